@@ -1,0 +1,33 @@
+// The engine's logging sink: every line the program logs ends here.
+//
+// Lines go to the terminal (stderr) unless muted, and to every listener
+// registered with AddListener (message, stack text, type). The framework's
+// levelled log and the debug tools sit on top of this.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace Engine {
+
+enum class LogType : int { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
+
+const char* LogTypeName(LogType type);
+
+using LogListener = std::function<void(const std::string& message, const std::string& stack, LogType type)>;
+
+class LogSink {
+public:
+    static void Write(LogType type, std::string_view message, std::string_view stack = {});
+
+    // Returns an id for RemoveListener.
+    static int AddListener(LogListener listener);
+    static void RemoveListener(int id);
+
+    // Terminal output on or off (tests that expect errors turn it off).
+    static void SetTerminalEnabled(bool enabled);
+    static bool TerminalEnabled();
+};
+
+} // namespace Engine
