@@ -59,7 +59,7 @@ function(corbell_tests dir lib)
   add_executable(${exe} ${srcs})
   target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${exe} PRIVATE ${lib} GTest::gtest_main GTest::gmock Threads::Threads)
-  target_compile_definitions(${exe} PRIVATE CORBELL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  
   include(GoogleTest)
   gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "CORBELL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
