@@ -1,0 +1,72 @@
+#include "platform/prefs/PlayerPrefs.h"
+
+#include "platform/prefs/PersistentFolder.h"
+
+#include <mutex>
+
+namespace Engine {
+namespace {
+
+struct Facade {
+    std::mutex mutex; // guards opening; the store locks its own operations
+    PrefsStore store;
+    std::string explicitPath;
+};
+
+Facade& Instance() {
+    static Facade facade;
+    return facade;
+}
+
+std::string DefaultPath() {
+    return DefaultPersistentFolder() + "/" + PlayerPrefs::kFileName;
+}
+
+} // namespace
+
+bool PlayerPrefs::Open(const std::string& path) {
+    Facade& f = Instance();
+    std::lock_guard lock(f.mutex);
+    f.explicitPath = path;
+    return f.store.Open(path);
+}
+
+void PlayerPrefs::Close() {
+    Facade& f = Instance();
+    std::lock_guard lock(f.mutex);
+    f.explicitPath.clear();
+    f.store.Close();
+}
+
+std::string PlayerPrefs::Path() {
+    Facade& f = Instance();
+    std::lock_guard lock(f.mutex);
+    if (f.store.IsOpen()) {
+        return f.store.Path();
+    }
+    return f.explicitPath.empty() ? DefaultPath() : f.explicitPath;
+}
+
+PrefsStore& PlayerPrefs::Store() {
+    Facade& f = Instance();
+    std::lock_guard lock(f.mutex);
+    if (!f.store.IsOpen()) {
+        f.store.Open(f.explicitPath.empty() ? DefaultPath() : f.explicitPath);
+    }
+    return f.store;
+}
+
+int PlayerPrefs::GetInt(std::string_view key, int defaultValue) { return Store().GetInt(key, defaultValue); }
+void PlayerPrefs::SetInt(std::string_view key, int value) { Store().SetInt(key, value); }
+float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) { return Store().GetFloat(key, defaultValue); }
+void PlayerPrefs::SetFloat(std::string_view key, float value) { Store().SetFloat(key, value); }
+std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
+    return Store().GetString(key, defaultValue);
+}
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
+bool PlayerPrefs::HasKey(std::string_view key) { return Store().HasKey(key); }
+void PlayerPrefs::DeleteKey(std::string_view key) { Store().DeleteKey(key); }
+void PlayerPrefs::DeleteAll() { Store().DeleteAll(); }
+void PlayerPrefs::Save() { Store().Save(); }
+
+} // namespace Engine

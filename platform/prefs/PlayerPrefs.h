@@ -1,0 +1,44 @@
+// The engine's static preference API, over one process-wide PrefsStore.
+//
+// The store's file is opened on first use: the path given to Open, else
+// "<persistent folder>/prefs.sqlite" (see DefaultPersistentFolder). Values
+// are typed; reading a key with a getter of another type than the one it was
+// set with answers the default (see PrefsStore).
+#pragma once
+
+#include "platform/prefs/PrefsStore.h"
+
+#include <string>
+#include <string_view>
+
+namespace Engine {
+
+class PlayerPrefs {
+public:
+    // File name of the store inside the persistent folder.
+    static constexpr const char* kFileName = "prefs.sqlite";
+
+    // Opens the store at path (closing the file in use, if any). Later calls
+    // use this file until Close.
+    static bool Open(const std::string& path);
+    // Closes the file; the next call opens the default path again.
+    static void Close();
+    // The path in use, or the path the next call will open.
+    static std::string Path();
+
+    static int GetInt(std::string_view key, int defaultValue = 0);
+    static void SetInt(std::string_view key, int value);
+    static float GetFloat(std::string_view key, float defaultValue = 0.0f);
+    static void SetFloat(std::string_view key, float value);
+    static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+    static void SetString(std::string_view key, std::string_view value);
+    static bool HasKey(std::string_view key);
+    static void DeleteKey(std::string_view key);
+    static void DeleteAll();
+    static void Save();
+
+    // The store behind the facade, opened when needed.
+    static PrefsStore& Store();
+};
+
+} // namespace Engine

@@ -1,0 +1,391 @@
+#include "platform/prefs/PrefsStore.h"
+
+#include "platform/engine/LogSink.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+namespace Engine {
+namespace {
+
+void LogError(const std::string& message) {
+    LogSink::Write(LogType::Error, message);
+}
+
+// Result codes that mean the file itself is damaged or is no database; only
+// these make the store set the file aside. A locked or unreadable file is left
+// alone so that nothing saved is thrown away.
+bool IsCorruption(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+} // namespace
+
+PrefsStore::~PrefsStore() {
+    Close();
+}
+
+bool PrefsStore::Exec(const char* sql, std::string& error) {
+    char* message = nullptr;
+    const int rc = sqlite3_exec(m_Db, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        error = std::string(sql) + ": " + (message != nullptr ? message : sqlite3_errstr(rc));
+        sqlite3_free(message);
+        return false;
+    }
+    return true;
+}
+
+bool PrefsStore::OpenDatabase(const std::string& path, std::string& error, bool& corrupt) {
+    corrupt = false;
+    int rc = sqlite3_open_v2(path.c_str(), &m_Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+        error = std::string("cannot open: ") + (m_Db != nullptr ? sqlite3_errmsg(m_Db) : sqlite3_errstr(rc));
+        return false;
+    }
+    sqlite3_extended_result_codes(m_Db, 1);
+    sqlite3_busy_timeout(m_Db, 5000);
+
+    // Look before changing anything: a file that is damaged or holds some
+    // other table of this name is set aside untouched by the caller.
+    sqlite3_stmt* check = nullptr;
+    rc = sqlite3_prepare_v2(m_Db, "PRAGMA quick_check;", -1, &check, nullptr);
+    if (rc != SQLITE_OK) {
+        error = std::string("quick_check: ") + sqlite3_errmsg(m_Db);
+        corrupt = IsCorruption(sqlite3_extended_errcode(m_Db));
+        return false;
+    }
+    rc = sqlite3_step(check);
+    std::string verdict;
+    if (rc == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(check, 0);
+        verdict = text != nullptr ? reinterpret_cast<const char*>(text) : "";
+    }
+    sqlite3_finalize(check);
+    if (rc != SQLITE_ROW || verdict != "ok") {
+        error = "quick_check: " + (rc == SQLITE_ROW ? verdict : std::string(sqlite3_errmsg(m_Db)));
+        corrupt = rc == SQLITE_ROW || IsCorruption(sqlite3_extended_errcode(m_Db));
+        return false;
+    }
+    std::string columns;
+    sqlite3_stmt* info = nullptr;
+    if (sqlite3_prepare_v2(m_Db, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid;", -1, &info, nullptr) !=
+        SQLITE_OK) {
+        error = std::string("schema: ") + sqlite3_errmsg(m_Db);
+        corrupt = IsCorruption(sqlite3_extended_errcode(m_Db));
+        return false;
+    }
+    while (sqlite3_step(info) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(info, 0);
+        columns += std::string(text != nullptr ? reinterpret_cast<const char*>(text) : "") + ",";
+    }
+    sqlite3_finalize(info);
+    if (!columns.empty() && columns != "key,value,") {
+        error = "schema: table prefs has the columns " + columns;
+        corrupt = true;
+        return false;
+    }
+
+    // Durability: write-ahead log with synchronous=FULL. Each write is its own
+    // transaction, and in this mode its commit syncs the log to storage before
+    // the call returns, so a committed value survives not only the process
+    // being killed (NORMAL would already give that) but also a power cut or an
+    // OS crash right after it. Preference writes are few and small, so one
+    // sync per write costs little; the log also lets a reader in another
+    // process never block a writer.
+    if (!Exec("PRAGMA journal_mode=WAL;", error) || !Exec("PRAGMA synchronous=FULL;", error) ||
+        !Exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value);", error)) {
+        corrupt = IsCorruption(sqlite3_extended_errcode(m_Db));
+        return false;
+    }
+
+    const char* upsert = "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+                         "ON CONFLICT(key) DO UPDATE SET value = excluded.value;";
+    if (sqlite3_prepare_v2(m_Db, upsert, -1, &m_UpsertStmt, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(m_Db, "DELETE FROM prefs WHERE key = ?1;", -1, &m_DeleteStmt, nullptr) != SQLITE_OK) {
+        error = std::string("prepare: ") + sqlite3_errmsg(m_Db);
+        // A table of this name with other columns is no store of ours.
+        const int code = sqlite3_extended_errcode(m_Db);
+        corrupt = IsCorruption(code) || code == SQLITE_ERROR;
+        return false;
+    }
+    return LoadAll(error, corrupt);
+}
+
+bool PrefsStore::LoadAll(std::string& error, bool& corrupt) {
+    m_Cache.clear();
+    sqlite3_stmt* select = nullptr;
+    if (sqlite3_prepare_v2(m_Db, "SELECT key, value FROM prefs;", -1, &select, nullptr) != SQLITE_OK) {
+        error = std::string("read: ") + sqlite3_errmsg(m_Db);
+        // A table of this name with other columns is no store of ours.
+        const int code = sqlite3_extended_errcode(m_Db);
+        corrupt = IsCorruption(code) || code == SQLITE_ERROR;
+        return false;
+    }
+    int rc;
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+        const unsigned char* keyText = sqlite3_column_text(select, 0);
+        if (keyText == nullptr) {
+            continue;
+        }
+        std::string key(reinterpret_cast<const char*>(keyText), static_cast<std::size_t>(sqlite3_column_bytes(select, 0)));
+        switch (sqlite3_column_type(select, 1)) {
+        case SQLITE_INTEGER: m_Cache[key] = static_cast<std::int64_t>(sqlite3_column_int64(select, 1)); break;
+        case SQLITE_FLOAT: m_Cache[key] = sqlite3_column_double(select, 1); break;
+        case SQLITE_TEXT: {
+            const unsigned char* text = sqlite3_column_text(select, 1);
+            m_Cache[key] = std::string(reinterpret_cast<const char*>(text),
+                                       static_cast<std::size_t>(sqlite3_column_bytes(select, 1)));
+            break;
+        }
+        default:
+            // Not a value this store writes (a blob or null): ignored.
+            LogSink::Write(LogType::Warning, "PlayerPrefs ignores a value of unknown type under key: " + key);
+            break;
+        }
+    }
+    const int finalRc = sqlite3_finalize(select);
+    if (rc != SQLITE_DONE) {
+        const int code = finalRc != SQLITE_OK ? finalRc : rc;
+        error = std::string("read: ") + sqlite3_errstr(code);
+        corrupt = IsCorruption(code);
+        return false;
+    }
+    return true;
+}
+
+void PrefsStore::CloseDatabase() {
+    if (m_UpsertStmt != nullptr) {
+        sqlite3_finalize(m_UpsertStmt);
+        m_UpsertStmt = nullptr;
+    }
+    if (m_DeleteStmt != nullptr) {
+        sqlite3_finalize(m_DeleteStmt);
+        m_DeleteStmt = nullptr;
+    }
+    if (m_Db != nullptr) {
+        sqlite3_close_v2(m_Db);
+        m_Db = nullptr;
+    }
+}
+
+void PrefsStore::SetAside(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::string aside;
+    for (int n = 1; n < 10000; ++n) {
+        aside = path + ".corrupt-" + std::to_string(n);
+        if (!fs::exists(aside, ec)) {
+            break;
+        }
+    }
+    fs::rename(path, aside, ec);
+    if (ec) {
+        LogError("PlayerPrefs could not set the damaged file aside (" + ec.message() + "): " + path);
+        return;
+    }
+    // The log belongs to the damaged file; the shared-memory index is rebuilt.
+    std::error_code ignored;
+    if (fs::exists(path + "-wal", ignored)) {
+        fs::rename(path + "-wal", aside + "-wal", ignored);
+    }
+    fs::remove(path + "-shm", ignored);
+    LogError("PlayerPrefs set the damaged file aside as: " + aside);
+}
+
+bool PrefsStore::Open(const std::string& path) {
+    std::lock_guard lock(m_Mutex);
+    CloseDatabase();
+    m_Cache.clear();
+    m_Path = path;
+    m_Open = true;
+
+    std::error_code ec;
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) {
+        std::filesystem::create_directories(parent, ec);
+    }
+
+    std::string error;
+    bool corrupt = false;
+    if (OpenDatabase(path, error, corrupt)) {
+        return true;
+    }
+    CloseDatabase();
+    m_Cache.clear();
+    if (corrupt) {
+        LogError("PlayerPrefs file is damaged (" + error + "): " + path);
+        SetAside(path);
+        std::string retryError;
+        if (OpenDatabase(path, retryError, corrupt)) {
+            return true;
+        }
+        error = retryError;
+        CloseDatabase();
+        m_Cache.clear();
+    }
+    LogError("PlayerPrefs cannot open its file (" + error + "), values are kept in memory only: " + path);
+    return false;
+}
+
+void PrefsStore::Close() {
+    std::lock_guard lock(m_Mutex);
+    CloseDatabase();
+    m_Cache.clear();
+    m_Open = false;
+}
+
+bool PrefsStore::IsOpen() const {
+    std::lock_guard lock(m_Mutex);
+    return m_Open;
+}
+
+bool PrefsStore::IsPersistent() const {
+    std::lock_guard lock(m_Mutex);
+    return m_Db != nullptr;
+}
+
+std::string PrefsStore::Path() const {
+    std::lock_guard lock(m_Mutex);
+    return m_Path;
+}
+
+int PrefsStore::GetInt(std::string_view key, int defaultValue) const {
+    std::lock_guard lock(m_Mutex);
+    const auto it = m_Cache.find(key);
+    if (it == m_Cache.end()) {
+        return defaultValue;
+    }
+    const auto* v = std::get_if<std::int64_t>(&it->second);
+    if (v == nullptr || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max()) {
+        return defaultValue;
+    }
+    return static_cast<int>(*v);
+}
+
+float PrefsStore::GetFloat(std::string_view key, float defaultValue) const {
+    std::lock_guard lock(m_Mutex);
+    const auto it = m_Cache.find(key);
+    if (it == m_Cache.end()) {
+        return defaultValue;
+    }
+    const auto* v = std::get_if<double>(&it->second);
+    return v != nullptr ? static_cast<float>(*v) : defaultValue;
+}
+
+std::string PrefsStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    std::lock_guard lock(m_Mutex);
+    const auto it = m_Cache.find(key);
+    if (it == m_Cache.end()) {
+        return std::string(defaultValue);
+    }
+    const auto* v = std::get_if<std::string>(&it->second);
+    return v != nullptr ? *v : std::string(defaultValue);
+}
+
+void PrefsStore::Write(std::string_view key, const Value& value) {
+    auto it = m_Cache.find(key);
+    if (it == m_Cache.end()) {
+        m_Cache.emplace(std::string(key), value);
+    } else {
+        it->second = value;
+    }
+    if (m_Db == nullptr) {
+        if (m_Open) {
+            LogError("PlayerPrefs has no file, the value stays in memory only: " + std::string(key));
+        }
+        return;
+    }
+    sqlite3_stmt* stmt = m_UpsertStmt;
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (const auto* i = std::get_if<std::int64_t>(&value)) {
+        sqlite3_bind_int64(stmt, 2, *i);
+    } else if (const auto* d = std::get_if<double>(&value)) {
+        sqlite3_bind_double(stmt, 2, *d);
+    } else {
+        const std::string& s = std::get<std::string>(value);
+        sqlite3_bind_text(stmt, 2, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    }
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE) {
+        LogError("PlayerPrefs failed to write key " + std::string(key) + ": " + sqlite3_errmsg(m_Db));
+    }
+}
+
+void PrefsStore::SetInt(std::string_view key, int value) {
+    std::lock_guard lock(m_Mutex);
+    Write(key, Value(static_cast<std::int64_t>(value)));
+}
+
+void PrefsStore::SetFloat(std::string_view key, float value) {
+    std::lock_guard lock(m_Mutex);
+    Write(key, Value(static_cast<double>(value)));
+}
+
+void PrefsStore::SetString(std::string_view key, std::string_view value) {
+    std::lock_guard lock(m_Mutex);
+    Write(key, Value(std::string(value)));
+}
+
+bool PrefsStore::HasKey(std::string_view key) const {
+    std::lock_guard lock(m_Mutex);
+    return m_Cache.find(key) != m_Cache.end();
+}
+
+void PrefsStore::DeleteKey(std::string_view key) {
+    std::lock_guard lock(m_Mutex);
+    const auto it = m_Cache.find(key);
+    if (it == m_Cache.end()) {
+        return;
+    }
+    m_Cache.erase(it);
+    if (m_Db == nullptr) {
+        return;
+    }
+    sqlite3_reset(m_DeleteStmt);
+    sqlite3_bind_text(m_DeleteStmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(m_DeleteStmt);
+    sqlite3_reset(m_DeleteStmt);
+    if (rc != SQLITE_DONE) {
+        LogError("PlayerPrefs failed to delete key " + std::string(key) + ": " + sqlite3_errmsg(m_Db));
+    }
+}
+
+void PrefsStore::DeleteAll() {
+    std::lock_guard lock(m_Mutex);
+    m_Cache.clear();
+    if (m_Db == nullptr) {
+        return;
+    }
+    std::string error;
+    if (!Exec("DELETE FROM prefs;", error)) {
+        LogError("PlayerPrefs failed to delete all keys: " + error);
+    }
+}
+
+void PrefsStore::Save() {
+    std::lock_guard lock(m_Mutex);
+    if (m_Db == nullptr) {
+        return;
+    }
+    std::string error;
+    if (!Exec("PRAGMA wal_checkpoint(PASSIVE);", error)) {
+        LogError("PlayerPrefs failed to save: " + error);
+    }
+}
+
+std::size_t PrefsStore::Count() const {
+    std::lock_guard lock(m_Mutex);
+    return m_Cache.size();
+}
+
+} // namespace Engine

@@ -1,0 +1,263 @@
+#include "platform/prefs/PersistentFolder.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/PrefsStore.h"
+
+#include "platform/engine/LogSink.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using Engine::PrefsStore;
+
+namespace {
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+class PrefsStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "prefs-test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        m_Dir = tmpl;
+        m_Path = (m_Dir / "sub" / "prefs.sqlite").string();
+        Engine::LogSink::SetTerminalEnabled(false);
+        m_Listener = Engine::LogSink::AddListener([this](const std::string& m, const std::string&, Engine::LogType t) {
+            if (t == Engine::LogType::Error) {
+                std::lock_guard lock(m_LogMutex);
+                m_Errors.push_back(m);
+            }
+        });
+    }
+    void TearDown() override {
+        Engine::LogSink::RemoveListener(m_Listener);
+        Engine::LogSink::SetTerminalEnabled(true);
+        std::error_code ec;
+        fs::remove_all(m_Dir, ec);
+    }
+    std::vector<std::string> Errors() {
+        std::lock_guard lock(m_LogMutex);
+        return m_Errors;
+    }
+
+    fs::path m_Dir;
+    std::string m_Path;
+    int m_Listener = 0;
+    std::mutex m_LogMutex;
+    std::vector<std::string> m_Errors;
+};
+
+} // namespace
+
+TEST_F(PrefsStoreTest, TypedValuesDefaultsAndTypeMismatch) {
+    PrefsStore store;
+    ASSERT_TRUE(store.Open(m_Path));
+    EXPECT_TRUE(store.IsPersistent());
+    EXPECT_EQ(store.GetInt("missing", 5), 5);
+    EXPECT_EQ(store.GetFloat("missing", 1.5f), 1.5f);
+    EXPECT_EQ(store.GetString("missing", "dflt"), "dflt");
+    EXPECT_FALSE(store.HasKey("missing"));
+
+    store.SetInt("i", -42);
+    store.SetFloat("f", 0.1f);
+    store.SetString("s", "h\xC3\xA9llo | : \n");
+    store.SetString("empty", "");
+
+    EXPECT_EQ(store.GetInt("i", 0), -42);
+    EXPECT_EQ(store.GetFloat("f", 0.0f), 0.1f);
+    EXPECT_EQ(store.GetString("s", ""), "h\xC3\xA9llo | : \n");
+    EXPECT_EQ(store.GetString("empty", "dflt"), "");
+    // A getter of another type answers its default, like a missing key.
+    EXPECT_EQ(store.GetString("i", "dflt"), "dflt");
+    EXPECT_EQ(store.GetFloat("i", 2.0f), 2.0f);
+    EXPECT_EQ(store.GetInt("f", 7), 7);
+    EXPECT_EQ(store.GetInt("s", 7), 7);
+    EXPECT_TRUE(store.HasKey("i") && store.HasKey("f") && store.HasKey("s") && store.HasKey("empty"));
+
+    // The last Set decides the type.
+    store.SetString("i", "now text");
+    EXPECT_EQ(store.GetInt("i", 9), 9);
+    EXPECT_EQ(store.GetString("i"), "now text");
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(PrefsStoreTest, WritesAndDeletesSurviveReopen) {
+    const std::string hostileKey = "k'); DROP TABLE prefs; --";
+    {
+        PrefsStore store;
+        ASSERT_TRUE(store.Open(m_Path));
+        store.SetInt("a", 1);
+        store.SetInt("b", 2);
+        store.SetFloat("f", 3.25f);
+        store.SetString(hostileKey, "v");
+        store.SetInt("a", 10);
+        store.DeleteKey("b");
+        store.DeleteKey("never-set");
+        // Not closed and not saved: every write is already committed.
+    }
+    PrefsStore store;
+    ASSERT_TRUE(store.Open(m_Path));
+    EXPECT_EQ(store.GetInt("a"), 10);
+    EXPECT_FALSE(store.HasKey("b"));
+    EXPECT_EQ(store.GetFloat("f"), 3.25f);
+    EXPECT_EQ(store.GetString(hostileKey), "v");
+    EXPECT_EQ(store.Count(), 3u);
+
+    store.DeleteAll();
+    store.Save();
+    store.Close();
+    ASSERT_TRUE(store.Open(m_Path));
+    EXPECT_EQ(store.Count(), 0u);
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(PrefsStoreTest, DamagedFileIsSetAsideAndStoreStartsEmpty) {
+    struct Case {
+        const char* name;
+        std::string (*make)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"not a database", [](const std::string&) { return std::string("this is no database at all, just text\n"); }},
+        {"damaged pages",
+         [](const std::string& path) {
+             {
+                 PrefsStore s;
+                 s.Open(path);
+                 for (int i = 0; i < 400; ++i) {
+                     s.SetString("key_" + std::to_string(i), std::string(64, 'x'));
+                 }
+             } // closing folds the log into the file
+             std::string bytes = ReadAll(path);
+             for (std::size_t i = 4096; i < bytes.size(); i += 7) {
+                 bytes[i] = static_cast<char>(0xA5);
+             }
+             fs::remove(path);
+             return bytes;
+         }},
+        {"foreign table",
+         [](const std::string& path) {
+             sqlite3* db = nullptr;
+             sqlite3_open(path.c_str(), &db);
+             sqlite3_exec(db, "CREATE TABLE prefs(a, b, c); INSERT INTO prefs VALUES(1,2,3);", nullptr, nullptr,
+                          nullptr);
+             sqlite3_close(db);
+             std::string bytes = ReadAll(path);
+             fs::remove(path);
+             return bytes;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = m_Dir / c.name;
+        fs::create_directories(dir);
+        const std::string path = (dir / "prefs.sqlite").string();
+        const std::string bad = c.make(path);
+        WriteAll(path, bad);
+        m_Errors.clear();
+
+        PrefsStore store;
+        EXPECT_TRUE(store.Open(path));
+        EXPECT_TRUE(store.IsPersistent());
+        EXPECT_EQ(store.Count(), 0u);
+        EXPECT_FALSE(Errors().empty());
+        ASSERT_TRUE(fs::exists(path + ".corrupt-1"));
+        EXPECT_TRUE(ReadAll(path + ".corrupt-1") == bad); // nothing of the old file is lost
+
+        store.SetInt("fresh", 1);
+        store.Close();
+        ASSERT_TRUE(store.Open(path));
+        EXPECT_EQ(store.GetInt("fresh"), 1);
+    }
+}
+
+TEST_F(PrefsStoreTest, ConcurrentWritersKeepEveryValue) {
+    constexpr int kThreads = 4;
+    constexpr int kPerThread = 40;
+    {
+        PrefsStore store;
+        ASSERT_TRUE(store.Open(m_Path));
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&store, t] {
+                for (int i = 0; i < kPerThread; ++i) {
+                    const std::string key = "t" + std::to_string(t) + "_" + std::to_string(i);
+                    store.SetInt(key, t * 1000 + i);
+                    EXPECT_EQ(store.GetInt(key, -1), t * 1000 + i);
+                }
+            });
+        }
+        for (auto& th : threads) {
+            th.join();
+        }
+    }
+    PrefsStore store;
+    ASSERT_TRUE(store.Open(m_Path));
+    ASSERT_EQ(store.Count(), static_cast<std::size_t>(kThreads * kPerThread));
+    for (int t = 0; t < kThreads; ++t) {
+        for (int i = 0; i < kPerThread; ++i) {
+            EXPECT_EQ(store.GetInt("t" + std::to_string(t) + "_" + std::to_string(i), -1), t * 1000 + i);
+        }
+    }
+}
+
+TEST_F(PrefsStoreTest, UnopenableFileKeepsValuesInMemoryAndLogs) {
+    // A folder where the file should be: cannot be opened, must not be moved.
+    fs::create_directories(m_Path);
+    PrefsStore store;
+    EXPECT_FALSE(store.Open(m_Path));
+    EXPECT_FALSE(store.IsPersistent());
+    EXPECT_TRUE(fs::is_directory(m_Path));
+    EXPECT_FALSE(fs::exists(m_Path + ".corrupt-1"));
+    store.SetInt("k", 3);
+    EXPECT_EQ(store.GetInt("k"), 3);
+    EXPECT_FALSE(Errors().empty());
+}
+
+TEST_F(PrefsStoreTest, FacadeUsesExplicitPathThenPersistentFolder) {
+    ASSERT_TRUE(Engine::PlayerPrefs::Open(m_Path));
+    Engine::PlayerPrefs::SetInt("level", 7);
+    Engine::PlayerPrefs::SetFloat("volume", 0.5f);
+    Engine::PlayerPrefs::SetString("name", "p");
+    Engine::PlayerPrefs::Save();
+    Engine::PlayerPrefs::Close();
+
+    PrefsStore direct;
+    ASSERT_TRUE(direct.Open(m_Path));
+    EXPECT_EQ(direct.GetInt("level"), 7);
+    direct.Close();
+
+    const std::string dataDir = (m_Dir / "data").string();
+    const char* old = std::getenv("CORBELL_DATA_DIR");
+    const std::string saved = old != nullptr ? old : "";
+    setenv("CORBELL_DATA_DIR", dataDir.c_str(), 1);
+    EXPECT_EQ(Engine::DefaultPersistentFolder(), dataDir);
+    EXPECT_EQ(Engine::PlayerPrefs::Path(), dataDir + "/prefs.sqlite");
+    EXPECT_FALSE(Engine::PlayerPrefs::HasKey("level")); // opens the default file lazily
+    Engine::PlayerPrefs::SetInt("here", 1);
+    EXPECT_TRUE(fs::exists(dataDir + "/prefs.sqlite"));
+    Engine::PlayerPrefs::DeleteAll();
+    EXPECT_FALSE(Engine::PlayerPrefs::HasKey("here"));
+    Engine::PlayerPrefs::Close();
+    if (old != nullptr) {
+        setenv("CORBELL_DATA_DIR", saved.c_str(), 1);
+    } else {
+        unsetenv("CORBELL_DATA_DIR");
+    }
+}
