@@ -1,0 +1,241 @@
+#include "platform/assets/Resources.h"
+
+#include "platform/assets/Material.h"
+#include "platform/engine/LogSink.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace Engine {
+
+namespace {
+
+void LogError(const std::string& message) { LogSink::Write(LogType::Error, message); }
+
+std::string CacheKey(const AssetKind& kind, std::string_view path) { return kind.name + ":" + std::string(path); }
+
+bool CheckPath(std::string_view path) {
+    std::string why;
+    if (IsConfinedResourcePath(path, &why))
+        return true;
+    LogError("Resources: refused path \"" + std::string(path) + "\": " + why);
+    return false;
+}
+
+} // namespace
+
+float ResourceRequest::progress() const {
+    if (m_Done)
+        return 1.0f;
+    return static_cast<float>(m_Frames) / static_cast<float>(Resources::kAsyncFrames);
+}
+
+void ResourceRequest::completed(Callback callback) {
+    if (!callback)
+        return;
+    if (m_Done)
+        callback(*this);
+    else
+        m_Callbacks.push_back(std::move(callback));
+}
+
+Resources::Resources(std::filesystem::path packageDir) : m_Root(std::move(packageDir) / "Resources") {}
+
+Resources& Resources::Default() {
+    static Resources instance(PackagedDataDir());
+    return instance;
+}
+
+AssetPtr Resources::Load(std::string_view path) { return LoadWith(path, std::nullopt); }
+
+AssetPtr Resources::Load(std::string_view path, std::type_index type) {
+    if (type == std::type_index(typeid(Asset)))
+        return LoadWith(path, std::nullopt);
+    return LoadWith(path, type);
+}
+
+bool Resources::Resolve(const std::vector<AssetKind>& kinds, std::string_view path, bool typed, std::type_index type,
+                        Resolved& out) const {
+    for (const auto& kind : kinds) {
+        if (typed ? kind.type != type : !kind.byDefault)
+            continue;
+        std::filesystem::path file = m_Root / (std::string(path) + kind.suffix);
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec))
+            continue;
+        if (kind.probe && !kind.probe(file))
+            continue;
+        out.kind = &kind;
+        out.file = std::move(file);
+        return true;
+    }
+    return false;
+}
+
+AssetPtr Resources::LoadWith(std::string_view path, const std::optional<std::type_index>& type) {
+    if (!CheckPath(path))
+        return nullptr;
+    const std::vector<AssetKind> kinds = AssetKinds::Ordered();
+    Resolved resolved;
+    if (type && Resolve(kinds, path, true, *type, resolved))
+        return LoadResolved(path, resolved);
+    if (!Resolve(kinds, path, false, typeid(Asset), resolved))
+        return nullptr;
+    // A base class asked for (Texture for a Texture2D) still matches: the
+    // caller's AssetCast decides.
+    return LoadResolved(path, resolved);
+}
+
+AssetPtr Resources::LoadResolved(std::string_view path, const Resolved& resolved) {
+    const std::string key = CacheKey(*resolved.kind, path);
+    if (auto it = m_Cache.find(key); it != m_Cache.end())
+        return it->second;
+    if (std::find(m_Loading.begin(), m_Loading.end(), key) != m_Loading.end()) {
+        LogError("Resources: " + resolved.file.string() + " refers to itself through its references");
+        return nullptr;
+    }
+    m_Loading.push_back(key);
+    AssetSource source{*this, std::string(path), resolved.file, *resolved.kind};
+    AssetPtr asset;
+    try {
+        asset = resolved.kind->load(source);
+    } catch (const std::exception& e) {
+        source.Fail(std::string("load failed: ") + e.what());
+        asset = nullptr;
+    }
+    m_Loading.erase(std::find(m_Loading.begin(), m_Loading.end(), key));
+    if (!asset)
+        return nullptr;
+    if (asset->name().empty())
+        asset->name(ResourceBaseName(path));
+    asset->path(std::string(path));
+    asset->kind(resolved.kind->name);
+    m_Cache[key] = asset;
+    return asset;
+}
+
+ResourceRequestPtr Resources::LoadAsync(std::string_view path) { return StartRequest(path, std::nullopt); }
+
+ResourceRequestPtr Resources::LoadAsync(std::string_view path, std::type_index type) {
+    if (type == std::type_index(typeid(Asset)))
+        return StartRequest(path, std::nullopt);
+    return StartRequest(path, type);
+}
+
+ResourceRequestPtr Resources::StartRequest(std::string_view path, std::optional<std::type_index> type) {
+    auto request = std::make_shared<ResourceRequest>();
+    request->m_Path = std::string(path);
+    request->m_Type = type;
+    m_Pending.push_back(request);
+    return request;
+}
+
+void Resources::PumpAsync() {
+    // Only the requests made before this pump take part in it.
+    std::vector<ResourceRequestPtr> batch = m_Pending;
+    std::vector<ResourceRequestPtr> finished;
+    for (auto& request : batch) {
+        ++request->m_Frames;
+        if (request->m_Frames == 1)
+            request->m_Asset = LoadWith(request->m_Path, request->m_Type);
+        if (request->m_Frames >= kAsyncFrames)
+            finished.push_back(request);
+    }
+    for (auto& request : finished) {
+        m_Pending.erase(std::find(m_Pending.begin(), m_Pending.end(), request));
+        request->m_Done = true;
+    }
+    for (auto& request : finished) {
+        auto callbacks = std::move(request->m_Callbacks);
+        request->m_Callbacks.clear();
+        for (auto& callback : callbacks) {
+            try {
+                callback(*request);
+            } catch (const std::exception& e) {
+                LogError("Resources: a completion callback for \"" + request->m_Path + "\" threw: " + e.what());
+            }
+        }
+    }
+}
+
+bool Resources::Unload(const AssetPtr& asset) {
+    if (!asset)
+        return false;
+    bool dropped = false;
+    for (auto it = m_Cache.begin(); it != m_Cache.end();) {
+        if (it->second == asset) {
+            it = m_Cache.erase(it);
+            dropped = true;
+        } else {
+            ++it;
+        }
+    }
+    return dropped;
+}
+
+std::size_t Resources::UnloadUnusedAssets() {
+    // Dropping one asset can free those it held (a sprite set's texture), so
+    // sweep until nothing more goes.
+    std::size_t total = 0;
+    for (;;) {
+        std::size_t dropped = 0;
+        for (auto it = m_Cache.begin(); it != m_Cache.end();) {
+            if (it->second.use_count() == 1) {
+                it = m_Cache.erase(it);
+                ++dropped;
+            } else {
+                ++it;
+            }
+        }
+        if (dropped == 0)
+            return total;
+        total += dropped;
+    }
+}
+
+void Resources::UnloadAll() { m_Cache.clear(); }
+
+bool Resources::IsLoaded(std::string_view path) const {
+    for (const auto& [key, asset] : m_Cache) {
+        if (asset->path() == path)
+            return true;
+    }
+    return false;
+}
+
+std::shared_ptr<Shader> Resources::FindShader(std::string_view shaderName) {
+    static const std::string kSuffix = ".shader.json";
+    if (!m_ShaderIndex) {
+        m_ShaderIndex.emplace();
+        std::vector<std::filesystem::path> files;
+        std::error_code ec;
+        auto it = std::filesystem::recursive_directory_iterator(m_Root, ec);
+        for (; !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+            std::string file = it->path().generic_string();
+            if (it->is_regular_file(ec) && file.size() > kSuffix.size() &&
+                file.compare(file.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0)
+                files.push_back(it->path());
+        }
+        std::sort(files.begin(), files.end()); // the first file in path order keeps a shared name
+        for (const auto& file : files) {
+            std::vector<std::uint8_t> bytes;
+            if (!ReadFileBytes(file, kMaxFileBytes, bytes, nullptr))
+                continue;
+            auto json = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+            if (!json.is_object() || !json.contains("name") || !json["name"].is_string())
+                continue; // the shader loader reports it when someone loads it
+            std::string rel = std::filesystem::relative(file, m_Root, ec).generic_string();
+            if (ec)
+                continue;
+            rel.resize(rel.size() - kSuffix.size());
+            m_ShaderIndex->emplace(json["name"].get<std::string>(), rel);
+        }
+    }
+    auto found = m_ShaderIndex->find(shaderName);
+    if (found == m_ShaderIndex->end())
+        return nullptr;
+    return Load<Shader>(found->second);
+}
+
+} // namespace Engine

@@ -1,0 +1,135 @@
+// The packaged "Resources/" loader.
+//
+// Load("UI/Panels/X") resolves the path under "<packaged folder>/Resources/"
+// through the registered asset kinds (AssetKinds.h), loads the file once and
+// keeps the asset in a cache: a second load of the same path gives the same
+// object until Unload drops it. Paths are confined to the folder: ".."
+// segments, absolute paths and backslashes are refused with an error.
+//
+// LoadAsync gives a ResourceRequest that PumpAsync completes: the file is
+// loaded at the first pump after the request and the request is done at the
+// kAsyncFrames-th, so an asynchronous load takes the same number of frames on
+// every run. The frame loop pumps the default instance once per frame.
+//
+// Main thread only.
+#pragma once
+
+#include "platform/assets/Asset.h"
+#include "platform/assets/AssetKinds.h"
+#include "platform/assets/ResourcePath.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+namespace Engine {
+
+class Shader;
+
+class ResourceRequest {
+public:
+    using Callback = std::function<void(ResourceRequest&)>;
+
+    // 0 when made, 1 when done.
+    float progress() const;
+    bool isDone() const { return m_Done; }
+    // The loaded asset once done; null before, or when the load failed.
+    const AssetPtr& asset() const { return m_Asset; }
+    const std::string& path() const { return m_Path; }
+
+    // Called once when the request is done; at once when it already is.
+    void completed(Callback callback);
+
+private:
+    friend class Resources;
+    std::string m_Path;
+    std::optional<std::type_index> m_Type;
+    int m_Frames = 0;
+    bool m_Done = false;
+    AssetPtr m_Asset;
+    std::vector<Callback> m_Callbacks;
+};
+
+using ResourceRequestPtr = std::shared_ptr<ResourceRequest>;
+
+class Resources {
+public:
+    static constexpr int kAsyncFrames = 2;
+    static constexpr std::size_t kMaxFileBytes = 64u * 1024u * 1024u;
+
+    // A loader over "<packageDir>/Resources/".
+    explicit Resources(std::filesystem::path packageDir);
+    Resources(const Resources&) = delete;
+    Resources& operator=(const Resources&) = delete;
+
+    // The loader over PackagedDataDir().
+    static Resources& Default();
+
+    const std::filesystem::path& root() const { return m_Root; }
+
+    // Untyped: the first kind (in resolution order, byDefault kinds only)
+    // whose file exists. Null when nothing is found (quietly), when the path
+    // is refused or the file is malformed (both logged).
+    AssetPtr Load(std::string_view path);
+    // Typed: the kinds producing exactly `type` first, byDefault or not;
+    // when none has a file, the untyped result if it is of that class.
+    AssetPtr Load(std::string_view path, std::type_index type);
+
+    template <class T>
+    std::shared_ptr<T> Load(std::string_view path) {
+        if constexpr (std::is_same_v<T, Asset>)
+            return Load(path);
+        else
+            return AssetCast<T>(Load(path, std::type_index(typeid(T))));
+    }
+
+    ResourceRequestPtr LoadAsync(std::string_view path);
+    ResourceRequestPtr LoadAsync(std::string_view path, std::type_index type);
+
+    // One frame of asynchronous loading. Requests made during a pump start
+    // at the next one.
+    void PumpAsync();
+    std::size_t pendingCount() const { return m_Pending.size(); }
+
+    // Drops the cache entries holding this asset; false when none does.
+    // Holders keep their reference; the next load reads the file again.
+    bool Unload(const AssetPtr& asset);
+    // Drops every cached asset nobody else holds; gives the count dropped.
+    std::size_t UnloadUnusedAssets();
+    void UnloadAll();
+
+    bool IsLoaded(std::string_view path) const;
+    std::size_t loadedCount() const { return m_Cache.size(); }
+
+    // A shader of this shader name among the "*.shader.json" files of the
+    // folder (indexed on first use), loaded through the cache; null if none.
+    std::shared_ptr<Shader> FindShader(std::string_view shaderName);
+
+private:
+    struct Resolved {
+        const AssetKind* kind = nullptr;
+        std::filesystem::path file;
+    };
+
+    AssetPtr LoadWith(std::string_view path, const std::optional<std::type_index>& type);
+    bool Resolve(const std::vector<AssetKind>& kinds, std::string_view path, bool typed, std::type_index type,
+                 Resolved& out) const;
+    AssetPtr LoadResolved(std::string_view path, const Resolved& resolved);
+    ResourceRequestPtr StartRequest(std::string_view path, std::optional<std::type_index> type);
+
+    std::filesystem::path m_Root;
+    std::map<std::string, AssetPtr, std::less<>> m_Cache; // "<kind>:<path>" -> asset
+    std::vector<std::string> m_Loading;                    // keys being loaded (cycle guard)
+    std::vector<ResourceRequestPtr> m_Pending;
+    std::optional<std::map<std::string, std::string, std::less<>>> m_ShaderIndex; // shader name -> path
+};
+
+} // namespace Engine

@@ -1,0 +1,124 @@
+// Textures: Texture2D (RGBA8 pixels, from PNG or made in code) and
+// RenderTexture (a target a camera or renderer draws into).
+//
+// Pixel rows run from the bottom of the image up: GetPixel32(0, 0) is the
+// bottom-left pixel, as sprite rects and UI coordinates count.
+#pragma once
+
+#include "platform/assets/Asset.h"
+
+#include <glm/vec4.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+struct Color32 {
+    std::uint8_t r = 0, g = 0, b = 0, a = 0;
+    friend bool operator==(const Color32&, const Color32&) = default;
+};
+
+enum class FilterMode : int { Point = 0, Bilinear = 1, Trilinear = 2 };
+enum class TextureWrapMode : int { Repeat = 0, Clamp = 1, Mirror = 2 };
+
+class Texture : public Asset {
+public:
+    int width() const { return m_Width; }
+    int height() const { return m_Height; }
+    FilterMode filterMode() const { return m_FilterMode; }
+    void filterMode(FilterMode value) { m_FilterMode = value; }
+    TextureWrapMode wrapMode() const { return m_WrapMode; }
+    void wrapMode(TextureWrapMode value) { m_WrapMode = value; }
+
+protected:
+    Texture(int width, int height, std::string name) : Asset(std::move(name)), m_Width(width), m_Height(height) {}
+    int m_Width;
+    int m_Height;
+
+private:
+    FilterMode m_FilterMode = FilterMode::Bilinear;
+    TextureWrapMode m_WrapMode = TextureWrapMode::Clamp;
+};
+
+class Texture2D : public Texture {
+public:
+    // Largest side and pixel count accepted from a file or a caller.
+    static constexpr int kMaxSide = 8192;
+    static constexpr std::size_t kMaxPixels = 32u * 1024u * 1024u;
+
+    // A texture of transparent black pixels; sides are clamped to 0..kMaxSide.
+    Texture2D(int width, int height, std::string name = {});
+
+    // Decodes PNG bytes. Null with *error set for bytes that are not a PNG,
+    // are damaged, or describe an image beyond the limits.
+    static std::shared_ptr<Texture2D> DecodePng(const std::uint8_t* data, std::size_t size, std::string name,
+                                                std::string* error);
+    // Replaces size and pixels with the decoded PNG; false leaves them as
+    // they were.
+    bool LoadImage(const std::vector<std::uint8_t>& png, std::string* error = nullptr);
+    // PNG bytes of the pixels; empty for a texture without pixels.
+    std::vector<std::uint8_t> EncodeToPNG() const;
+
+    // Coordinates outside the texture follow the wrap mode.
+    Color32 GetPixel32(int x, int y) const;
+    glm::vec4 GetPixel(int x, int y) const;
+    // Coordinates outside the texture are ignored.
+    void SetPixel32(int x, int y, Color32 color);
+    void SetPixel(int x, int y, const glm::vec4& color);
+
+    const std::vector<Color32>& GetPixels32() const { return m_Pixels; }
+    // False (nothing changed) unless the count is width x height.
+    bool SetPixels32(std::vector<Color32> pixels);
+
+    // Copies a rect of the active render texture into this one at (destX,
+    // destY); the parts outside either texture are skipped. False when no
+    // render texture is active.
+    bool ReadPixels(int x, int y, int width, int height, int destX, int destY);
+
+    // Marks pixel changes as final; a renderer re-uploads when the version
+    // changed.
+    void Apply() { ++m_Version; }
+    unsigned version() const { return m_Version; }
+    bool isReadable() const { return true; }
+
+private:
+    std::vector<Color32> m_Pixels;
+    unsigned m_Version = 0;
+};
+
+class RenderTexture : public Texture {
+public:
+    RenderTexture(int width, int height, int depth = 0, std::string name = {});
+
+    int depth() const { return m_Depth; }
+    // What was drawn into it, readable like a texture's pixels.
+    Color32 GetPixel32(int x, int y) const;
+    void SetPixel32(int x, int y, Color32 color);
+    void Clear(Color32 color);
+    // How many times something rendered into it (renderers count here).
+    int renderCount() const { return m_RenderCount; }
+    void RecordRender() { ++m_RenderCount; }
+
+    // The render target that ReadPixels reads; null for the screen.
+    static std::shared_ptr<RenderTexture> active();
+    static void active(std::shared_ptr<RenderTexture> texture);
+
+    // A render texture from the pool of temporaries: a released one of the
+    // same size and depth when there is one, else a new one. Released ones
+    // are reused, never destroyed while the program runs.
+    static std::shared_ptr<RenderTexture> GetTemporary(int width, int height, int depth = 0);
+    static void ReleaseTemporary(const std::shared_ptr<RenderTexture>& texture);
+    // Temporaries handed out and not yet released.
+    static int temporaryInUseCount();
+
+private:
+    int m_Depth;
+    int m_RenderCount = 0;
+    std::vector<Color32> m_Pixels;
+};
+
+} // namespace Engine
