@@ -1,0 +1,173 @@
+#include "framework/tables/DataStreamReader.h"
+
+#include <iterator>
+
+#include <fmt/format.h>
+#include <utf8.h>
+
+#include "framework/foundation/Helper.h"
+#include "framework/foundation/Log.h"
+
+namespace Ostrel {
+
+namespace {
+
+// The text of the bytes as UTF-8; invalid sequences read as U+FFFD, as a
+// decoder would give them. Valid text (the normal case) is kept as it is.
+std::string DecodeUtf8(std::string bytes) {
+    if (utf8::find_invalid(bytes.begin(), bytes.end()) == bytes.end()) return bytes;
+    std::string repaired;
+    repaired.reserve(bytes.size() + 16);
+    utf8::replace_invalid(bytes.begin(), bytes.end(), std::back_inserter(repaired));
+    return repaired;
+}
+
+} // namespace
+
+DataStreamReader::DataStreamReader() = default;
+
+DataStreamReader::DataStreamReader(std::string bytes) { Init(std::move(bytes)); }
+
+DataStreamReader::DataStreamReader(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() > TxtReader::kMaxBytes) {
+        throw TableFormatError(fmt::format("Table text too large: {} bytes, limit {}", bytes.size(), TxtReader::kMaxBytes));
+    }
+    Init(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+DataStreamReader::DataStreamReader(const std::vector<std::uint8_t>* bytes) {
+    if (bytes != nullptr) {
+        if (bytes->size() > TxtReader::kMaxBytes) {
+            throw TableFormatError(fmt::format("Table text too large: {} bytes, limit {}", bytes->size(), TxtReader::kMaxBytes));
+        }
+        Init(std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    }
+}
+
+void DataStreamReader::Init(std::string text) {
+    if (text.size() > TxtReader::kMaxBytes) {
+        throw TableFormatError(fmt::format("Table text too large: {} bytes, limit {}", text.size(), TxtReader::kMaxBytes));
+    }
+    auto reader = std::make_unique<TxtReader>();
+    reader->ParseData(DecodeUtf8(std::move(text)), 0, FIELDNAME_ROW);
+
+    const int cols = reader->GetCols();
+    const auto names = reader->GetColName();
+    if (cols > 0 && names.size() < static_cast<std::size_t>(cols)) {
+        if (!reader->HasColName()) {
+            throw TableFormatError(fmt::format("Table has {} lines, no field name row", reader->GetRows()));
+        }
+        throw TableFormatError(fmt::format("Table field name row has {} names for {} columns", names.size(), cols));
+    }
+
+    m_SchemeNames.assign(names.begin(), names.end());
+    m_Col = cols;
+
+    // Types, and the column each column's reads come from (the first column
+    // bearing its name).
+    m_FieldTypes.assign(static_cast<std::size_t>(m_Col), FieldType::Unkown);
+    m_ReadCol.assign(static_cast<std::size_t>(m_Col), 0);
+    for (int i = 0; i < m_Col; ++i) {
+        const int col = reader->GetColIndex(m_SchemeNames[static_cast<std::size_t>(i)]);
+        m_ReadCol[static_cast<std::size_t>(i)] = col;
+        const auto type = reader->GetCell(FILETYPE_ROW, col);
+        m_FieldTypes[static_cast<std::size_t>(i)] = type ? FieldTypeOf(*type) : FieldType::Unkown;
+    }
+
+    m_TxtReader = std::move(reader);
+    m_CurRow = SCHEME_ROW_LEN;
+    m_CurCol = 0;
+}
+
+DataStreamReader::FieldType DataStreamReader::FieldTypeOf(std::string_view typeName) {
+    if (typeName == "bool") return FieldType::Bool;
+    if (typeName == "int") return FieldType::Int;
+    if (typeName == "float") return FieldType::Float;
+    if (typeName == "string") return FieldType::String;
+    return FieldType::Unkown;
+}
+
+const char* DataStreamReader::FieldTypeName(FieldType type) {
+    switch (type) {
+        case FieldType::Unkown: return "Unkown";
+        case FieldType::Int: return "Int";
+        case FieldType::Float: return "Float";
+        case FieldType::String: return "String";
+        case FieldType::Vector2: return "Vector2";
+        case FieldType::Vector3: return "Vector3";
+        case FieldType::Bool: return "Bool";
+    }
+    return "Unkown";
+}
+
+int DataStreamReader::GetRowCount() const {
+    if (!m_TxtReader) throw TableFormatError("Table has no data");
+    return m_TxtReader->GetRows() - SCHEME_ROW_LEN;
+}
+
+std::vector<int> DataStreamReader::GetFieldIndex(const FieldSourceMap& fieldSourceMap) const {
+    std::vector<int> index(static_cast<std::size_t>(m_Col), -1);
+    for (int i = 0; i < m_Col; ++i) {
+        const auto it = fieldSourceMap.find(m_SchemeNames[static_cast<std::size_t>(i)]);
+        if (it != fieldSourceMap.end()) index[static_cast<std::size_t>(i)] = it->second;
+    }
+    return index;
+}
+
+int DataStreamReader::MoreFieldOnRow() {
+    if (m_CurCol < m_Col) return m_CurCol;
+    ++m_CurRow;
+    m_CurCol = 0;
+    return -1;
+}
+
+std::optional<std::string_view> DataStreamReader::ReadCurrent() {
+    if (!m_TxtReader) throw TableFormatError("Table has no data");
+    if (m_CurCol < 0 || m_CurCol >= m_Col) {
+        throw TableFormatError(fmt::format("Table read past the last column ({} columns) on line {}", m_Col, m_CurRow + 1));
+    }
+    const auto cell = m_TxtReader->GetCell(m_CurRow, m_ReadCol[static_cast<std::size_t>(m_CurCol)]);
+    ++m_CurCol;
+    return cell;
+}
+
+std::string DataStreamReader::ReadString() {
+    const auto cell = ReadCurrent();
+    return cell ? std::string(*cell) : std::string();
+}
+
+std::int32_t DataStreamReader::ReadInt() {
+    const auto cell = ReadCurrent();
+    return cell ? Helper::String2Int(*cell) : 0;
+}
+
+float DataStreamReader::ReadFloat() {
+    const auto cell = ReadCurrent();
+    return cell ? Helper::String2Float(*cell) : 0.0f;
+}
+
+bool DataStreamReader::ReadBool() {
+    const auto cell = ReadCurrent();
+    return cell ? Helper::String2Bool(*cell) : false;
+}
+
+DataStreamReader::FieldType DataStreamReader::NextFiledType() const {
+    if (m_CurCol < 0 || m_CurCol >= m_Col) return FieldType::Unkown;
+    return m_FieldTypes[static_cast<std::size_t>(m_CurCol)];
+}
+
+void DataStreamReader::CheckFieldMatch(const FieldSourceMap& fieldSourceMap, std::string_view tableName) const {
+    const std::string table(tableName);
+    for (int i = 0; i < m_Col; ++i) {
+        const std::string& name = m_SchemeNames[static_cast<std::size_t>(i)];
+        if (!fieldSourceMap.contains(name)) Log::w("Found a new Field :{0} In {1}", name, table);
+    }
+    for (const auto& [name, number] : fieldSourceMap) {
+        (void)number;
+        bool found = false;
+        for (int i = 0; i < m_Col && !found; ++i) found = m_SchemeNames[static_cast<std::size_t>(i)] == name;
+        if (!found) Log::e("Field :{0}  removed In {1}", name, table);
+    }
+}
+
+} // namespace Ostrel

@@ -1,0 +1,168 @@
+#include "framework/tables/TxtReader.h"
+
+#include <cstring>
+
+#include <fmt/format.h>
+
+#include "framework/foundation/Helper.h"
+#include "framework/tables/TableFormatError.h"
+
+namespace Ostrel {
+
+bool TxtReader::ParseData(std::optional<std::string> fileData, int start_line, int colNameLine) {
+    if (!fileData) return false;
+    if (fileData->size() > kMaxBytes) {
+        throw TableFormatError(fmt::format("Table text too large: {} bytes, limit {}", fileData->size(), kMaxBytes));
+    }
+
+    Reset();
+    m_FileData = std::move(*fileData);
+
+    const char* const base = m_FileData.data();
+    const std::size_t size = m_FileData.size();
+    std::size_t pos = 0;   // start of the current row
+    long long row = 0;     // line feeds passed so far
+    while (pos < size) {
+        const void* hit = std::memchr(base + pos, '\n', size - pos);
+        if (hit == nullptr) break; // text after the last LF is not read
+        const std::size_t lf = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
+
+        if (start_line <= 0 || row + 1 >= start_line) {
+            const std::size_t rowEnd = (lf > pos && base[lf - 1] == '\r') ? lf - 1 : lf;
+            const std::size_t firstCell = m_Cells.size();
+            std::size_t cell = pos;
+            for (;;) {
+                if (m_Cells.size() >= kMaxCells) {
+                    Reset();
+                    throw TableFormatError(fmt::format("Table has too many cells: limit {}", kMaxCells));
+                }
+                const void* tab = cell < rowEnd ? std::memchr(base + cell, '\t', rowEnd - cell) : nullptr;
+                if (tab == nullptr) {
+                    m_Cells.emplace_back(base + cell, rowEnd - cell);
+                    break;
+                }
+                const std::size_t t = static_cast<std::size_t>(static_cast<const char*>(tab) - base);
+                m_Cells.emplace_back(base + cell, t - cell);
+                cell = t + 1;
+            }
+            m_RowStart.push_back(static_cast<std::uint32_t>(m_Cells.size()));
+            if (m_ColCount == 0) m_ColCount = static_cast<int>(m_Cells.size() - firstCell);
+            if (row == colNameLine) m_ColNameRow = GetRows() - 1;
+        }
+        ++row;
+        pos = lf + 1;
+    }
+    return true;
+}
+
+void TxtReader::Reset() {
+    m_FileData.clear();
+    m_ColCount = 0;
+    m_ColNameRow = -1;
+    m_Cells.clear();
+    m_RowStart.assign(1, 0);
+}
+
+std::span<const std::string_view> TxtReader::Row(int row) const {
+    const std::uint32_t b = m_RowStart[static_cast<std::size_t>(row)];
+    const std::uint32_t e = m_RowStart[static_cast<std::size_t>(row) + 1];
+    return {m_Cells.data() + b, e - b};
+}
+
+std::span<const std::string_view> TxtReader::GetColName() const {
+    if (m_ColNameRow < 0) return {};
+    return Row(m_ColNameRow);
+}
+
+int TxtReader::GetColIndex(std::string_view colName) const {
+    const auto names = GetColName();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == colName) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::optional<std::string_view> TxtReader::GetCell(int row, int col) const {
+    if (row < 0 || row >= GetRows() || col < 0) return std::nullopt;
+    const auto cells = Row(row);
+    if (static_cast<std::size_t>(col) >= cells.size()) {
+        const auto names = GetColName();
+        const std::string_view name = static_cast<std::size_t>(col) < names.size() ? names[static_cast<std::size_t>(col)] : std::string_view();
+        throw TableFormatError(fmt::format("Table line {} has {} cells, no cell for column {} \"{}\"",
+                                           row + 1, cells.size(), col + 1, name));
+    }
+    return cells[static_cast<std::size_t>(col)];
+}
+
+std::optional<std::string_view> TxtReader::GetData(int row, std::string_view colName) const {
+    if (row < 0 || row >= GetRows()) return std::nullopt;
+    const int col = GetColIndex(colName);
+    if (col < 0) return std::nullopt;
+    return GetCell(row, col);
+}
+
+std::string_view TxtReader::GetField(int row, int colomu) const {
+    const auto cells = GetARow(row);
+    if (colomu < 0 || static_cast<std::size_t>(colomu) >= cells.size()) {
+        throw TableFormatError(fmt::format("Table line {} has no cell {}", row + 1, colomu + 1));
+    }
+    return cells[static_cast<std::size_t>(colomu)];
+}
+
+std::span<const std::string_view> TxtReader::GetARow(int row) const {
+    if (row < 0 || row >= GetRows()) {
+        throw TableFormatError(fmt::format("Table has no line {} ({} lines)", row + 1, GetRows()));
+    }
+    return Row(row);
+}
+
+std::string TxtReader::ReadString(int row, std::string_view colName) const {
+    const auto cell = GetData(row, colName);
+    return cell ? std::string(*cell) : std::string();
+}
+
+std::int32_t TxtReader::ReadInt(int row, std::string_view colName) const {
+    const auto cell = GetData(row, colName);
+    return cell ? Helper::String2Int(*cell) : 0;
+}
+
+std::int64_t TxtReader::ReadInt64(int row, std::string_view colName) const {
+    const auto cell = GetData(row, colName);
+    return cell ? Helper::String2Int64(*cell) : 0;
+}
+
+float TxtReader::ReadFloat(int row, std::string_view colName) const {
+    const auto cell = GetData(row, colName);
+    return cell ? Helper::String2Float(*cell) : 0.0f;
+}
+
+bool TxtReader::ReadBool(int row, std::string_view colName) const {
+    const auto cell = GetData(row, colName);
+    return cell ? Helper::String2Bool(*cell) : false;
+}
+
+namespace {
+
+template <typename T, typename Convert>
+std::vector<T> ReadArray(const std::optional<std::string_view>& cell, char split, Convert convert) {
+    std::vector<T> result;
+    if (!cell || !Helper::IsConfigStringValid(*cell)) return result;
+    Helper::ForEachPart(*cell, split, [&](std::string_view part) { result.push_back(convert(part)); });
+    return result;
+}
+
+} // namespace
+
+std::vector<std::int32_t> TxtReader::ReadIntArray(int row, std::string_view colName, char split) const {
+    return ReadArray<std::int32_t>(GetData(row, colName), split, [](std::string_view p) { return Helper::String2Int(p); });
+}
+
+std::vector<std::int64_t> TxtReader::ReadInt64Array(int row, std::string_view colName, char split) const {
+    return ReadArray<std::int64_t>(GetData(row, colName), split, [](std::string_view p) { return Helper::String2Int64(p); });
+}
+
+std::vector<std::string> TxtReader::ReadStringArray(int row, std::string_view colName, char split) const {
+    return ReadArray<std::string>(GetData(row, colName), split, [](std::string_view p) { return std::string(p); });
+}
+
+} // namespace Ostrel

@@ -1,0 +1,214 @@
+#include "framework/tables/DataStreamReader.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/engine/LogSink.h"
+
+namespace Ostrel {
+namespace {
+
+using FieldType = DataStreamReader::FieldType;
+
+// Header rows of a three-column table: Id (int), Name (string), Value (float).
+const std::string kHeader = "id\tname\tvalue\nint\tstring\tfloat\nId\tName\tValue\n";
+
+struct Row {
+    int id = 0;
+    std::string name;
+    float value = 0;
+};
+
+// Reads every data row the way a row class does.
+std::vector<Row> ReadRows(DataStreamReader& reader) {
+    const FieldSourceMap fields{{"Id", 0}, {"Name", 1}, {"Value", 2}};
+    const auto index = reader.GetFieldIndex(fields);
+    std::vector<Row> rows;
+    for (int n = reader.GetRowCount(); n > 0; --n) {
+        Row row;
+        for (int c; (c = reader.MoreFieldOnRow()) != -1;) {
+            switch (index[static_cast<std::size_t>(c)]) {
+                case 0: row.id = reader.ReadInt(); break;
+                case 1: row.name = reader.ReadString(); break;
+                case 2: row.value = reader.ReadFloat(); break;
+                default: reader.SkipField(); break;
+            }
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST(DataStreamReaderTest, ReadsHeaderTypesAndRows) {
+    DataStreamReader reader(kHeader + "1\tapple\t1.5\n2\tpear\t-2\n");
+    EXPECT_EQ(reader.colCount(), 3);
+    EXPECT_EQ(reader.GetSchemeName(), (std::vector<std::string>{"Id", "Name", "Value"}));
+    EXPECT_EQ(reader.fieldTypes(), (std::vector<FieldType>{FieldType::Int, FieldType::String, FieldType::Float}));
+    EXPECT_EQ(reader.NextFiledType(), FieldType::Int);
+    ASSERT_EQ(reader.GetRowCount(), 2);
+    const auto rows = ReadRows(reader);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].id, 1);
+    EXPECT_EQ(rows[0].name, "apple");
+    EXPECT_FLOAT_EQ(rows[0].value, 1.5f);
+    EXPECT_EQ(rows[1].id, 2);
+    EXPECT_FLOAT_EQ(rows[1].value, -2.f);
+}
+
+TEST(DataStreamReaderTest, CursorWalksColumnsThenMovesToTheNextRow) {
+    DataStreamReader reader(kHeader + "1\ta\t2\n3\tb\t4\n");
+    EXPECT_EQ(reader.curRow(), 3);
+    for (int expected = 0; expected < 3; ++expected) {
+        EXPECT_EQ(reader.MoreFieldOnRow(), expected);
+        EXPECT_EQ(reader.MoreFieldOnRow(), expected); // never advances by itself
+        reader.SkipField();
+    }
+    EXPECT_EQ(reader.MoreFieldOnRow(), -1);
+    EXPECT_EQ(reader.curRow(), 4);
+    EXPECT_EQ(reader.MoreFieldOnRow(), 0);
+    EXPECT_EQ(reader.ReadInt(), 3);
+}
+
+TEST(DataStreamReaderTest, LineEndsAndByteOrderMark) {
+    // BOM in the first cell of row 0, CR LF line ends, a CR inside a cell, and
+    // a last row without LF that is not read.
+    const std::string text = "\xEF\xBB\xBFid\tname\tvalue\r\nint\tstring\tfloat\r\nId\tName\tValue\r\n"
+                             "1\ta\r\t0.5\r\n"
+                             "2\tb\t1\n"
+                             "3\tc\t2";
+    DataStreamReader reader(text);
+    EXPECT_EQ(reader.GetSchemeName().back(), "Value");
+    EXPECT_EQ(reader.fieldTypes().back(), FieldType::Float);
+    const auto rows = ReadRows(reader);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].name, "a\r");
+    EXPECT_FLOAT_EQ(rows[0].value, 0.5f);
+    EXPECT_EQ(rows[1].name, "b");
+}
+
+TEST(DataStreamReaderTest, CellConversionsFollowTheReadingCode) {
+    // The type row says float and string; the reads decide.
+    const std::string text = "a\tb\tc\nfloat\tstring\tbool\nN\tF\tB\n"
+                             " 42 \t1.5\t1\n+7\t2.5e1\t True\n1.5\tx\t0\n0x10\t\t-1\n\t.\tyes\n";
+    DataStreamReader reader(text);
+    const struct { std::int32_t n; float f; bool b; } expected[] = {
+        {42, 1.5f, true}, {7, 25.f, true}, {0, 0.f, false}, {0, 0.f, false}, {0, 0.f, false}};
+    for (const auto& e : expected) {
+        ASSERT_EQ(reader.MoreFieldOnRow(), 0);
+        EXPECT_EQ(reader.ReadInt(), e.n);
+        ASSERT_EQ(reader.MoreFieldOnRow(), 1);
+        EXPECT_FLOAT_EQ(reader.ReadFloat(), e.f);
+        ASSERT_EQ(reader.MoreFieldOnRow(), 2);
+        EXPECT_EQ(reader.ReadBool(), e.b);
+        EXPECT_EQ(reader.MoreFieldOnRow(), -1);
+    }
+    // Past the last row: the missing values, not an error.
+    ASSERT_EQ(reader.MoreFieldOnRow(), 0);
+    EXPECT_EQ(reader.ReadInt(), 0);
+    EXPECT_EQ(reader.ReadString(), "");
+    EXPECT_FALSE(reader.ReadBool());
+}
+
+TEST(DataStreamReaderTest, ColumnLayoutRules) {
+    // Two columns named Id read the first; a fourth name over three columns is
+    // ignored; extra cells on a data row are ignored.
+    DataStreamReader reader("a\tb\tc\nint\tint\tint\nId\tId\tX\tExtra\n1\t2\t3\t4\t5\n");
+    EXPECT_EQ(reader.colCount(), 3);
+    EXPECT_EQ(reader.GetFieldIndex({{"Id", 0}, {"Extra", 9}}), (std::vector<int>{0, 0, -1}));
+    reader.MoreFieldOnRow();
+    EXPECT_EQ(reader.ReadInt(), 1);
+    reader.MoreFieldOnRow();
+    EXPECT_EQ(reader.ReadInt(), 1);
+    reader.MoreFieldOnRow();
+    EXPECT_EQ(reader.ReadInt(), 3);
+    EXPECT_EQ(reader.MoreFieldOnRow(), -1);
+
+    // A file whose first character is LF has an empty row 0: one column.
+    DataStreamReader single("\nint\nId\n5\n");
+    EXPECT_EQ(single.colCount(), 1);
+    ASSERT_EQ(single.GetRowCount(), 1);
+    single.MoreFieldOnRow();
+    EXPECT_EQ(single.ReadInt(), 5);
+}
+
+TEST(DataStreamReaderTest, EmptyTextIsAnEmptyTable) {
+    for (const std::string text : {"", "no line feed at all"}) {
+        DataStreamReader reader(text);
+        EXPECT_EQ(reader.colCount(), 0);
+        EXPECT_LE(reader.GetRowCount(), 0);
+        EXPECT_EQ(reader.MoreFieldOnRow(), -1);
+    }
+}
+
+// Files the reader cannot read raise TableFormatError, with a message that
+// says what is wrong, where the table's parse ends.
+TEST(DataStreamReaderTest, MalformedFilesRaiseTableFormatError) {
+    struct Case {
+        std::string text;
+        std::string messagePart;
+    };
+    const Case construction[] = {
+        {"a\tb\n", "no field name row"},
+        {"a\tb\nint\tint\n", "no field name row"},
+        {"a\tb\tc\nint\tint\tint\nId\tName\n", "2 names for 3 columns"},
+        {"a\tb\tc\nint\nId\tName\tValue\n", "no cell for column 2"},
+    };
+    for (const auto& c : construction) {
+        try {
+            DataStreamReader reader(c.text);
+            ADD_FAILURE() << "no error for: " << c.text;
+        } catch (const TableFormatError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.messagePart), std::string::npos) << e.what();
+        }
+    }
+
+    // A data row short of a cell: the rows before it are read, then the error.
+    DataStreamReader shortRow(kHeader + "1\ta\t1\n\n3\tc\t3\n");
+    std::vector<int> ids;
+    try {
+        for (const auto& row : ReadRows(shortRow)) ids.push_back(row.id);
+        ADD_FAILURE() << "short row not reported";
+    } catch (const TableFormatError& e) {
+        EXPECT_NE(std::string(e.what()).find("line 5 has 1 cells, no cell for column 2 \"Name\""), std::string::npos) << e.what();
+    }
+
+    // No bytes at all (the file was not found).
+    DataStreamReader none;
+    EXPECT_THROW(none.GetRowCount(), TableFormatError);
+    EXPECT_THROW(DataStreamReader(static_cast<const std::vector<std::uint8_t>*>(nullptr)).GetRowCount(), TableFormatError);
+}
+
+TEST(DataStreamReaderTest, BytesAreDecodedAsUtf8) {
+    const std::string text = kHeader + "1\t\xC3\xA9t\xFF\t0\n";
+    const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    DataStreamReader reader(bytes);
+    const auto rows = ReadRows(reader);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].name, "\xC3\xA9t\xEF\xBF\xBD"); // the invalid byte reads as U+FFFD
+}
+
+TEST(DataStreamReaderTest, RefusesTextPastTheSizeLimit) {
+    std::string huge(TxtReader::kMaxBytes + 1, 'x');
+    EXPECT_THROW(DataStreamReader{std::move(huge)}, TableFormatError);
+}
+
+TEST(DataStreamReaderTest, CheckFieldMatchReportsNewAndRemovedFields) {
+    std::vector<std::pair<Engine::LogType, std::string>> lines;
+    Engine::LogSink::SetTerminalEnabled(false);
+    const int id = Engine::LogSink::AddListener([&](const std::string& m, const std::string&, Engine::LogType t) { lines.emplace_back(t, m); });
+    DataStreamReader reader(kHeader);
+    reader.CheckFieldMatch({{"Id", 0}, {"Name", 1}, {"Gone", 2}}, "TDThing");
+    Engine::LogSink::RemoveListener(id);
+    Engine::LogSink::SetTerminalEnabled(true);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].first, Engine::LogType::Warning);
+    EXPECT_EQ(lines[0].second, "Found a new Field :Value In TDThing");
+    EXPECT_EQ(lines[1].first, Engine::LogType::Error);
+    EXPECT_EQ(lines[1].second, "Field :Gone  removed In TDThing");
+}
+
+} // namespace
+} // namespace Ostrel
