@@ -223,13 +223,17 @@ std::shared_ptr<Shader> Resources::FindShader(std::string_view shaderName) {
             if (!ReadFileBytes(file, kMaxFileBytes, bytes, nullptr))
                 continue;
             auto json = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-            if (!json.is_object() || !json.contains("name") || !json["name"].is_string())
+            if (!json.is_object())
                 continue; // the shader loader reports it when someone loads it
             std::string rel = std::filesystem::relative(file, m_Root, ec).generic_string();
             if (ec)
                 continue;
             rel.resize(rel.size() - kSuffix.size());
-            m_ShaderIndex->emplace(json["name"].get<std::string>(), rel);
+            // The same rule as the shader loader: "name", else the file's name.
+            auto name = json.find("name");
+            m_ShaderIndex->emplace(name != json.end() && name->is_string() ? name->get<std::string>()
+                                                                           : ResourceBaseName(rel),
+                                   rel);
         }
     }
     auto found = m_ShaderIndex->find(shaderName);
