@@ -64,8 +64,18 @@ bool Resources::Resolve(const std::vector<AssetKind>& kinds, std::string_view pa
         std::error_code ec;
         if (!std::filesystem::is_regular_file(file, ec))
             continue;
-        if (kind.probe && !kind.probe(file))
-            continue;
+        if (kind.probe) {
+            bool accepted = false;
+            try {
+                accepted = kind.probe(file);
+            } catch (const std::exception& e) {
+                LogError("Resources: the probe of kind " + kind.name + " threw on " + file.string() + ": " + e.what());
+            } catch (...) {
+                LogError("Resources: the probe of kind " + kind.name + " threw on " + file.string());
+            }
+            if (!accepted)
+                continue;
+        }
         out.kind = &kind;
         out.file = std::move(file);
         return true;
@@ -103,6 +113,9 @@ AssetPtr Resources::LoadResolved(std::string_view path, const Resolved& resolved
     } catch (const std::exception& e) {
         source.Fail(std::string("load failed: ") + e.what());
         asset = nullptr;
+    } catch (...) {
+        source.Fail("load failed");
+        asset = nullptr;
     }
     m_Loading.erase(std::find(m_Loading.begin(), m_Loading.end(), key));
     if (!asset)
@@ -132,6 +145,9 @@ ResourceRequestPtr Resources::StartRequest(std::string_view path, std::optional<
 }
 
 void Resources::PumpAsync() {
+    if (m_Pumping)
+        return; // a completion callback pumping again would skip frames
+    m_Pumping = true;
     // Only the requests made before this pump take part in it.
     std::vector<ResourceRequestPtr> batch = m_Pending;
     std::vector<ResourceRequestPtr> finished;
@@ -154,9 +170,12 @@ void Resources::PumpAsync() {
                 callback(*request);
             } catch (const std::exception& e) {
                 LogError("Resources: a completion callback for \"" + request->m_Path + "\" threw: " + e.what());
+            } catch (...) {
+                LogError("Resources: a completion callback for \"" + request->m_Path + "\" threw");
             }
         }
     }
+    m_Pumping = false;
 }
 
 bool Resources::Unload(const AssetPtr& asset) {

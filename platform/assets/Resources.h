@@ -129,6 +129,7 @@ private:
     std::map<std::string, AssetPtr, std::less<>> m_Cache; // "<kind>:<path>" -> asset
     std::vector<std::string> m_Loading;                    // keys being loaded (cycle guard)
     std::vector<ResourceRequestPtr> m_Pending;
+    bool m_Pumping = false;
     std::optional<std::map<std::string, std::string, std::less<>>> m_ShaderIndex; // shader name -> path
 };
 

@@ -299,3 +299,19 @@ TEST_F(ResourcesTest, ThrowingKindIsReportedAsAFailedLoad) {
     EXPECT_EQ(asset, nullptr);
     EXPECT_TRUE(log.Contains("T.throw: load failed: bad record"));
 }
+
+TEST_F(ResourcesTest, PumpingFromACompletionCallbackDoesNotSkipFrames) {
+    package.Write("A.txt", std::string("a"));
+    package.Write("B.txt", std::string("b"));
+    auto first = resources.LoadAsync("A");
+    auto second = resources.LoadAsync("B");
+    first->completed([&](ResourceRequest&) { resources.PumpAsync(); });
+    for (int i = 0; i < Resources::kAsyncFrames - 1; ++i)
+        resources.PumpAsync();
+    auto third = resources.LoadAsync("A");
+    resources.PumpAsync(); // first and second finish; the nested pump does nothing
+    EXPECT_TRUE(first->isDone());
+    EXPECT_TRUE(second->isDone());
+    EXPECT_FALSE(third->isDone());
+    EXPECT_FLOAT_EQ(third->progress(), 1.0f / Resources::kAsyncFrames);
+}
