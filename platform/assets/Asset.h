@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace Engine {
 
@@ -33,6 +34,10 @@ public:
     bool Is() const {
         return dynamic_cast<const T*>(this) != nullptr;
     }
+
+    // A named part of this asset ("star" of a sprite set), reached with the
+    // path "UI/Icons#star"; null when there is none. Containers override it.
+    virtual std::shared_ptr<Asset> FindSubAsset(std::string_view /*name*/) const { return nullptr; }
 
 protected:
     Asset() = default;

@@ -84,6 +84,8 @@ bool Resources::Resolve(const std::vector<AssetKind>& kinds, std::string_view pa
 }
 
 AssetPtr Resources::LoadWith(std::string_view path, const std::optional<std::type_index>& type) {
+    if (auto hash = path.find('#'); hash != std::string_view::npos)
+        return LoadSubAsset(path.substr(0, hash), path.substr(hash + 1));
     if (!CheckPath(path))
         return nullptr;
     const std::vector<AssetKind> kinds = AssetKinds::Ordered();
@@ -126,6 +128,21 @@ AssetPtr Resources::LoadResolved(std::string_view path, const Resolved& resolved
     asset->kind(resolved.kind->name);
     m_Cache[key] = asset;
     return asset;
+}
+
+AssetPtr Resources::LoadSubAsset(std::string_view container, std::string_view name) {
+    if (name.empty() || name.find('#') != std::string_view::npos) {
+        LogError("Resources: refused path \"" + std::string(container) + "#" + std::string(name) +
+                 "\": a sub-asset needs one non-empty name after '#'");
+        return nullptr;
+    }
+    AssetPtr whole = LoadWith(container, std::nullopt);
+    if (!whole)
+        return nullptr;
+    AssetPtr part = whole->FindSubAsset(name);
+    if (!part)
+        LogError("Resources: \"" + std::string(container) + "\" has no part named \"" + std::string(name) + "\"");
+    return part;
 }
 
 ResourceRequestPtr Resources::LoadAsync(std::string_view path) { return StartRequest(path, std::nullopt); }

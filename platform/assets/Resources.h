@@ -5,6 +5,8 @@
 // keeps the asset in a cache: a second load of the same path gives the same
 // object until Unload drops it. Paths are confined to the folder: ".."
 // segments, absolute paths and backslashes are refused with an error.
+// "UI/Icons#star" names the part "star" of the asset "UI/Icons" (a sprite of
+// a sprite set); parts are not cached on their own.
 //
 // LoadAsync gives a ResourceRequest that PumpAsync completes: the file is
 // loaded at the first pump after the request and the request is done at the
@@ -120,6 +122,7 @@ private:
     };
 
     AssetPtr LoadWith(std::string_view path, const std::optional<std::type_index>& type);
+    AssetPtr LoadSubAsset(std::string_view container, std::string_view name);
     bool Resolve(const std::vector<AssetKind>& kinds, std::string_view path, bool typed, std::type_index type,
                  Resolved& out) const;
     AssetPtr LoadResolved(std::string_view path, const Resolved& resolved);

@@ -72,6 +72,7 @@ public:
     // False (and nothing added) for null or a name already present.
     bool Add(std::shared_ptr<Sprite> sprite);
     std::shared_ptr<Sprite> Find(std::string_view name) const;
+    std::shared_ptr<Asset> FindSubAsset(std::string_view name) const override { return Find(name); }
 
 private:
     std::shared_ptr<Texture2D> m_Texture;

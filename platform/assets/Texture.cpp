@@ -45,6 +45,12 @@ Texture2D::Texture2D(int width, int height, std::string name)
     m_Pixels.assign(static_cast<std::size_t>(m_Width) * static_cast<std::size_t>(m_Height), Color32{});
 }
 
+Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain, std::string name)
+    : Texture2D(width, height, std::move(name)) {
+    m_Format = format;
+    m_MipChain = mipChain;
+}
+
 std::shared_ptr<Texture2D> Texture2D::DecodePng(const std::uint8_t* data, std::size_t size, std::string name,
                                                 std::string* error) {
     auto fail = [error](std::string why) -> std::shared_ptr<Texture2D> {
@@ -187,8 +193,8 @@ std::shared_ptr<RenderTexture>& ActiveTarget() {
 
 } // namespace
 
-RenderTexture::RenderTexture(int width, int height, int depth, std::string name)
-    : Texture(ClampSide(width), ClampSide(height), std::move(name)), m_Depth(depth) {
+RenderTexture::RenderTexture(int width, int height, int depth, RenderTextureFormat format, std::string name)
+    : Texture(ClampSide(width), ClampSide(height), std::move(name)), m_Depth(depth), m_Format(format) {
     if (static_cast<std::size_t>(m_Width) * static_cast<std::size_t>(m_Height) > Texture2D::kMaxPixels)
         m_Width = m_Height = 0;
     m_Pixels.assign(static_cast<std::size_t>(m_Width) * static_cast<std::size_t>(m_Height), Color32{});
@@ -212,16 +218,17 @@ std::shared_ptr<RenderTexture> RenderTexture::active() { return ActiveTarget(); 
 
 void RenderTexture::active(std::shared_ptr<RenderTexture> texture) { ActiveTarget() = std::move(texture); }
 
-std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int width, int height, int depth) {
+std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int width, int height, int depth,
+                                                           RenderTextureFormat format) {
     for (auto& t : Temporaries()) {
         if (!t.inUse && t.texture->width() == ClampSide(width) && t.texture->height() == ClampSide(height) &&
-            t.texture->depth() == depth) {
+            t.texture->depth() == depth && t.texture->format() == format) {
             t.inUse = true;
             t.texture->Clear({});
             return t.texture;
         }
     }
-    auto texture = std::make_shared<RenderTexture>(width, height, depth, "TempBuffer");
+    auto texture = std::make_shared<RenderTexture>(width, height, depth, format, "TempBuffer");
     Temporaries().push_back({texture, true});
     return texture;
 }

@@ -22,6 +22,11 @@ struct Color32 {
     friend bool operator==(const Color32&, const Color32&) = default;
 };
 
+// The storage a texture asks for. Pixels are kept as RGBA8 whatever the
+// format says; the format is recorded for whoever draws the texture.
+enum class TextureFormat : int { Alpha8 = 1, ARGB4444 = 2, RGB24 = 3, RGBA32 = 4, ARGB32 = 5 };
+enum class RenderTextureFormat : int { ARGB32 = 0, Depth = 1, ARGBHalf = 2, RGB565 = 4, ARGB4444 = 5, Default = 7 };
+
 enum class FilterMode : int { Point = 0, Bilinear = 1, Trilinear = 2 };
 enum class TextureWrapMode : int { Repeat = 0, Clamp = 1, Mirror = 2 };
 
@@ -52,6 +57,10 @@ public:
 
     // A texture of transparent black pixels; sides are clamped to 0..kMaxSide.
     Texture2D(int width, int height, std::string name = {});
+    Texture2D(int width, int height, TextureFormat format, bool mipChain, std::string name = {});
+
+    TextureFormat format() const { return m_Format; }
+    bool mipChain() const { return m_MipChain; }
 
     // Decodes PNG bytes. Null with *error set for bytes that are not a PNG,
     // are damaged, or describe an image beyond the limits.
@@ -88,13 +97,17 @@ public:
 private:
     std::vector<Color32> m_Pixels;
     unsigned m_Version = 0;
+    TextureFormat m_Format = TextureFormat::RGBA32;
+    bool m_MipChain = false;
 };
 
 class RenderTexture : public Texture {
 public:
-    RenderTexture(int width, int height, int depth = 0, std::string name = {});
+    RenderTexture(int width, int height, int depth = 0,
+                  RenderTextureFormat format = RenderTextureFormat::Default, std::string name = {});
 
     int depth() const { return m_Depth; }
+    RenderTextureFormat format() const { return m_Format; }
     // What was drawn into it, readable like a texture's pixels.
     Color32 GetPixel32(int x, int y) const;
     void SetPixel32(int x, int y, Color32 color);
@@ -108,15 +121,17 @@ public:
     static void active(std::shared_ptr<RenderTexture> texture);
 
     // A render texture from the pool of temporaries: a released one of the
-    // same size and depth when there is one, else a new one. Released ones
-    // are reused, never destroyed while the program runs.
-    static std::shared_ptr<RenderTexture> GetTemporary(int width, int height, int depth = 0);
+    // same size, depth and format when there is one (cleared), else a new
+    // one. Released ones are reused, never destroyed while the program runs.
+    static std::shared_ptr<RenderTexture> GetTemporary(int width, int height, int depth = 0,
+                                                       RenderTextureFormat format = RenderTextureFormat::Default);
     static void ReleaseTemporary(const std::shared_ptr<RenderTexture>& texture);
     // Temporaries handed out and not yet released.
     static int temporaryInUseCount();
 
 private:
     int m_Depth;
+    RenderTextureFormat m_Format;
     int m_RenderCount = 0;
     std::vector<Color32> m_Pixels;
 };

@@ -150,6 +150,9 @@ TEST(RenderTexture, TemporariesAreReusedAndReadBackIntoATexture) {
     EXPECT_EQ(again, rt);                                      // the released one comes back
     EXPECT_EQ(again->GetPixel32(1, 2), (Color32{0, 0, 0, 0})); // cleared
     EXPECT_NE(RenderTexture::GetTemporary(4, 4), rt);          // in use: a new one
+    RenderTexture::ReleaseTemporary(again);
+    EXPECT_NE(RenderTexture::GetTemporary(4, 4, 0, RenderTextureFormat::ARGB32), rt); // another format
+    EXPECT_EQ(RenderTexture::GetTemporary(4, 4, 0, RenderTextureFormat::Default), rt);
 }
 
 // ---- sprites -------------------------------------------------------------------
@@ -244,4 +247,19 @@ TEST_F(SpriteFiles, SingleSpriteFromSidecarOrFromTheWholePng) {
     ASSERT_TRUE(button->Is<Sprite>());
     EXPECT_EQ(AssetCast<Sprite>(button)->border(), glm::vec4(2, 2, 2, 2));
     EXPECT_EQ(button->name(), "Button");
+}
+
+TEST_F(SpriteFiles, SpriteOfASetIsReachedByPathAndName) {
+    package.Write("UI/Sheet.sprites.json", std::string(R"({"sprites": [{"name": "left", "rect": [0, 0, 4, 4]}]})"));
+    auto set = resources.Load<SpriteSet>("UI/Sheet");
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(resources.Load<Sprite>("UI/Sheet#left"), set->Find("left"));
+    LogCapture log;
+    EXPECT_EQ(resources.Load("UI/Sheet#middle"), nullptr);
+    EXPECT_TRUE(log.Contains("\"UI/Sheet\" has no part named \"middle\""));
+    EXPECT_EQ(resources.Load("UI/Sheet#"), nullptr);
+    EXPECT_EQ(resources.Load("../UI/Sheet#left"), nullptr);
+    EXPECT_EQ(log.lines().size(), 3u);
+    EXPECT_EQ(resources.Load("UI/Missing#left"), nullptr); // no file: quiet, as for any path
+    EXPECT_EQ(log.lines().size(), 3u);
 }
