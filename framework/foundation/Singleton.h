@@ -7,7 +7,8 @@
 // then calls its `OnSingletonInit()` once. The instance is published to other
 // threads only after that hook has returned: a thread that arrives while the
 // hook runs waits for it. The creating thread itself may use `S()` inside the
-// hook and gets the instance under construction.
+// hook and gets the instance under construction (so a hook must not wait for
+// another thread that uses S()).
 //
 // If the constructor throws, nothing is stored and the next `S()` tries
 // again. If the hook throws, the exception reaches the caller and the
@@ -45,6 +46,9 @@ public:
         T* fresh = new T();
         if (s_Instance != nullptr) Retired().push_back(s_Instance);
         s_Instance = fresh;
+        // Unpublished until its hook is done: the hook's own S() reaches the
+        // fresh instance, other threads wait for it.
+        s_Published.store(nullptr, std::memory_order_release);
         PublishAfterHook guard{fresh};
         fresh->OnSingletonInit();
         return *fresh;

@@ -101,7 +101,11 @@ TEST(TSingleton, ConstructorFailureStoresNothingAndTheNextCallRetries) {
 struct Resettable : TSingleton<Resettable> {
     static inline int initCount = 0;
     int value = 0;
-    void OnSingletonInit() override { ++initCount; }
+    Resettable* seenInHook = nullptr;
+    void OnSingletonInit() override {
+        ++initCount;
+        seenInHook = &Resettable::S();
+    }
 };
 
 TEST(TSingleton, ResetInstanceReplacesTheInstanceAndKeepsTheOldOneUsable) {
@@ -110,6 +114,7 @@ TEST(TSingleton, ResetInstanceReplacesTheInstanceAndKeepsTheOldOneUsable) {
     Resettable& second = Resettable::ResetInstance();
     EXPECT_NE(&first, &second);
     EXPECT_EQ(&Resettable::S(), &second);
+    EXPECT_EQ(second.seenInHook, &second);  // the hook sees the new instance, not the old one
     EXPECT_EQ(second.value, 0);
     EXPECT_EQ(first.value, 5);  // an old reference still points at a live object
     EXPECT_EQ(Resettable::initCount, 2);
