@@ -222,6 +222,22 @@ public:
             *this, std::move(getter), std::move(setter), end, ClampDuration(duration))));
     }
 
+    // Like To, with the end value computed from the start value read when
+    // the tween starts.
+    template <TweenableValue T>
+    Tween ToComputed(std::type_identity_t<std::function<T()>> getter,
+                     std::type_identity_t<std::function<void(const T&)>> setter,
+                     std::type_identity_t<std::function<T(const T&)>> endFromStart, float duration) {
+        if (!getter || !setter || !endFromStart) {
+            Error("Tween ToComputed without getter, setter or end");
+            return Tween();
+        }
+        auto core = std::make_unique<TweenDetail::ValueTweener<T>>(*this, std::move(getter), std::move(setter), T{},
+                                                                   ClampDuration(duration));
+        core->SetEndFromStart(std::move(endFromStart));
+        return Tween(Register(std::move(core)));
+    }
+
     // Type-writer: shows the first n characters of `text`, n tweened from 0
     // to the text's length in 16-bit units (a surrogate pair shows whole).
     Tween ToText(std::function<void(const std::string&)> setter, std::string text, float duration);
@@ -274,6 +290,8 @@ public:
     int PauseAll(TweenTarget target);
     int PlayAll(TweenTarget target);
     bool IsTweening(TweenTarget target) const;
+    // Drops every tween at once without running any callback (a world reset).
+    void Clear();
     // Top-level tweens alive.
     int ActiveCount() const;
 

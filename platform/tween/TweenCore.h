@@ -204,6 +204,9 @@ public:
 
     void SetRelative(bool relative) override { m_Relative = relative; }
     void SetSnapping(bool snapping) override { m_Snapping = snapping; }
+    // The end value computed from the start value when the tween starts
+    // (shortest-way rotations and the like); wins over the end given.
+    void SetEndFromStart(std::function<T(const T&)> fn) { m_EndFromStart = std::move(fn); }
 
 protected:
     void StartValues() override {
@@ -214,6 +217,9 @@ protected:
         }
         m_Start = current;
         m_End = m_Relative ? TweenValue::Add(current, m_EndInput) : m_EndInput;
+        if (m_EndFromStart && !Guarded([&] { m_End = m_EndFromStart(current); })) {
+            KillSilently();
+        }
     }
 
     void Render(int loop, double position, bool) override {
@@ -242,6 +248,7 @@ protected:
 private:
     std::function<T()> m_Getter;
     std::function<void(const T&)> m_Setter;
+    std::function<T(const T&)> m_EndFromStart;
     T m_EndInput;
     T m_Start{};
     T m_End{};

@@ -433,6 +433,17 @@ bool TweenManager::IsTweening(TweenTarget target) const {
     return false;
 }
 
+void TweenManager::Clear() {
+    BusyScope busy(*this);
+    for (Slot& slot : m_Slots) {
+        if (slot.core && !slot.core->m_Killed) {
+            slot.core->m_Killed = true;
+            ++slot.generation;
+            m_Graveyard.push_back(slot.core->m_Slot);
+        }
+    }
+}
+
 int TweenManager::ActiveCount() const {
     int n = 0;
     for (const TweenCore* core : m_Roots) {

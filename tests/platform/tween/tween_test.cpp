@@ -503,3 +503,36 @@ TEST_F(TweenTimingTest, TypeWriterRevealsWholeCharacters) {
 }
 
 } // namespace
+
+namespace {
+
+class TweenMakersTest : public TweenTest::TweenFixture {};
+
+TEST_F(TweenMakersTest, ComputedEndIsTakenFromTheStartValue) {
+    float angle = 350.0f;
+    // Shortest way to 10 degrees: forward through 360.
+    m_Tweens.ToComputed<float>(
+        [&] { return angle; }, [&](float a) { angle = a; }, [](const float& start) { return start + 20.0f; }, 1.0f);
+    angle = 340.0f;
+    Step(60);
+    EXPECT_EQ(angle, 360.0f);
+}
+
+TEST_F(TweenMakersTest, ClearDropsEverythingWithoutCallbacks) {
+    float a = 0.0f;
+    int calls = 0;
+    Engine::Tween t = FloatTo(a, 1.0f, 1.0f).OnKill([&] { ++calls; }).OnComplete([&] { ++calls; });
+    Engine::Sequence s = m_Tweens.NewSequence();
+    s.Append(FloatTo(a, 2.0f, 1.0f)).OnKill([&] { ++calls; });
+    Step(5);
+    m_Tweens.Clear();
+    EXPECT_FALSE(t.IsActive());
+    EXPECT_FALSE(s.IsActive());
+    EXPECT_EQ(m_Tweens.ActiveCount(), 0);
+    EXPECT_EQ(calls, 0);
+    const float before = a;
+    Step(60);
+    EXPECT_EQ(a, before);
+}
+
+} // namespace
