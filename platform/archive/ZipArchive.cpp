@@ -4,6 +4,8 @@
 
 #include <zip.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 namespace Engine {
@@ -104,6 +106,18 @@ std::size_t ZipArchive::EntryCount() const {
     return m_Entries.size();
 }
 
+std::vector<std::string> ZipArchive::FileEntriesEndingWith(std::string_view suffix) const {
+    std::lock_guard lock(m_Mutex);
+    std::vector<std::string> names;
+    for (const ZipEntryInfo& e : m_Entries) {
+        if (!e.isDirectory && e.name.size() >= suffix.size() &&
+            e.name.compare(e.name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            names.push_back(e.name);
+        }
+    }
+    return names;
+}
+
 std::optional<std::uint64_t> ZipArchive::FindIndex(std::string_view name, bool ignoreCase) const {
     const auto& map = ignoreCase ? m_ByLowerName : m_ByName;
     const auto it = map.find(ignoreCase ? ZipLowerName(name) : std::string(name));
@@ -127,9 +141,9 @@ bool ZipArchive::HasEntry(std::string_view name, bool ignoreCase) const {
     return FindIndex(name, ignoreCase).has_value();
 }
 
-bool ZipArchive::ReadIndex(std::uint64_t index, std::uint64_t maxSize, std::string& out, std::string& error) const {
+bool ZipArchive::ReadIndexTo(std::uint64_t index, std::uint64_t maxSize, const ChunkSink& sink,
+                             std::string& error) const {
     std::lock_guard lock(m_Mutex);
-    out.clear();
     if (m_Zip == nullptr) {
         error = "archive not open";
         return false;
@@ -153,37 +167,58 @@ bool ZipArchive::ReadIndex(std::uint64_t index, std::uint64_t maxSize, std::stri
         error = "cannot read entry " + info.name + ": " + zip_strerror(m_Zip);
         return false;
     }
-    out.resize(static_cast<std::size_t>(info.size));
+    std::vector<char> chunk(static_cast<std::size_t>(std::min<std::uint64_t>(info.size, 64 * 1024)) + 1);
     std::uint64_t total = 0;
     bool ok = true;
-    while (total < info.size) {
-        const zip_int64_t got = zip_fread(file, out.data() + total, info.size - total);
+    for (;;) {
+        // One byte more than the recorded size is asked for at the end: the
+        // library checks the CRC when it reaches the end of the data, and
+        // data beyond the recorded size shows.
+        const std::uint64_t want = std::min<std::uint64_t>(chunk.size(), info.size - total + 1);
+        const zip_int64_t got = zip_fread(file, chunk.data(), want);
         if (got < 0) {
             error = "damaged entry " + info.name + ": " + zip_file_strerror(file);
             ok = false;
             break;
         }
         if (got == 0) {
-            error = "entry " + info.name + " ends before its recorded size";
-            ok = false;
+            if (total != info.size) {
+                error = "entry " + info.name + " ends before its recorded size";
+                ok = false;
+            }
             break;
         }
         total += static_cast<std::uint64_t>(got);
-    }
-    if (ok) {
-        // Reading past the end makes the library check the CRC, and finds
-        // data beyond the recorded size.
-        char extra = 0;
-        const zip_int64_t got = zip_fread(file, &extra, 1);
-        if (got < 0) {
-            error = "damaged entry " + info.name + ": " + zip_file_strerror(file);
-            ok = false;
-        } else if (got > 0) {
+        if (total > info.size) {
             error = "entry " + info.name + " holds more data than its recorded size";
             ok = false;
+            break;
+        }
+        if (!sink(chunk.data(), static_cast<std::size_t>(got))) {
+            error = "cannot store the content of entry " + info.name;
+            ok = false;
+            break;
         }
     }
     zip_fclose(file);
+    return ok;
+}
+
+bool ZipArchive::ReadIndex(std::uint64_t index, std::uint64_t maxSize, std::string& out, std::string& error) const {
+    out.clear();
+    {
+        std::lock_guard lock(m_Mutex);
+        if (index < m_Entries.size() && m_Entries[index].size <= maxSize) {
+            out.reserve(static_cast<std::size_t>(m_Entries[index].size));
+        }
+    }
+    const bool ok = ReadIndexTo(
+        index, maxSize,
+        [&out](const char* data, std::size_t size) {
+            out.append(data, size);
+            return true;
+        },
+        error);
     if (!ok) {
         out.clear();
     }

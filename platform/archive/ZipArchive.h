@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -68,9 +69,18 @@ public:
                                              std::uint64_t maxSize = kDefaultMaxEntrySize,
                                              std::string* error = nullptr) const;
 
-    // Reads entry `index` (archive order) into out, checking sizes and the
-    // CRC. Used by the reader and by extraction. Caller holds no lock.
+    // Reads file entry `index` (archive order) whole into out, checking its
+    // size against maxSize and its recorded size, and its CRC.
     bool ReadIndex(std::uint64_t index, std::uint64_t maxSize, std::string& out, std::string& error) const;
+    // The same, handing the content over in pieces (at most 64 KiB each) as it
+    // is inflated; a sink answering false stops the read. On failure some
+    // pieces may already have been handed over.
+    using ChunkSink = std::function<bool(const char* data, std::size_t size)>;
+    bool ReadIndexTo(std::uint64_t index, std::uint64_t maxSize, const ChunkSink& sink, std::string& error) const;
+
+    // Names of the file entries (not folders) whose names end with suffix,
+    // in archive order.
+    std::vector<std::string> FileEntriesEndingWith(std::string_view suffix) const;
 
 private:
     std::optional<std::uint64_t> FindIndex(std::string_view name, bool ignoreCase) const;

@@ -39,30 +39,43 @@ bool NoLinkOnTheWay(const fs::path& target, const fs::path& relative, std::strin
     return true;
 }
 
-bool WriteWhole(const fs::path& path, const std::string& data, std::string& error) {
+// Streams entry `index` into path through a temporary file beside it, so the
+// file at path is either as it was or whole.
+bool WriteEntry(const ZipArchive& archive, std::uint64_t index, std::uint64_t maxSize, const fs::path& path,
+                std::string& error) {
     fs::path temp = path;
     temp += ".unzip-part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(data.data(), static_cast<std::streamsize>(data.size()));
-        out.flush();
-        if (!out) {
-            error = "cannot write " + temp.string();
-            std::error_code ignored;
-            out.close();
-            fs::remove(temp, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, path, ec);
-    if (ec) {
-        error = "cannot put " + path.string() + " in place: " + ec.message();
-        std::error_code ignored;
-        fs::remove(temp, ignored);
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        error = "cannot write " + temp.string();
         return false;
     }
-    return true;
+    bool ok = archive.ReadIndexTo(
+        index, maxSize,
+        [&out](const char* data, std::size_t size) {
+            out.write(data, static_cast<std::streamsize>(size));
+            return static_cast<bool>(out);
+        },
+        error);
+    out.flush();
+    if (ok && !out) {
+        error = "cannot write " + temp.string();
+        ok = false;
+    }
+    out.close();
+    std::error_code ec;
+    if (ok) {
+        fs::rename(temp, path, ec);
+        if (ec) {
+            error = "cannot put " + path.string() + " in place: " + ec.message();
+            ok = false;
+        }
+    }
+    if (!ok) {
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+    }
+    return ok;
 }
 
 } // namespace
@@ -108,7 +121,6 @@ ZipExtractResult ExtractZip(const std::string& zipPath, const std::string& targe
     }
 
     ZipExtractResult result;
-    std::string data;
     for (std::uint64_t i = 0; i < entries.size(); ++i) {
         const ZipEntryInfo& entry = entries[i];
         const fs::path relative = fs::path(entry.name).lexically_normal().relative_path();
@@ -130,7 +142,7 @@ ZipExtractResult ExtractZip(const std::string& zipPath, const std::string& targe
         if (ec) {
             return Fail(zipPath, "cannot create folder " + out.parent_path().string() + ": " + ec.message());
         }
-        if (!archive.ReadIndex(i, limits.maxEntrySize, data, error) || !WriteWhole(out, data, error)) {
+        if (!WriteEntry(archive, i, limits.maxEntrySize, out, error)) {
             ZipExtractResult failed = Fail(zipPath, error);
             failed.filesWritten = result.filesWritten;
             return failed;

@@ -148,6 +148,32 @@ TEST_F(ZipArchiveTest, DamagedArchivesAreErrorsNotCrashes) {
     EXPECT_FALSE(m_Errors.empty());
     // The other entries still read.
     EXPECT_EQ(zip.ReadEntryText("assets/config/Levels.txt", false), "id\tname\n1\tfirst\n");
+
+    // A flipped byte in a stored entry: only the CRC can tell.
+    const fs::path storedZip = m_Dir / "stored.zip";
+    {
+        ZipWriter w;
+        ASSERT_TRUE(w.Create(storedZip.string()));
+        w.SetCompress(false);
+        ASSERT_TRUE(w.AddBytes("plain.txt", "0123456789abcdef"));
+        ASSERT_TRUE(w.Commit());
+    }
+    std::string storedBytes = ReadFile(storedZip);
+    const std::size_t at = storedBytes.find("0123456789abcdef");
+    ASSERT_NE(at, std::string::npos);
+    storedBytes[at + 3] = 'X';
+    WriteFile(storedZip, storedBytes);
+    ASSERT_TRUE(zip.Open(storedZip.string()));
+    EXPECT_EQ(zip.ReadEntryText("plain.txt", false), std::nullopt);
+}
+
+TEST_F(ZipArchiveTest, ListsFileEntriesBySuffix) {
+    ZipArchive zip;
+    ASSERT_TRUE(zip.Open(m_Zip));
+    EXPECT_EQ(zip.FileEntriesEndingWith(".bin"),
+              (std::vector<std::string>{"assets/Data/noise.bin", "assets/Data/stored.bin"}));
+    EXPECT_EQ(zip.FileEntriesEndingWith("Scenes/"), std::vector<std::string>{}); // folders are left out
+    EXPECT_EQ(zip.FileEntriesEndingWith("").size(), 4u);
 }
 
 TEST_F(ZipArchiveTest, WriterRefusesUnsafeNamesAndKeepsOldArchiveOnFailure) {

@@ -16,7 +16,7 @@ protected:
 
 TEST_F(ZipExtractTest, ExtractsFilesAndFoldersAndReplacesOldFiles) {
     const fs::path zipPath = m_Dir / "pkg.zip";
-    const std::string noise = NoiseBytes(50000, 3);
+    const std::string noise = NoiseBytes(300000, 3); // several pieces of the streamed copy
     {
         Engine::ZipWriter w;
         ASSERT_TRUE(w.Create(zipPath.string()));
