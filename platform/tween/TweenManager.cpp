@@ -13,9 +13,11 @@ namespace {
 using TweenDetail::TweenCore;
 using TweenDetail::PathPoint;
 
+// Never destroyed: handles may be asked about their tween from other
+// statics' destructors at exit.
 std::vector<TweenManager*>& Registry() {
-    static std::vector<TweenManager*> managers{nullptr}; // id 0 is the empty handle
-    return managers;
+    static auto* managers = new std::vector<TweenManager*>{nullptr}; // id 0 is the empty handle
+    return *managers;
 }
 
 } // namespace
