@@ -238,6 +238,35 @@ public:
         return Tween(Register(std::move(core)));
     }
 
+    // One component of a value (an axis of a position, the alpha of a
+    // colour): the other components are read fresh at every write, so tweens
+    // of different components of one value do not fight.
+    template <TweenableValue T>
+    Tween ToComponent(std::type_identity_t<std::function<T()>> getter,
+                      std::type_identity_t<std::function<void(const T&)>> setter, int component, float end,
+                      float duration) {
+        using Tr = TweenValueTraits<T>;
+        if (!getter || !setter || component < 0 || component >= Tr::kComponents) {
+            Error("Tween ToComponent without getter or setter, or with a component out of range");
+            return Tween();
+        }
+        return To<float>([getter, component] { return static_cast<float>(Tr::Get(getter(), component)); },
+                         [getter, setter, component](const float& v) {
+                             T value = getter();
+                             Tr::Set(value, component, v);
+                             setter(value);
+                         },
+                         end, duration);
+    }
+
+    // The last component of a colour-like value (its alpha).
+    template <TweenableValue C>
+    Tween ToAlpha(std::type_identity_t<std::function<C()>> getter,
+                  std::type_identity_t<std::function<void(const C&)>> setter, float endAlpha, float duration) {
+        return ToComponent<C>(std::move(getter), std::move(setter), TweenValueTraits<C>::kComponents - 1, endAlpha,
+                              duration);
+    }
+
     // Type-writer: shows the first n characters of `text`, n tweened from 0
     // to the text's length in 16-bit units (a surrogate pair shows whole).
     Tween ToText(std::function<void(const std::string&)> setter, std::string text, float duration);

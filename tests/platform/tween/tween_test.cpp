@@ -536,3 +536,27 @@ TEST_F(TweenMakersTest, ClearDropsEverythingWithoutCallbacks) {
 }
 
 } // namespace
+
+namespace {
+
+class TweenComponentTest : public TweenTest::TweenFixture {};
+
+TEST_F(TweenComponentTest, TweensOfDifferentComponentsOfOneValueDoNotFight) {
+    Vec3 p{1.0f, 2.0f, 3.0f};
+    Color c{0.5f, 0.6f, 0.7f, 1.0f};
+    auto get = [&] { return p; };
+    auto set = [&](const Vec3& v) { p = v; };
+    m_Tweens.ToComponent<Vec3>(get, set, 0, 10.0f, 1.0f);
+    m_Tweens.ToComponent<Vec3>(get, set, 1, -4.0f, 0.5f).SetDelay(0.25f);
+    m_Tweens.ToAlpha<Color>([&] { return c; }, [&](const Color& v) { c = v; }, 0.0f, 1.0f);
+    Step(60);
+    EXPECT_EQ(p.x, 10.0f);
+    EXPECT_EQ(p.y, -4.0f);
+    EXPECT_EQ(p.z, 3.0f);
+    EXPECT_EQ(c.a, 0.0f);
+    EXPECT_EQ(c.r, 0.5f);
+    EXPECT_EQ(c.b, 0.7f);
+    EXPECT_FALSE(m_Tweens.ToComponent<Vec3>(get, set, 3, 1.0f, 1.0f).IsActive());
+}
+
+} // namespace
