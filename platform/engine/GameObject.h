@@ -1,0 +1,202 @@
+// GameObject: a named node of a scene, with a Transform and components.
+//
+// Created with GameObject::Create (the engine owns it; it becomes a root of
+// the active scene, or a child of the given parent). Find rules:
+// - GameObject::Find(name) returns the first object active in the hierarchy
+//   with that name, searching the loaded scenes in load order (the
+//   kept-across-loads scene last) and each scene's objects in creation order.
+//   A name with '/' is a path: "/a/b" from a root named "a", "a/b" likewise
+//   (a root, then children; the last object must be active).
+// - Component searches "in children" visit the object itself first, then its
+//   descendants depth first in child order; without includeInactive only
+//   objects active in the hierarchy are visited.
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Handle.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Transform.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+namespace Engine {
+
+namespace detail {
+// Takes ownership of `c`, attaches it to `go` and runs its hooks as due.
+Component* AttachComponent(GameObject* go, std::unique_ptr<Component> c);
+} // namespace detail
+
+class GameObject final : public Object {
+public:
+    static GameObject* Create(std::string name = "GameObject");
+    // As a child of `parent` (local placement zero), or a root when null.
+    static GameObject* Create(std::string name, Transform* parent);
+    static GameObject* Find(std::string_view nameOrPath);
+
+    Transform* transform() const { return m_Transform; }
+    Scene scene() const;
+
+    int layer() const { return m_Layer; }
+    void layer(int value) { m_Layer = value; }
+    const std::string& tag() const { return m_Tag; }
+    void tag(std::string value) { m_Tag = std::move(value); }
+    bool CompareTag(std::string_view t) const { return m_Tag == t; }
+
+    bool activeSelf() const { return m_ActiveSelf; }
+    bool activeInHierarchy() const { return m_ActiveInHierarchy; }
+    // Activation runs Awake (first time) and OnEnable of the tree at once,
+    // parents before children; deactivation runs OnDisable of the object and
+    // its active descendants at once and stops their routines.
+    void SetActive(bool value);
+
+    // ---- components --------------------------------------------------------
+    // Creates T on this object; Awake/OnEnable run before it returns when the
+    // object is active in the hierarchy.
+    template <class T> T* AddComponent();
+    // By registered class name (ClassRegistry.h); nullptr and an error log
+    // for an unknown name.
+    Component* AddComponent(std::string_view className);
+
+    // First component of type T or derived, in attach order.
+    template <class T> T* GetComponent() const;
+    // First component whose dynamic type is exactly T.
+    template <class T> T* GetComponentExact() const;
+    template <class T> std::vector<T*> GetComponents() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    // This object first, then its parents upwards.
+    template <class T> T* GetComponentInParent(bool includeInactive = false) const;
+    template <class T> std::vector<T*> GetComponentsInParent(bool includeInactive = false) const;
+
+    // All components in attach order (the Transform first).
+    const std::vector<Component*>& components() const { return m_Components; }
+
+    // The objects of the tree in search order (this one first, then depth
+    // first), for the templates above and for tools.
+    std::vector<GameObject*> CollectTree(bool includeInactive) const;
+    // This object, then its parents upwards.
+    std::vector<GameObject*> CollectParents(bool includeInactive) const;
+
+private:
+    friend class World;
+    friend class Transform;
+    GameObject() = default;
+
+    Transform* m_Transform = nullptr;
+    std::vector<Component*> m_Components;
+    std::string m_Tag = "Untagged";
+    int m_Layer = 0;
+    int m_Scene = 0;
+    bool m_ActiveSelf = true;
+    bool m_ActiveInHierarchy = false;
+};
+
+// ---- templates -------------------------------------------------------------
+
+template <class T>
+T* GameObject::AddComponent() {
+    static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
+    static_assert(!std::is_same_v<T, Transform>, "every object already has its Transform");
+    return static_cast<T*>(detail::AttachComponent(this, std::unique_ptr<Component>(new T())));
+}
+
+template <class T>
+T* GameObject::GetComponent() const {
+    for (Component* c : m_Components) {
+        if (T* t = dynamic_cast<T*>(c)) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+T* GameObject::GetComponentExact() const {
+    for (Component* c : m_Components) {
+        if (typeid(*c) == typeid(T)) return static_cast<T*>(c);
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponents() const {
+    std::vector<T*> out;
+    for (Component* c : m_Components) {
+        if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
+    }
+    return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+    for (GameObject* go : CollectTree(includeInactive)) {
+        if (T* t = go->GetComponent<T>()) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    for (GameObject* go : CollectTree(includeInactive)) {
+        for (Component* c : go->m_Components) {
+            if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
+        }
+    }
+    return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInParent(bool includeInactive) const {
+    for (GameObject* go : CollectParents(includeInactive)) {
+        if (T* c = go->GetComponent<T>()) return c;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponentsInParent(bool includeInactive) const {
+    std::vector<T*> out;
+    for (GameObject* go : CollectParents(includeInactive)) {
+        for (Component* c : go->m_Components) {
+            if (T* x = dynamic_cast<T*>(c)) out.push_back(x);
+        }
+    }
+    return out;
+}
+
+template <class T> T* Component::GetComponent() const { return m_GameObject->GetComponent<T>(); }
+template <class T> T* Component::GetComponentInChildren(bool inc) const { return m_GameObject->GetComponentInChildren<T>(inc); }
+template <class T> T* Component::GetComponentInParent(bool inc) const { return m_GameObject->GetComponentInParent<T>(inc); }
+template <class T> std::vector<T*> Component::GetComponents() const { return m_GameObject->GetComponents<T>(); }
+template <class T> std::vector<T*> Component::GetComponentsInChildren(bool inc) const { return m_GameObject->GetComponentsInChildren<T>(inc); }
+template <class T> std::vector<T*> Component::GetComponentsInParent(bool inc) const { return m_GameObject->GetComponentsInParent<T>(inc); }
+
+namespace detail {
+// Objects of the loaded scenes in search order (see Object::FindObjectOfType).
+std::vector<GameObject*> ObjectsInSearchOrder(bool includeInactive);
+} // namespace detail
+
+template <class T>
+T* Object::FindObjectOfType(bool includeInactive) {
+    for (GameObject* go : detail::ObjectsInSearchOrder(includeInactive)) {
+        if (T* t = go->GetComponent<T>()) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Object::FindObjectsOfType(bool includeInactive) {
+    std::vector<T*> out;
+    for (GameObject* go : detail::ObjectsInSearchOrder(includeInactive)) {
+        for (Component* c : go->components()) {
+            if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
+        }
+    }
+    return out;
+}
+
+} // namespace Engine
