@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -144,8 +145,16 @@ bool PrefsStore::LoadAll(std::string& error, bool& corrupt) {
                                        static_cast<std::size_t>(sqlite3_column_bytes(select, 1)));
             break;
         }
+        case SQLITE_BLOB:
+            if (sqlite3_column_bytes(select, 1) == static_cast<int>(sizeof(double))) {
+                double d;
+                std::memcpy(&d, sqlite3_column_blob(select, 1), sizeof d);
+                m_Cache[key] = d; // a NaN float
+                break;
+            }
+            [[fallthrough]];
         default:
-            // Not a value this store writes (a blob or null): ignored.
+            // Not a value this store writes: ignored.
             LogSink::Write(LogType::Warning, "PlayerPrefs ignores a value of unknown type under key: " + key);
             break;
         }
@@ -309,7 +318,12 @@ void PrefsStore::Write(std::string_view key, const Value& value) {
     if (const auto* i = std::get_if<std::int64_t>(&value)) {
         sqlite3_bind_int64(stmt, 2, *i);
     } else if (const auto* d = std::get_if<double>(&value)) {
-        sqlite3_bind_double(stmt, 2, *d);
+        if (std::isnan(*d)) {
+            // SQLite turns a NaN real into NULL; keep its bits in a blob.
+            sqlite3_bind_blob(stmt, 2, d, sizeof(double), SQLITE_TRANSIENT);
+        } else {
+            sqlite3_bind_double(stmt, 2, *d);
+        }
     } else {
         const std::string& s = std::get<std::string>(value);
         sqlite3_bind_text(stmt, 2, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -106,6 +108,8 @@ TEST_F(PrefsStoreTest, WritesAndDeletesSurviveReopen) {
         store.SetInt("a", 1);
         store.SetInt("b", 2);
         store.SetFloat("f", 3.25f);
+        store.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+        store.SetFloat("inf", -std::numeric_limits<float>::infinity());
         store.SetString(hostileKey, "v");
         store.SetInt("a", 10);
         store.DeleteKey("b");
@@ -118,7 +122,9 @@ TEST_F(PrefsStoreTest, WritesAndDeletesSurviveReopen) {
     EXPECT_FALSE(store.HasKey("b"));
     EXPECT_EQ(store.GetFloat("f"), 3.25f);
     EXPECT_EQ(store.GetString(hostileKey), "v");
-    EXPECT_EQ(store.Count(), 3u);
+    EXPECT_TRUE(std::isnan(store.GetFloat("nan", 1.0f)));
+    EXPECT_EQ(store.GetFloat("inf"), -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(store.Count(), 5u);
 
     store.DeleteAll();
     store.Save();

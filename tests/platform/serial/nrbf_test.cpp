@@ -196,6 +196,33 @@ TEST(Nrbf, EveryTruncationAndTrailingByteIsRejected) {
     EXPECT_FALSE(Read(longer).ok());
 }
 
+// Any single damaged byte gives a clean answer, never a crash or a hang; most
+// damage is refused, and what is accepted is still a whole, writable tree.
+TEST(Nrbf, DamagedBytesGiveCleanAnswers) {
+    const Bytes bytes = Write(PackageList());
+    std::size_t refused = 0;
+    std::size_t tried = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        for (const std::uint8_t v : {std::uint8_t(0x00), std::uint8_t(0xFF), std::uint8_t(bytes[i] ^ 0x01),
+                                     std::uint8_t(bytes[i] + 0x10)}) {
+            if (v == bytes[i]) {
+                continue;
+            }
+            Bytes damaged = bytes;
+            damaged[i] = v;
+            const ReadResult r = Read(damaged);
+            ++tried;
+            if (!r.ok()) {
+                ++refused;
+                EXPECT_FALSE(r.error.empty());
+            } else {
+                EXPECT_TRUE(WriteNrbf(*r.root, "Asm").has_value()) << "byte " << i;
+            }
+        }
+    }
+    EXPECT_GT(refused, tried / 4);
+}
+
 // The variations the standard formatter writes: library records in the middle,
 // objects in place inside arrays, references before their object, a string
 // shared by reference, packed null runs.
