@@ -1,5 +1,8 @@
 #include "framework/foundation/Helper.h"
 
+#include "framework/foundation/Log.h"
+#include "framework/foundation/TimeHelper.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -161,6 +164,57 @@ Args Helper::String2ObjectArray(std::string_view value, std::string_view splitte
     ForEachPart(value, splitter.front(), [&](std::string_view p) { result.emplace_back(std::string(p)); });
     return result;
 }
+
+Engine::Vector2 Helper::String2Vector2(std::string_view pos, char split) {
+    const Engine::Vector3 v = String2Vector3(pos, split);
+    return {v.x, v.y};
+}
+
+Engine::Vector3 Helper::String2Vector3(std::string_view pos, char split) {
+    float parts[3] = {0, 0, 0};
+    if (pos.empty()) return {};
+    int i = 0;
+    ForEachPart(pos, split, [&](std::string_view p) {
+        if (i < 3) parts[i] = String2Float(p);
+        ++i;
+    });
+    return {parts[0], parts[1], parts[2]};
+}
+
+Engine::Color Helper::String2Color(std::string_view value, char split) {
+    if (value.empty()) return Engine::Color::white();
+    float channels[4] = {0, 0, 0, 1};
+    int i = 0;
+    ForEachPart(value, split, [&](std::string_view p) {
+        if (i < 4) channels[i] = static_cast<float>(String2Int(p)) / 255.0f;
+        ++i;
+    });
+    return {channels[0], channels[1], channels[2], channels[3]};
+}
+
+Engine::Color Helper::String2ColorHex(std::string_view value) {
+    if (value.empty()) return Engine::Color::white();
+    float channels[4] = {0, 0, 0, 1};
+    for (std::size_t part = 0; part < 4 && part * 2 < value.size(); ++part) {
+        const std::string_view digits = value.substr(part * 2, 2);
+        int number = 0;
+        for (char c : digits) {
+            int d;
+            if (c >= '0' && c <= '9') d = c - '0';
+            else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+            else {
+                Log::e("String2ColorHex: not a hex colour:{0}", std::string(value));
+                return Engine::Color::white();
+            }
+            number = number * 16 + d;
+        }
+        channels[part] = static_cast<float>(number) / 255.0f;
+    }
+    return {channels[0], channels[1], channels[2], channels[3]};
+}
+
+std::int64_t Helper::GetCurrentTimeSecond() { return TimeHelper::UtcNowTicks() / TimeHelper::kTicksPerSecond; }
 
 bool Helper::IsConfigStringValid(std::string_view value) {
     return !(value.empty() || value == "-1" || value == "null" || value == "Null" || value == "NULL");

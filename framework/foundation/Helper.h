@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "framework/foundation/Args.h"
+#include "platform/engine/Math.h"
 
 namespace Ostrel {
 
@@ -52,8 +53,23 @@ public:
     // The parts as texts (std::string in each slot).
     static Args String2ObjectArray(std::string_view value, std::string_view splitter);
 
+    // Parts 0, 1 (and 2) by the float rule; a missing part is 0, further parts
+    // are ignored; the zero vector for the empty text.
+    static Engine::Vector2 String2Vector2(std::string_view pos, char split = ',');
+    static Engine::Vector3 String2Vector3(std::string_view pos, char split = ',');
+    // Channels 0..255 by the integer rule, red, green, blue, alpha; a missing
+    // red, green or blue is 0, a missing alpha 1; white for the empty text.
+    static Engine::Color String2Color(std::string_view value, char split);
+    // "RRGGBBAA" pairs of hex digits (no "#"); a last single digit is a part
+    // of its own. A missing green or blue is 0, a missing alpha 1; white for
+    // the empty text, and white with a logged error for a part that is not hex.
+    static Engine::Color String2ColorHex(std::string_view value);
+
     // False for the empty text and for exactly "-1", "null", "Null", "NULL".
     static bool IsConfigStringValid(std::string_view value);
+
+    // Whole seconds since 0001-01-01 00:00 UTC (not since 1970).
+    static std::int64_t GetCurrentTimeSecond();
 
     // Calls `part` for each piece of `value` split at `separator`, empty
     // pieces included; a value without the separator is one piece.

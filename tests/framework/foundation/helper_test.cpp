@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine/LogSink.h"
+
 namespace Ostrel {
 namespace {
 
@@ -103,6 +105,63 @@ TEST(HelperTest, String2ObjectArrayHoldsTheTexts) {
     EXPECT_EQ(std::any_cast<std::string>(parts[1]), "");
     EXPECT_TRUE(Helper::String2ObjectArray("", ",").empty());
     EXPECT_TRUE(Helper::String2ObjectArray("a", "").empty());
+}
+
+} // namespace
+} // namespace Ostrel
+
+namespace Ostrel {
+namespace {
+
+TEST(HelperTest, VectorsTakeTheirPartsAsFloats) {
+    const Engine::Vector3 v3 = Helper::String2Vector3("1,2");
+    EXPECT_FLOAT_EQ(v3.x, 1);
+    EXPECT_FLOAT_EQ(v3.y, 2);
+    EXPECT_FLOAT_EQ(v3.z, 0);
+    const Engine::Vector3 extra = Helper::String2Vector3("1,2,3,4");
+    EXPECT_FLOAT_EQ(extra.z, 3);
+    const Engine::Vector3 bad = Helper::String2Vector3("x;2.5;", ';');
+    EXPECT_FLOAT_EQ(bad.x, 0);
+    EXPECT_FLOAT_EQ(bad.y, 2.5f);
+    const Engine::Vector2 v2 = Helper::String2Vector2("1.5,2");
+    EXPECT_FLOAT_EQ(v2.x, 1.5f);
+    EXPECT_FLOAT_EQ(v2.y, 2);
+    const Engine::Vector2 zero = Helper::String2Vector2("");
+    EXPECT_FLOAT_EQ(zero.x, 0);
+    EXPECT_FLOAT_EQ(zero.y, 0);
+    EXPECT_FLOAT_EQ(Helper::String2Vector2("3").y, 0);
+}
+
+void ExpectColor(const Engine::Color& c, float r, float g, float b, float a, const char* what) {
+    EXPECT_FLOAT_EQ(c.r, r) << what;
+    EXPECT_FLOAT_EQ(c.g, g) << what;
+    EXPECT_FLOAT_EQ(c.b, b) << what;
+    EXPECT_FLOAT_EQ(c.a, a) << what;
+}
+
+TEST(HelperTest, ColoursFromByteChannels) {
+    ExpectColor(Helper::String2Color("255,0", ','), 1, 0, 0, 1, "255,0");
+    ExpectColor(Helper::String2Color("", ','), 1, 1, 1, 1, "empty");
+    ExpectColor(Helper::String2Color("0|51|102|0", '|'), 0, 0.2f, 0.4f, 0, "four parts");
+    ExpectColor(Helper::String2Color("x,255,1.5", ','), 0, 1, 0, 1, "bad parts read as 0");
+}
+
+TEST(HelperTest, ColoursFromHexPairs) {
+    ExpectColor(Helper::String2ColorHex("FF0000"), 1, 0, 0, 1, "FF0000");
+    ExpectColor(Helper::String2ColorHex("00ff3380"), 0, 1, 0.2f, 128 / 255.f, "with alpha");
+    ExpectColor(Helper::String2ColorHex("FF0"), 1, 0, 0, 1, "last single digit");
+    ExpectColor(Helper::String2ColorHex(""), 1, 1, 1, 1, "empty");
+
+    std::vector<std::string> errors;
+    Engine::LogSink::SetTerminalEnabled(false);
+    const int id = Engine::LogSink::AddListener([&](const std::string& m, const std::string&, Engine::LogType t) {
+        if (t == Engine::LogType::Error) errors.push_back(m);
+    });
+    ExpectColor(Helper::String2ColorHex("#FF0000"), 1, 1, 1, 1, "leading #");
+    ExpectColor(Helper::String2ColorHex("00GG00"), 1, 1, 1, 1, "not hex");
+    Engine::LogSink::RemoveListener(id);
+    Engine::LogSink::SetTerminalEnabled(true);
+    EXPECT_EQ(errors.size(), 2u);
 }
 
 } // namespace
