@@ -1,5 +1,6 @@
 #include "framework/tables/DataStreamReader.h"
 
+#include <cstring>
 #include <iterator>
 
 #include <fmt/format.h>
@@ -12,10 +13,49 @@ namespace Ostrel {
 
 namespace {
 
+// Offset of the first byte that does not start a valid UTF-8 sequence, or
+// npos. Runs of ASCII are skipped eight bytes at a time.
+std::size_t FindInvalidUtf8(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n) {
+        if (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            if ((word & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned lead = p[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length;
+        std::uint32_t cp;
+        if (lead >= 0xC2 && lead <= 0xDF) { length = 2; cp = lead & 0x1Fu; }
+        else if (lead >= 0xE0 && lead <= 0xEF) { length = 3; cp = lead & 0x0Fu; }
+        else if (lead >= 0xF0 && lead <= 0xF4) { length = 4; cp = lead & 0x07u; }
+        else return i;
+        if (length > n - i) return i;
+        for (std::size_t k = 1; k < length; ++k) {
+            const unsigned next = p[i + k];
+            if ((next & 0xC0u) != 0x80u) return i;
+            cp = (cp << 6) | (next & 0x3Fu);
+        }
+        if (length == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) return i;
+        if (length == 4 && (cp < 0x10000 || cp > 0x10FFFF)) return i;
+        i += length;
+    }
+    return std::string_view::npos;
+}
+
 // The text of the bytes as UTF-8; invalid sequences read as U+FFFD, as a
 // decoder would give them. Valid text (the normal case) is kept as it is.
 std::string DecodeUtf8(std::string bytes) {
-    if (utf8::find_invalid(bytes.begin(), bytes.end()) == bytes.end()) return bytes;
+    if (FindInvalidUtf8(bytes) == std::string_view::npos) return bytes;
     std::string repaired;
     repaired.reserve(bytes.size() + 16);
     utf8::replace_invalid(bytes.begin(), bytes.end(), std::back_inserter(repaired));
@@ -149,6 +189,16 @@ float DataStreamReader::ReadFloat() {
 bool DataStreamReader::ReadBool() {
     const auto cell = ReadCurrent();
     return cell ? Helper::String2Bool(*cell) : false;
+}
+
+Engine::Vector2 DataStreamReader::ReadVector2() {
+    const auto cell = ReadCurrent();
+    return cell ? Helper::String2Vector2(*cell) : Engine::Vector2();
+}
+
+Engine::Vector3 DataStreamReader::ReadVector3() {
+    const auto cell = ReadCurrent();
+    return cell ? Helper::String2Vector3(*cell) : Engine::Vector3();
 }
 
 DataStreamReader::FieldType DataStreamReader::NextFiledType() const {

@@ -37,6 +37,7 @@
 
 #include "framework/tables/TableFormatError.h"
 #include "framework/tables/TxtReader.h"
+#include "platform/engine/Math.h"
 
 namespace Ostrel {
 
@@ -76,6 +77,9 @@ public:
     std::int32_t ReadInt();
     float ReadFloat();
     bool ReadBool();
+    // The cell split at ",": x, y (and z) by the float rule, a missing piece 0.
+    Engine::Vector2 ReadVector2();
+    Engine::Vector3 ReadVector3();
     void SkipField() { ++m_CurCol; }
 
     FieldType NextFiledType() const;

@@ -1,5 +1,6 @@
 #include "framework/tables/TxtReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -20,6 +21,16 @@ bool TxtReader::ParseData(std::optional<std::string> fileData, int start_line, i
 
     const char* const base = m_FileData.data();
     const std::size_t size = m_FileData.size();
+
+    // Count the rows first (memchr is cheap), so the arrays are sized once:
+    // rows x columns cells once the first row has given the column count.
+    std::size_t lineFeeds = 0;
+    for (const char* p = base; (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(base + size - p)))) != nullptr; ++p) {
+        ++lineFeeds;
+    }
+    m_RowStart.reserve(lineFeeds + 1);
+    bool reserved = false;
+
     std::size_t pos = 0;   // start of the current row
     long long row = 0;     // line feeds passed so far
     while (pos < size) {
@@ -47,6 +58,12 @@ bool TxtReader::ParseData(std::optional<std::string> fileData, int start_line, i
             }
             m_RowStart.push_back(static_cast<std::uint32_t>(m_Cells.size()));
             if (m_ColCount == 0) m_ColCount = static_cast<int>(m_Cells.size() - firstCell);
+            if (!reserved) {
+                reserved = true;
+                std::size_t estimate = lineFeeds;
+                if (m_ColCount > 0 && estimate <= kMaxCells / static_cast<std::size_t>(m_ColCount)) estimate *= static_cast<std::size_t>(m_ColCount);
+                m_Cells.reserve(std::min({estimate, size + 1, kMaxCells}));
+            }
             if (row == colNameLine) m_ColNameRow = GetRows() - 1;
         }
         ++row;

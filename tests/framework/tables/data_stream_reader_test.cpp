@@ -112,6 +112,23 @@ TEST(DataStreamReaderTest, CellConversionsFollowTheReadingCode) {
     EXPECT_FALSE(reader.ReadBool());
 }
 
+TEST(DataStreamReaderTest, VectorCells) {
+    DataStreamReader reader(std::string("a\tb\nstring\tstring\nP\tQ\n1.5,2\t1,2,3\n3\t\n"));
+    const struct { float x, y; float qx, qy, qz; } expected[] = {{1.5f, 2, 1, 2, 3}, {3, 0, 0, 0, 0}, {0, 0, 0, 0, 0}};
+    for (const auto& e : expected) { // the third row is past the end: zero vectors
+        reader.MoreFieldOnRow();
+        const Engine::Vector2 p = reader.ReadVector2();
+        reader.MoreFieldOnRow();
+        const Engine::Vector3 q = reader.ReadVector3();
+        EXPECT_EQ(reader.MoreFieldOnRow(), -1);
+        EXPECT_FLOAT_EQ(p.x, e.x);
+        EXPECT_FLOAT_EQ(p.y, e.y);
+        EXPECT_FLOAT_EQ(q.x, e.qx);
+        EXPECT_FLOAT_EQ(q.y, e.qy);
+        EXPECT_FLOAT_EQ(q.z, e.qz);
+    }
+}
+
 TEST(DataStreamReaderTest, ColumnLayoutRules) {
     // Two columns named Id read the first; a fourth name over three columns is
     // ignored; extra cells on a data row are ignored.
@@ -188,6 +205,27 @@ TEST(DataStreamReaderTest, BytesAreDecodedAsUtf8) {
     const auto rows = ReadRows(reader);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].name, "\xC3\xA9t\xEF\xBF\xBD"); // the invalid byte reads as U+FFFD
+
+    // Valid text stays byte for byte; each kind of invalid sequence is replaced.
+    const std::pair<std::string, bool> names[] = {
+        {"plain ascii text longer than eight", true},
+        {"\xE4\xB8\xAD\xE6\x96\x87 and \xF0\x9F\x98\x80", true}, // three- and four-byte forms
+        {"\xC0\x80", false},         // overlong
+        {"ab\xED\xA0\x80", false},  // surrogate
+        {"\xF4\x90\x80\x80", false}, // past U+10FFFF
+        {"\x80x", false},             // lone continuation byte
+        {"x\xE4\xB8", false},        // cut short by the cell end
+    };
+    for (const auto& [name, valid] : names) {
+        DataStreamReader r(kHeader + "1\t" + name + "\t0\n");
+        const auto read = ReadRows(r);
+        ASSERT_EQ(read.size(), 1u);
+        if (valid) {
+            EXPECT_EQ(read[0].name, name);
+        } else {
+            EXPECT_NE(read[0].name.find("\xEF\xBF\xBD"), std::string::npos) << name;
+        }
+    }
 }
 
 TEST(DataStreamReaderTest, RefusesTextPastTheSizeLimit) {
