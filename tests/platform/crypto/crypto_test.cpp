@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 using namespace Engine;
 
 namespace {
@@ -55,7 +57,7 @@ TEST(Crypto, DigestsMatchPublishedVectors) {
 }
 
 TEST(Crypto, Md5OfFileMatchesMd5OfContent) {
-    const auto path = std::filesystem::temp_directory_path() / "crypto-md5-file.bin";
+    const auto path = std::filesystem::temp_directory_path() / ("crypto-md5-" + std::to_string(::getpid()) + ".bin");
     std::string content(200000, '\0');
     for (std::size_t i = 0; i < content.size(); ++i) {
         content[i] = static_cast<char>(i * 7);
