@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <unordered_map>
 
 #include <fmt/format.h>
 #include <utf8.h>
@@ -107,8 +108,13 @@ void DataStreamReader::Init(std::string text) {
     // bearing its name).
     m_FieldTypes.assign(static_cast<std::size_t>(m_Col), FieldType::Unkown);
     m_ReadCol.assign(static_cast<std::size_t>(m_Col), 0);
+    // First column of each name, found in one pass: a linear search per
+    // column would be quadratic in a (hostile) file with very many columns.
+    std::unordered_map<std::string_view, int> firstColumn;
+    firstColumn.reserve(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) firstColumn.emplace(names[i], static_cast<int>(i));
     for (int i = 0; i < m_Col; ++i) {
-        const int col = reader->GetColIndex(m_SchemeNames[static_cast<std::size_t>(i)]);
+        const int col = firstColumn.find(names[static_cast<std::size_t>(i)])->second;
         m_ReadCol[static_cast<std::size_t>(i)] = col;
         const auto type = reader->GetCell(FILETYPE_ROW, col);
         m_FieldTypes[static_cast<std::size_t>(i)] = type ? FieldTypeOf(*type) : FieldType::Unkown;
