@@ -31,6 +31,11 @@ PrefsStore::~PrefsStore() {
     Close();
 }
 
+void PrefsStore::ClearCache() {
+    std::unique_lock cache(m_CacheMutex);
+    m_Cache.clear();
+}
+
 bool PrefsStore::Exec(const char* sql, std::string& error) {
     char* message = nullptr;
     const int rc = sqlite3_exec(m_Db, sql, nullptr, nullptr, &message);
@@ -120,7 +125,7 @@ bool PrefsStore::OpenDatabase(const std::string& path, std::string& error, bool&
 }
 
 bool PrefsStore::LoadAll(std::string& error, bool& corrupt) {
-    m_Cache.clear();
+    Cache loaded;
     sqlite3_stmt* select = nullptr;
     if (sqlite3_prepare_v2(m_Db, "SELECT key, value FROM prefs;", -1, &select, nullptr) != SQLITE_OK) {
         error = std::string("read: ") + sqlite3_errmsg(m_Db);
@@ -137,11 +142,11 @@ bool PrefsStore::LoadAll(std::string& error, bool& corrupt) {
         }
         std::string key(reinterpret_cast<const char*>(keyText), static_cast<std::size_t>(sqlite3_column_bytes(select, 0)));
         switch (sqlite3_column_type(select, 1)) {
-        case SQLITE_INTEGER: m_Cache[key] = static_cast<std::int64_t>(sqlite3_column_int64(select, 1)); break;
-        case SQLITE_FLOAT: m_Cache[key] = sqlite3_column_double(select, 1); break;
+        case SQLITE_INTEGER: loaded[key] = static_cast<std::int64_t>(sqlite3_column_int64(select, 1)); break;
+        case SQLITE_FLOAT: loaded[key] = sqlite3_column_double(select, 1); break;
         case SQLITE_TEXT: {
             const unsigned char* text = sqlite3_column_text(select, 1);
-            m_Cache[key] = std::string(reinterpret_cast<const char*>(text),
+            loaded[key] = std::string(reinterpret_cast<const char*>(text),
                                        static_cast<std::size_t>(sqlite3_column_bytes(select, 1)));
             break;
         }
@@ -149,7 +154,7 @@ bool PrefsStore::LoadAll(std::string& error, bool& corrupt) {
             if (sqlite3_column_bytes(select, 1) == static_cast<int>(sizeof(double))) {
                 double d;
                 std::memcpy(&d, sqlite3_column_blob(select, 1), sizeof d);
-                m_Cache[key] = d; // a NaN float
+                loaded[key] = d; // a NaN float
                 break;
             }
             [[fallthrough]];
@@ -166,6 +171,8 @@ bool PrefsStore::LoadAll(std::string& error, bool& corrupt) {
         corrupt = IsCorruption(code);
         return false;
     }
+    std::unique_lock cache(m_CacheMutex);
+    m_Cache.swap(loaded);
     return true;
 }
 
@@ -211,7 +218,7 @@ void PrefsStore::SetAside(const std::string& path) {
 bool PrefsStore::Open(const std::string& path) {
     std::lock_guard lock(m_Mutex);
     CloseDatabase();
-    m_Cache.clear();
+    ClearCache();
     m_Path = path;
     m_Open = true;
 
@@ -227,7 +234,7 @@ bool PrefsStore::Open(const std::string& path) {
         return true;
     }
     CloseDatabase();
-    m_Cache.clear();
+    ClearCache();
     if (corrupt) {
         LogError("PlayerPrefs file is damaged (" + error + "): " + path);
         SetAside(path);
@@ -237,7 +244,7 @@ bool PrefsStore::Open(const std::string& path) {
         }
         error = retryError;
         CloseDatabase();
-        m_Cache.clear();
+        ClearCache();
     }
     LogError("PlayerPrefs cannot open its file (" + error + "), values are kept in memory only: " + path);
     return false;
@@ -246,7 +253,7 @@ bool PrefsStore::Open(const std::string& path) {
 void PrefsStore::Close() {
     std::lock_guard lock(m_Mutex);
     CloseDatabase();
-    m_Cache.clear();
+    ClearCache();
     m_Open = false;
 }
 
@@ -266,7 +273,7 @@ std::string PrefsStore::Path() const {
 }
 
 int PrefsStore::GetInt(std::string_view key, int defaultValue) const {
-    std::lock_guard lock(m_Mutex);
+    std::shared_lock lock(m_CacheMutex);
     const auto it = m_Cache.find(key);
     if (it == m_Cache.end()) {
         return defaultValue;
@@ -279,7 +286,7 @@ int PrefsStore::GetInt(std::string_view key, int defaultValue) const {
 }
 
 float PrefsStore::GetFloat(std::string_view key, float defaultValue) const {
-    std::lock_guard lock(m_Mutex);
+    std::shared_lock lock(m_CacheMutex);
     const auto it = m_Cache.find(key);
     if (it == m_Cache.end()) {
         return defaultValue;
@@ -289,7 +296,7 @@ float PrefsStore::GetFloat(std::string_view key, float defaultValue) const {
 }
 
 std::string PrefsStore::GetString(std::string_view key, std::string_view defaultValue) const {
-    std::lock_guard lock(m_Mutex);
+    std::shared_lock lock(m_CacheMutex);
     const auto it = m_Cache.find(key);
     if (it == m_Cache.end()) {
         return std::string(defaultValue);
@@ -299,17 +306,17 @@ std::string PrefsStore::GetString(std::string_view key, std::string_view default
 }
 
 void PrefsStore::Write(std::string_view key, const Value& value) {
-    auto it = m_Cache.find(key);
-    if (it == m_Cache.end()) {
-        m_Cache.emplace(std::string(key), value);
-    } else {
-        it->second = value;
+    {
+        std::unique_lock cache(m_CacheMutex);
+        auto it = m_Cache.find(key);
+        if (it == m_Cache.end()) {
+            m_Cache.emplace(std::string(key), value);
+        } else {
+            it->second = value;
+        }
     }
     if (m_Db == nullptr) {
-        if (m_Open) {
-            LogError("PlayerPrefs has no file, the value stays in memory only: " + std::string(key));
-        }
-        return;
+        return; // memory only: logged when the open failed
     }
     sqlite3_stmt* stmt = m_UpsertStmt;
     sqlite3_reset(stmt);
@@ -351,17 +358,20 @@ void PrefsStore::SetString(std::string_view key, std::string_view value) {
 }
 
 bool PrefsStore::HasKey(std::string_view key) const {
-    std::lock_guard lock(m_Mutex);
+    std::shared_lock lock(m_CacheMutex);
     return m_Cache.find(key) != m_Cache.end();
 }
 
 void PrefsStore::DeleteKey(std::string_view key) {
     std::lock_guard lock(m_Mutex);
-    const auto it = m_Cache.find(key);
-    if (it == m_Cache.end()) {
-        return;
+    {
+        std::unique_lock cache(m_CacheMutex);
+        const auto it = m_Cache.find(key);
+        if (it == m_Cache.end()) {
+            return;
+        }
+        m_Cache.erase(it);
     }
-    m_Cache.erase(it);
     if (m_Db == nullptr) {
         return;
     }
@@ -376,7 +386,7 @@ void PrefsStore::DeleteKey(std::string_view key) {
 
 void PrefsStore::DeleteAll() {
     std::lock_guard lock(m_Mutex);
-    m_Cache.clear();
+    ClearCache();
     if (m_Db == nullptr) {
         return;
     }
@@ -398,7 +408,7 @@ void PrefsStore::Save() {
 }
 
 std::size_t PrefsStore::Count() const {
-    std::lock_guard lock(m_Mutex);
+    std::shared_lock lock(m_CacheMutex);
     return m_Cache.size();
 }
 

@@ -10,11 +10,14 @@
 // SetInt reads as the default through GetString and GetFloat), the same as a
 // missing key. HasKey is true whatever the type.
 //
-// Thread-safe: every operation takes the store's mutex.
+// Thread-safe. Writers are serialised on one lock, held while the write
+// reaches storage; readers only take the cache's shared lock, so a read never
+// waits for a write to be synced.
 #pragma once
 
 #include <cstdint>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -70,6 +73,7 @@ private:
     void CloseDatabase();
     void SetAside(const std::string& path);
     void Write(std::string_view key, const Value& value);
+    void ClearCache();
     bool Exec(const char* sql, std::string& error);
 
     struct StringHash {
@@ -77,13 +81,16 @@ private:
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
 
-    mutable std::mutex m_Mutex;
+    // Lock order: m_Mutex, then m_CacheMutex.
+    mutable std::mutex m_Mutex; // the database and the fields below it
+    mutable std::shared_mutex m_CacheMutex; // m_Cache
     std::string m_Path;
     bool m_Open = false;
     sqlite3* m_Db = nullptr;
     sqlite3_stmt* m_UpsertStmt = nullptr;
     sqlite3_stmt* m_DeleteStmt = nullptr;
-    std::unordered_map<std::string, Value, StringHash, std::equal_to<>> m_Cache;
+    using Cache = std::unordered_map<std::string, Value, StringHash, std::equal_to<>>;
+    Cache m_Cache;
 };
 
 } // namespace Engine
