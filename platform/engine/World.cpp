@@ -683,12 +683,13 @@ bool SceneManager::UnloadScene(Scene scene) {
             if (GameObject* go = r.Get()) I::DestroyNow(go);
         }
     }
-    std::erase_if(w.scenes, [&](const SceneData& d) { return d.handle == scene.handle(); });
-    if (w.activeScene == scene.handle()) SetActiveHandle(w.scenes.empty() ? 0 : w.scenes.front().handle);
+    // The listeners still see the scene's name; it is empty by then.
     auto listeners = w.sceneListeners;
     for (auto& l : listeners) {
         if (l.unloaded) Guarded("sceneUnloaded listener", nullptr, [&] { l.unloaded(scene); });
     }
+    std::erase_if(w.scenes, [&](const SceneData& d) { return d.handle == scene.handle(); });
+    if (w.activeScene == scene.handle()) SetActiveHandle(w.scenes.empty() ? 0 : w.scenes.front().handle);
     I::FreeGraveyardIfSafe();
     return true;
 }

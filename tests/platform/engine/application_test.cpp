@@ -1,0 +1,163 @@
+// Application folders, notices, the quit request and the system hooks.
+#include "platform/engine/Engine.h"
+#include "platform/engine/testing/EngineTestScope.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace Engine;
+
+namespace {
+
+class Listener : public Component {
+public:
+    std::vector<std::string>* log = nullptr;
+    std::string label;
+
+protected:
+    void OnApplicationFocus(bool f) override { log->push_back(label + ".focus" + (f ? "1" : "0")); }
+    void OnApplicationPause(bool p) override { log->push_back(label + ".pause" + (p ? "1" : "0")); }
+    void OnApplicationQuit() override { log->push_back(label + ".quit"); }
+};
+
+TEST(Application, NoticesReachEnabledComponentsOnActiveObjectsInOrder) {
+    EngineTestScope engine;
+    std::vector<std::string> log;
+    auto add = [&](const char* name, GameObject* go) {
+        auto* l = go->AddComponent<Listener>();
+        l->log = &log;
+        l->label = name;
+        return l;
+    };
+    auto* a = GameObject::Create("a");
+    add("a", a);
+    auto* off = add("off", GameObject::Create("b"));
+    off->enabled(false);
+    auto* hidden = GameObject::Create("hidden");
+    add("hidden", hidden);
+    hidden->SetActive(false);
+    auto* kept = GameObject::Create("kept");
+    add("kept", kept);
+    Object::DontDestroyOnLoad(kept);
+    add("late", GameObject::Create("late"));
+
+    std::vector<std::string> plain;
+    int id = Application::AddNoticeListener([&](AppNotice n, bool v) { plain.push_back(std::to_string(int(n)) + (v ? "1" : "0")); });
+    Application::NotifyPause(true);
+    Application::NotifyFocus(false);
+    Application::NotifyQuit();
+    Application::NotifyQuit(); // once per run
+    Application::RemoveNoticeListener(id);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.pause1", "late.pause1", "kept.pause1", "a.focus0", "late.focus0", "kept.focus0",
+                                             "a.quit", "late.quit", "kept.quit"}));
+    EXPECT_EQ(plain, (std::vector<std::string>{"11", "00", "21"}));
+    EXPECT_TRUE(Application::isQuitting());
+    EXPECT_TRUE(Application::isPaused());
+    EXPECT_FALSE(Application::isFocused());
+}
+
+TEST(Application, RunStopsOnQuitOrLimitAndDeliversQuit) {
+    EngineTestScope engine(0.1);
+    struct Quitter : Component {
+        int updates = 0;
+        bool quitSeen = false;
+        void Update() override {
+            if (++updates == 3) Application::Quit();
+        }
+        void OnApplicationQuit() override { quitSeen = true; }
+    };
+    auto* q = GameObject::Create("q")->AddComponent<Quitter>();
+    EXPECT_EQ(FrameLoop::Run({}), 3);
+    EXPECT_TRUE(q->quitSeen);
+    EXPECT_TRUE(Application::quitRequested());
+
+    World::Reset(); // a new run: the quit flags are cleared
+    EXPECT_FALSE(Application::quitRequested());
+    EXPECT_FALSE(Application::isQuitting());
+    EXPECT_EQ(FrameLoop::Run({.seconds = 2.0}), 20);
+    EXPECT_TRUE(Application::isQuitting());
+    EXPECT_EQ(FrameLoop::Run({.frames = 4}), 4);
+}
+
+TEST(Application, FoldersFollowOptionThenEnvironmentThenDefault) {
+    EngineTestScope engine;
+    std::string tmp = engine.persistentFolder();
+    EXPECT_EQ(Application::persistentDataPath(), tmp);
+
+    Application::SetPersistentDataPath({});
+    ::setenv("CORBELL_DATA_DIR", (tmp + "/env/").c_str(), 1);
+    EXPECT_EQ(Application::persistentDataPath(), tmp + "/env");
+    EXPECT_TRUE(std::filesystem::is_directory(tmp + "/env")); // made on first use
+
+    std::string opt = tmp + "/opt";
+    const char* argv[] = {"corbell", "--headless", "--data-dir", opt.c_str(), "--package-dir=/pkg/", "x"};
+    auto rest = Application::ApplyCommandLine(6, argv);
+    EXPECT_EQ(rest, (std::vector<std::string>{"--headless", "x"}));
+    EXPECT_EQ(Application::persistentDataPath(), opt); // the option beats the environment
+    EXPECT_EQ(Application::streamingAssetsPath(), "/pkg");
+    ::unsetenv("CORBELL_DATA_DIR");
+
+    Application::SetStreamingAssetsPath({});
+    ::setenv("CORBELL_PACKAGE_DIR", "/from-env", 1);
+    EXPECT_EQ(Application::streamingAssetsPath(), "/from-env");
+    ::unsetenv("CORBELL_PACKAGE_DIR");
+    EXPECT_EQ(Application::streamingAssetsPath(), CORBELL_SOURCE_DIR);
+    EXPECT_TRUE(std::filesystem::exists(Application::streamingAssetsPath() + "/Resources"));
+    EXPECT_EQ(Application::platform(), RuntimePlatform::Android);
+}
+
+TEST(FrameLoop, SystemHooksRunInTheirPhases) {
+    EngineTestScope engine;
+    std::vector<std::string> log;
+    struct Probe : Component {
+        std::vector<std::string>* log = nullptr;
+        void Update() override { log->push_back("Update"); }
+        void LateUpdate() override { log->push_back("LateUpdate"); }
+        void OnDestroy() override { log->push_back("OnDestroy"); }
+    };
+    auto* p = GameObject::Create("p")->AddComponent<Probe>();
+    p->log = &log;
+    auto r = [](std::vector<std::string>* log) -> Routine {
+        co_await NextFrame{};
+        log->push_back("routine");
+    };
+    p->StartRoutine(r(&log));
+    std::vector<int> ids;
+    for (auto [phase, name] : {std::pair{FramePhase::EndOfFrame, "end"}, std::pair{FramePhase::Late, "late"},
+                               std::pair{FramePhase::AfterUpdate, "after"}, std::pair{FramePhase::BeforeUpdate, "before"}}) {
+        ids.push_back(FrameLoop::AddSystemHook(phase, [&log, name = std::string(name)] { log.push_back(name); }));
+    }
+    Object::Destroy(p->gameObject());
+    engine.RunFrames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"before", "Update", "routine", "after", "LateUpdate", "late", "OnDestroy", "end"}));
+    for (int id : ids) FrameLoop::RemoveSystemHook(id);
+    log.clear();
+    engine.RunFrames(1);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST(FrameLoop, StepInsideAFrameIsRefused) {
+    EngineTestScope engine;
+    LogSink::SetTerminalEnabled(false);
+    int id = FrameLoop::AddSystemHook(FramePhase::BeforeUpdate, [] { FrameLoop::Step(); });
+    engine.RunFrames(2);
+    FrameLoop::RemoveSystemHook(id);
+    LogSink::SetTerminalEnabled(true);
+    EXPECT_EQ(Time::frameCount(), 2);
+}
+
+TEST(FrameLoop, DelayedDestroyWaitsForGameTime) {
+    EngineTestScope engine(0.1);
+    Handle<GameObject> h(GameObject::Create("x"));
+    Object::Destroy(h.Get(), 0.5f);
+    engine.RunFrames(4);
+    EXPECT_TRUE(h);
+    engine.RunFrames(1);
+    EXPECT_FALSE(h);
+}
+
+} // namespace
