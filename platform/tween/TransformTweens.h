@@ -1,0 +1,81 @@
+// Tween shortcuts for engine transforms: move, scale, rotate, punch, shake.
+//
+// Each shortcut tweens one transform through a handle: the tween's target is
+// the transform (Tweens::Kill(transform) stops them all) and it is linked to
+// the transform's life, so a tween whose object was destroyed is killed
+// silently before it writes again. All run on the given manager (by default
+// the process's one, which the frame loop updates; see TweenFrameHook.h).
+#pragma once
+
+#include "platform/engine/Math.h"
+#include "platform/engine/Transform.h"
+#include "platform/tween/Tween.h"
+
+namespace Engine {
+
+enum class Axis : int { X = 0, Y = 1, Z = 2 };
+
+// How a rotation to Euler angles travels.
+enum class RotateMode : int {
+    Fast = 0,          // each axis the shortest way (never more than 180 degrees)
+    FastBeyond360 = 1, // straight from the current angles to the given ones
+};
+
+class Tweens {
+public:
+    // The target key of a transform's tweens.
+    static TweenTarget TargetOf(const Transform* t) { return t; }
+    // Kills every tween of the transform (completing first when asked).
+    static int Kill(const Transform* t, bool complete = false, TweenManager& m = TweenManager::Main());
+
+    // Moves: local, world, and one axis of either.
+    static Tween LocalMove(Transform* t, Vector3 end, float duration, bool snapping = false,
+                           TweenManager& m = TweenManager::Main());
+    static Tween Move(Transform* t, Vector3 end, float duration, bool snapping = false,
+                      TweenManager& m = TweenManager::Main());
+    static Tween LocalMoveAxis(Transform* t, Axis axis, float end, float duration, bool snapping = false,
+                               TweenManager& m = TweenManager::Main());
+    static Tween MoveAxis(Transform* t, Axis axis, float end, float duration, bool snapping = false,
+                          TweenManager& m = TweenManager::Main());
+
+    // Local scale: uniform, vector, one axis.
+    static Tween Scale(Transform* t, float end, float duration, TweenManager& m = TweenManager::Main());
+    static Tween Scale(Transform* t, Vector3 end, float duration, TweenManager& m = TweenManager::Main());
+    static Tween ScaleAxis(Transform* t, Axis axis, float end, float duration,
+                           TweenManager& m = TweenManager::Main());
+
+    // Rotation to Euler angles (degrees), local or world.
+    static Tween LocalRotate(Transform* t, Vector3 endEuler, float duration, RotateMode mode = RotateMode::Fast,
+                             TweenManager& m = TweenManager::Main());
+    static Tween Rotate(Transform* t, Vector3 endEuler, float duration, RotateMode mode = RotateMode::Fast,
+                        TweenManager& m = TweenManager::Main());
+    // Turns by `byEuler` degrees from the current local angles; 360 is a full turn.
+    static Tween LocalRotateBy(Transform* t, Vector3 byEuler, float duration, TweenManager& m = TweenManager::Main());
+
+    // Punches and shakes of the local position, local scale and local angles.
+    static Tween PunchPosition(Transform* t, Vector3 punch, float duration, int vibrato = 10,
+                               float elasticity = 1.0f, bool snapping = false, TweenManager& m = TweenManager::Main());
+    static Tween PunchScale(Transform* t, Vector3 punch, float duration, int vibrato = 10, float elasticity = 1.0f,
+                            TweenManager& m = TweenManager::Main());
+    static Tween PunchRotation(Transform* t, Vector3 punch, float duration, int vibrato = 10,
+                               float elasticity = 1.0f, TweenManager& m = TweenManager::Main());
+    static Tween ShakePosition(Transform* t, float duration, Vector3 strength, int vibrato = 10,
+                               float randomness = 90.0f, bool snapping = false, bool fadeOut = true,
+                               TweenManager& m = TweenManager::Main());
+    // A single strength shakes x and y (a flat shake, z stays).
+    static Tween ShakePosition(Transform* t, float duration, float strength, int vibrato = 10,
+                               float randomness = 90.0f, bool snapping = false, bool fadeOut = true,
+                               TweenManager& m = TweenManager::Main()) {
+        return ShakePosition(t, duration, Vector3{strength, strength, 0.0f}, vibrato, randomness, snapping, fadeOut, m);
+    }
+    static Tween ShakeScale(Transform* t, float duration, Vector3 strength, int vibrato = 10,
+                            float randomness = 90.0f, bool fadeOut = true, TweenManager& m = TweenManager::Main());
+    static Tween ShakeRotation(Transform* t, float duration, Vector3 strength, int vibrato = 10,
+                               float randomness = 90.0f, bool fadeOut = true, TweenManager& m = TweenManager::Main());
+
+    // The end angles a Fast rotation takes from `start`: each axis moved by
+    // at most 180 degrees (so 270 -> 0 goes on to 360).
+    static Vector3 ShortestEuler(Vector3 start, Vector3 end);
+};
+
+} // namespace Engine
