@@ -67,9 +67,27 @@ bool ReadFloats(const Json& value, std::size_t n, float* out, std::optional<floa
     return true;
 }
 
-bool ReadVec2(const Json& v, glm::vec2& out) { return ReadFloats(v, 2, &out.x); }
-bool ReadVec3(const Json& v, glm::vec3& out) { return ReadFloats(v, 3, &out.x); }
-bool ReadVec4(const Json& v, glm::vec4& out) { return ReadFloats(v, 4, &out.x); }
+bool ReadVec2(const Json& v, Vector2& out) {
+    float f[2];
+    if (!ReadFloats(v, 2, f))
+        return false;
+    out = {f[0], f[1]};
+    return true;
+}
+bool ReadVec3(const Json& v, Vector3& out) {
+    float f[3];
+    if (!ReadFloats(v, 3, f))
+        return false;
+    out = {f[0], f[1], f[2]};
+    return true;
+}
+bool ReadVec4(const Json& v, Vector4& out) {
+    float f[4];
+    if (!ReadFloats(v, 4, f))
+        return false;
+    out = {f[0], f[1], f[2], f[3]};
+    return true;
+}
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9')
@@ -82,7 +100,7 @@ int HexDigit(char c) {
 }
 
 // [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
-bool ReadColor(const Json& value, glm::vec4& out) {
+bool ReadColor(const Json& value, Color& out) {
     if (value.is_string()) {
         const std::string& s = value.get_ref<const std::string&>();
         if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
@@ -97,10 +115,14 @@ bool ReadColor(const Json& value, glm::vec4& out) {
         out = {c[0], c[1], c[2], c[3]};
         return true;
     }
-    return ReadFloats(value, 4, &out.x, 1.0f);
+    float f[4];
+    if (!ReadFloats(value, 4, f, 1.0f))
+        return false;
+    out = {f[0], f[1], f[2], f[3]};
+    return true;
 }
 
-bool ReadRect(const Json& value, SpriteRect& out) {
+bool ReadRect(const Json& value, Rect& out) {
     float r[4];
     if (!ReadFloats(value, 4, r))
         return false;
@@ -131,16 +153,16 @@ AssetPtr LoadPngSprite(const AssetSource& source) {
     auto texture = source.resources.Load<Texture2D>(source.path);
     if (!texture)
         return source.Fail("the image could not be read");
-    return Sprite::Create(texture, {0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())},
-                          {0.5f, 0.5f}, Sprite::kDefaultPixelsPerUnit, {}, source.BaseName());
+    return Sprite::Create(texture, Rect(0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())),
+                          Vector2(0.5f, 0.5f), Sprite::kDefaultPixelsPerUnit, Vector4(), source.BaseName());
 }
 
 // Reads one sprite description; the texture is already loaded.
 std::shared_ptr<Sprite> ReadSprite(const Json& entry, const std::shared_ptr<Texture2D>& texture, float defaultPpu,
                                    std::string name, std::string& why) {
-    SpriteRect rect{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
-    glm::vec2 pivot{0.5f, 0.5f};
-    glm::vec4 border{0.0f};
+    Rect rect{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
+    Vector2 pivot{0.5f, 0.5f};
+    Vector4 border;
     float ppu = defaultPpu;
     if (const Json* v = Member(entry, "rect"); v && !ReadRect(*v, rect)) {
         why = "\"rect\" must be [x, y, width, height]";
@@ -292,7 +314,12 @@ AssetPtr LoadShader(const AssetSource& source) {
                 case ShaderPropertyType::Float:
                 case ShaderPropertyType::Int: ok = ReadFloat(*d, p.defaultValue.x); break;
                 case ShaderPropertyType::Vector: ok = ReadVec4(*d, p.defaultValue); break;
-                case ShaderPropertyType::Color: ok = ReadColor(*d, p.defaultValue); break;
+                case ShaderPropertyType::Color: {
+                    Color c;
+                    ok = ReadColor(*d, c);
+                    p.defaultValue = {c.r, c.g, c.b, c.a};
+                    break;
+                }
                 case ShaderPropertyType::Texture: ok = false; break;
                 }
                 if (!ok)
@@ -355,7 +382,7 @@ AssetPtr LoadMaterial(const AssetSource& source) {
                 }) &&
         section("vectors",
                 [&](const std::string& n, const Json& v) {
-                    glm::vec4 vec;
+                    Vector4 vec;
                     if (!ReadVec4(v, vec))
                         return false;
                     material->SetVector(n, vec);
@@ -363,7 +390,7 @@ AssetPtr LoadMaterial(const AssetSource& source) {
                 }) &&
         section("colors",
                 [&](const std::string& n, const Json& v) {
-                    glm::vec4 c;
+                    Color c;
                     if (!ReadColor(v, c))
                         return false;
                     material->SetColor(n, c);
@@ -381,7 +408,7 @@ AssetPtr LoadMaterial(const AssetSource& source) {
             }
             material->SetTexture(n, texture);
             if (v.is_object()) {
-                glm::vec2 scale{1.0f}, offset{0.0f};
+                Vector2 scale{1.0f, 1.0f}, offset;
                 if (const Json* s = Member(v, "scale"); s && !ReadVec2(*s, scale))
                     return false;
                 if (const Json* o = Member(v, "offset"); o && !ReadVec2(*o, offset))
@@ -420,9 +447,9 @@ AssetPtr LoadMesh(const AssetSource& source) {
     std::string why;
     if (!ReadJsonObject(source, root, why))
         return source.Fail(why);
-    std::vector<glm::vec3> vertices, normals;
-    std::vector<glm::vec2> uv;
-    std::vector<glm::vec4> colors;
+    std::vector<Vector3> vertices, normals;
+    std::vector<Vector2> uv;
+    std::vector<Color> colors;
     if (!ReadVectorList(root, "vertices", ReadVec3, vertices, why) || !ReadVectorList(root, "uv", ReadVec2, uv, why) ||
         !ReadVectorList(root, "normals", ReadVec3, normals, why) ||
         !ReadVectorList(root, "colors", ReadColor, colors, why))

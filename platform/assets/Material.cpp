@@ -26,7 +26,7 @@ std::map<std::string, std::shared_ptr<Shader>, std::less<>>& Registry() {
         std::map<std::string, std::shared_ptr<Shader>, std::less<>> builtins;
         auto add = [&](std::shared_ptr<Shader> s) { builtins.emplace(s->name(), std::move(s)); };
         const ShaderProperty mainTex{"_MainTex", ShaderPropertyType::Texture, {}};
-        const ShaderProperty tint{"_Color", ShaderPropertyType::Color, {1, 1, 1, 1}};
+        const ShaderProperty tint{"_Color", ShaderPropertyType::Color, Vector4(1, 1, 1, 1)};
         add(std::make_shared<Shader>("Sprites/Default", std::vector<ShaderProperty>{mainTex, tint}));
         add(std::make_shared<Shader>("UI/Default", std::vector<ShaderProperty>{mainTex, tint}));
         add(std::make_shared<Shader>("Unlit/Texture", std::vector<ShaderProperty>{mainTex}));
@@ -99,13 +99,13 @@ void Material::SetInt(std::string_view name, int value) { SetFloat(name, static_
 
 int Material::GetInt(std::string_view name) const { return static_cast<int>(std::lround(GetFloat(name))); }
 
-void Material::SetVector(std::string_view name, const glm::vec4& value) { m_Vectors[std::string(name)] = value; }
+void Material::SetVector(std::string_view name, const Vector4& value) { m_Vectors[std::string(name)] = value; }
 
-glm::vec4 Material::GetVector(std::string_view name) const {
+Vector4 Material::GetVector(std::string_view name) const {
     if (auto it = m_Vectors.find(name); it != m_Vectors.end())
         return it->second;
     const ShaderProperty* p = m_Shader ? m_Shader->FindProperty(name) : nullptr;
-    return p != nullptr ? p->defaultValue : glm::vec4(0.0f);
+    return p != nullptr ? p->defaultValue : Vector4();
 }
 
 void Material::SetTexture(std::string_view name, std::shared_ptr<Texture> texture) {
@@ -117,28 +117,28 @@ std::shared_ptr<Texture> Material::GetTexture(std::string_view name) const {
     return it == m_Textures.end() ? nullptr : it->second.texture;
 }
 
-void Material::SetTextureScale(std::string_view name, const glm::vec2& scale) {
+void Material::SetTextureScale(std::string_view name, const Vector2& scale) {
     m_Textures[std::string(name)].scale = scale;
 }
 
-glm::vec2 Material::GetTextureScale(std::string_view name) const {
+Vector2 Material::GetTextureScale(std::string_view name) const {
     auto it = m_Textures.find(name);
-    return it == m_Textures.end() ? glm::vec2(1.0f) : it->second.scale;
+    return it == m_Textures.end() ? Vector2(1.0f, 1.0f) : it->second.scale;
 }
 
-void Material::SetTextureOffset(std::string_view name, const glm::vec2& offset) {
+void Material::SetTextureOffset(std::string_view name, const Vector2& offset) {
     m_Textures[std::string(name)].offset = offset;
 }
 
-glm::vec2 Material::GetTextureOffset(std::string_view name) const {
+Vector2 Material::GetTextureOffset(std::string_view name) const {
     auto it = m_Textures.find(name);
-    return it == m_Textures.end() ? glm::vec2(0.0f) : it->second.offset;
+    return it == m_Textures.end() ? Vector2() : it->second.offset;
 }
 
-glm::vec4 Material::color() const {
+Color Material::color() const {
     if (m_Vectors.count("_Color") == 0 && !(m_Shader && m_Shader->FindProperty("_Color")))
-        return glm::vec4(1.0f); // no tint: white
-    return GetVector("_Color");
+        return Color::white(); // no tint
+    return GetColor("_Color");
 }
 
 } // namespace Engine

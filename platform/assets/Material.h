@@ -10,8 +10,7 @@
 #include "platform/assets/Asset.h"
 #include "platform/assets/Texture.h"
 
-#include <glm/vec2.hpp>
-#include <glm/vec4.hpp>
+#include "platform/engine/Math.h"
 
 #include <map>
 #include <memory>
@@ -28,7 +27,7 @@ const char* ShaderPropertyTypeName(ShaderPropertyType type);
 struct ShaderProperty {
     std::string name;
     ShaderPropertyType type = ShaderPropertyType::Float;
-    glm::vec4 defaultValue{0.0f}; // x for floats and ints
+    Vector4 defaultValue; // x for floats and ints, r g b a as x y z w for colours
 };
 
 class Shader : public Asset {
@@ -59,8 +58,8 @@ class Material : public Asset {
 public:
     struct TextureSlot {
         std::shared_ptr<Texture> texture;
-        glm::vec2 scale{1.0f, 1.0f};
-        glm::vec2 offset{0.0f, 0.0f};
+        Vector2 scale{1.0f, 1.0f};
+        Vector2 offset{0.0f, 0.0f};
     };
 
     explicit Material(std::shared_ptr<Shader> shader, std::string name = {});
@@ -79,31 +78,34 @@ public:
     float GetFloat(std::string_view name) const;
     void SetInt(std::string_view name, int value);
     int GetInt(std::string_view name) const;
-    void SetVector(std::string_view name, const glm::vec4& value);
-    glm::vec4 GetVector(std::string_view name) const;
-    void SetColor(std::string_view name, const glm::vec4& value) { SetVector(name, value); }
-    glm::vec4 GetColor(std::string_view name) const { return GetVector(name); }
+    void SetVector(std::string_view name, const Vector4& value);
+    Vector4 GetVector(std::string_view name) const;
+    void SetColor(std::string_view name, const Color& value) { SetVector(name, {value.r, value.g, value.b, value.a}); }
+    Color GetColor(std::string_view name) const {
+        Vector4 v = GetVector(name);
+        return {v.x, v.y, v.z, v.w};
+    }
     void SetTexture(std::string_view name, std::shared_ptr<Texture> texture);
     std::shared_ptr<Texture> GetTexture(std::string_view name) const;
-    void SetTextureScale(std::string_view name, const glm::vec2& scale);
-    glm::vec2 GetTextureScale(std::string_view name) const;
-    void SetTextureOffset(std::string_view name, const glm::vec2& offset);
-    glm::vec2 GetTextureOffset(std::string_view name) const;
+    void SetTextureScale(std::string_view name, const Vector2& scale);
+    Vector2 GetTextureScale(std::string_view name) const;
+    void SetTextureOffset(std::string_view name, const Vector2& offset);
+    Vector2 GetTextureOffset(std::string_view name) const;
 
     // "_Color" and "_MainTex", the names sprite and UI shaders use.
-    glm::vec4 color() const;
-    void color(const glm::vec4& value) { SetVector("_Color", value); }
+    Color color() const;
+    void color(const Color& value) { SetColor("_Color", value); }
     std::shared_ptr<Texture> mainTexture() const { return GetTexture("_MainTex"); }
     void mainTexture(std::shared_ptr<Texture> value) { SetTexture("_MainTex", std::move(value)); }
 
     const std::map<std::string, float, std::less<>>& floats() const { return m_Floats; }
-    const std::map<std::string, glm::vec4, std::less<>>& vectors() const { return m_Vectors; }
+    const std::map<std::string, Vector4, std::less<>>& vectors() const { return m_Vectors; }
     const std::map<std::string, TextureSlot, std::less<>>& textures() const { return m_Textures; }
 
 private:
     std::shared_ptr<Shader> m_Shader;
     std::map<std::string, float, std::less<>> m_Floats;
-    std::map<std::string, glm::vec4, std::less<>> m_Vectors;
+    std::map<std::string, Vector4, std::less<>> m_Vectors;
     std::map<std::string, TextureSlot, std::less<>> m_Textures;
 };
 

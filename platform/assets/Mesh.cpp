@@ -4,7 +4,7 @@
 
 namespace Engine {
 
-void Mesh::vertices(std::vector<glm::vec3> value) {
+void Mesh::vertices(std::vector<Vector3> value) {
     m_Vertices = std::move(value);
     if (m_Uv.size() != m_Vertices.size())
         m_Uv.clear();
@@ -17,21 +17,21 @@ void Mesh::vertices(std::vector<glm::vec3> value) {
         m_Triangles.clear();
 }
 
-bool Mesh::uv(std::vector<glm::vec2> value) {
+bool Mesh::uv(std::vector<Vector2> value) {
     if (!value.empty() && value.size() != m_Vertices.size())
         return false;
     m_Uv = std::move(value);
     return true;
 }
 
-bool Mesh::colors(std::vector<glm::vec4> value) {
+bool Mesh::colors(std::vector<Color> value) {
     if (!value.empty() && value.size() != m_Vertices.size())
         return false;
     m_Colors = std::move(value);
     return true;
 }
 
-bool Mesh::normals(std::vector<glm::vec3> value) {
+bool Mesh::normals(std::vector<Vector3> value) {
     if (!value.empty() && value.size() != m_Vertices.size())
         return false;
     m_Normals = std::move(value);

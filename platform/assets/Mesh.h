@@ -4,9 +4,7 @@
 
 #include "platform/assets/Asset.h"
 
-#include <glm/vec2.hpp>
-#include <glm/vec3.hpp>
-#include <glm/vec4.hpp>
+#include "platform/engine/Math.h"
 
 #include <cstdint>
 #include <string>
@@ -19,17 +17,17 @@ public:
     Mesh() = default;
     explicit Mesh(std::string name) : Asset(std::move(name)) {}
 
-    const std::vector<glm::vec3>& vertices() const { return m_Vertices; }
+    const std::vector<Vector3>& vertices() const { return m_Vertices; }
     // Replaces the vertices; the other per-vertex lists are cleared when
     // their length no longer matches, and so are indices that point past the
     // new end.
-    void vertices(std::vector<glm::vec3> value);
-    const std::vector<glm::vec2>& uv() const { return m_Uv; }
-    bool uv(std::vector<glm::vec2> value);           // false unless one per vertex (or empty)
-    const std::vector<glm::vec4>& colors() const { return m_Colors; }
-    bool colors(std::vector<glm::vec4> value);       // the same
-    const std::vector<glm::vec3>& normals() const { return m_Normals; }
-    bool normals(std::vector<glm::vec3> value);      // the same
+    void vertices(std::vector<Vector3> value);
+    const std::vector<Vector2>& uv() const { return m_Uv; }
+    bool uv(std::vector<Vector2> value);           // false unless one per vertex (or empty)
+    const std::vector<Color>& colors() const { return m_Colors; }
+    bool colors(std::vector<Color> value);       // the same
+    const std::vector<Vector3>& normals() const { return m_Normals; }
+    bool normals(std::vector<Vector3> value);      // the same
     const std::vector<std::uint32_t>& triangles() const { return m_Triangles; }
     // False (nothing changed) unless a multiple of 3 indices all below
     // vertexCount().
@@ -40,10 +38,10 @@ public:
     void Clear();
 
 private:
-    std::vector<glm::vec3> m_Vertices;
-    std::vector<glm::vec2> m_Uv;
-    std::vector<glm::vec4> m_Colors;
-    std::vector<glm::vec3> m_Normals;
+    std::vector<Vector3> m_Vertices;
+    std::vector<Vector2> m_Uv;
+    std::vector<Color> m_Colors;
+    std::vector<Vector3> m_Normals;
     std::vector<std::uint32_t> m_Triangles;
 };
 

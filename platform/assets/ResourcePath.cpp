@@ -1,20 +1,12 @@
 #include "platform/assets/ResourcePath.h"
 
-#include <cstdlib>
-#include <fstream>
+#include "platform/engine/Application.h"
 
-#ifndef CORBELL_SOURCE_DIR
-#define CORBELL_SOURCE_DIR "."
-#endif
+#include <fstream>
 
 namespace Engine {
 
-std::filesystem::path PackagedDataDir() {
-    const char* env = std::getenv("CORBELL_PACKAGE_DIR");
-    if (env != nullptr && env[0] != '\0')
-        return std::filesystem::path(env);
-    return std::filesystem::path(CORBELL_SOURCE_DIR);
-}
+std::filesystem::path PackagedDataDir() { return std::filesystem::path(Application::streamingAssetsPath()); }
 
 bool IsConfinedResourcePath(std::string_view path, std::string* why) {
     auto refuse = [why](const char* reason) {

@@ -10,8 +10,9 @@
 
 namespace Engine {
 
-// The packaged data folder: the environment variable CORBELL_PACKAGE_DIR when
-// set and not empty, else the source tree the program was built from.
+// The packaged data folder: the application's streaming-assets folder (its
+// --package-dir option, else CORBELL_PACKAGE_DIR, else the source tree the
+// program was built from).
 std::filesystem::path PackagedDataDir();
 
 // Checks a resource path such as "UI/Panels/X" before it is joined to the

@@ -1,6 +1,7 @@
 #include "platform/assets/Resources.h"
 
 #include "platform/assets/Material.h"
+#include "platform/engine/FrameLoop.h"
 #include "platform/engine/LogSink.h"
 
 #include <nlohmann/json.hpp>
@@ -44,7 +45,17 @@ Resources::Resources(std::filesystem::path packageDir) : m_Root(std::move(packag
 
 Resources& Resources::Default() {
     static Resources instance(PackagedDataDir());
+    static const int pumpHook = FrameLoop::AddSystemHook(FramePhase::AfterUpdate, [] { Default().PumpAsync(); });
+    (void)pumpHook;
+    if (auto root = PackagedDataDir() / "Resources"; root != instance.m_Root)
+        instance.SetPackageDir(root.parent_path());
     return instance;
+}
+
+void Resources::SetPackageDir(const std::filesystem::path& packageDir) {
+    m_Root = packageDir / "Resources";
+    m_Cache.clear();
+    m_ShaderIndex.reset();
 }
 
 AssetPtr Resources::Load(std::string_view path) { return LoadWith(path, std::nullopt); }

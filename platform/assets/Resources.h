@@ -72,10 +72,15 @@ public:
     Resources(const Resources&) = delete;
     Resources& operator=(const Resources&) = delete;
 
-    // The loader over PackagedDataDir().
+    // The loader over the application's packaged folder (PackagedDataDir()).
+    // It follows a change of that folder, and the frame loop pumps it once
+    // per frame, after the update phase.
     static Resources& Default();
 
     const std::filesystem::path& root() const { return m_Root; }
+    // Loads from "<packageDir>/Resources/" from now on; the cache is emptied
+    // and pending requests load from the new folder.
+    void SetPackageDir(const std::filesystem::path& packageDir);
 
     // Untyped: the first kind (in resolution order, byDefault kinds only)
     // whose file exists. Null when nothing is found (quietly), when the path

@@ -6,8 +6,7 @@
 #include "platform/assets/Asset.h"
 #include "platform/assets/Texture.h"
 
-#include <glm/vec2.hpp>
-#include <glm/vec4.hpp>
+#include "platform/engine/Math.h"
 
 #include <map>
 #include <memory>
@@ -17,33 +16,28 @@
 
 namespace Engine {
 
-// A rect in texture pixels, origin at the bottom-left corner.
-struct SpriteRect {
-    float x = 0, y = 0, width = 0, height = 0;
-    friend bool operator==(const SpriteRect&, const SpriteRect&) = default;
-};
-
 class Sprite : public Asset {
 public:
     static constexpr float kDefaultPixelsPerUnit = 100.0f;
 
-    // Null when there is no texture or the rect does not lie within it.
+    // Null when there is no texture or the rect (texture pixels, origin at
+    // the bottom-left corner) does not lie within it.
     // pivot is normalised (0..1 across the rect); border is left, bottom,
     // right, top in pixels.
-    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, SpriteRect rect,
-                                          glm::vec2 pivot = {0.5f, 0.5f},
-                                          float pixelsPerUnit = kDefaultPixelsPerUnit, glm::vec4 border = {},
+    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, Rect rect,
+                                          Vector2 pivot = Vector2(0.5f, 0.5f),
+                                          float pixelsPerUnit = kDefaultPixelsPerUnit, Vector4 border = Vector4(),
                                           std::string name = {});
 
     const std::shared_ptr<Texture2D>& texture() const { return m_Texture; }
-    const SpriteRect& rect() const { return m_Rect; }
-    const glm::vec2& pivot() const { return m_Pivot; }
+    const Rect& rect() const { return m_Rect; }
+    const Vector2& pivot() const { return m_Pivot; }
     // The pivot in pixels from the rect's bottom-left corner.
-    glm::vec2 pivotPixels() const { return {m_Pivot.x * m_Rect.width, m_Pivot.y * m_Rect.height}; }
-    const glm::vec4& border() const { return m_Border; }
+    Vector2 pivotPixels() const { return {m_Pivot.x * m_Rect.width, m_Pivot.y * m_Rect.height}; }
+    const Vector4& border() const { return m_Border; }
     float pixelsPerUnit() const { return m_PixelsPerUnit; }
     // Size in world units.
-    glm::vec2 size() const { return {m_Rect.width / m_PixelsPerUnit, m_Rect.height / m_PixelsPerUnit}; }
+    Vector2 size() const { return {m_Rect.width / m_PixelsPerUnit, m_Rect.height / m_PixelsPerUnit}; }
 
     // Pixel at (x, y) counted from the rect's bottom-left corner; transparent
     // black outside the rect (what alpha hit-testing wants).
@@ -55,9 +49,9 @@ public:
 private:
     Sprite() = default;
     std::shared_ptr<Texture2D> m_Texture;
-    SpriteRect m_Rect;
-    glm::vec2 m_Pivot{0.5f, 0.5f};
-    glm::vec4 m_Border{0.0f};
+    Rect m_Rect;
+    Vector2 m_Pivot{0.5f, 0.5f};
+    Vector4 m_Border;
     float m_PixelsPerUnit = kDefaultPixelsPerUnit;
 };
 

@@ -135,7 +135,7 @@ Color32 Texture2D::GetPixel32(int x, int y) const {
     return m_Pixels[static_cast<std::size_t>(y) * m_Width + x];
 }
 
-glm::vec4 Texture2D::GetPixel(int x, int y) const {
+Color Texture2D::GetPixel(int x, int y) const {
     Color32 c = GetPixel32(x, y);
     return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
 }
@@ -146,7 +146,7 @@ void Texture2D::SetPixel32(int x, int y, Color32 color) {
     m_Pixels[static_cast<std::size_t>(y) * m_Width + x] = color;
 }
 
-void Texture2D::SetPixel(int x, int y, const glm::vec4& color) {
+void Texture2D::SetPixel(int x, int y, const Color& color) {
     SetPixel32(x, y, {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)});
 }
 

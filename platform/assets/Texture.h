@@ -7,7 +7,7 @@
 
 #include "platform/assets/Asset.h"
 
-#include <glm/vec4.hpp>
+#include "platform/engine/Math.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -74,10 +74,10 @@ public:
 
     // Coordinates outside the texture follow the wrap mode.
     Color32 GetPixel32(int x, int y) const;
-    glm::vec4 GetPixel(int x, int y) const;
+    Color GetPixel(int x, int y) const;
     // Coordinates outside the texture are ignored.
     void SetPixel32(int x, int y, Color32 color);
-    void SetPixel(int x, int y, const glm::vec4& color);
+    void SetPixel(int x, int y, const Color& color);
 
     const std::vector<Color32>& GetPixels32() const { return m_Pixels; }
     // False (nothing changed) unless the count is width x height.

@@ -40,7 +40,7 @@ TEST_F(MaterialFiles, ShaderIsFoundByItsShaderNameAmongThePackagedFiles) {
     EXPECT_TRUE(shader->isSupported());
     ASSERT_NE(shader->FindProperty("_Box1Color"), nullptr);
     EXPECT_EQ(shader->FindProperty("_Box1Color")->type, ShaderPropertyType::Color);
-    EXPECT_NEAR(shader->FindProperty("_Box1Color")->defaultValue.a, 128 / 255.0f, 1e-6);
+    EXPECT_NEAR(shader->FindProperty("_Box1Color")->defaultValue.w, 128 / 255.0f, 1e-6);
     EXPECT_EQ(resources.FindShader("Game/Water"), shader); // cached
     EXPECT_EQ(resources.FindShader("Water"), nullptr);     // the file name is not the shader name
 }
@@ -76,13 +76,14 @@ TEST_F(MaterialFiles, MaterialFileSetsEveryPropertyKind) {
     EXPECT_EQ(material->shader(), resources.FindShader("Game/Water"));
     EXPECT_FLOAT_EQ(material->GetFloat("_WaveHeight"), 0.5f);
     EXPECT_EQ(material->GetInt("_WaveColorIndex"), 3);
-    EXPECT_EQ(material->GetVector("_Offset"), glm::vec4(1, 2, 3, 4));
-    EXPECT_EQ(material->GetColor("_Box1Color"), glm::vec4(0, 0, 1, 1)); // alpha defaults to 1
-    EXPECT_EQ(material->GetColor("_Box2Color"), glm::vec4(0, 1, 0, 1));
+    EXPECT_EQ(material->GetVector("_Offset"), Vector4(1, 2, 3, 4));
+    EXPECT_EQ(material->GetColor("_Box1Color"), Color(0, 0, 1, 1)); // alpha defaults to 1
+    EXPECT_EQ(material->GetColor("_Box2Color"), Color::green());
+    EXPECT_EQ(material->GetVector("_Box2Color"), Vector4(0, 1, 0, 1)); // colours are vectors to the shader
     EXPECT_EQ(material->GetTexture("_Mask"), resources.Load<Texture2D>("Textures/Noise"));
-    EXPECT_EQ(material->GetTextureScale("_Detail"), glm::vec2(2, 1));
-    EXPECT_EQ(material->GetTextureOffset("_Detail"), glm::vec2(0.5f, 0));
-    EXPECT_EQ(material->GetTextureScale("_Mask"), glm::vec2(1, 1));
+    EXPECT_EQ(material->GetTextureScale("_Detail"), Vector2(2, 1));
+    EXPECT_EQ(material->GetTextureOffset("_Detail"), Vector2(0.5f, 0));
+    EXPECT_EQ(material->GetTextureScale("_Mask"), Vector2(1, 1));
 }
 
 TEST_F(MaterialFiles, UnsetPropertiesReadTheShaderDefaultsAndCopiesAreIndependent) {
@@ -92,14 +93,14 @@ TEST_F(MaterialFiles, UnsetPropertiesReadTheShaderDefaultsAndCopiesAreIndependen
     EXPECT_FLOAT_EQ(original.GetFloat("_WaveHeight"), 0.25f);
     EXPECT_EQ(original.GetInt("_WaveColorIndex"), 2);
     EXPECT_FLOAT_EQ(original.GetFloat("_Unknown"), 0.0f);
-    EXPECT_EQ(original.color(), glm::vec4(1.0f)); // no "_Color": white
+    EXPECT_EQ(original.color(), Color::white()); // no "_Color"
 
     original.SetFloat("_WaveHeight", 1.0f);
     original.SetInt("_Extra", 7);
     EXPECT_TRUE(original.HasProperty("_Extra"));
     Material copy = original;
     copy.SetFloat("_WaveHeight", 2.0f);
-    copy.SetColor("_Box1Color", {0, 0, 0, 1});
+    copy.SetColor("_Box1Color", Color::black());
     EXPECT_FLOAT_EQ(original.GetFloat("_WaveHeight"), 1.0f);
     EXPECT_FLOAT_EQ(copy.GetFloat("_WaveHeight"), 2.0f);
     EXPECT_FLOAT_EQ(copy.GetFloat("_Extra"), 7.0f);
@@ -160,7 +161,7 @@ TEST(Mesh, FileGivesVertexAndIndexCounts) {
     EXPECT_EQ(mesh->name(), "Quad");
     EXPECT_EQ(mesh->vertexCount(), 4);
     EXPECT_EQ(mesh->indexCount(), 6);
-    EXPECT_EQ(mesh->uv()[2], glm::vec2(1, 1));
+    EXPECT_EQ(mesh->uv()[2], Vector2(1, 1));
     EXPECT_TRUE(mesh->colors().empty());
 
     struct Case {

@@ -2,6 +2,9 @@
 #include "platform/assets/Sprite.h"
 #include "platform/assets/TextAsset.h"
 #include "platform/assets/Texture.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/testing/EngineTestScope.h"
 
 #include "assets_test_support.h"
 
@@ -46,12 +49,33 @@ TEST(ResourcePath, PackagedDataDirFollowsTheEnvironment) {
     std::string saved = old ? old : "";
     setenv("CORBELL_PACKAGE_DIR", "/tmp/some-package", 1);
     EXPECT_EQ(PackagedDataDir(), std::filesystem::path("/tmp/some-package"));
+    Application::SetStreamingAssetsPath("/tmp/chosen-package");
+    EXPECT_EQ(PackagedDataDir(), std::filesystem::path("/tmp/chosen-package"));
+    Application::SetStreamingAssetsPath("");
     setenv("CORBELL_PACKAGE_DIR", "", 1);
     EXPECT_EQ(PackagedDataDir(), std::filesystem::path(CORBELL_SOURCE_DIR));
     if (old)
         setenv("CORBELL_PACKAGE_DIR", saved.c_str(), 1);
     else
         unsetenv("CORBELL_PACKAGE_DIR");
+}
+
+TEST(ResourcesDefault, FollowsThePackagedFolderAndIsPumpedByTheFrameLoop) {
+    EngineTestScope engine; // simulated clock, 1/60 s a frame
+    TempPackage package;
+    package.Write("Texts/Hello.txt", std::string("hello"));
+    Application::SetStreamingAssetsPath(package.dir().string());
+    auto request = Resources::Default().LoadAsync("Texts/Hello");
+    EXPECT_EQ(Resources::Default().root(), package.dir() / "Resources");
+    engine.AdvanceSeconds((Resources::kAsyncFrames - 1) / 60.0);
+    EXPECT_FALSE(request->isDone());
+    engine.RunFrames(1);
+    EXPECT_TRUE(request->isDone());
+    ASSERT_NE(request->asset(), nullptr);
+    EXPECT_EQ(AssetCast<TextAsset>(request->asset())->text(), "hello");
+    Application::SetStreamingAssetsPath("");
+    EXPECT_EQ(Resources::Default().root(), std::filesystem::path(CORBELL_SOURCE_DIR) / "Resources");
+    EXPECT_FALSE(Resources::Default().IsLoaded("Texts/Hello")); // the old folder's cache is gone
 }
 
 TEST_F(ResourcesTest, RefusedPathIsLoggedAndNothingOutsideIsRead) {

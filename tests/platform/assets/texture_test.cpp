@@ -188,13 +188,13 @@ TEST_F(SpriteFiles, SpriteSetListsNamedSpritesOfThePngBesideIt) {
     auto right = set->Find("right");
     ASSERT_TRUE(left && right);
     EXPECT_EQ(set->Find("middle"), nullptr);
-    EXPECT_EQ(left->rect(), (SpriteRect{0, 0, 4, 4}));
-    EXPECT_EQ(left->pivot(), glm::vec2(0, 1));
-    EXPECT_EQ(left->pivotPixels(), glm::vec2(0, 4));
-    EXPECT_EQ(left->border(), glm::vec4(1, 1, 1, 1));
+    EXPECT_EQ(left->rect(), Rect(0, 0, 4, 4));
+    EXPECT_EQ(left->pivot(), Vector2(0, 1));
+    EXPECT_EQ(left->pivotPixels(), Vector2(0, 4));
+    EXPECT_EQ(left->border(), Vector4(1, 1, 1, 1));
     EXPECT_FLOAT_EQ(left->pixelsPerUnit(), 50.0f);
     EXPECT_FLOAT_EQ(right->pixelsPerUnit(), 200.0f);
-    EXPECT_EQ(right->size(), glm::vec2(0.02f, 0.02f));
+    EXPECT_EQ(right->size(), Vector2(0.02f, 0.02f));
     EXPECT_EQ(left->texture(), right->texture());
     // Alpha hit-testing reads the sprite's own rect of the sheet.
     EXPECT_FLOAT_EQ(left->GetAlpha(0.5f, 0.5f), 1.0f);
@@ -237,7 +237,7 @@ TEST_F(SpriteFiles, SingleSpriteFromSidecarOrFromTheWholePng) {
     // cached texture.
     auto whole = resources.Load<Sprite>("UI/Sheet");
     ASSERT_NE(whole, nullptr);
-    EXPECT_EQ(whole->rect(), (SpriteRect{0, 0, 8, 4}));
+    EXPECT_EQ(whole->rect(), Rect(0, 0, 8, 4));
     EXPECT_EQ(whole->texture(), resources.Load<Texture2D>("UI/Sheet"));
     EXPECT_TRUE(resources.Load("UI/Sheet")->Is<Texture2D>()); // untyped stays the texture
 
@@ -245,7 +245,7 @@ TEST_F(SpriteFiles, SingleSpriteFromSidecarOrFromTheWholePng) {
     auto button = resources.Load("UI/Button");
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(button->Is<Sprite>());
-    EXPECT_EQ(AssetCast<Sprite>(button)->border(), glm::vec4(2, 2, 2, 2));
+    EXPECT_EQ(AssetCast<Sprite>(button)->border(), Vector4(2, 2, 2, 2));
     EXPECT_EQ(button->name(), "Button");
 }
 
