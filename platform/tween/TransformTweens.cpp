@@ -48,10 +48,8 @@ float& AxisRef(Vector3& v, Axis axis) {
     return axis == Axis::X ? v.x : axis == Axis::Y ? v.y : v.z;
 }
 
-// Target and life link shared by every shortcut.
 Tween Bind(Tween tween, Transform* t) {
-    Handle<Transform> h(t);
-    return tween.SetTarget(Tweens::TargetOf(t)).SetLink([h] { return h.IsValid(); });
+    return Tweens::Bind(tween, t);
 }
 
 bool Refuse(const Transform* t, TweenManager& m, const char* what) {
@@ -113,8 +111,16 @@ Vector3 Tweens::ShortestEuler(Vector3 start, Vector3 end) {
     return {axis(start.x, end.x), axis(start.y, end.y), axis(start.z, end.z)};
 }
 
-int Tweens::Kill(const Transform* t, bool complete, TweenManager& m) {
-    return m.KillAll(TargetOf(t), complete);
+Tween Tweens::Bind(Tween tween, const Object* owner) {
+    if (!owner) {
+        return tween;
+    }
+    Handle<Object> h(owner);
+    return tween.SetTarget(TargetOf(owner)).SetLink([h] { return h.IsValid(); });
+}
+
+int Tweens::Kill(const Object* owner, bool complete, TweenManager& m) {
+    return m.KillAll(TargetOf(owner), complete);
 }
 
 Tween Tweens::LocalMove(Transform* t, Vector3 end, float duration, bool snapping, TweenManager& m) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/engine/Math.h"
+#include "platform/engine/Object.h"
 #include "platform/engine/Transform.h"
 #include "platform/tween/Tween.h"
 
@@ -23,10 +24,13 @@ enum class RotateMode : int {
 
 class Tweens {
 public:
-    // The target key of a transform's tweens.
-    static TweenTarget TargetOf(const Transform* t) { return t; }
-    // Kills every tween of the transform (completing first when asked).
-    static int Kill(const Transform* t, bool complete = false, TweenManager& m = TweenManager::Main());
+    // The target key of an engine object's tweens (a transform, a component).
+    static TweenTarget TargetOf(const Object* o) { return o; }
+    // Makes `owner` the tween's target and ties the tween to its life (for
+    // value tweens of a component's own fields). Answers the tween.
+    static Tween Bind(Tween tween, const Object* owner);
+    // Kills every tween whose target is `owner` (completing first when asked).
+    static int Kill(const Object* owner, bool complete = false, TweenManager& m = TweenManager::Main());
 
     // Moves: local, world, and one axis of either.
     static Tween LocalMove(Transform* t, Vector3 end, float duration, bool snapping = false,

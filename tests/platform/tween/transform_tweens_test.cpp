@@ -204,3 +204,20 @@ TEST(TweenFrameHookTest, UninstallAndInstallAgain) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TransformTweensTest, BindTiesAValueTweenToAnEngineObject) {
+    float field = 0.0f;
+    Engine::TweenManager& tweens = Engine::TweenManager::Main();
+    Tween t = Tweens::Bind(tweens.To<float>([&] { return field; }, [&](float v) { field = v; }, 1.0f, 1.0f), m_Go);
+    EXPECT_TRUE(tweens.IsTweening(m_Go));
+    m_Engine.RunFrames(5);
+    Engine::Object::DestroyImmediate(m_Go);
+    const float before = field;
+    m_Engine.RunFrames(1);
+    EXPECT_EQ(field, before);
+    EXPECT_FALSE(t.IsActive());
+}
+
+} // namespace
