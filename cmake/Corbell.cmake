@@ -61,6 +61,9 @@ function(corbell_tests dir lib)
   target_link_libraries(${exe} PRIVATE ${lib} GTest::gtest_main GTest::gmock Threads::Threads)
   
   include(GoogleTest)
+  # Tests never write into the real per-user data folder.
+  set(test_data ${CMAKE_BINARY_DIR}/test-data/${exe})
+  file(MAKE_DIRECTORY ${test_data})
   gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "CORBELL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "CORBELL_SOURCE_DIR=${PROJECT_SOURCE_DIR};CORBELL_DATA_DIR=${test_data}")
 endfunction()

@@ -1,6 +1,6 @@
 #include "platform/prefs/PlayerPrefs.h"
 
-#include "platform/prefs/PersistentFolder.h"
+#include "platform/engine/Application.h"
 
 #include <mutex>
 
@@ -19,7 +19,7 @@ Facade& Instance() {
 }
 
 std::string DefaultPath() {
-    return DefaultPersistentFolder() + "/" + PlayerPrefs::kFileName;
+    return Application::persistentDataPath() + "/" + PlayerPrefs::kFileName;
 }
 
 } // namespace
@@ -50,8 +50,13 @@ std::string PlayerPrefs::Path() {
 PrefsStore& PlayerPrefs::Store() {
     Facade& f = Instance();
     std::lock_guard lock(f.mutex);
-    if (!f.store.IsOpen()) {
-        f.store.Open(f.explicitPath.empty() ? DefaultPath() : f.explicitPath);
+    // Without an explicit file the store follows the application's persistent
+    // folder, so a changed folder (another --data-dir, a test's temporary
+    // folder) reopens the store there.
+    const std::string wanted = f.explicitPath.empty() ? DefaultPath() : f.explicitPath;
+    if (!f.store.IsOpen() || f.store.Path() != wanted) {
+        if (f.store.IsOpen()) f.store.Close();
+        f.store.Open(wanted);
     }
     return f.store;
 }

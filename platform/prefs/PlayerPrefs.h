@@ -1,7 +1,7 @@
 // The engine's static preference API, over one process-wide PrefsStore.
 //
 // The store's file is opened on first use: the path given to Open, else
-// "<persistent folder>/prefs.sqlite" (see DefaultPersistentFolder). Values
+// "<persistent folder>/prefs.sqlite" (Engine::Application::persistentDataPath). Values
 // are typed; reading a key with a getter of another type than the one it was
 // set with answers the default (see PrefsStore).
 #pragma once

@@ -1,4 +1,4 @@
-#include "platform/prefs/PersistentFolder.h"
+#include "platform/engine/Application.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PrefsStore.h"
 
@@ -253,7 +253,7 @@ TEST_F(PrefsStoreTest, FacadeUsesExplicitPathThenPersistentFolder) {
     const char* old = std::getenv("CORBELL_DATA_DIR");
     const std::string saved = old != nullptr ? old : "";
     setenv("CORBELL_DATA_DIR", dataDir.c_str(), 1);
-    EXPECT_EQ(Engine::DefaultPersistentFolder(), dataDir);
+    EXPECT_EQ(Engine::Application::persistentDataPath(), dataDir);
     EXPECT_EQ(Engine::PlayerPrefs::Path(), dataDir + "/prefs.sqlite");
     EXPECT_FALSE(Engine::PlayerPrefs::HasKey("level")); // opens the default file lazily
     Engine::PlayerPrefs::SetInt("here", 1);
