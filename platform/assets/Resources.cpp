@@ -26,19 +26,12 @@ bool CheckPath(std::string_view path) {
 
 } // namespace
 
-float ResourceRequest::progress() const {
-    if (m_Done)
-        return 1.0f;
-    return static_cast<float>(m_Frames) / static_cast<float>(Resources::kAsyncFrames);
-}
-
 void ResourceRequest::completed(Callback callback) {
     if (!callback)
         return;
-    if (m_Done)
-        callback(*this);
-    else
-        m_Callbacks.push_back(std::move(callback));
+    OnCompleted([callback = std::move(callback)](AsyncOperation& op) {
+        callback(static_cast<ResourceRequest&>(op));
+    });
 }
 
 Resources::Resources(std::filesystem::path packageDir) : m_Root(std::move(packageDir) / "Resources") {}
@@ -185,24 +178,14 @@ void Resources::PumpAsync() {
             request->m_Asset = LoadWith(request->m_Path, request->m_Type);
         if (request->m_Frames >= kAsyncFrames)
             finished.push_back(request);
+        else
+            request->SetProgress(static_cast<float>(request->m_Frames) / static_cast<float>(kAsyncFrames));
     }
-    for (auto& request : finished) {
+    for (auto& request : finished)
         m_Pending.erase(std::find(m_Pending.begin(), m_Pending.end(), request));
-        request->m_Done = true;
-    }
-    for (auto& request : finished) {
-        auto callbacks = std::move(request->m_Callbacks);
-        request->m_Callbacks.clear();
-        for (auto& callback : callbacks) {
-            try {
-                callback(*request);
-            } catch (const std::exception& e) {
-                LogError("Resources: a completion callback for \"" + request->m_Path + "\" threw: " + e.what());
-            } catch (...) {
-                LogError("Resources: a completion callback for \"" + request->m_Path + "\" threw");
-            }
-        }
-    }
+    // Completion listeners (guarded by the engine) may start new requests.
+    for (auto& request : finished)
+        request->Complete();
     m_Pumping = false;
 }
 

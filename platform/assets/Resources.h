@@ -19,6 +19,7 @@
 #include "platform/assets/Asset.h"
 #include "platform/assets/AssetKinds.h"
 #include "platform/assets/ResourcePath.h"
+#include "platform/engine/Routine.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -36,18 +37,18 @@ namespace Engine {
 
 class Shader;
 
-class ResourceRequest {
+// An asynchronous load: progress() 0 when made, 1 when done; a routine can
+// co_await it (std::shared_ptr).
+class ResourceRequest : public AsyncOperation {
 public:
     using Callback = std::function<void(ResourceRequest&)>;
 
-    // 0 when made, 1 when done.
-    float progress() const;
-    bool isDone() const { return m_Done; }
     // The loaded asset once done; null before, or when the load failed.
     const AssetPtr& asset() const { return m_Asset; }
     const std::string& path() const { return m_Path; }
 
-    // Called once when the request is done; at once when it already is.
+    // Called once when the request is done; at once when it already is. A
+    // callback that throws is logged and the others still run.
     void completed(Callback callback);
 
 private:
@@ -55,9 +56,7 @@ private:
     std::string m_Path;
     std::optional<std::type_index> m_Type;
     int m_Frames = 0;
-    bool m_Done = false;
     AssetPtr m_Asset;
-    std::vector<Callback> m_Callbacks;
 };
 
 using ResourceRequestPtr = std::shared_ptr<ResourceRequest>;

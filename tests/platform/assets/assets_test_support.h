@@ -56,13 +56,14 @@ private:
     std::filesystem::path m_Dir;
 };
 
-// Collects every error and warning logged while it lives; mutes the terminal.
+// Collects every error, exception and warning logged while it lives; mutes
+// the terminal.
 class LogCapture {
 public:
     LogCapture() {
         Engine::LogSink::SetTerminalEnabled(false);
         m_Id = Engine::LogSink::AddListener([this](const std::string& m, const std::string&, Engine::LogType t) {
-            if (t == Engine::LogType::Error || t == Engine::LogType::Warning)
+            if (t == Engine::LogType::Error || t == Engine::LogType::Warning || t == Engine::LogType::Exception)
                 m_Lines.push_back(m);
         });
     }

@@ -3,7 +3,11 @@
 #include "platform/assets/TextAsset.h"
 #include "platform/assets/Texture.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/FrameLoop.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/testing/EngineTestScope.h"
 
 #include "assets_test_support.h"
@@ -76,6 +80,40 @@ TEST(ResourcesDefault, FollowsThePackagedFolderAndIsPumpedByTheFrameLoop) {
     Application::SetStreamingAssetsPath("");
     EXPECT_EQ(Resources::Default().root(), std::filesystem::path(CORBELL_SOURCE_DIR) / "Resources");
     EXPECT_FALSE(Resources::Default().IsLoaded("Texts/Hello")); // the old folder's cache is gone
+}
+
+namespace {
+
+// Loads a path from a routine, as the resource layer's load routines do.
+class AwaitingLoader : public Component {
+public:
+    AssetPtr loaded;
+    int64_t resumedAtFrame = -1;
+    Routine LoadRoutine(std::string path) {
+        auto request = Resources::Default().LoadAsync(path);
+        co_await request;
+        loaded = request->asset();
+        resumedAtFrame = Time::frameCount();
+    }
+};
+
+} // namespace
+
+TEST(ResourcesDefault, RoutineAwaitingARequestResumesOnAFixedFrame) {
+    EngineTestScope engine;
+    TempPackage package;
+    package.Write("Texts/Hello.txt", std::string("hello"));
+    Application::SetStreamingAssetsPath(package.dir().string());
+    auto* loader = GameObject::Create("loader")->AddComponent<AwaitingLoader>();
+    const int64_t startFrame = Time::frameCount();
+    loader->StartRoutine(loader->LoadRoutine("Texts/Hello"));
+    engine.RunFrames(Resources::kAsyncFrames + 2);
+    Application::SetStreamingAssetsPath("");
+    ASSERT_NE(loader->loaded, nullptr);
+    EXPECT_TRUE(loader->loaded->Is<TextAsset>());
+    // Done in the pump of frame kAsyncFrames (after the routines ran), so
+    // the routine resumes one frame later.
+    EXPECT_EQ(loader->resumedAtFrame, startFrame + Resources::kAsyncFrames + 1);
 }
 
 TEST_F(ResourcesTest, RefusedPathIsLoggedAndNothingOutsideIsRead) {
