@@ -63,6 +63,14 @@ void LogSink::Write(LogType type, std::string_view message, std::string_view sta
     }
 }
 
+void LogSink::Exception(const std::exception& e, std::string_view context) {
+    if (context.empty()) {
+        Write(LogType::Exception, e.what());
+    } else {
+        Write(LogType::Exception, std::string(context) + ": " + e.what());
+    }
+}
+
 int LogSink::AddListener(LogListener listener) {
     SinkState& s = State();
     std::lock_guard lock(s.mutex);

@@ -5,6 +5,7 @@
 // levelled log and the debug tools sit on top of this.
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,13 @@ using LogListener = std::function<void(const std::string& message, const std::st
 class LogSink {
 public:
     static void Write(LogType type, std::string_view message, std::string_view stack = {});
+
+    // Shorthands for Write with each type.
+    static void Info(std::string_view message) { Write(LogType::Log, message); }
+    static void Warning(std::string_view message) { Write(LogType::Warning, message); }
+    static void Error(std::string_view message) { Write(LogType::Error, message); }
+    // "<context>: <what>" (or just what) as an Exception line.
+    static void Exception(const std::exception& e, std::string_view context = {});
 
     // Returns an id for RemoveListener.
     static int AddListener(LogListener listener);

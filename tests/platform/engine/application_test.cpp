@@ -87,6 +87,13 @@ TEST(Application, FoldersFollowOptionThenEnvironmentThenDefault) {
     EngineTestScope engine;
     std::string tmp = engine.persistentFolder();
     EXPECT_EQ(Application::persistentDataPath(), tmp);
+    // ctest sets both variables; put them back afterwards.
+    struct SavedEnv {
+        std::string name, value;
+        bool had;
+        explicit SavedEnv(const char* n) : name(n), had(std::getenv(n) != nullptr) { if (had) value = std::getenv(n); }
+        ~SavedEnv() { had ? ::setenv(name.c_str(), value.c_str(), 1) : ::unsetenv(name.c_str()); }
+    } savedData("CORBELL_DATA_DIR"), savedPackage("CORBELL_PACKAGE_DIR");
 
     Application::SetPersistentDataPath({});
     ::setenv("CORBELL_DATA_DIR", (tmp + "/env/").c_str(), 1);
