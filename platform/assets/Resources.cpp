@@ -48,6 +48,7 @@ Resources& Resources::Default() {
 void Resources::SetPackageDir(const std::filesystem::path& packageDir) {
     m_Root = packageDir / "Resources";
     m_Cache.clear();
+    m_Resolved.clear();
     m_ShaderIndex.reset();
 }
 
@@ -92,15 +93,27 @@ AssetPtr Resources::LoadWith(std::string_view path, const std::optional<std::typ
         return LoadSubAsset(path.substr(0, hash), path.substr(hash + 1));
     if (!CheckPath(path))
         return nullptr;
+    // A path loaded before goes straight to its cache entry, without trying
+    // the kinds' files again.
+    std::string memoKey(path);
+    memoKey += '\n';
+    if (type)
+        memoKey += type->name();
+    if (auto memo = m_Resolved.find(memoKey); memo != m_Resolved.end()) {
+        if (auto cached = m_Cache.find(memo->second); cached != m_Cache.end())
+            return cached->second;
+    }
     const std::vector<AssetKind> kinds = AssetKinds::Ordered();
     Resolved resolved;
-    if (type && Resolve(kinds, path, true, *type, resolved))
-        return LoadResolved(path, resolved);
-    if (!Resolve(kinds, path, false, typeid(Asset), resolved))
+    bool found = type && Resolve(kinds, path, true, *type, resolved);
+    // A base class asked for (Texture for a Texture2D) still matches the
+    // untyped result: the caller's AssetCast decides.
+    if (!found && !Resolve(kinds, path, false, typeid(Asset), resolved))
         return nullptr;
-    // A base class asked for (Texture for a Texture2D) still matches: the
-    // caller's AssetCast decides.
-    return LoadResolved(path, resolved);
+    AssetPtr asset = LoadResolved(path, resolved);
+    if (asset)
+        m_Resolved[memoKey] = CacheKey(*resolved.kind, path);
+    return asset;
 }
 
 AssetPtr Resources::LoadResolved(std::string_view path, const Resolved& resolved) {
@@ -224,7 +237,10 @@ std::size_t Resources::UnloadUnusedAssets() {
     }
 }
 
-void Resources::UnloadAll() { m_Cache.clear(); }
+void Resources::UnloadAll() {
+    m_Cache.clear();
+    m_Resolved.clear();
+}
 
 bool Resources::IsLoaded(std::string_view path) const {
     for (const auto& [key, asset] : m_Cache) {

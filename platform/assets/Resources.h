@@ -134,6 +134,7 @@ private:
 
     std::filesystem::path m_Root;
     std::map<std::string, AssetPtr, std::less<>> m_Cache; // "<kind>:<path>" -> asset
+    std::map<std::string, std::string, std::less<>> m_Resolved; // "<path>\n<type>" -> cache key
     std::vector<std::string> m_Loading;                    // keys being loaded (cycle guard)
     std::vector<ResourceRequestPtr> m_Pending;
     bool m_Pumping = false;
