@@ -19,6 +19,7 @@
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
 
 #include <functional>
 #include <memory>
@@ -82,7 +83,6 @@ private:
 
 namespace detail {
 
-Component* AttachComponent(GameObject* go, std::unique_ptr<Component> c);
 
 template <class T, class Base>
 bool RegisterClass(std::string name) {
@@ -92,7 +92,9 @@ bool RegisterClass(std::string name) {
     e.type = typeid(T);
     if constexpr (std::is_base_of_v<Component, T>) {
         e.isComponent = true;
-        e.addComponent = [](GameObject* go) -> Component* { return AttachComponent(go, std::unique_ptr<Component>(new T())); };
+        e.addComponent = [](GameObject* go) -> Component* {
+            return AttachComponent(go, std::unique_ptr<Component>(new T()), &CloneComponent<T>);
+        };
         bool ok = true;
         if constexpr (!std::is_same_v<Base, Component>) {
             ClassRegistry::Entry asComponent = e;

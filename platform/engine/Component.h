@@ -30,6 +30,23 @@ namespace Engine {
 class GameObject;
 class Transform;
 
+// Original -> clone, for the objects and components of one Instantiate.
+class CloneMap {
+public:
+    // The clone of `original`, or nullptr when it is outside the cloned tree.
+    Object* Find(ObjectId original) const;
+    // A handle into the cloned tree maps to the clone; others stay as they are.
+    template <class T>
+    Handle<T> Map(const Handle<T>& h) const {
+        Object* o = Find(h.id());
+        return o ? Handle<T>(dynamic_cast<T*>(o)) : h;
+    }
+
+private:
+    friend class World;
+    std::vector<std::pair<ObjectId, Object*>> m_Pairs;
+};
+
 class Component : public Object {
 public:
     GameObject* gameObject() const { return m_GameObject; }
@@ -59,6 +76,14 @@ public:
 
 protected:
     Component() = default;
+    // Instantiate copy-constructs components: the fields are copied, the
+    // engine state (object, hook progress) is not; the enabled flag is.
+    Component(const Component& other) : Object(other), m_Enabled(other.m_Enabled) {}
+
+    // Called on each cloned component after the whole tree was cloned and
+    // before any hook of the clone: map handle fields that point into the
+    // original tree to the clone (m_Target = map.Map(m_Target)).
+    virtual void RemapReferences(const CloneMap& /*map*/) {}
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -83,6 +108,7 @@ private:
     bool m_EverEnabled = false; // in the update order
     bool m_Started = false;
     bool m_StartQueued = false;
+    Component* (*m_Cloner)(const Component&) = nullptr; // set by AddComponent<T>
 };
 
 } // namespace Engine

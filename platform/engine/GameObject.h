@@ -27,12 +27,24 @@
 namespace Engine {
 
 namespace detail {
+using ComponentCloner = Component* (*)(const Component&);
 // Takes ownership of `c`, attaches it to `go` and runs its hooks as due.
-Component* AttachComponent(GameObject* go, std::unique_ptr<Component> c);
+Component* AttachComponent(GameObject* go, std::unique_ptr<Component> c, ComponentCloner cloner);
+
+// A copy when T is copy-constructible, else a default-constructed T.
+template <class T>
+Component* CloneComponent(const Component& original) {
+    if constexpr (std::is_copy_constructible_v<T>) {
+        return new T(static_cast<const T&>(original));
+    } else {
+        return new T();
+    }
+}
 } // namespace detail
 
 class GameObject final : public Object {
 public:
+    GameObject(const GameObject&) = delete;
     static GameObject* Create(std::string name = "GameObject");
     // As a child of `parent` (local placement zero), or a root when null.
     static GameObject* Create(std::string name, Transform* parent);
@@ -102,7 +114,7 @@ template <class T>
 T* GameObject::AddComponent() {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
     static_assert(!std::is_same_v<T, Transform>, "every object already has its Transform");
-    return static_cast<T*>(detail::AttachComponent(this, std::unique_ptr<Component>(new T())));
+    return static_cast<T*>(detail::AttachComponent(this, std::unique_ptr<Component>(new T()), &detail::CloneComponent<T>));
 }
 
 template <class T>
@@ -179,6 +191,17 @@ namespace detail {
 // Objects of the loaded scenes in search order (see Object::FindObjectOfType).
 std::vector<GameObject*> ObjectsInSearchOrder(bool includeInactive);
 } // namespace detail
+
+namespace detail {
+// The clone of `original` after an Instantiate of its object.
+Component* InstantiateComponent(const Component* original, Transform* parent, bool worldPositionStays);
+} // namespace detail
+
+template <class T>
+T* Object::Instantiate(const T* original, Transform* parent, bool worldPositionStays) {
+    static_assert(std::is_base_of_v<Component, T>, "Instantiate<T> takes a component; use the GameObject overload otherwise");
+    return dynamic_cast<T*>(detail::InstantiateComponent(original, parent, worldPositionStays));
+}
 
 template <class T>
 T* Object::FindObjectOfType(bool includeInactive) {

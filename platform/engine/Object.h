@@ -19,7 +19,6 @@ class World;
 class Object {
 public:
     virtual ~Object();
-    Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
     // A component's name is its object's name.
@@ -44,6 +43,18 @@ public:
     // Keeps the object's root (with its whole tree) across single-mode scene loads.
     static void DontDestroyOnLoad(Object* obj);
 
+    // Clones the whole tree of `original`, inactive parts included: names
+    // (the root's with "(Clone)" appended), active flags, layer, tag, local
+    // placement and every component (copy-constructed; see
+    // Component::RemapReferences). The clone goes under `parent` (or becomes
+    // a root of the active scene); with worldPositionStays it keeps the
+    // original's world placement, else its local one. Awake/OnEnable of the
+    // clone's active parts run before the call returns.
+    static GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr, bool worldPositionStays = false);
+    // Clones the component's object and returns the clone's matching component.
+    template <class T>
+    static T* Instantiate(const T* original, Transform* parent = nullptr, bool worldPositionStays = false);
+
     // The first component of type T (exact or derived) on an object that is
     // active in the hierarchy, searching the loaded scenes in load order (the
     // kept-across-loads scene last), objects in creation order, components in
@@ -55,6 +66,8 @@ public:
 
 protected:
     Object();
+    // Copies the name only: a copy is a new object with its own id.
+    Object(const Object& other) : m_Name(other.m_Name) {}
     virtual std::string& NameStorage() { return m_Name; }
     virtual const std::string& NameStorage() const { return m_Name; }
 

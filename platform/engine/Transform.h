@@ -16,6 +16,7 @@ namespace Engine {
 
 class Transform final : public Component {
 public:
+    Transform(const Transform&) = delete;
     // ---- hierarchy ---------------------------------------------------------
     Transform* parent() const { return m_Parent; }
     // Same as SetParent(p, true).

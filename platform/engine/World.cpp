@@ -35,7 +35,16 @@ Object* ResolveObject(ObjectId id) {
 
 ObjectId IdOf(const Object* obj) { return obj ? obj->id() : ObjectId{}; }
 
-Component* AttachComponent(GameObject* go, std::unique_ptr<Component> c) { return I::Attach(go, std::move(c)); }
+Component* AttachComponent(GameObject* go, std::unique_ptr<Component> c, ComponentCloner cloner) {
+    return I::Attach(go, std::move(c), cloner);
+}
+
+Component* InstantiateComponent(const Component* original, Transform* parent, bool worldPositionStays) {
+    if (!I::IsAlive(original)) return nullptr;
+    CloneMap map;
+    if (!I::Instantiate(original->gameObject(), parent, worldPositionStays, &map)) return nullptr;
+    return dynamic_cast<Component*>(map.Find(original->id()));
+}
 
 std::vector<GameObject*> ObjectsInSearchOrder(bool includeInactive) {
     WorldState& w = W();
@@ -221,6 +230,112 @@ GameObject* I::CreateGameObject(std::string name, Transform* parent) {
     return go;
 }
 
+// ---- Instantiate ------------------------------------------------------------------
+
+Object* CloneMap::Find(ObjectId original) const {
+    for (const auto& [from, to] : m_Pairs) {
+        if (from == original) return to;
+    }
+    return nullptr;
+}
+
+GameObject* Object::Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays) {
+    return I::Instantiate(original, parent, worldPositionStays, nullptr);
+}
+
+// Builds the clone detached and inactive, copies the components without
+// hooks, remaps references, then places it and activates it in one go.
+GameObject* I::Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays, CloneMap* mapOut) {
+    if (!IsAlive(original)) {
+        LogSink::Write(LogType::Error, "Instantiate: the original is destroyed");
+        return nullptr;
+    }
+    if (parent && !IsAlive(parent)) parent = nullptr;
+    WorldState& w = W();
+    CloneMap map;
+    std::vector<Component*> cloned;
+    GameObject* root = nullptr;
+    // Pre-order over the original; each clone is linked under its parent's clone.
+    struct Item {
+        const GameObject* from;
+        GameObject* cloneParent;
+    };
+    std::vector<Item> stack{{original, nullptr}};
+    while (!stack.empty()) {
+        Item it = stack.back();
+        stack.pop_back();
+        const GameObject* src = it.from;
+        auto* go = new GameObject();
+        Register(go, std::unique_ptr<Object>(go));
+        go->m_Name = src == original ? src->m_Name + "(Clone)" : src->m_Name;
+        go->m_Tag = src->m_Tag;
+        go->m_Layer = src->m_Layer;
+        go->m_ActiveSelf = src->m_ActiveSelf;
+        auto* t = new Transform();
+        Register(t, std::unique_ptr<Object>(t));
+        t->m_GameObject = go;
+        t->m_Awoken = true;
+        t->m_LocalPosition = src->m_Transform->m_LocalPosition;
+        t->m_LocalRotation = src->m_Transform->m_LocalRotation;
+        t->m_LocalScale = src->m_Transform->m_LocalScale;
+        go->m_Transform = t;
+        go->m_Components.push_back(t);
+        w.creationOrder.push_back(ObjectHandle(go));
+        map.m_Pairs.emplace_back(src->id(), go);
+        map.m_Pairs.emplace_back(src->m_Transform->id(), t);
+        if (it.cloneParent) {
+            it.cloneParent->m_Transform->m_Children.push_back(t);
+            t->m_Parent = it.cloneParent->m_Transform;
+        } else {
+            root = go;
+        }
+        for (Component* c : src->m_Components) {
+            if (IsTransform(c) || c->m_Destroying) continue;
+            if (!c->m_Cloner) {
+                LogSink::Write(LogType::Warning, fmt::format("Instantiate: a component of '{}' cannot be copied; skipped", src->m_Name));
+                continue;
+            }
+            Component* copy = nullptr;
+            Guarded("copy", c, [&] { copy = c->m_Cloner(*c); });
+            if (!copy) continue;
+            Register(copy, std::unique_ptr<Object>(copy));
+            copy->m_GameObject = go;
+            copy->m_Cloner = c->m_Cloner;
+            go->m_Components.push_back(copy);
+            map.m_Pairs.emplace_back(c->id(), copy);
+            cloned.push_back(copy);
+        }
+        const auto& kids = src->m_Transform->m_Children;
+        for (auto k = kids.rbegin(); k != kids.rend(); ++k) stack.push_back({(*k)->gameObject(), go});
+    }
+    for (Component* c : cloned) Guarded("RemapReferences", c, [&] { c->RemapReferences(map); });
+
+    Transform* rt = root->m_Transform;
+    Vector3 worldPos = original->m_Transform->position();
+    Quaternion worldRot = original->m_Transform->rotation();
+    Vector3 worldScale = original->m_Transform->lossyScale();
+    if (parent) {
+        parent->m_Children.push_back(rt);
+        rt->m_Parent = parent;
+        SetSceneOfTree(root, parent->gameObject()->m_Scene);
+    } else {
+        SceneData& s = EnsureActiveScene();
+        s.roots.push_back(root);
+        SetSceneOfTree(root, s.handle);
+    }
+    if (worldPositionStays) {
+        rt->position(worldPos);
+        rt->rotation(worldRot);
+        Vector3 ps = parent ? parent->lossyScale() : Vector3::one();
+        auto div = [](float a, float b) { return std::fabs(b) < 1e-12f ? a : a / b; };
+        rt->m_LocalScale = Vector3(div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z));
+    }
+    ObjectHandle handle(root);
+    if (root->m_ActiveSelf && (!parent || parent->gameObject()->m_ActiveInHierarchy)) Activate(root);
+    if (mapOut) *mapOut = std::move(map);
+    return handle.Get();
+}
+
 // ---- Component -------------------------------------------------------------------
 
 Transform* Component::transform() const { return m_GameObject ? m_GameObject->transform() : nullptr; }
@@ -233,7 +348,7 @@ RoutineHandle Component::StartRoutine(Routine routine) { return I::StartRoutine(
 void Component::StopRoutine(RoutineHandle handle) { I::StopRoutine(handle.id()); }
 void Component::StopAllRoutines() { I::StopRoutinesOf(this); }
 
-Component* I::Attach(GameObject* go, std::unique_ptr<Component> owned) {
+Component* I::Attach(GameObject* go, std::unique_ptr<Component> owned, detail::ComponentCloner cloner) {
     if (!IsAlive(go) || go->m_Destroying) {
         LogSink::Write(LogType::Error, "AddComponent: the object is destroyed");
         return nullptr;
@@ -241,6 +356,7 @@ Component* I::Attach(GameObject* go, std::unique_ptr<Component> owned) {
     Component* c = owned.get();
     Register(c, std::unique_ptr<Object>(owned.release()));
     c->m_GameObject = go;
+    c->m_Cloner = cloner;
     go->m_Components.push_back(c);
     if (go->m_ActiveInHierarchy) {
         c->m_Awoken = true;

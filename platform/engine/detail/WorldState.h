@@ -157,7 +157,8 @@ struct World::Internal {
     static bool IsAlive(const Object* o);
     static void FreeGraveyardIfSafe();
     static GameObject* CreateGameObject(std::string name, Transform* parent);
-    static Component* Attach(GameObject* go, std::unique_ptr<Component> c);
+    static Component* Attach(GameObject* go, std::unique_ptr<Component> c, detail::ComponentCloner cloner);
+    static GameObject* Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays, CloneMap* mapOut);
     static void SetActive(GameObject* go, bool value);
     static void SetEnabled(Component* c, bool value);
     static void Activate(GameObject* go);
