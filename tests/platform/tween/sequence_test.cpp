@@ -305,3 +305,39 @@ TEST_F(SequenceTest, PrependShiftsWhatIsAlreadyThere) {
 }
 
 } // namespace
+
+namespace {
+
+class SequenceLoopCallbackTest : public TweenTest::TweenFixture {};
+
+TEST_F(SequenceLoopCallbackTest, CallbacksAtBothEndsRunOncePerRestartLoop) {
+    float a = 0.0f;
+    int first = 0;
+    int last = 0;
+    int steps = 0;
+    Engine::Sequence s = m_Tweens.NewSequence();
+    s.AppendCallback([&] { ++first; })
+        .Append(FloatTo(a, 1.0f, 0.25f))
+        .AppendCallback([&] { ++last; })
+        .SetLoops(3)
+        .OnStepComplete([&] { ++steps; });
+    Step(1);
+    EXPECT_EQ(first, 1);
+    Step(44);
+    EXPECT_EQ(first, 3); // loops 0, 1 and 2 have begun
+    EXPECT_EQ(last, 3);
+    EXPECT_EQ(steps, 3);
+    EXPECT_EQ(a, 1.0f);
+    EXPECT_FALSE(s.IsActive());
+
+    // A whole loop skipped by one long frame still counts its step.
+    int skipped = 0;
+    Engine::Sequence t = m_Tweens.NewSequence();
+    t.AppendInterval(0.1f).SetLoops(5).OnStepComplete([&] { ++skipped; });
+    m_Tweens.Update(0.35f, 0.35f);
+    EXPECT_EQ(skipped, 3);
+    m_Tweens.Update(1.0f, 1.0f);
+    EXPECT_EQ(skipped, 5);
+}
+
+} // namespace
