@@ -34,7 +34,8 @@ void ResourceRequest::completed(Callback callback) {
     });
 }
 
-Resources::Resources(std::filesystem::path packageDir) : m_Root(std::move(packageDir) / "Resources") {}
+Resources::Resources(std::filesystem::path packageDir)
+    : m_PackageDir(std::move(packageDir)), m_Root(m_PackageDir / "Resources") {}
 
 Resources& Resources::Default() {
     static Resources instance(PackagedDataDir());
@@ -46,6 +47,7 @@ Resources& Resources::Default() {
 }
 
 void Resources::SetPackageDir(const std::filesystem::path& packageDir) {
+    m_PackageDir = packageDir;
     m_Root = packageDir / "Resources";
     m_Cache.clear();
     m_Resolved.clear();
@@ -62,10 +64,20 @@ AssetPtr Resources::Load(std::string_view path, std::type_index type) {
 
 bool Resources::Resolve(const std::vector<AssetKind>& kinds, std::string_view path, bool typed, std::type_index type,
                         Resolved& out) const {
+    if (ResolveIn(m_Root, kinds, path, typed, type, out))
+        return true;
+    // "Data/..." also lives beside the Resources folder, in the package's own
+    // Data folder.
+    constexpr std::string_view kDataPrefix = "Data/";
+    return path.substr(0, kDataPrefix.size()) == kDataPrefix && ResolveIn(m_PackageDir, kinds, path, typed, type, out);
+}
+
+bool Resources::ResolveIn(const std::filesystem::path& folder, const std::vector<AssetKind>& kinds,
+                          std::string_view path, bool typed, std::type_index type, Resolved& out) const {
     for (const auto& kind : kinds) {
         if (typed ? kind.type != type : !kind.byDefault)
             continue;
-        std::filesystem::path file = m_Root / (std::string(path) + kind.suffix);
+        std::filesystem::path file = folder / (std::string(path) + kind.suffix);
         std::error_code ec;
         if (!std::filesystem::is_regular_file(file, ec))
             continue;

@@ -5,6 +5,8 @@
 // keeps the asset in a cache: a second load of the same path gives the same
 // object until Unload drops it. Paths are confined to the folder: ".."
 // segments, absolute paths and backslashes are refused with an error.
+// Paths under "Data/" are looked up in "Resources/Data/" first, then in the
+// package's own "Data/" folder beside "Resources/".
 // "UI/Icons#star" names the part "star" of the asset "UI/Icons" (a sprite of
 // a sprite set); parts are not cached on their own.
 //
@@ -129,9 +131,12 @@ private:
     AssetPtr LoadSubAsset(std::string_view container, std::string_view name);
     bool Resolve(const std::vector<AssetKind>& kinds, std::string_view path, bool typed, std::type_index type,
                  Resolved& out) const;
+    bool ResolveIn(const std::filesystem::path& folder, const std::vector<AssetKind>& kinds, std::string_view path,
+                   bool typed, std::type_index type, Resolved& out) const;
     AssetPtr LoadResolved(std::string_view path, const Resolved& resolved);
     ResourceRequestPtr StartRequest(std::string_view path, std::optional<std::type_index> type);
 
+    std::filesystem::path m_PackageDir;
     std::filesystem::path m_Root;
     std::map<std::string, AssetPtr, std::less<>> m_Cache; // "<kind>:<path>" -> asset
     std::map<std::string, std::string, std::less<>> m_Resolved; // "<path>\n<type>" -> cache key

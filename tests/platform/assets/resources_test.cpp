@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 
 using namespace Engine;
 using AssetsTest::LogCapture;
@@ -376,4 +377,19 @@ TEST_F(ResourcesTest, PumpingFromACompletionCallbackDoesNotSkipFrames) {
     EXPECT_TRUE(second->isDone());
     EXPECT_FALSE(third->isDone());
     EXPECT_FLOAT_EQ(third->progress(), 1.0f / Resources::kAsyncFrames);
+}
+
+TEST_F(ResourcesTest, DataPathsAlsoResolveInThePackagesDataFolder) {
+    auto writeBeside = [&](const std::string& relative, const std::string& text) {
+        auto file = package.dir() / relative;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << text;
+    };
+    writeBeside("Data/SmallGameData.txt", "beside");
+    writeBeside("Other/Thing.txt", "beside");
+    EXPECT_EQ(resources.Load<TextAsset>("Data/SmallGameData")->text(), "beside");
+    EXPECT_EQ(resources.Load("Other/Thing"), nullptr); // only Data/ has a second home
+    package.Write("Data/BackgroundData.txt", std::string("inside"));
+    writeBeside("Data/BackgroundData.txt", "beside");
+    EXPECT_EQ(resources.Load<TextAsset>("Data/BackgroundData")->text(), "inside"); // Resources/ first
 }
