@@ -25,6 +25,9 @@ struct AppState {
     std::string version = "1.0.0";
     std::string identifier = "com.ostrel.corbell";
     std::string productName = "Corbell";
+    std::string systemLanguage = "English";
+    std::vector<std::string> openedUrls;
+    bool neverSleeps = false;
     bool quitRequested = false;
     bool quitting = false;
     bool focused = true;
@@ -53,6 +56,7 @@ const int s_ResetHook = World::AddResetListener([] {
     AppState& a = A();
     a.quitRequested = false;
     a.quitting = false;
+    a.openedUrls.clear();
     a.focused = true;
     a.paused = false;
 });
@@ -175,6 +179,23 @@ std::string Application::identifier() { return A().identifier; }
 void Application::identifier(std::string id) { A().identifier = std::move(id); }
 std::string Application::productName() { return A().productName; }
 void Application::productName(std::string name) { A().productName = std::move(name); }
+
+std::string Application::systemLanguage() { return A().systemLanguage; }
+void Application::SetSystemLanguage(std::string name) { A().systemLanguage = std::move(name); }
+
+void Application::OpenURL(std::string url) {
+    LogSink::Write(LogType::Log, "OpenURL: " + url);
+    std::lock_guard lock(A().mutex);
+    A().openedUrls.push_back(std::move(url));
+}
+
+std::vector<std::string> Application::openedUrls() {
+    std::lock_guard lock(A().mutex);
+    return A().openedUrls;
+}
+
+void Application::SetScreenNeverSleeps(bool value) { A().neverSleeps = value; }
+bool Application::screenNeverSleeps() { return A().neverSleeps; }
 
 void Application::Quit() { A().quitRequested = true; }
 bool Application::quitRequested() { return A().quitRequested; }

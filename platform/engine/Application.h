@@ -57,6 +57,20 @@ public:
     static std::string productName();
     static void productName(std::string name);
 
+    // The device's language by its English name ("English", "ChineseSimplified",
+    // ...); "English" unless set (tests and the run set it).
+    static std::string systemLanguage();
+    static void SetSystemLanguage(std::string name);
+
+    // Opens a link in the system's browser or store. Here it is logged and
+    // kept in openedUrls() so tests can see it.
+    static void OpenURL(std::string url);
+    static std::vector<std::string> openedUrls();
+
+    // Keeps the screen on (no display here: only the flag).
+    static void SetScreenNeverSleeps(bool value);
+    static bool screenNeverSleeps();
+
     // Asks the run loop to stop after the current frame.
     static void Quit();
     static bool quitRequested();

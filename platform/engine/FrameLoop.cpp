@@ -7,6 +7,8 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <deque>
+#include <mutex>
 #include <thread>
 
 namespace Engine {
@@ -117,6 +119,21 @@ void I::LatePhase() {
 
 namespace {
 
+struct PostQueue {
+    std::mutex mutex;
+    std::deque<std::function<void()>> work;
+};
+
+PostQueue& Posted() {
+    static PostQueue* q = new PostQueue();
+    return *q;
+}
+
+const int s_ClearPostedOnReset = World::AddResetListener([] {
+    std::lock_guard lock(Posted().mutex);
+    Posted().work.clear();
+});
+
 void RunHooks(FramePhase phase) {
     WorldState& w = W();
     std::vector<std::pair<int, std::function<void()>>> due;
@@ -137,6 +154,7 @@ void StepWith(double dt) {
     }
     w.inFrame = true;
     I::AdvanceClocks(dt);
+    FrameLoop::RunPosted();
     RunHooks(FramePhase::BeforeUpdate);
     I::StartPhase();
     I::UpdatePhase();
@@ -206,6 +224,22 @@ int64_t FrameLoop::Run(const RunLimits& limits) {
 }
 
 bool FrameLoop::inFrame() { return W().inFrame; }
+
+void FrameLoop::PostToMainThread(std::function<void()> work) {
+    if (!work) return;
+    std::lock_guard lock(Posted().mutex);
+    Posted().work.push_back(std::move(work));
+}
+
+void FrameLoop::RunPosted() {
+    // Only what was there at the start; work posted meanwhile waits a frame.
+    std::deque<std::function<void()>> batch;
+    {
+        std::lock_guard lock(Posted().mutex);
+        batch.swap(Posted().work);
+    }
+    for (auto& fn : batch) Guarded("posted work", nullptr, fn);
+}
 
 // ---- system hooks -------------------------------------------------------------------------
 

@@ -1,6 +1,6 @@
 // FrameLoop: runs frames. One frame (Step) is, in this order:
 //
-//   1. the clocks advance (Time.h)
+//   1. the clocks advance (Time.h); work posted with PostToMainThread runs
 //   2. system hooks of FramePhase::BeforeUpdate      (input polling)
 //   3. Start of every component due
 //   4. Update of every enabled component on an active object, in the order
@@ -48,6 +48,12 @@ public:
     // An exception leaving a hook is logged.
     static int AddSystemHook(FramePhase phase, std::function<void()> hook);
     static void RemoveSystemHook(int id);
+
+    // From any thread: runs `work` on the main thread at the start of the
+    // next frame, in the order posted. Cleared by World::Reset.
+    static void PostToMainThread(std::function<void()> work);
+    // Runs what was posted so far, now (main thread; tests and shutdown).
+    static void RunPosted();
 };
 
 } // namespace Engine

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Engine;
@@ -165,6 +167,46 @@ TEST(FrameLoop, DelayedDestroyWaitsForGameTime) {
     EXPECT_TRUE(h);
     engine.RunFrames(1);
     EXPECT_FALSE(h);
+}
+
+} // namespace
+
+namespace {
+
+TEST(FrameLoop, WorkPostedFromOtherThreadsRunsAtTheStartOfTheNextFrame) {
+    EngineTestScope engine;
+    std::vector<std::string> log;
+    int hook = FrameLoop::AddSystemHook(FramePhase::BeforeUpdate, [&] { log.push_back("hook"); });
+    std::vector<std::thread> threads;
+    std::atomic<int> count{0};
+    for (int i = 0; i < 4; ++i) {
+        threads.emplace_back([&] {
+            for (int k = 0; k < 100; ++k) FrameLoop::PostToMainThread([&] { ++count; });
+        });
+    }
+    for (auto& t : threads) t.join();
+    FrameLoop::PostToMainThread([&] {
+        log.push_back("posted@" + std::to_string(Time::frameCount()));
+        FrameLoop::PostToMainThread([&] { log.push_back("again@" + std::to_string(Time::frameCount())); });
+    });
+    EXPECT_EQ(count.load(), 0);
+    engine.RunFrames(2);
+    FrameLoop::RemoveSystemHook(hook);
+    EXPECT_EQ(count.load(), 400);
+    EXPECT_EQ(log, (std::vector<std::string>{"posted@1", "hook", "again@2", "hook"}));
+}
+
+TEST(Application, OpenUrlIsRecordedAndFlagsAreKept) {
+    EngineTestScope engine;
+    LogSink::SetTerminalEnabled(false);
+    Application::OpenURL("market://details?id=x");
+    LogSink::SetTerminalEnabled(true);
+    EXPECT_EQ(Application::openedUrls(), (std::vector<std::string>{"market://details?id=x"}));
+    Application::SetScreenNeverSleeps(true);
+    EXPECT_TRUE(Application::screenNeverSleeps());
+    EXPECT_EQ(Application::systemLanguage(), "English");
+    World::Reset();
+    EXPECT_TRUE(Application::openedUrls().empty());
 }
 
 } // namespace
