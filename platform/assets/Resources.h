@@ -46,7 +46,7 @@ public:
     using Callback = std::function<void(ResourceRequest&)>;
 
     // The loaded asset once done; null before, or when the load failed.
-    const AssetPtr& asset() const { return m_Asset; }
+    AssetPtr asset() const { return isDone() ? m_Asset : nullptr; }
     const std::string& path() const { return m_Path; }
 
     // Called once when the request is done; at once when it already is. A

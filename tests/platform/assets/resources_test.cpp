@@ -215,6 +215,7 @@ TEST_F(ResourcesTest, AsyncRequestFinishesAfterAFixedNumberOfPumps) {
     for (int frame = 1; frame < Resources::kAsyncFrames; ++frame) {
         resources.PumpAsync();
         EXPECT_FALSE(request->isDone()) << frame;
+        EXPECT_EQ(request->asset(), nullptr) << frame; // loaded, but not handed out before done
         EXPECT_GT(request->progress(), 0.0f);
         EXPECT_LT(request->progress(), 1.0f);
     }
