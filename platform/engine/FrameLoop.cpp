@@ -192,6 +192,10 @@ void FrameLoop::AdvanceSeconds(double seconds) {
         LogSink::Write(LogType::Error, "FrameLoop::AdvanceSeconds needs the simulated clock");
         return;
     }
+    if (w.inFrame) {
+        LogSink::Write(LogType::Error, "FrameLoop::AdvanceSeconds: refused inside a frame");
+        return;
+    }
     double target = w.realTime + seconds;
     while (target - w.realTime > 1e-9) {
         double dt = std::min(w.step, target - w.realTime);
