@@ -28,12 +28,22 @@ KindTable& RawTable() {
     return table;
 }
 
+// The built-in kinds go in before the first kind of anyone else, so that a
+// name clash always refuses the newcomer. Registration runs on one thread
+// (static initialisers, then the main thread).
+void EnsureBuiltins() {
+    static bool done = false;
+    static bool running = false;
+    if (done || running)
+        return;
+    running = true;
+    RegisterBuiltinAssetKinds(); // re-enters Register, which now skips this
+    running = false;
+    done = true;
+}
+
 KindTable& Table() {
-    static bool builtins = [] {
-        RegisterBuiltinAssetKinds();
-        return true;
-    }();
-    (void)builtins;
+    EnsureBuiltins();
     return RawTable();
 }
 
@@ -45,8 +55,7 @@ bool AssetKinds::Register(AssetKind kind) {
                                            kind.name + "\")");
         return false;
     }
-    // Built-in kinds register through RawTable while Table() initialises.
-    KindTable& table = RawTable();
+    KindTable& table = Table();
     std::lock_guard lock(table.mutex);
     for (const auto& e : table.entries) {
         if (e.kind.name == kind.name) {
