@@ -1,0 +1,76 @@
+// InputScript: scripted input for tests and the headless run.
+//
+// The script is a queue of frames; each frame holds the input events of one
+// frame. Every call appends frames after those already queued, and the frame
+// loop plays one queued frame at the start of each frame (before Input makes
+// that frame's state). So
+//
+//     InputScript::TapScreen({540, 960});   // 2 frames: down, then up
+//     InputScript::PressKey(KeyCode::Escape);
+//     engine.RunFrames(InputScript::pendingFrames());
+//
+// taps in frames 1-2 and presses the back key in frames 3-4. Positions are
+// screen pixels from the bottom-left corner (y up).
+//
+// TapObject finds an object by scene path (GameObject::Find rules) and taps
+// the screen point of its centre. The point comes from the object locator,
+// which the UI library installs (the centre of the object's rect as its
+// canvas shows it; for other objects the main camera's view of its
+// position). The object is located when TapObject is called.
+#pragma once
+
+#include "platform/engine/Math.h"
+#include "platform/input/Input.h"
+#include "platform/input/KeyCode.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Engine {
+
+class GameObject;
+
+class InputScript {
+public:
+    // Pointer 0 down at `p` for one frame, up `holdFrames` frames later.
+    static void TapScreen(Vector2 p, int holdFrames = 1);
+    // False (and an error log, nothing queued) when no active object has that
+    // path or it has no screen point.
+    static bool TapObject(std::string_view scenePath, int holdFrames = 1);
+    // The screen point TapObject would tap, or none.
+    static std::optional<Vector2> ScreenPointOf(std::string_view scenePath);
+    // Down at `from`; then `frames` frames each moving an equal step
+    // towards `to` (the last one reaches it); then up at `to`. frames < 1
+    // counts as 1. Takes frames + 2 frames.
+    static void Drag(Vector2 from, Vector2 to, int frames, int pointerId = 0);
+    // Key down in one frame, up `holdFrames` frames later.
+    static void PressKey(KeyCode key, int holdFrames = 1);
+    static void PressBackKey() { PressKey(Input::kBackKey); }
+
+    // One frame each.
+    static void KeyDown(KeyCode key);
+    static void KeyUp(KeyCode key);
+    static void PointerDown(Vector2 p, int pointerId = 0);
+    static void PointerMove(Vector2 p, int pointerId = 0);
+    static void PointerUp(Vector2 p, int pointerId = 0);
+    static void Scroll(Vector2 p, Vector2 delta);
+    static void TypeText(std::string text);
+    // One frame with any set of events.
+    static void Frame(std::vector<InputEvent> events);
+    // Frames without input.
+    static void Wait(int frames);
+
+    static int pendingFrames();
+    static void Clear();
+
+    // Plays the next queued frame into Input::Feed (the frame loop calls it).
+    static void PlayNextFrame();
+
+    using Locator = std::function<std::optional<Vector2>(GameObject*)>;
+    static void SetObjectLocator(Locator locator);
+};
+
+} // namespace Engine

@@ -1,0 +1,185 @@
+#include "platform/engine/Engine.h"
+#include "platform/engine/testing/EngineTestScope.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputScript.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace Engine {
+namespace {
+
+// What a component sees of one key in one frame.
+struct KeyFrame {
+    bool down, held, up;
+    bool operator==(const KeyFrame&) const = default;
+};
+
+std::vector<KeyFrame> RecordKey(EngineTestScope& engine, KeyCode key, int frames) {
+    std::vector<KeyFrame> out;
+    for (int i = 0; i < frames; ++i) {
+        engine.RunFrames(1);
+        out.push_back({Input::GetKeyDown(key), Input::GetKey(key), Input::GetKeyUp(key)});
+    }
+    return out;
+}
+
+TEST(InputKeys, PressAndHoldGoThroughDownHeldUp) {
+    EngineTestScope engine;
+    InputScript::PressKey(KeyCode::Escape, 3);
+    EXPECT_EQ(InputScript::pendingFrames(), 4);
+    std::vector<KeyFrame> expected = {
+        {true, true, false}, {false, true, false}, {false, true, false}, {false, false, true}, {false, false, false}};
+    EXPECT_EQ(RecordKey(engine, Input::kBackKey, 5), expected);
+}
+
+TEST(InputKeys, DownAndUpInOneFrameReadBothEdges) {
+    EngineTestScope engine;
+    InputScript::Frame({InputEvent::KeyDownOf(KeyCode::A), InputEvent::KeyUpOf(KeyCode::A)});
+    std::vector<KeyFrame> expected = {{true, false, true}, {false, false, false}};
+    EXPECT_EQ(RecordKey(engine, KeyCode::A, 2), expected);
+}
+
+TEST(InputKeys, RepeatedDownIsNotASecondPress) {
+    EngineTestScope engine;
+    InputScript::KeyDown(KeyCode::Space);
+    InputScript::KeyDown(KeyCode::Space);
+    InputScript::KeyUp(KeyCode::Space);
+    std::vector<KeyFrame> expected = {{true, true, false}, {false, true, false}, {false, false, true}};
+    EXPECT_EQ(RecordKey(engine, KeyCode::Space, 3), expected);
+}
+
+TEST(InputPointer, TapGivesBeganThenEndedThenNothing) {
+    EngineTestScope engine;
+    InputScript::TapScreen({100, 200}, 2);
+    engine.RunFrames(1);
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    EXPECT_EQ(Input::mousePosition(), Vector3(100, 200, 0));
+    engine.RunFrames(1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+    EXPECT_FALSE(Input::GetMouseButtonDown(0));
+    engine.RunFrames(1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    EXPECT_FALSE(Input::GetMouseButton(0));
+    engine.RunFrames(1);
+    EXPECT_EQ(Input::touchCount(), 0);
+    EXPECT_FALSE(Input::GetMouseButtonUp(0));
+    EXPECT_EQ(Input::mousePosition(), Vector3(100, 200, 0)) << "the pointer keeps its last position";
+}
+
+TEST(InputPointer, DragMovesInEqualStepsAndEndsAtTheTarget) {
+    EngineTestScope engine;
+    InputScript::Drag({0, 0}, {90, 30}, 3);
+    EXPECT_EQ(InputScript::pendingFrames(), 5);
+    std::vector<Vector2> positions;
+    std::vector<TouchPhase> phases;
+    std::vector<Vector2> deltas;
+    for (int i = 0; i < 5; ++i) {
+        engine.RunFrames(1);
+        ASSERT_EQ(Input::touchCount(), 1);
+        positions.push_back(Input::GetTouch(0).position);
+        phases.push_back(Input::GetTouch(0).phase);
+        deltas.push_back(Input::GetTouch(0).deltaPosition);
+    }
+    EXPECT_EQ(positions, (std::vector<Vector2>{{0, 0}, {30, 10}, {60, 20}, {90, 30}, {90, 30}}));
+    EXPECT_EQ(phases, (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Moved, TouchPhase::Moved,
+                                               TouchPhase::Moved, TouchPhase::Ended}));
+    EXPECT_EQ(deltas[1], Vector2(30, 10));
+    EXPECT_EQ(deltas[4], Vector2(0, 0));
+    EXPECT_EQ(Input::GetTouch(0).pressPosition, Vector2(0, 0));
+}
+
+TEST(InputPointer, TwoFingersAreSeparateTouches) {
+    EngineTestScope engine;
+    InputScript::Frame({InputEvent::Pointer(InputEvent::Kind::PointerDown, {1, 1}, 0),
+                        InputEvent::Pointer(InputEvent::Kind::PointerDown, {5, 5}, 1)});
+    InputScript::PointerUp({6, 6}, 1);
+    engine.RunFrames(1);
+    ASSERT_EQ(Input::touchCount(), 2);
+    engine.RunFrames(1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Ended);
+    EXPECT_FALSE(Input::GetMouseButtonUp(0)) << "only pointer 0 is the mouse";
+    engine.RunFrames(1);
+    EXPECT_EQ(Input::touchCount(), 1);
+}
+
+TEST(InputPointer, UpWithoutDownAndMoveWithoutTouchAreHarmless) {
+    EngineTestScope engine;
+    InputScript::PointerUp({3, 3});
+    InputScript::PointerMove({7, 8});
+    engine.RunFrames(1);
+    EXPECT_FALSE(Input::GetMouseButtonUp(0));
+    engine.RunFrames(1);
+    EXPECT_EQ(Input::touchCount(), 0);
+    EXPECT_EQ(Input::mousePosition(), Vector3(7, 8, 0)) << "a hovering pointer still moves";
+}
+
+TEST(InputScriptTest, TapObjectUsesTheLocatorAndRefusesMissingObjects) {
+    EngineTestScope engine;
+    GameObject* root = GameObject::Create("Root");
+    GameObject::Create("Button", root->transform())->transform()->localPosition({12, 34, 0});
+    InputScript::SetObjectLocator([](GameObject* go) -> std::optional<Vector2> {
+        return Vector2(go->transform()->position());
+    });
+    EXPECT_TRUE(InputScript::TapObject("Root/Button"));
+    LogSink::SetTerminalEnabled(false);
+    EXPECT_FALSE(InputScript::TapObject("Root/Missing"));
+    LogSink::SetTerminalEnabled(true);
+    EXPECT_EQ(InputScript::pendingFrames(), 2);
+    engine.RunFrames(1);
+    EXPECT_EQ(Input::GetTouch(0).position, Vector2(12, 34));
+    InputScript::SetObjectLocator(nullptr);
+}
+
+TEST(InputScriptTest, ScrollAndTextLastOneFrame) {
+    EngineTestScope engine;
+    InputScript::Frame({InputEvent::ScrollOf({5, 5}, {0, -2}), InputEvent::TextOf("ab"), InputEvent::TextOf("c")});
+    engine.RunFrames(1);
+    EXPECT_EQ(Input::mouseScrollDelta(), Vector2(0, -2));
+    EXPECT_EQ(Input::inputString(), "abc");
+    engine.RunFrames(1);
+    EXPECT_EQ(Input::mouseScrollDelta(), Vector2(0, 0));
+    EXPECT_EQ(Input::inputString(), "");
+}
+
+TEST(InputScriptTest, WorldResetDropsQueuedFramesAndHeldKeys) {
+    {
+        EngineTestScope engine;
+        InputScript::KeyDown(KeyCode::B);
+        engine.RunFrames(1);
+        InputScript::Wait(5);
+        ASSERT_TRUE(Input::GetKey(KeyCode::B));
+    }
+    EngineTestScope engine;
+    EXPECT_EQ(InputScript::pendingFrames(), 0);
+    EXPECT_FALSE(Input::GetKey(KeyCode::B));
+}
+
+TEST(InputFrameListener, RunsAfterTheStateIsMadeAndBeforeUpdates) {
+    EngineTestScope engine;
+    std::vector<std::string> seen;
+    int id = Input::AddFrameListener([&] { seen.push_back(Input::GetKeyDown(KeyCode::Return) ? "down" : "-"); });
+    InputScript::PressKey(KeyCode::Return);
+    engine.RunFrames(2);
+    Input::RemoveFrameListener(id);
+    engine.RunFrames(1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"down", "-"}));
+}
+
+TEST(KeyCodeNames, NamedAndNumbered) {
+    EXPECT_EQ(KeyCodeName(KeyCode::Escape), "Escape");
+    EXPECT_EQ(KeyCodeName(KeyCode::Q), "Q");
+    EXPECT_EQ(KeyCodeName(KeyCode::F5), "F5");
+    EXPECT_EQ(KeyCodeName(KeyCode::Alpha7), "Alpha7");
+    EXPECT_EQ(KeyCodeName(static_cast<KeyCode>(999)), "KeyCode(999)");
+}
+
+} // namespace
+} // namespace Engine
