@@ -22,64 +22,65 @@ enum class RotateMode : int {
     FastBeyond360 = 1, // straight from the current angles to the given ones
 };
 
-class Tweens {
-public:
+namespace Tweens {
+
     // The target key of an engine object's tweens (a transform, a component).
-    static TweenTarget TargetOf(const Object* o) { return o; }
+    inline TweenTarget TargetOf(const Object* o) { return o; }
     // Makes `owner` the tween's target and ties the tween to its life (for
     // value tweens of a component's own fields). Answers the tween.
-    static Tween Bind(Tween tween, const Object* owner);
+    Tween Bind(Tween tween, const Object* owner);
     // Kills every tween whose target is `owner` (completing first when asked).
-    static int Kill(const Object* owner, bool complete = false, TweenManager& m = TweenManager::Main());
+    int Kill(const Object* owner, bool complete = false, TweenManager& m = TweenManager::Main());
 
     // Moves: local, world, and one axis of either.
-    static Tween LocalMove(Transform* t, Vector3 end, float duration, bool snapping = false,
+    Tween LocalMove(Transform* t, Vector3 end, float duration, bool snapping = false,
                            TweenManager& m = TweenManager::Main());
-    static Tween Move(Transform* t, Vector3 end, float duration, bool snapping = false,
+    Tween Move(Transform* t, Vector3 end, float duration, bool snapping = false,
                       TweenManager& m = TweenManager::Main());
-    static Tween LocalMoveAxis(Transform* t, Axis axis, float end, float duration, bool snapping = false,
+    Tween LocalMoveAxis(Transform* t, Axis axis, float end, float duration, bool snapping = false,
                                TweenManager& m = TweenManager::Main());
-    static Tween MoveAxis(Transform* t, Axis axis, float end, float duration, bool snapping = false,
+    Tween MoveAxis(Transform* t, Axis axis, float end, float duration, bool snapping = false,
                           TweenManager& m = TweenManager::Main());
 
     // Local scale: uniform, vector, one axis.
-    static Tween Scale(Transform* t, float end, float duration, TweenManager& m = TweenManager::Main());
-    static Tween Scale(Transform* t, Vector3 end, float duration, TweenManager& m = TweenManager::Main());
-    static Tween ScaleAxis(Transform* t, Axis axis, float end, float duration,
+    Tween Scale(Transform* t, float end, float duration, TweenManager& m = TweenManager::Main());
+    Tween Scale(Transform* t, Vector3 end, float duration, TweenManager& m = TweenManager::Main());
+    Tween ScaleAxis(Transform* t, Axis axis, float end, float duration,
                            TweenManager& m = TweenManager::Main());
 
     // Rotation to Euler angles (degrees), local or world.
-    static Tween LocalRotate(Transform* t, Vector3 endEuler, float duration, RotateMode mode = RotateMode::Fast,
+    Tween LocalRotate(Transform* t, Vector3 endEuler, float duration, RotateMode mode = RotateMode::Fast,
                              TweenManager& m = TweenManager::Main());
-    static Tween Rotate(Transform* t, Vector3 endEuler, float duration, RotateMode mode = RotateMode::Fast,
+    Tween Rotate(Transform* t, Vector3 endEuler, float duration, RotateMode mode = RotateMode::Fast,
                         TweenManager& m = TweenManager::Main());
     // Turns by `byEuler` degrees from the current local angles; 360 is a full turn.
-    static Tween LocalRotateBy(Transform* t, Vector3 byEuler, float duration, TweenManager& m = TweenManager::Main());
+    Tween LocalRotateBy(Transform* t, Vector3 byEuler, float duration, TweenManager& m = TweenManager::Main());
 
     // Punches and shakes of the local position, local scale and local angles.
-    static Tween PunchPosition(Transform* t, Vector3 punch, float duration, int vibrato = 10,
+    Tween PunchPosition(Transform* t, Vector3 punch, float duration, int vibrato = 10,
                                float elasticity = 1.0f, bool snapping = false, TweenManager& m = TweenManager::Main());
-    static Tween PunchScale(Transform* t, Vector3 punch, float duration, int vibrato = 10, float elasticity = 1.0f,
+    Tween PunchScale(Transform* t, Vector3 punch, float duration, int vibrato = 10, float elasticity = 1.0f,
                             TweenManager& m = TweenManager::Main());
-    static Tween PunchRotation(Transform* t, Vector3 punch, float duration, int vibrato = 10,
+    Tween PunchRotation(Transform* t, Vector3 punch, float duration, int vibrato = 10,
                                float elasticity = 1.0f, TweenManager& m = TweenManager::Main());
-    static Tween ShakePosition(Transform* t, float duration, Vector3 strength, int vibrato = 10,
+    Tween ShakePosition(Transform* t, float duration, Vector3 strength, int vibrato = 10,
                                float randomness = 90.0f, bool snapping = false, bool fadeOut = true,
                                TweenManager& m = TweenManager::Main());
     // A single strength shakes x and y (a flat shake, z stays).
-    static Tween ShakePosition(Transform* t, float duration, float strength, int vibrato = 10,
+    inline Tween ShakePosition(Transform* t, float duration, float strength, int vibrato = 10,
                                float randomness = 90.0f, bool snapping = false, bool fadeOut = true,
                                TweenManager& m = TweenManager::Main()) {
         return ShakePosition(t, duration, Vector3{strength, strength, 0.0f}, vibrato, randomness, snapping, fadeOut, m);
     }
-    static Tween ShakeScale(Transform* t, float duration, Vector3 strength, int vibrato = 10,
+    Tween ShakeScale(Transform* t, float duration, Vector3 strength, int vibrato = 10,
                             float randomness = 90.0f, bool fadeOut = true, TweenManager& m = TweenManager::Main());
-    static Tween ShakeRotation(Transform* t, float duration, Vector3 strength, int vibrato = 10,
+    Tween ShakeRotation(Transform* t, float duration, Vector3 strength, int vibrato = 10,
                                float randomness = 90.0f, bool fadeOut = true, TweenManager& m = TweenManager::Main());
 
     // The end angles a Fast rotation takes from `start`: each axis moved by
     // at most 180 degrees (so 270 -> 0 goes on to 360).
-    static Vector3 ShortestEuler(Vector3 start, Vector3 end);
-};
+    Vector3 ShortestEuler(Vector3 start, Vector3 end);
+
+} // namespace Tweens
 
 } // namespace Engine

@@ -18,7 +18,7 @@ using Engine::Ease;
 using Engine::GameObject;
 using Engine::Transform;
 using Engine::Tween;
-using Engine::Tweens;
+namespace Tweens = Engine::Tweens;
 using Engine::Vector3;
 
 class TransformTweensTest : public ::testing::Test {
