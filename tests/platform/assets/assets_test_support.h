@@ -92,7 +92,10 @@ inline void PutU32(std::vector<std::uint8_t>& b, std::uint32_t v) {
     for (int i = 0; i < 4; ++i)
         b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
-inline void PutTag(std::vector<std::uint8_t>& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
+inline void PutTag(std::vector<std::uint8_t>& b, const char* tag) {
+    for (int i = 0; i < 4; ++i) // byte by byte: g++ 12 misreads a range insert here at -O2
+        b.push_back(static_cast<std::uint8_t>(tag[i]));
+}
 
 struct WavSpec {
     unsigned format = 1; // 1 PCM, 3 float, 0xFFFE extensible
