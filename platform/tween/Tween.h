@@ -25,7 +25,8 @@
 //     time and for punch/shake paths (TweenSettings::defaultEase changes the first).
 //   - Completion (OnComplete) runs when a tween reaches its end or is
 //     completed; a kill without completing runs OnKill only. A tween whose
-//     target is gone (SetLink) is killed silently: OnKill only.
+//     target is gone (SetLink) is killed silently: no callback at all, since
+//     its callbacks may well reach the destroyed object.
 //   - Callbacks that throw are logged through LogSink and the loop goes on.
 //   - A tween inside a sequence is driven by it: Kill/Complete/Pause on it are
 //     refused (act on the sequence); KillAll(target) kills every top-level
@@ -327,7 +328,9 @@ public:
     // --- Used by handles and cores ---------------------------------------
     TweenDetail::TweenCore* Resolve(const TweenRef& ref) const;
     static TweenManager* FromId(std::uint32_t id);
-    void KillCore(TweenDetail::TweenCore* core, bool complete);
+    // runOnKill false: a kill because a target is gone, where the callbacks
+    // could reach the destroyed object.
+    void KillCore(TweenDetail::TweenCore* core, bool complete, bool runOnKill = true);
     void CompleteCore(TweenDetail::TweenCore* core);
     void RestartCore(TweenDetail::TweenCore* core);
     // Removes `child` from the top level (it now belongs to a sequence).

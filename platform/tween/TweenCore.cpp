@@ -228,7 +228,7 @@ bool TweenCore::CheckAliveBeforeWrite() {
 }
 
 void TweenCore::KillSilently() {
-    m_Manager.KillCore(Root(), false);
+    m_Manager.KillCore(Root(), false, false);
 }
 
 // ---- SequenceCore ---------------------------------------------------------

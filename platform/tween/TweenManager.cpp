@@ -150,7 +150,7 @@ void TweenManager::Flush() {
 
 // ---- Control ----------------------------------------------------------------
 
-void TweenManager::KillCore(TweenCore* core, bool complete) {
+void TweenManager::KillCore(TweenCore* core, bool complete, bool runOnKill) {
     if (!core || core->m_Killed) {
         return;
     }
@@ -167,6 +167,9 @@ void TweenManager::KillCore(TweenCore* core, bool complete) {
         c->m_Killed = true;
         ++m_Slots[c->m_Slot].generation; // handles read empty from now on
         m_Graveyard.push_back(c->m_Slot);
+    }
+    if (!runOnKill) {
+        return;
     }
     for (TweenCore* c : all) {
         Invoke(c->m_OnKill);
@@ -218,7 +221,7 @@ void TweenManager::CompleteCore(TweenCore* core) {
     }
     BusyScope busy(*this);
     if (m_Settings.safeMode && !core->TargetsAliveDeep()) {
-        KillCore(core, false);
+        KillCore(core, false, false);
         return;
     }
     if (!core->m_Locked) {
@@ -287,7 +290,7 @@ void TweenManager::Update(float gameDelta, float realDelta) {
             continue;
         }
         if (m_Settings.safeMode && !core->TargetsAliveDeep()) {
-            KillCore(core, false);
+            KillCore(core, false, false);
             continue;
         }
         RunGoto(core, core->m_Total + (core->m_RealTime ? real : game));

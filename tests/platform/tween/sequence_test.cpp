@@ -265,7 +265,7 @@ TEST_F(SequenceTest, ASequenceWithADestroyedTargetIsKilledSilently) {
     EXPECT_EQ(b, before);
     EXPECT_FALSE(s.IsActive());
     EXPECT_EQ(completed, 0);
-    EXPECT_EQ(killed, 1);
+    EXPECT_EQ(killed, 0); // no callback may reach the destroyed target
 }
 
 TEST_F(SequenceTest, RealTimeSequence) {

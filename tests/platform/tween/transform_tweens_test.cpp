@@ -78,7 +78,7 @@ TEST_F(TransformTweensTest, DestroyingTheObjectKillsItsTweensSilently) {
     m_Engine.RunFrames(1);
     EXPECT_FALSE(t.IsActive());
     EXPECT_FALSE(s.IsActive());
-    EXPECT_EQ(killed, 1);
+    EXPECT_EQ(killed, 0); // no callback may reach the destroyed object
     EXPECT_EQ(completed, 0);
     EXPECT_EQ(Engine::TweenManager::Main().ActiveCount(), 0);
     t.Complete(); // nothing left to touch

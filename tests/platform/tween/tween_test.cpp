@@ -370,7 +370,7 @@ TEST_F(TweenTimingTest, ATweenWhoseTargetIsDestroyedIsKilledSilentlyBeforeItWrit
     EXPECT_EQ(writes, writesBefore);
     EXPECT_FALSE(t.IsActive());
     EXPECT_EQ(completed, 0);
-    EXPECT_EQ(killed, 1);
+    EXPECT_EQ(killed, 0); // silently: no callback may reach the destroyed target
 }
 
 TEST_F(TweenTimingTest, CompletingATweenOfADestroyedTargetWritesNothing) {
