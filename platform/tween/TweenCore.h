@@ -42,7 +42,7 @@ using TweenCallback = std::function<void()>;
 // Identity of what a tween animates, for "kill every tween of this target".
 using TweenTarget = const void*;
 // Answers false once the animated object is gone; the tween is then killed
-// silently (no completion) before it writes again.
+// silently (no callback at all) before it writes again.
 using TweenAliveCheck = std::function<bool()>;
 
 namespace TweenDetail {
