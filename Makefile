@@ -20,7 +20,7 @@ build: deps configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	./$(BUILD)/app/corbell $(RUN_ARGS)
+	CORBELL_PACKAGE_ARCHIVE=$(CURDIR)/$(BUILD)/corbell.apk ./$(BUILD)/app/corbell $(RUN_ARGS)
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
