@@ -1,12 +1,11 @@
 // Confinement of names that come from outside (a table cell, a setting, a
 // download) before they are joined to a folder.
 //
-// This is the one place that decides whether such a name may be used as a
-// path below a folder. A name is refused when it is empty, absolute ("/x",
-// "\x", "C:x", "C:\x", "//server/x"), holds a NUL character, or has a ".."
-// segment anywhere. Both "/" and "\" count as separators when the segments
-// are checked, so a name written for another platform cannot climb out
-// either. "." segments and doubled separators are harmless and kept.
+// The framework's face of the engine's one confinement rule
+// (platform/engine/PathSafety.h): a name is refused when it is empty,
+// absolute, carries a drive letter, holds a NUL character, or has a ".."
+// segment anywhere ("/" and "\" both separate). "." segments and doubled
+// separators are harmless and kept.
 #pragma once
 
 #include <optional>

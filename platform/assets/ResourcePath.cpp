@@ -1,6 +1,7 @@
 #include "platform/assets/ResourcePath.h"
 
 #include "platform/engine/Application.h"
+#include "platform/engine/PathSafety.h"
 
 #include <fstream>
 
@@ -9,34 +10,9 @@ namespace Engine {
 std::filesystem::path PackagedDataDir() { return std::filesystem::path(Application::streamingAssetsPath()); }
 
 bool IsConfinedResourcePath(std::string_view path, std::string* why) {
-    auto refuse = [why](const char* reason) {
-        if (why != nullptr)
-            *why = reason;
-        return false;
-    };
-    if (path.empty())
-        return refuse("empty path");
-    if (path.find('\0') != std::string_view::npos)
-        return refuse("NUL byte in path");
-    if (path.find('\\') != std::string_view::npos)
-        return refuse("backslash in path");
-    if (path.front() == '/')
-        return refuse("absolute path");
-    if (path.size() >= 2 && path[1] == ':')
-        return refuse("drive-qualified path");
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string_view::npos)
-            end = path.size();
-        std::string_view segment = path.substr(start, end - start);
-        if (segment.empty())
-            return refuse("empty path segment");
-        if (segment == "." || segment == "..")
-            return refuse("'.' or '..' segment");
-        start = end + 1;
-    }
-    return true;
+    std::optional<std::string> refusal = PathRefusal(path, PathRule::Strict);
+    if (refusal && why != nullptr) *why = *refusal;
+    return !refusal;
 }
 
 bool ReadFileBytes(const std::filesystem::path& file, std::size_t maxBytes, std::vector<std::uint8_t>& out,
