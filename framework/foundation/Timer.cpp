@@ -192,4 +192,36 @@ void TimerScheduler::OnPassDayEvent(int /*tick*/) {
     EventSystem::S().Send(EngineEventID::OnDateUpdate);
 }
 
+// ---- Timer -----------------------------------------------------------------------
+
+void Timer::OnSingletonInit() {
+    m_Scheduler.ResetMgr();
+    StartMgr();
+    m_Scheduler.StartDateCheck();
+}
+
+void Timer::StartMgr() {
+    m_Scheduler.SetCurrentTime(static_cast<float>(Engine::Time::unscaledTime()), static_cast<float>(Engine::Time::time()));
+}
+
+void Timer::Update() {
+    StartMgr();
+    m_Scheduler.Update();
+}
+
+// ---- TimerHelper --------------------------------------------------------------------
+
+void TimerHelper::Add(int id) {
+    if (m_TimeItemList.capacity() == 0) m_TimeItemList.reserve(2);
+    m_TimeItemList.push_back(id);
+}
+
+void TimerHelper::Clear() {
+    if (m_TimeItemList.empty()) return;
+    if (Timer* timer = Timer::S()) {
+        for (auto it = m_TimeItemList.rbegin(); it != m_TimeItemList.rend(); ++it) timer->Cancel(*it);
+    }
+    m_TimeItemList.clear();
+}
+
 } // namespace Ostrel

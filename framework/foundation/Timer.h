@@ -1,6 +1,7 @@
 // Delayed and repeating callbacks on two clocks.
 //
 //   int id = Timer::S()->Post2Really(Run<int>(this, &Logo::OnWaitDone), 2.0f);     // real time, once
+//   (Timer::S() is null only while the application quits; check it there.)
 //   Timer::S()->Post2Scale([](int tick) { ... }, 0.5f, -1);                          // game time, forever
 //   Timer::S()->Cancel(id);
 //
@@ -36,6 +37,7 @@
 
 #include "framework/foundation/BinaryHeap.h"
 #include "framework/foundation/Cacheable.h"
+#include "framework/foundation/MonoSingleton.h"
 #include "framework/foundation/ObjectPool.h"
 #include "framework/foundation/Run.h"
 #include "platform/engine/Time.h"
@@ -158,6 +160,62 @@ private:
     float m_CurrentUnScaleTime = -1.0f;
     float m_CurrentScaleTime = -1.0f;
     int m_LastDay4Year = 0;
+};
+
+// The one timer service: a component singleton on "[Tools]/Timer" whose
+// engine update feeds the scheduler with the engine's unscaled and scaled
+// time at the start of each frame. Real time drives the logo wait, analytics
+// and ad timers; game time stops while the time scale is 0.
+class Timer : public TMonoSingleton<Timer> {
+public:
+    static constexpr TMonoSingletonAttribute kSingletonAttribute = SingletonPath::Timer;
+
+    // Clears both queues, reads the engine clocks, notes today and starts the
+    // 60 s date check.
+    void OnSingletonInit() override;
+
+    int Post2Really(Run<int> callback, float delay) { return m_Scheduler.Post2Really(std::move(callback), delay); }
+    int Post2Really(Run<int> callback, float delay, int repeat) {
+        return m_Scheduler.Post2Really(std::move(callback), delay, repeat);
+    }
+    int Post2Really(Run<int> callback, const Engine::DateTime& toTime) {
+        return m_Scheduler.Post2Really(std::move(callback), toTime);
+    }
+    int Post2Scale(Run<int> callback, float delay) { return m_Scheduler.Post2Scale(std::move(callback), delay); }
+    int Post2Scale(Run<int> callback, float delay, int repeat) {
+        return m_Scheduler.Post2Scale(std::move(callback), delay, repeat);
+    }
+    void Post2Really(TimeItem* item) { m_Scheduler.Post2Really(item); }
+    void Post2Scale(TimeItem* item) { m_Scheduler.Post2Scale(item); }
+    bool Cancel(int id) { return m_Scheduler.Cancel(id); }
+    void ResetMgr() { m_Scheduler.ResetMgr(); }
+    // Sets both current times from the engine clocks.
+    void StartMgr();
+    void Dump() {}
+
+    float currentUnScaleTime() const { return m_Scheduler.currentUnScaleTime(); }
+    float currentScaleTime() const { return m_Scheduler.currentScaleTime(); }
+    TimerScheduler& scheduler() { return m_Scheduler; }
+
+protected:
+    void Update() override;
+
+private:
+    TimerScheduler m_Scheduler;
+};
+
+// Collects the timer ids of one owner so they can be cancelled together.
+class TimerHelper {
+public:
+    void Add(int id);
+    // Cancels every listed id, the last added first, then forgets them.
+    void Clear();
+    int count() const { return static_cast<int>(m_TimeItemList.size()); }
+    bool isUseAble() const { return m_IsUseAble; }
+
+private:
+    std::vector<int> m_TimeItemList;
+    bool m_IsUseAble = true;
 };
 
 } // namespace Ostrel

@@ -9,7 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "framework/foundation/IThreadHandler.h"
+#include "framework/foundation/MainThreadHandler.h"
 #include "framework/foundation/ThreadHandler.h"
+#include "framework/foundation/ThreadMgr.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/testing/EngineTestScope.h"
 #include "tests/framework/foundation/log_capture.h"
 
 namespace Ostrel {
@@ -166,6 +170,48 @@ TEST(ThreadHandlerTest, CalculateResultTaskProcessesItsResultOnTheSourceThread) 
     EXPECT_EQ(task->result, 5050);
     EXPECT_EQ(task->processedOn, std::this_thread::get_id());
     EXPECT_NE(task->computedOn, std::this_thread::get_id());
+}
+
+// ---- the main thread through the manager -----------------------------------------------
+
+class MainThreadTest : public ::testing::Test {
+protected:
+    MainThreadTest() { ThreadMgr::S().Init(); }
+    Engine::EngineTestScope m_Engine;  // first: Init places the handler in this world
+};
+
+TEST_F(MainThreadTest, WorkerResultRunsOnTheMainThreadWithinOneFrame) {
+    ASSERT_NE(MainThreadHandler::S(), nullptr);
+    EXPECT_EQ(Engine::GameObject::Find("[App]/AppLoopMgr"), MainThreadHandler::S()->gameObject());
+    const std::thread::id mainId = std::this_thread::get_id();
+    std::string order;
+    std::thread::id ranOn;
+    std::promise<void> posted;
+    ThreadMgr::S().workThread().PostAction(Ostrel::Run<>([&] {
+        IThreadHandler& main = ThreadMgr::S().mainThread();
+        for (char c : std::string("ABC")) {
+            main.PostAction(Ostrel::Run<>([&order, &ranOn, c] {
+                order += c;
+                ranOn = std::this_thread::get_id();
+            }));
+        }
+        posted.set_value();
+    }));
+    posted.get_future().get();
+    EXPECT_TRUE(order.empty()) << "nothing runs before the frame";
+    m_Engine.RunFrames(1);
+    EXPECT_EQ(order, "CBA");
+    EXPECT_EQ(ranOn, mainId);
+}
+
+TEST_F(MainThreadTest, CalculateResultTaskFromTheMainThreadReturnsThere) {
+    auto task = std::make_shared<SumTask>(&ThreadMgr::S().mainThread());
+    std::future<void> sent = task->sent.get_future();
+    ThreadMgr::S().workThread().PostTask(task);
+    sent.get();
+    m_Engine.RunFrames(1);
+    EXPECT_EQ(task->result, 5050);
+    EXPECT_EQ(task->processedOn, std::this_thread::get_id());
 }
 
 } // namespace

@@ -198,5 +198,69 @@ TEST_F(TimerSchedulerTest, DateCheckReportsADayChangeOnce) {
     EventSystem::S().UnRegister(EngineEventID::OnDateUpdate, listener);
 }
 
+// ---- the Timer service on the engine clocks -------------------------------------------
+
+class TimerServiceTest : public ::testing::Test {
+protected:
+    Engine::EngineTestScope m_Engine;
+};
+
+TEST_F(TimerServiceTest, LivesOnItsPathAndFollowsRealAndGameTime) {
+    Timer* timer = Timer::S();
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(Engine::GameObject::Find("[Tools]/Timer"), timer->gameObject());
+
+    // A logo-like wait in real time while the game is frozen.
+    Engine::Time::timeScale(0.0f);
+    bool logoDone = false;
+    int gameTicks = 0;
+    timer->Post2Really(Ostrel::Run<int>([&](int) { logoDone = true; }), 2.0f);
+    timer->Post2Scale(Ostrel::Run<int>([&](int) { ++gameTicks; }), 1.0f, -1);
+    m_Engine.AdvanceSeconds(1.9);
+    EXPECT_FALSE(logoDone);
+    m_Engine.AdvanceSeconds(0.2);
+    EXPECT_TRUE(logoDone);
+    EXPECT_EQ(gameTicks, 0);
+    EXPECT_FLOAT_EQ(timer->currentScaleTime(), 0.0f);
+
+    Engine::Time::timeScale(1.0f);
+    m_Engine.AdvanceSeconds(1.05);
+    EXPECT_EQ(gameTicks, 1);
+}
+
+TEST_F(TimerServiceTest, SendsDateUpdateWhenTheDayChanges) {
+    // 2024-01-01 23:59:30 UTC: the first check, 60 s on, lands on 2 January.
+    Engine::WallClock::Set(Engine::EngineTestScope::kDefaultWallClock + 12 * 3600 - 30);
+    int updates = 0;
+    OnEvent listener([&](int key, const Args& args) {
+        EXPECT_EQ(key, static_cast<int>(EngineEventID::OnDateUpdate));
+        EXPECT_TRUE(args.empty());
+        ++updates;
+    });
+    EventSystem::S().Register(EngineEventID::OnDateUpdate, listener);
+    ASSERT_NE(Timer::S(), nullptr);
+    m_Engine.AdvanceSeconds(59.0);
+    EXPECT_EQ(updates, 0);
+    m_Engine.AdvanceSeconds(2.0);
+    EXPECT_EQ(updates, 1);
+    m_Engine.AdvanceSeconds(300.0);
+    EXPECT_EQ(updates, 1) << "same day: nothing more";
+    EventSystem::S().UnRegister(EngineEventID::OnDateUpdate, listener);
+}
+
+TEST_F(TimerServiceTest, TimerHelperCancelsWhatItCollected) {
+    Timer* timer = Timer::S();
+    int ticks = 0;
+    TimerHelper helper;
+    helper.Add(timer->Post2Really(Ostrel::Run<int>([&](int) { ++ticks; }), 0.5f, -1));
+    helper.Add(timer->Post2Scale(Ostrel::Run<int>([&](int) { ++ticks; }), 0.5f, -1));
+    m_Engine.AdvanceSeconds(0.6);
+    EXPECT_EQ(ticks, 2);
+    helper.Clear();
+    EXPECT_EQ(helper.count(), 0);
+    m_Engine.AdvanceSeconds(3.0);
+    EXPECT_EQ(ticks, 2);
+}
+
 } // namespace
 } // namespace Ostrel
