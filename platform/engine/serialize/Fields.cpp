@@ -2,7 +2,9 @@
 // of classes by dynamic type.
 #include "platform/engine/serialize/Fields.h"
 
+#include "platform/engine/ClassRegistry.h"
 #include "platform/engine/LogSink.h"
+#include "platform/engine/PathSafety.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -13,6 +15,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <optional>
 
 namespace Engine {
 
@@ -109,6 +112,21 @@ bool ParseHexColor(std::string_view s, Color& out) {
 class Leaf final : public FieldCodec {
 public:
     explicit Leaf(LeafKind kind) : m_Kind(kind) {}
+
+    void Check(const json& in, FieldReader& r) const override {
+        switch (m_Kind) {
+        case LeafKind::Bool: { bool v{}; return Read(in, &v, r); }
+        case LeafKind::Float: { float v{}; return Read(in, &v, r); }
+        case LeafKind::Double: { double v{}; return Read(in, &v, r); }
+        case LeafKind::String: { std::string v; return Read(in, &v, r); }
+        case LeafKind::Vector2: { Vector2 v; return Read(in, &v, r); }
+        case LeafKind::Vector3: { Vector3 v; return Read(in, &v, r); }
+        case LeafKind::Vector4: { Vector4 v; return Read(in, &v, r); }
+        case LeafKind::Quaternion: { Quaternion v; return Read(in, &v, r); }
+        case LeafKind::Color: { Color v; return Read(in, &v, r); }
+        case LeafKind::Rect: { Rect v; return Read(in, &v, r); }
+        }
+    }
 
     void Read(const json& in, void* value, FieldReader& r) const override {
         switch (m_Kind) {
@@ -225,6 +243,11 @@ public:
         return true;
     }
 
+    void Check(const json& in, FieldReader& r) const override {
+        uint64_t scratch = 0;
+        Read(in, &scratch, r);
+    }
+
     void Read(const json& in, void* value, FieldReader& r) const override {
         bool ok = false;
         if (in.is_number_unsigned()) {
@@ -253,7 +276,7 @@ public:
         else out = bits;
     }
 
-    void Copy(const void* from, void* to, FieldCopier&) const override { std::memcpy(to, from, m_Bytes); }
+    void Copy(const void* from, void* to, FieldCopier&) const override { std::memmove(to, from, m_Bytes); }
 
     // The value sign-extended (signed) or zero-extended to 64 bits.
     uint64_t LoadBits(const void* value) const {
@@ -285,6 +308,11 @@ class Enum final : public FieldCodec {
 public:
     Enum(size_t bytes, bool isSigned, std::vector<std::pair<int64_t, std::string>> names)
         : m_Int(bytes, isSigned), m_Names(std::move(names)) {}
+
+    void Check(const json& in, FieldReader& r) const override {
+        uint64_t scratch = 0;
+        Read(in, &scratch, r);
+    }
 
     void Read(const json& in, void* value, FieldReader& r) const override {
         if (in.is_string()) {
@@ -323,6 +351,10 @@ private:
 
 class AssetPath final : public FieldCodec {
 public:
+    void Check(const json& in, FieldReader& r) const override {
+        AssetRefStorage scratch;
+        Read(in, &scratch, r);
+    }
     void Read(const json& in, void* value, FieldReader& r) const override {
         auto& s = *static_cast<AssetRefStorage*>(value);
         if (in.is_null()) {
@@ -404,30 +436,9 @@ void ReadBool(const json& in, bool& out, FieldReader& r) {
 void WriteBool(bool value, json& out) { out = value; }
 
 bool IsConfinedPackagePath(std::string_view path, std::string* why) {
-    auto refuse = [why](const char* reason) {
-        if (why) *why = reason;
-        return false;
-    };
-    if (path.empty()) return refuse("empty path");
-    if (path.size() > 1024) return refuse("path too long");
-    if (path.front() == '/') return refuse("absolute path");
-    if (path.size() >= 2 && path[1] == ':') return refuse("drive letter");
-    for (char c : path) {
-        if (c == '\\') return refuse("backslash");
-        if (c == '\0') return refuse("NUL byte");
-    }
-    // The part name after '#' is not a folder segment.
-    std::string_view folders = path.substr(0, path.find('#'));
-    size_t start = 0;
-    while (start <= folders.size()) {
-        size_t end = folders.find('/', start);
-        if (end == std::string_view::npos) end = folders.size();
-        std::string_view seg = folders.substr(start, end - start);
-        if (seg.empty()) return refuse("empty segment");
-        if (seg == "." || seg == "..") return refuse("\".\" or \"..\" segment");
-        start = end + 1;
-    }
-    return true;
+    std::optional<std::string> refusal = PathRefusal(path, PathRule::Strict);
+    if (refusal && why) *why = *refusal;
+    return !refusal;
 }
 
 bool RegisterFields(FieldsRegistration entry) {
@@ -487,6 +498,17 @@ void ClassFields::Read(const json& in, void* self, FieldReader& r) const {
     }
 }
 
+void ClassFields::Check(const json& in, FieldReader& r) const {
+    if (!in.is_object()) return r.Fail("expected an object of fields");
+    for (auto it = in.begin(); it != in.end() && !r.failed(); ++it) {
+        const FieldInfo* f = Find(it.key());
+        r.PushField(it.key());
+        if (!f) r.Fail("unknown field");
+        else f->codec->Check(it.value(), r);
+        r.Pop();
+    }
+}
+
 void ClassFields::Write(const void* self, json& out, FieldWriter& w) const {
     out = json::object();
     for (const FieldInfo& f : m_Fields) f.codec->Write(f.address(const_cast<void*>(self)), out[f.name], w);
@@ -503,6 +525,42 @@ const ClassFields* FieldsOfType(std::type_index type) {
     std::lock_guard lock(r.mutex);
     auto it = r.byType.find(type);
     return it == r.byType.end() ? nullptr : &it->second.fields();
+}
+
+const ClassFields* FieldsOfComponentClass(std::string_view className) {
+    std::vector<detail::FieldsRegistration> entries;
+    {
+        detail::Registry& r = detail::Reg();
+        std::lock_guard lock(r.mutex);
+        for (const auto& [type, e] : r.byType) {
+            if (e.fromComponent) entries.push_back(e);
+        }
+    }
+    for (const detail::FieldsRegistration& e : entries) {
+        if (ClassRegistry::NameOf(e.type) == className) return &e.fields();
+    }
+    return nullptr;
+}
+
+namespace {
+class CloneRemapper final : public FieldCopier {
+public:
+    explicit CloneRemapper(const CloneMap& map) : m_Map(map) {}
+    Object* Remap(Object* source) override {
+        Object* o = m_Map.Find(source->id());
+        return o ? o : source;
+    }
+
+private:
+    const CloneMap& m_Map;
+};
+} // namespace
+
+void RemapDeclaredReferences(Component& clone, const CloneMap& map) {
+    auto [fields, self] = FieldsOfObject(&clone);
+    if (!fields || !self) return;
+    CloneRemapper remapper(map);
+    fields->Copy(self, self, remapper);
 }
 
 std::pair<const ClassFields*, void*> FieldsOfObject(Component* c) {

@@ -158,6 +158,8 @@ class FieldCodec {
 public:
     virtual ~FieldCodec() = default;
     virtual void Read(const nlohmann::json& in, void* value, FieldReader& r) const = 0;
+    // Reads into a scratch value: checks a file before anything is built.
+    virtual void Check(const nlohmann::json& in, FieldReader& r) const = 0;
     virtual void Write(const void* value, nlohmann::json& out, FieldWriter& w) const = 0;
     virtual void Copy(const void* from, void* to, FieldCopier& c) const = 0;
 };
@@ -181,6 +183,7 @@ public:
     // Reads the members given in `in` (a JSON object) into `self`; unknown
     // names fail the read. Writes every field. Copies every field.
     void Read(const nlohmann::json& in, void* self, FieldReader& r) const;
+    void Check(const nlohmann::json& in, FieldReader& r) const;
     void Write(const void* self, nlohmann::json& out, FieldWriter& w) const;
     void Copy(const void* from, void* to, FieldCopier& c) const;
 
@@ -263,6 +266,16 @@ std::pair<const ClassFields*, void*> FieldsOfObject(Component* c);
 std::pair<const ClassFields*, void*> FieldsOfObject(Record* r);
 // By dynamic class; nullptr when it registered no fields.
 const ClassFields* FieldsOfType(std::type_index type);
+// By the name a component class is registered under (ClassRegistry.h);
+// nullptr when it registered no fields.
+const ClassFields* FieldsOfComponentClass(std::string_view className);
+
+// For Component::RemapReferences of a class with declared fields: points
+// every declared handle (in lists and nested structs too) that refers into
+// the cloned tree at the clone.
+//     void RemapReferences(const Engine::CloneMap& map) override { Engine::RemapDeclaredReferences(*this, map); }
+class CloneMap;
+void RemapDeclaredReferences(Component& clone, const CloneMap& map);
 
 #define ENGINE_FIELDS_CONCAT2(a, b) a##b
 #define ENGINE_FIELDS_CONCAT(a, b) ENGINE_FIELDS_CONCAT2(a, b)

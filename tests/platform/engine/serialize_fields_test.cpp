@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
-ENGINE_REGISTER_COMPONENT(SerTest::HookCounter)
+// Names of their own, apart from other tests' classes.
+ENGINE_REGISTER_CLASS_AS(SerTest::HookCounter, Engine::Component, "SerTest.HookCounter")
 ENGINE_REGISTER_FIELDS(SerTest::HookCounter)
-ENGINE_REGISTER_COMPONENT(SerTest::AllKinds)
+ENGINE_REGISTER_CLASS_AS(SerTest::AllKinds, Engine::Component, "SerTest.AllKinds")
 ENGINE_REGISTER_FIELDS(SerTest::AllKinds)
-ENGINE_REGISTER_COMPONENT(SerTest::PlainCounter)
+ENGINE_REGISTER_CLASS_AS(SerTest::PlainCounter, Engine::Component, "SerTest.PlainCounter")
 ENGINE_REGISTER_FIELDS(SerTest::PlainCounter)
 
 namespace {

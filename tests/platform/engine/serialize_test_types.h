@@ -76,6 +76,9 @@ public:
             .Add("otherTransform", &AllKinds::otherTransform).Add("counter", &AllKinds::counter)
             .Add("others", &AllKinds::others).Add("icon", &AllKinds::icon);
     }
+
+protected:
+    void RemapReferences(const Engine::CloneMap& map) override { Engine::RemapDeclaredReferences(*this, map); }
 };
 
 // Declares nothing itself: has the fields of HookCounter.

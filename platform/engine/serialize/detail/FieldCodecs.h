@@ -70,8 +70,18 @@ std::shared_ptr<const FieldCodec> MakeEnumCodec(std::span<const EnumName<E>> nam
     return EnumCodec(sizeof(E), std::is_signed_v<U>, std::move(table));
 }
 
+// Checks by reading into a default-made value of the type.
+template <class M>
+class TypedCodec : public FieldCodec {
+public:
+    void Check(const nlohmann::json& in, FieldReader& r) const override {
+        M scratch{};
+        Read(in, &scratch, r);
+    }
+};
+
 template <class V>
-class ListCodec final : public FieldCodec {
+class ListCodec final : public TypedCodec<V> {
 public:
     using Element = typename V::value_type;
     void Read(const nlohmann::json& in, void* value, FieldReader& r) const override {
@@ -106,6 +116,12 @@ public:
     void Copy(const void* from, void* to, FieldCopier& c) const override {
         const V& src = *static_cast<const V*>(from);
         V& dst = *static_cast<V*>(to);
+        if (&src == &dst) { // remapping in place
+            if constexpr (!std::is_same_v<Element, bool>) {
+                for (size_t i = 0; i < dst.size(); ++i) m_Element->Copy(&dst[i], &dst[i], c);
+            }
+            return;
+        }
         dst.clear();
         dst.resize(src.size());
         for (size_t i = 0; i < src.size(); ++i) {
@@ -122,7 +138,7 @@ private:
 };
 
 template <class S>
-class StructCodec final : public FieldCodec {
+class StructCodec final : public TypedCodec<S> {
 public:
     void Read(const nlohmann::json& in, void* value, FieldReader& r) const override {
         FieldsOf<S>().Read(in, static_cast<S*>(value), r);
@@ -136,7 +152,7 @@ public:
 };
 
 template <class T>
-class HandleCodec final : public FieldCodec {
+class HandleCodec final : public TypedCodec<Handle<T>> {
 public:
     void Read(const nlohmann::json& in, void* value, FieldReader& r) const override {
         static const ReferenceType kType{std::is_same_v<T, GameObject>, &typeid(T),
@@ -160,7 +176,7 @@ struct AssetRefStorage {
 };
 
 template <class T>
-class AssetRefCodecOf final : public FieldCodec {
+class AssetRefCodecOf final : public TypedCodec<AssetRef<T>> {
 public:
     void Read(const nlohmann::json& in, void* value, FieldReader& r) const override {
         AssetRefStorage s;
