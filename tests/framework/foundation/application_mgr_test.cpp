@@ -169,6 +169,35 @@ TEST_F(ApplicationMgrTest, AFailingStepEndsTheSequenceThere) {
     EXPECT_GE(log.CountOfType(Engine::LogType::Exception), 1);
 }
 
+TEST_F(ApplicationMgrTest, HeadlessRunFromTheFirstSceneToQuit) {
+    // As the program does: the first scene holds the loader, the frame loop
+    // runs until the game asks to quit.
+    Engine::Scene first = Engine::SceneManager::CreateScene("Main", Engine::LoadSceneMode::Single);
+    Engine::GameObject::Create("AppLoader")->AddComponent("AppLoader");
+    Engine::SceneManager::NotifySceneLoaded(first, Engine::LoadSceneMode::Single);
+    ListenToNotices();
+
+    TestAppMgr* mgr = TestAppMgr::S();
+    ASSERT_NE(mgr, nullptr);
+    int frame = 0;
+    mgr->onApplicationUpdate += [&] {
+        ++frame;
+        if (frame == 2) Engine::SceneManager::CreateScene("Next", Engine::LoadSceneMode::Single);
+        if (frame == 3) Engine::Application::NotifyPause(true);
+        if (frame == 4) Engine::Application::NotifyFocus(true);
+        if (frame == 5) Engine::Application::Quit();
+    };
+    int64_t frames = Engine::FrameLoop::Run({-1, 100});
+
+    EXPECT_EQ(frames, 5);
+    EXPECT_TRUE(MonoSingleton::isApplicationQuit());
+    EXPECT_EQ(TestAppMgr::S(), mgr); // survived the scene load
+    EXPECT_EQ(calls, (std::vector<std::string>{"language", "InitThirdLibConfig", "InitAppEnvironment", "StartGame",
+                                               "1000004:true/1", "1000005:true/1", "1000003:true/1",
+                                               "1000006:true/1", "1000007:-/0"}));
+    EXPECT_EQ(LateComer::S(), nullptr);
+}
+
 TEST_F(ApplicationMgrTest, LoaderWithoutARegisteredManagerLogsAndStartsNothing) {
     AppLoader::SetApplicationMgr({});
     Engine::GameObject::Create("loader")->AddComponent<AppLoader>();
