@@ -1,0 +1,203 @@
+#include "platform/ui/Canvas.h"
+
+#include "platform/engine/ClassRegistry.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/ui/Camera.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Screen.h"
+
+#include <cmath>
+
+namespace Engine {
+
+void Canvas::Awake() { RectTransform::Ensure(gameObject()); }
+
+Camera* Canvas::worldCamera() const { return m_WorldCamera.Get(); }
+void Canvas::worldCamera(Camera* cam) { m_WorldCamera = cam; }
+
+Canvas* Canvas::parentCanvas() const {
+    for (Transform* t = transform()->parent(); t; t = t->parent()) {
+        if (Canvas* c = t->gameObject()->GetComponent<Canvas>()) return c;
+    }
+    return nullptr;
+}
+
+Canvas* Canvas::rootCanvas() const {
+    const Canvas* c = this;
+    while (Canvas* p = c->parentCanvas()) c = p;
+    return const_cast<Canvas*>(c);
+}
+
+const Canvas* Canvas::sortingCanvas() const {
+    const Canvas* c = this;
+    while (!c->m_OverrideSorting) {
+        Canvas* p = c->parentCanvas();
+        if (!p) break;
+        c = p;
+    }
+    return c;
+}
+
+float Canvas::scaleFactor() const {
+    const Canvas* root = rootCanvas();
+    if (root != this) return root->scaleFactor();
+    if (m_RenderMode != RenderMode::WorldSpace) {
+        CanvasScaler* scaler = gameObject()->GetComponent<CanvasScaler>();
+        if (scaler && scaler->enabled()) return scaler->ComputeScaleFactor(PixelSize());
+    }
+    return m_ScaleFactor;
+}
+
+bool Canvas::IsOverlay() const {
+    const Canvas* root = rootCanvas();
+    return root->m_RenderMode == RenderMode::ScreenSpaceOverlay ||
+           (root->m_RenderMode == RenderMode::ScreenSpaceCamera && !root->worldCamera());
+}
+
+Camera* Canvas::eventCamera() const {
+    const Canvas* root = rootCanvas();
+    if (root->IsOverlay()) return nullptr;
+    if (Camera* c = root->worldCamera()) return c;
+    return Camera::main();
+}
+
+bool Canvas::IsShown() const {
+    for (const Canvas* c = this; c; c = c->parentCanvas()) {
+        if (!c->enabled() || !c->gameObject()->activeInHierarchy()) return false;
+    }
+    return true;
+}
+
+bool Canvas::DrivesRect() const { return m_RenderMode != RenderMode::WorldSpace && isRootCanvas(); }
+
+Vector2 Canvas::PixelSize() const {
+    if (m_RenderMode == RenderMode::ScreenSpaceCamera) {
+        if (Camera* cam = worldCamera()) {
+            Rect r = cam->pixelRect();
+            return r.size();
+        }
+    }
+    return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
+
+Vector2 Canvas::DrivenSize() const { return PixelSize() / scaleFactor(); }
+
+void Canvas::ApplyPlacement() const {
+    if (!DrivesRect()) return;
+    Transform* t = transform();
+    float s = scaleFactor();
+    Camera* cam = m_RenderMode == RenderMode::ScreenSpaceCamera ? worldCamera() : nullptr;
+    if (!cam) {
+        Vector2 px = PixelSize();
+        t->rotation(Quaternion::identity());
+        t->position({px.x * 0.5f, px.y * 0.5f, 0});
+        Transform* parent = t->parent();
+        Vector3 ps = parent ? parent->lossyScale() : Vector3::one();
+        t->localScale({s / (ps.x != 0 ? ps.x : 1), s / (ps.y != 0 ? ps.y : 1), s / (ps.z != 0 ? ps.z : 1)});
+        return;
+    }
+    Transform* ct = cam->transform();
+    float pixelH = cam->pixelRect().height;
+    float viewH = cam->orthographic() ? 2.0f * cam->orthographicSize()
+                                      : 2.0f * m_PlaneDistance * std::tan(cam->fieldOfView() * 0.5f * Mathf::Deg2Rad);
+    float worldPerPixel = pixelH > 0 ? viewH / pixelH : 1.0f;
+    // Centre of the camera's view at planeDistance.
+    Vector3 centre = cam->ViewportToWorldPoint({0.5f, 0.5f, m_PlaneDistance});
+    t->rotation(ct->rotation());
+    t->position(centre);
+    float k = worldPerPixel * s;
+    Transform* parent = t->parent();
+    Vector3 ps = parent ? parent->lossyScale() : Vector3::one();
+    t->localScale({k / (ps.x != 0 ? ps.x : 1), k / (ps.y != 0 ? ps.y : 1), k / (ps.z != 0 ? ps.z : 1)});
+}
+
+std::vector<Canvas*> Canvas::AllCanvases() { return Object::FindObjectsOfType<Canvas>(); }
+
+void Canvas::ForceUpdateCanvases() {
+    for (Canvas* c : AllCanvases()) {
+        if (c->isRootCanvas()) LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform::Of(c));
+    }
+}
+
+// ---- CanvasScaler -------------------------------------------------------------
+
+float CanvasScaler::ComputeScaleFactor(Vector2 px) const {
+    float f = 1.0f;
+    switch (m_ScaleMode) {
+    case ScaleMode::ConstantPixelSize:
+        f = m_ScaleFactor;
+        break;
+    case ScaleMode::ScaleWithScreenSize: {
+        if (m_ReferenceResolution.x <= 0 || m_ReferenceResolution.y <= 0 || px.x <= 0 || px.y <= 0) break;
+        float sx = px.x / m_ReferenceResolution.x;
+        float sy = px.y / m_ReferenceResolution.y;
+        switch (m_MatchMode) {
+        case ScreenMatchMode::MatchWidthOrHeight: {
+            float lw = std::log2(sx), lh = std::log2(sy);
+            f = std::pow(2.0f, lw + (lh - lw) * m_Match);
+            break;
+        }
+        case ScreenMatchMode::Expand: f = std::fmin(sx, sy); break;
+        case ScreenMatchMode::Shrink: f = std::fmax(sx, sy); break;
+        }
+        break;
+    }
+    case ScaleMode::ConstantPhysicalSize: {
+        float dpi = Screen::dpi() > 0 ? Screen::dpi() : m_FallbackDpi;
+        float perInch = 72.0f;
+        switch (m_Unit) {
+        case Unit::Centimeters: perInch = 2.54f; break;
+        case Unit::Millimeters: perInch = 25.4f; break;
+        case Unit::Inches: perInch = 1.0f; break;
+        case Unit::Points: perInch = 72.0f; break;
+        case Unit::Picas: perInch = 6.0f; break;
+        }
+        f = dpi / perInch;
+        break;
+    }
+    }
+    return f > 0 && std::isfinite(f) ? f : 1.0f;
+}
+
+// ---- CanvasGroup --------------------------------------------------------------
+
+namespace {
+template <class Fn>
+void WalkGroups(const GameObject* go, Fn&& fn) {
+    for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
+        bool stop = false;
+        for (CanvasGroup* g : t->gameObject()->GetComponents<CanvasGroup>()) {
+            if (!g->enabled()) continue;
+            fn(*g);
+            if (g->ignoreParentGroups()) stop = true;
+        }
+        if (stop) return;
+    }
+}
+} // namespace
+
+float CanvasGroup::EffectiveAlpha(const GameObject* go) {
+    float a = 1.0f;
+    WalkGroups(go, [&](const CanvasGroup& g) { a *= g.alpha(); });
+    return a;
+}
+
+bool CanvasGroup::AllowsInteraction(const GameObject* go) {
+    bool ok = true;
+    WalkGroups(go, [&](const CanvasGroup& g) { ok = ok && g.interactable(); });
+    return ok;
+}
+
+bool CanvasGroup::BlocksRaycastsAt(const GameObject* go) {
+    bool ok = true;
+    WalkGroups(go, [&](const CanvasGroup& g) { ok = ok && g.blocksRaycasts(); });
+    return ok;
+}
+
+} // namespace Engine
+
+ENGINE_REGISTER_COMPONENT(Engine::Canvas)
+ENGINE_REGISTER_COMPONENT(Engine::CanvasScaler)
+ENGINE_REGISTER_COMPONENT(Engine::CanvasGroup)

@@ -1,0 +1,110 @@
+#include "platform/ui/Graphic.h"
+
+#include "platform/engine/ClassRegistry.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+
+#include <functional>
+
+namespace Engine {
+
+void VertexHelper::AddTriangle(int a, int b, int c) {
+    int n = currentVertCount();
+    if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) return;
+    m_Indices.insert(m_Indices.end(), {a, b, c});
+}
+
+void VertexHelper::AddUIVertexQuad(const UIVertex (&quad)[4]) {
+    int start = currentVertCount();
+    for (const UIVertex& v : quad) AddVert(v);
+    AddTriangle(start, start + 1, start + 2);
+    AddTriangle(start + 2, start + 3, start);
+}
+
+void Graphic::Awake() { RectTransform::Ensure(gameObject()); }
+
+Canvas* Graphic::canvas() const {
+    for (Transform* t = transform(); t; t = t->parent()) {
+        if (Canvas* c = t->gameObject()->GetComponent<Canvas>()) return c;
+    }
+    return nullptr;
+}
+
+RectTransform* Graphic::rectTransform() const { return RectTransform::Ensure(gameObject()); }
+
+int Graphic::depth() const {
+    Canvas* c = canvas();
+    if (!c) return -1;
+    Canvas* root = c->rootCanvas();
+    int index = 0;
+    int found = -1;
+    std::function<void(Transform*)> walk = [&](Transform* t) {
+        if (found >= 0 || !t->gameObject()->activeInHierarchy()) return;
+        if (t == transform()) { found = index; return; }
+        ++index;
+        for (int i = 0; i < t->childCount(); ++i) walk(t->GetChild(i));
+    };
+    walk(root->transform());
+    return found;
+}
+
+float Graphic::inheritedAlpha() const { return m_Color.a * CanvasGroup::EffectiveAlpha(gameObject()); }
+
+bool Graphic::Raycast(Vector2 screenPoint, const Camera* eventCamera) const {
+    if (!isActiveAndEnabled() || !m_RaycastTarget) return false;
+    Canvas* c = canvas();
+    if (!c || !c->IsShown()) return false;
+    RectTransform* rt = RectTransform::Of(gameObject());
+    if (!rt || !RectTransformUtility::RectangleContainsScreenPoint(rt, screenPoint, eventCamera)) return false;
+    // Filters from this object up; groups stop at one that ignores its
+    // parents, and the walk ends at the graphic's canvas object unless that
+    // canvas is nested without its own sorting.
+    bool groupsDone = false;
+    for (Transform* t = transform(); t; t = t->parent()) {
+        GameObject* go = t->gameObject();
+        bool ignoreParents = false;
+        for (Component* comp : go->components()) {
+            if (!comp->enabled()) continue;
+            if (auto* g = dynamic_cast<CanvasGroup*>(comp)) {
+                if (groupsDone) continue;
+                if (!g->blocksRaycasts()) return false;
+                if (g->ignoreParentGroups()) ignoreParents = true;
+                continue;
+            }
+            if (auto* f = dynamic_cast<const ICanvasRaycastFilter*>(comp)) {
+                if (!f->IsRaycastLocationValid(screenPoint, eventCamera)) return false;
+            }
+        }
+        if (ignoreParents) groupsDone = true;
+        if (Canvas* own = go->GetComponent<Canvas>(); own && own->overrideSorting()) break;
+    }
+    return true;
+}
+
+void Graphic::OnPopulateMesh(VertexHelper& vh) const {
+    vh.Clear();
+    RectTransform* rt = RectTransform::Of(gameObject());
+    if (!rt) return;
+    Rect r = rt->rect();
+    UIVertex q[4] = {{Vector3(r.xMin(), r.yMin(), 0), m_Color, {0, 0}},
+                     {Vector3(r.xMin(), r.yMax(), 0), m_Color, {0, 1}},
+                     {Vector3(r.xMax(), r.yMax(), 0), m_Color, {1, 1}},
+                     {Vector3(r.xMax(), r.yMin(), 0), m_Color, {1, 0}}};
+    vh.AddUIVertexQuad(q);
+}
+
+VertexHelper Graphic::BuildMesh() const {
+    VertexHelper vh;
+    OnPopulateMesh(vh);
+    for (Component* comp : gameObject()->components()) {
+        if (!comp->enabled()) continue;
+        if (auto* m = dynamic_cast<IMeshModifier*>(comp)) m->ModifyMesh(vh);
+    }
+    return vh;
+}
+
+} // namespace Engine
+
+ENGINE_REGISTER_COMPONENT(Engine::EmptyGraphic)

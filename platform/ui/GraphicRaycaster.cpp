@@ -1,0 +1,137 @@
+#include "platform/ui/GraphicRaycaster.h"
+
+#include "platform/engine/ClassRegistry.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/ui/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Screen.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace Engine {
+namespace {
+
+// Position of a root canvas among all canvases (search order).
+int RootOrder(const Canvas* root) {
+    int i = 0;
+    for (Canvas* c : Canvas::AllCanvases()) {
+        if (c == root) return i;
+        ++i;
+    }
+    return -1;
+}
+
+struct Key {
+    bool overlay = true;
+    float cameraDepth = 0;
+    int sortingOrder = 0;
+    int rootOrder = 0;
+    int depth = 0;
+    float distance = 0;
+};
+
+Key KeyOf(const RaycastResult& r) {
+    Key k;
+    GraphicRaycaster* m = r.module.Get();
+    Camera* cam = m ? m->eventCamera() : nullptr;
+    k.overlay = cam == nullptr;
+    k.cameraDepth = cam ? cam->depth() : 0;
+    k.sortingOrder = r.sortingOrder;
+    Canvas* c = m ? m->canvas() : nullptr;
+    k.rootOrder = c ? RootOrder(c->rootCanvas()) : 0;
+    k.depth = r.depth;
+    k.distance = r.distance;
+    return k;
+}
+
+} // namespace
+
+const Camera* PointerEventData::enterEventCamera() const {
+    GraphicRaycaster* m = pointerCurrentRaycast.module.Get();
+    return m ? m->eventCamera() : nullptr;
+}
+
+const Camera* PointerEventData::pressEventCamera() const {
+    GraphicRaycaster* m = pointerPressRaycast.module.Get();
+    return m ? m->eventCamera() : nullptr;
+}
+
+Canvas* GraphicRaycaster::canvas() const { return gameObject()->GetComponent<Canvas>(); }
+
+Camera* GraphicRaycaster::eventCamera() const {
+    Canvas* c = canvas();
+    return c ? c->eventCamera() : nullptr;
+}
+
+bool GraphicRaycaster::FrontToBack(const RaycastResult& a, const RaycastResult& b) {
+    Key ka = KeyOf(a), kb = KeyOf(b);
+    if (ka.overlay != kb.overlay) return ka.overlay;
+    if (ka.cameraDepth != kb.cameraDepth) return ka.cameraDepth > kb.cameraDepth;
+    if (ka.sortingOrder != kb.sortingOrder) return ka.sortingOrder > kb.sortingOrder;
+    if (ka.rootOrder != kb.rootOrder) return ka.rootOrder > kb.rootOrder;
+    if (ka.depth != kb.depth) return ka.depth > kb.depth;
+    return ka.distance < kb.distance;
+}
+
+void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& results) const {
+    if (!isActiveAndEnabled()) return;
+    Canvas* own = canvas();
+    if (!own || !own->IsShown()) return;
+    Camera* cam = eventCamera();
+    Vector2 p = eventData.position;
+    Rect area = cam ? cam->pixelRect()
+                    : Rect(0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+    if (p.x < area.xMin() || p.x > area.xMax() || p.y < area.yMin() || p.y > area.yMax()) return;
+
+    Canvas* root = own->rootCanvas();
+    int sortingOrder = own->renderSortingOrder();
+    std::vector<RaycastResult> hits;
+    int index = 0;
+    std::function<void(Transform*)> walk = [&](Transform* t) {
+        GameObject* go = t->gameObject();
+        if (!go->activeInHierarchy()) return;
+        int depth = index++;
+        for (Graphic* g : go->GetComponents<Graphic>()) {
+            if (g->canvas() != own) continue;
+            int layer = go->layer();
+            if (layer >= 0 && layer < 32 && (m_HiddenLayerMask & (1 << layer))) continue;
+            if (cam && layer >= 0 && layer < 32 && !(cam->cullingMask() & (1 << layer))) continue;
+            if (!g->Raycast(p, cam)) continue;
+            Vector3 world;
+            RectTransform* rt = RectTransform::Of(go);
+            if (!RectTransformUtility::ScreenPointToWorldPointInRectangle(rt, p, cam, world)) continue;
+            float distance = 0;
+            if (cam) {
+                Transform* ct = cam->transform();
+                if (m_IgnoreReversed && Vector3::Dot(ct->forward(), t->rotation() * Vector3::forward()) <= 0) continue;
+                distance = Vector3::Dot(world - ct->position(), ct->forward());
+                if (distance < 0 || distance > cam->farClipPlane()) continue;
+            }
+            RaycastResult r;
+            r.gameObject = go;
+            r.graphic = g;
+            r.module = this;
+            r.distance = distance;
+            r.depth = depth;
+            r.sortingOrder = sortingOrder;
+            r.screenPosition = p;
+            r.worldPosition = world;
+            hits.push_back(r);
+        }
+        for (int i = 0; i < t->childCount(); ++i) walk(t->GetChild(i));
+    };
+    walk(root->transform());
+    std::stable_sort(hits.begin(), hits.end(), [](const RaycastResult& a, const RaycastResult& b) {
+        if (a.depth != b.depth) return a.depth > b.depth;
+        return a.distance < b.distance;
+    });
+    results.insert(results.end(), hits.begin(), hits.end());
+}
+
+} // namespace Engine
+
+ENGINE_REGISTER_COMPONENT(Engine::GraphicRaycaster)

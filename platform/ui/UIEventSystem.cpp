@@ -1,0 +1,265 @@
+#include "platform/ui/UIEventSystem.h"
+
+#include "platform/engine/ClassRegistry.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/LogSink.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/World.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputScript.h"
+#include "platform/ui/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/GraphicRaycaster.h"
+#include "platform/ui/RectTransform.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+namespace Engine {
+namespace {
+
+std::vector<Handle<UIEventSystem>>& Enabled() {
+    static std::vector<Handle<UIEventSystem>> list;
+    return list;
+}
+
+constexpr float kDoubleClickSeconds = 0.3f;
+
+std::optional<Vector2> LocateOnScreen(GameObject* go) {
+    if (RectTransform* rt = RectTransform::Of(go)) {
+        Canvas* canvas = nullptr;
+        for (Transform* t = go->transform(); t && !canvas; t = t->parent()) canvas = t->gameObject()->GetComponent<Canvas>();
+        if (!canvas) return std::nullopt;
+        Rect r = rt->rect();
+        Vector3 world = rt->LocalToWorld(Vector3(r.center()));
+        return RectTransformUtility::WorldToScreenPoint(canvas->eventCamera(), world);
+    }
+    if (Camera* cam = Camera::main()) {
+        Vector3 s = cam->WorldToScreenPoint(go->transform()->position());
+        return Vector2(s.x, s.y);
+    }
+    return std::nullopt;
+}
+
+const bool g_Installed = [] {
+    Input::AddFrameListener([] {
+        if (UIEventSystem* es = UIEventSystem::current()) es->Process();
+    });
+    InputScript::SetObjectLocator(&LocateOnScreen);
+    World::AddResetListener([] { Enabled().clear(); });
+    return true;
+}();
+
+bool IsAncestorOrSelf(Transform* maybeAncestor, Transform* t) {
+    return maybeAncestor && t && t->IsChildOf(maybeAncestor);
+}
+
+} // namespace
+
+namespace detail {
+void LogHandlerException(const char* what) { LogSink::Write(LogType::Exception, std::string("UI event handler: ") + what); }
+bool IsLiveHandler(Component* c) { return c->isActiveAndEnabled() && !c->IsDestroyPending(); }
+} // namespace detail
+
+UIEventSystem* UIEventSystem::current() {
+    auto& list = Enabled();
+    std::erase_if(list, [](const Handle<UIEventSystem>& h) { return !h || !h->isActiveAndEnabled(); });
+    return list.empty() ? nullptr : list.back().Get();
+}
+
+void UIEventSystem::OnEnable() {
+    auto& list = Enabled();
+    std::erase_if(list, [this](const Handle<UIEventSystem>& h) { return h.Get() == this; });
+    list.push_back(this);
+}
+
+void UIEventSystem::OnDisable() {
+    std::erase_if(Enabled(), [this](const Handle<UIEventSystem>& h) { return h.Get() == this; });
+    m_Pointers.clear();
+}
+
+void UIEventSystem::RaycastAll(const PointerEventData& eventData, std::vector<RaycastResult>& results) const {
+    results.clear();
+    for (GraphicRaycaster* r : Object::FindObjectsOfType<GraphicRaycaster>()) {
+        if (r->isActiveAndEnabled()) r->Raycast(eventData, results);
+    }
+    std::stable_sort(results.begin(), results.end(), &GraphicRaycaster::FrontToBack);
+}
+
+bool UIEventSystem::IsPointerOverGameObject(int pointerId) const {
+    for (const auto& [id, data] : m_Pointers) {
+        if ((pointerId < 0 || id == pointerId) && data.pointerEnter) return true;
+    }
+    return false;
+}
+
+PointerEventData* UIEventSystem::GetPointerData(int pointerId) {
+    auto it = m_Pointers.find(pointerId);
+    return it == m_Pointers.end() ? nullptr : &it->second;
+}
+
+void UIEventSystem::SetSelectedGameObject(GameObject* go) {
+    GameObject* old = m_Selected.Get();
+    if (old == go) return;
+    m_Selected = go;
+    if (old) {
+        for (Component* c : old->components()) {
+            if (auto* h = dynamic_cast<IDeselectHandler*>(c); h && detail::IsLiveHandler(c)) h->OnDeselect();
+        }
+    }
+    if (go) {
+        for (Component* c : go->components()) {
+            if (auto* h = dynamic_cast<ISelectHandler*>(c); h && detail::IsLiveHandler(c)) h->OnSelect();
+        }
+    }
+}
+
+void UIEventSystem::Process() {
+    std::vector<RaycastResult> hits;
+    std::vector<int> seen;
+    for (const Touch& t : Input::touches()) {
+        seen.push_back(t.fingerId);
+        bool began = t.phase == TouchPhase::Began;
+        bool ended = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+        PointerEventData& data = m_Pointers[t.fingerId];
+        data.Reset();
+        data.pointerId = t.fingerId;
+        data.delta = began ? Vector2::zero() : t.position - data.position;
+        data.position = t.position;
+        data.scrollDelta = Vector2::zero();
+        RaycastAll(data, hits);
+        data.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
+        ProcessPointer(data, began, ended, data.pointerCurrentRaycast.gameObject.Get());
+    }
+    // Pointers that vanished without an end (a reset source) leave quietly.
+    for (auto it = m_Pointers.begin(); it != m_Pointers.end();) {
+        if (std::find(seen.begin(), seen.end(), it->first) == seen.end() && !it->second.pointerPress &&
+            !it->second.pointerDrag) {
+            it = m_Pointers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    Vector2 scroll = Input::mouseScrollDelta();
+    if (scroll.sqrMagnitude() > 0) {
+        PointerEventData data;
+        data.pointerId = 0;
+        data.position = Vector2(Input::mousePosition());
+        data.scrollDelta = scroll;
+        RaycastAll(data, hits);
+        data.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
+        ExecuteHierarchy<IScrollHandler>(data.pointerCurrentRaycast.gameObject.Get(), &IScrollHandler::OnScroll, data);
+    }
+}
+
+void UIEventSystem::ProcessPointer(PointerEventData& data, bool pressed, bool released, GameObject* over) {
+    if (pressed) {
+        data.eligibleForClick = true;
+        data.delta = Vector2::zero();
+        data.dragging = false;
+        data.useDragThreshold = true;
+        data.pressPosition = data.position;
+        data.pointerPressRaycast = data.pointerCurrentRaycast;
+
+        // Selection follows the press.
+        GameObject* selectable = GetEventHandler<ISelectHandler>(over);
+        if (selectable != m_Selected.Get()) SetSelectedGameObject(selectable);
+
+        HandleEnterExit(data, over);
+        GameObject* newPressed = ExecuteHierarchy<IPointerDownHandler>(over, &IPointerDownHandler::OnPointerDown, data);
+        if (!newPressed) newPressed = GetEventHandler<IPointerClickHandler>(over);
+        float now = static_cast<float>(Time::unscaledTime());
+        if (newPressed && newPressed == data.lastPress.Get() && now - data.clickTime < kDoubleClickSeconds) {
+            ++data.clickCount;
+        } else {
+            data.clickCount = 1;
+        }
+        data.clickTime = now;
+        data.pointerPress = newPressed;
+        data.rawPointerPress = over;
+        data.lastPress = newPressed;
+        data.pointerDrag = GetEventHandler<IDragHandler>(over);
+        if (data.pointerDrag) {
+            Execute<IInitializePotentialDragHandler>(data.pointerDrag.Get(),
+                                                     &IInitializePotentialDragHandler::OnInitializePotentialDrag, data);
+        }
+    }
+
+    if (!pressed) HandleEnterExit(data, over);
+    ProcessDrag(data);
+
+    if (released) {
+        Execute<IPointerUpHandler>(data.pointerPress.Get(), &IPointerUpHandler::OnPointerUp, data);
+        GameObject* clickHandler = GetEventHandler<IPointerClickHandler>(over);
+        if (data.pointerPress && data.pointerPress.Get() == clickHandler && data.eligibleForClick) {
+            Execute<IPointerClickHandler>(data.pointerPress.Get(), &IPointerClickHandler::OnPointerClick, data);
+        }
+        if (data.pointerDrag && data.dragging) ExecuteHierarchy<IDropHandler>(over, &IDropHandler::OnDrop, data);
+        data.eligibleForClick = false;
+        data.pointerPress.Reset();
+        data.rawPointerPress.Reset();
+        if (data.pointerDrag && data.dragging) Execute<IEndDragHandler>(data.pointerDrag.Get(), &IEndDragHandler::OnEndDrag, data);
+        data.dragging = false;
+        data.pointerDrag.Reset();
+        // A finger that lifts leaves everything it was over.
+        HandleEnterExit(data, nullptr);
+    }
+}
+
+void UIEventSystem::ProcessDrag(PointerEventData& data) {
+    GameObject* drag = data.pointerDrag.Get();
+    if (!drag || !data.IsPointerMoving()) return;
+    if (!data.dragging) {
+        float threshold = static_cast<float>(m_DragThreshold);
+        bool far = !data.useDragThreshold || (data.position - data.pressPosition).sqrMagnitude() >= threshold * threshold;
+        if (!far) return;
+        Execute<IBeginDragHandler>(drag, &IBeginDragHandler::OnBeginDrag, data);
+        data.dragging = true;
+    }
+    if (data.pointerPress && data.pointerPress.Get() != drag) {
+        Execute<IPointerUpHandler>(data.pointerPress.Get(), &IPointerUpHandler::OnPointerUp, data);
+        data.eligibleForClick = false;
+        data.pointerPress.Reset();
+        data.rawPointerPress.Reset();
+    }
+    Execute<IDragHandler>(drag, &IDragHandler::OnDrag, data);
+}
+
+void UIEventSystem::HandleEnterExit(PointerEventData& data, GameObject* newEnter) {
+    GameObject* oldEnter = data.pointerEnter.Get();
+    if (!newEnter || !oldEnter) {
+        // Leave every hovered object (nearest first).
+        auto hovered = data.hovered;
+        data.hovered.clear();
+        for (const auto& h : hovered) Execute<IPointerExitHandler>(h.Get(), &IPointerExitHandler::OnPointerExit, data);
+        data.pointerEnter.Reset();
+        if (!newEnter) return;
+    }
+    if (data.pointerEnter.Get() == newEnter && newEnter) return;
+
+    // The deepest common ancestor of the old and new object stays hovered.
+    Transform* common = nullptr;
+    if (oldEnter && data.pointerEnter) {
+        for (Transform* t = oldEnter->transform(); t; t = t->parent()) {
+            if (IsAncestorOrSelf(t, newEnter->transform())) { common = t; break; }
+        }
+        for (Transform* t = oldEnter->transform(); t && t != common; t = t->parent()) {
+            GameObject* go = t->gameObject();
+            Execute<IPointerExitHandler>(go, &IPointerExitHandler::OnPointerExit, data);
+            std::erase_if(data.hovered, [go](const Handle<GameObject>& h) { return h.Get() == go; });
+        }
+    }
+    data.pointerEnter = newEnter;
+    std::vector<GameObject*> entering;
+    for (Transform* t = newEnter->transform(); t && t != common; t = t->parent()) entering.push_back(t->gameObject());
+    for (GameObject* go : entering) {
+        Execute<IPointerEnterHandler>(go, &IPointerEnterHandler::OnPointerEnter, data);
+        data.hovered.push_back(go);
+    }
+}
+
+} // namespace Engine
+
+ENGINE_REGISTER_COMPONENT(Engine::UIEventSystem)
