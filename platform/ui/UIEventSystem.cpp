@@ -132,6 +132,7 @@ void UIEventSystem::Process() {
         RaycastAll(data, hits);
         data.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
         ProcessPointer(data, began, ended, data.pointerCurrentRaycast.gameObject.Get());
+        if (ended) m_Pointers.erase(t.fingerId);
     }
     // Pointers that vanished without an end (a reset source) leave quietly.
     for (auto it = m_Pointers.begin(); it != m_Pointers.end();) {
