@@ -8,6 +8,9 @@
 #include <string>
 #include <thread>
 
+#include "framework/foundation/AppLoopMgr.h"
+#include "framework/foundation/MainThreadHandler.h"
+#include "framework/foundation/Timer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/testing/EngineTestScope.h"
 
@@ -239,6 +242,16 @@ TEST_F(MonoSingletonTest, TwoClassesOnOnePathShareTheObjectAndTopObjectsAreReuse
     GameObject* app = GameObject::Find("[App]");
     EXPECT_EQ(app->transform()->childCount(), 2);
     EXPECT_EQ(Engine::SceneManager::GetDontDestroyOnLoadScene().rootCount(), 1);
+}
+
+TEST_F(MonoSingletonTest, FrameworkManagersLandOnTheirPaths) {
+    Ostrel::AppLoopMgr* loop = Ostrel::AppLoopMgr::S();
+    Ostrel::MainThreadHandler* handler = Ostrel::MainThreadHandler::S();
+    Ostrel::Timer* timer = Ostrel::Timer::S();
+    ASSERT_TRUE(loop && handler && timer);
+    EXPECT_EQ(PathOf(timer->gameObject()), "[Tools]/Timer");
+    EXPECT_EQ(PathOf(loop->gameObject()), "[App]/AppLoopMgr");
+    EXPECT_EQ(handler->gameObject(), loop->gameObject());
 }
 
 TEST_F(MonoSingletonTest, KeptAcrossSingleModeSceneLoads) {
