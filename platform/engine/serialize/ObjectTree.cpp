@@ -154,6 +154,9 @@ private:
     size_t m_Spent = 0;
 };
 
+std::unique_ptr<FieldReader> MakeRecordReader(const std::string& fileName) { return std::make_unique<ReaderBase>(fileName); }
+const SerializeError& RecordReaderError(const FieldReader& r) { return static_cast<const ReaderBase&>(r).error(); }
+
 } // namespace serialize_detail
 
 using namespace serialize_detail;
