@@ -19,6 +19,8 @@
 // Linear for a sequence's own time (see TweenManager).
 #pragma once
 
+#include "platform/engine/serialize/Fields.h"
+
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -63,5 +65,40 @@ std::string_view EaseName(Ease ease);
 
 // The member named `name` (exact spelling, as EaseName gives it); false when none.
 bool EaseFromName(std::string_view name, Ease& out);
+
+// Component fields of type Ease read and write these names in scene files.
+ENGINE_ENUM_NAMES(Ease,
+                  {Ease::Unset, "Unset"},
+                  {Ease::Linear, "Linear"},
+                  {Ease::InSine, "InSine"},
+                  {Ease::OutSine, "OutSine"},
+                  {Ease::InOutSine, "InOutSine"},
+                  {Ease::InQuad, "InQuad"},
+                  {Ease::OutQuad, "OutQuad"},
+                  {Ease::InOutQuad, "InOutQuad"},
+                  {Ease::InCubic, "InCubic"},
+                  {Ease::OutCubic, "OutCubic"},
+                  {Ease::InOutCubic, "InOutCubic"},
+                  {Ease::InQuart, "InQuart"},
+                  {Ease::OutQuart, "OutQuart"},
+                  {Ease::InOutQuart, "InOutQuart"},
+                  {Ease::InQuint, "InQuint"},
+                  {Ease::OutQuint, "OutQuint"},
+                  {Ease::InOutQuint, "InOutQuint"},
+                  {Ease::InExpo, "InExpo"},
+                  {Ease::OutExpo, "OutExpo"},
+                  {Ease::InOutExpo, "InOutExpo"},
+                  {Ease::InCirc, "InCirc"},
+                  {Ease::OutCirc, "OutCirc"},
+                  {Ease::InOutCirc, "InOutCirc"},
+                  {Ease::InElastic, "InElastic"},
+                  {Ease::OutElastic, "OutElastic"},
+                  {Ease::InOutElastic, "InOutElastic"},
+                  {Ease::InBack, "InBack"},
+                  {Ease::OutBack, "OutBack"},
+                  {Ease::InOutBack, "InOutBack"},
+                  {Ease::InBounce, "InBounce"},
+                  {Ease::OutBounce, "OutBounce"},
+                  {Ease::InOutBounce, "InOutBounce"})
 
 } // namespace Engine

@@ -38,6 +38,9 @@ enum class LoopType : int {
     Incremental = 2, // each loop continues from where the last ended (tweeners; a sequence restarts)
 };
 
+ENGINE_ENUM_NAMES(LoopType, {LoopType::Restart, "Restart"}, {LoopType::Yoyo, "Yoyo"},
+                  {LoopType::Incremental, "Incremental"})
+
 using TweenCallback = std::function<void()>;
 // Identity of what a tween animates, for "kill every tween of this target".
 using TweenTarget = const void*;
