@@ -169,6 +169,7 @@ private:
 class Timer : public TMonoSingleton<Timer> {
 public:
     static constexpr TMonoSingletonAttribute kSingletonAttribute = SingletonPath::Timer;
+    using TimeItem = Ostrel::TimeItem;
 
     // Clears both queues, reads the engine clocks, notes today and starts the
     // 60 s date check.

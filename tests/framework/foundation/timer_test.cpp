@@ -1,6 +1,7 @@
 #include "framework/foundation/Timer.h"
 
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -120,6 +121,25 @@ TEST_F(TimerSchedulerTest, DueItemsFireInDueOrderAcrossPosts) {
     m_Timer.Post2Really(Ostrel::Run<int>([&](int) { order.push_back('b'); }), 0.2f);
     Frame(1.0f);
     EXPECT_EQ(order, (std::vector<char>{'a', 'b', 'c'}));
+}
+
+TEST_F(TimerSchedulerTest, TiesFireInOneFrameAndACallbackMayCancelAnotherDueItem) {
+    std::vector<char> fired;
+    int victim = 0;
+    for (char c : std::string("pqrs")) {
+        const int id = m_Timer.Post2Really(Ostrel::Run<int>([&, c](int) {
+                                               fired.push_back(c);
+                                               if (victim != 0) m_Timer.Cancel(victim);
+                                               victim = 0;
+                                           }),
+                                           0.5f);
+        if (c == 's') victim = id;  // whichever of p, q, r runs first cancels s (unless s is first)
+    }
+    Frame(1.0f);
+    const bool sFirst = !fired.empty() && fired.front() == 's';
+    EXPECT_EQ(fired.size(), sFirst ? 4u : 3u) << "equal due times all fire in the same frame, in heap order";
+    Frames(3, 1.0f);
+    EXPECT_EQ(fired.size(), sFirst ? 4u : 3u);
 }
 
 TEST_F(TimerSchedulerTest, GameTimeStandsStillAtScaleZero) {
