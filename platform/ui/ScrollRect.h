@@ -15,6 +15,7 @@
 #include "platform/engine/Handle.h"
 #include "platform/engine/Math.h"
 #include "platform/ui/EventData.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UIEvent.h"
 
 namespace Engine {

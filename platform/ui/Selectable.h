@@ -10,13 +10,14 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/EventData.h"
 #include "platform/ui/UIEvent.h"
 #include "platform/ui/UIEventSystem.h"
 
 namespace Engine {
 
-class Graphic;
+
 
 class Selectable : public Component,
                    public IPointerDownHandler,
