@@ -203,3 +203,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, SceneLoadBadList,
                          [](const auto& info) { return std::string(info.param.what); });
 
 } // namespace
+
+namespace {
+
+// The repository's own package: the first scene is listed and its file is there.
+TEST(SceneLoadPackaged, FirstSceneIsListedWithItsFile) {
+    Engine::EngineTestScope engine;
+    Engine::Application::SetStreamingAssetsPath({});
+    ASSERT_TRUE(SceneLoader::ReloadSceneList());
+    std::string first = SceneLoader::firstSceneName();
+    int index = SceneLoader::IndexOf(first);
+    ASSERT_GE(index, 0) << first;
+    fs::path file = fs::path(Engine::Application::streamingAssetsPath()) / SceneLoader::sceneList()[static_cast<size_t>(index)].file;
+    EXPECT_TRUE(fs::exists(file)) << file;
+}
+
+} // namespace
