@@ -4,7 +4,7 @@
 //
 // A component singleton on "[App]/AppLoopMgr" (next to the app loop). Its
 // engine update drains the process-wide main-thread queue (ThreadHandler.h)
-// once: the actions posted so far, the latest first, then the pending tasks.
+// once: the actions posted so far, in posting order, then the pending tasks.
 // Posting goes straight to that queue, so a posting thread never touches the
 // component itself.
 #pragma once

@@ -37,9 +37,11 @@ bool TaskLoop::OnceActionLoop() {
         }
     }
     if (m_ActionList.empty()) return false;
-    while (!m_ActionList.empty()) {
-        Run<> action = std::move(m_ActionList.back());
-        m_ActionList.pop_back();
+    // In posting order: the ad layer's loaded, failed and closed notices
+    // must reach the main thread in the order they happened.
+    std::vector<Run<>> batch = std::move(m_ActionList);
+    m_ActionList.clear();
+    for (Run<>& action : batch) {
         try {
             action();
         } catch (...) {

@@ -3,8 +3,8 @@
 // Any thread may post (under the loop's lock); the draining thread runs
 // OnceLoop(), which moves what was posted so far into its run lists and runs
 // them there, without the lock:
-// - actions: every one once, the most recently posted first; actions posted
-//   while a pass runs wait for the next pass;
+// - actions: every one once, in posting order; actions posted while a pass
+//   runs wait for the next pass;
 // - tasks: each executed once per pass, the most recently posted first, and
 //   dropped when Execute() returned true; unfinished ones run again next pass.
 // An action or task that throws is logged and dropped (never run again).

@@ -30,7 +30,9 @@ private:
     int m_FinishAt;
 };
 
-TEST(TaskLoopTest, ActionsOfOnePassRunLatestPostedFirst) {
+// Notices posted from another thread (an ad loaded, then closed) must run in
+// the order they happened, also when they arrive within one frame.
+TEST(TaskLoopTest, ActionsOfOnePassRunInPostingOrder) {
     TaskLoop loop;
     std::string order;
     std::thread poster([&] {
@@ -42,9 +44,9 @@ TEST(TaskLoopTest, ActionsOfOnePassRunLatestPostedFirst) {
         loop.PostAction(Ostrel::Run<>([&] { order += 'E'; }));  // waits for the next pass
     }));
     EXPECT_TRUE(loop.OnceLoop());
-    EXPECT_EQ(order, "DCBA");
+    EXPECT_EQ(order, "ABCD");
     EXPECT_TRUE(loop.OnceLoop());
-    EXPECT_EQ(order, "DCBAE");
+    EXPECT_EQ(order, "ABCDE");
     EXPECT_FALSE(loop.OnceLoop());
 }
 
@@ -200,7 +202,7 @@ TEST_F(MainThreadTest, WorkerResultRunsOnTheMainThreadWithinOneFrame) {
     posted.get_future().get();
     EXPECT_TRUE(order.empty()) << "nothing runs before the frame";
     m_Engine.RunFrames(1);
-    EXPECT_EQ(order, "CBA");
+    EXPECT_EQ(order, "ABC") << "posting order";
     EXPECT_EQ(ranOn, mainId);
 }
 
