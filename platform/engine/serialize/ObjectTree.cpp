@@ -693,6 +693,8 @@ GameObject* ObjectTree::Instantiate(Transform* parent, bool worldPositionStays, 
         Report(builder.error(), error);
         return nullptr;
     }
+    // As a live clone's root: the template's name with "(Clone)".
+    roots.front()->name(roots.front()->name() + "(Clone)");
     ActivateRoots(roots);
     return ObjectHandle(roots.front()).Get();
 }

@@ -72,7 +72,8 @@ public:
     size_t objectCount() const;
 
     // A template: the file's single root, built under `parent` (a root of the
-    // active scene when null). worldPositionStays: the file's placement is
+    // active scene when null) and named as in the file with "(Clone)"
+    // appended, as the engine names a clone. worldPositionStays: the file's placement is
     // the world placement; else it is local to the parent. nullptr (and an
     // error) when the tree has not exactly one root or building fails.
     GameObject* Instantiate(Transform* parent = nullptr, bool worldPositionStays = false,

@@ -86,6 +86,8 @@ TEST_F(SerializeTree, EveryFieldKindSurvivesWriteReadWrite) {
     ASSERT_TRUE(tree) << error.ToString();
     GameObject* copy = tree->Instantiate();
     ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->name(), "Root(Clone)");
+    copy->name("Root");
     EXPECT_EQ(Engine::WriteObjectTreeJson({copy}), first);
 
     // A few values checked directly, and the references point into the copy.
