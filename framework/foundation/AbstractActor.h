@@ -32,6 +32,9 @@
 // component may remove itself from inside its own hooks and listeners.
 // Engine components belong to the engine.
 //
+// Subclasses use the OnActor* hooks; one that overrides an engine hook
+// (Awake, Start, Update, LateUpdate, OnDestroy) calls the base's.
+//
 // Hooks are not guarded here: an exception reaches the engine, which logs it
 // and ends that hook's loop for the frame. Main thread only.
 #pragma once

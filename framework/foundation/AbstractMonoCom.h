@@ -6,7 +6,7 @@
 // If the engine destroys it while it still belongs to an actor (its object
 // or the component itself destroyed from outside), it first leaves the
 // actor the regular way (RemoveCom), so the actor never keeps a dangling
-// entry.
+// entry. A subclass that overrides the engine's OnDestroy calls this one.
 #pragma once
 
 #include "framework/foundation/ComOrderDefine.h"
