@@ -18,6 +18,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/UIAnimation.h"
 #include "platform/ui/UIDefs.h"
 #include "platform/ui/UIEvent.h"
 #include "platform/ui/UIEventSystem.h"
