@@ -381,6 +381,9 @@ struct Registry {
     std::mutex mutex;
     std::map<std::type_index, FieldsRegistration> byType;
     AssetResolver resolver;
+    // Component class name -> registration, rebuilt when classes were added.
+    std::map<std::string, FieldsRegistration, std::less<>> byName;
+    size_t byNameCount = 0;
 };
 
 Registry& Reg() {
@@ -522,24 +525,35 @@ void ClassFields::Copy(const void* from, void* to, FieldCopier& c) const {
 
 const ClassFields* FieldsOfType(std::type_index type) {
     detail::Registry& r = detail::Reg();
-    std::lock_guard lock(r.mutex);
-    auto it = r.byType.find(type);
-    return it == r.byType.end() ? nullptr : &it->second.fields();
+    const ClassFields& (*fields)() = nullptr;
+    {
+        std::lock_guard lock(r.mutex);
+        auto it = r.byType.find(type);
+        if (it == r.byType.end()) return nullptr;
+        fields = it->second.fields;
+    }
+    return &fields();
 }
 
 const ClassFields* FieldsOfComponentClass(std::string_view className) {
-    std::vector<detail::FieldsRegistration> entries;
+    detail::Registry& r = detail::Reg();
+    const ClassFields& (*fields)() = nullptr;
     {
-        detail::Registry& r = detail::Reg();
         std::lock_guard lock(r.mutex);
-        for (const auto& [type, e] : r.byType) {
-            if (e.fromComponent) entries.push_back(e);
+        if (r.byNameCount != r.byType.size()) {
+            r.byName.clear();
+            for (const auto& [type, e] : r.byType) {
+                if (!e.fromComponent) continue;
+                std::string name = ClassRegistry::NameOf(type);
+                if (!name.empty()) r.byName.emplace(std::move(name), e);
+            }
+            r.byNameCount = r.byType.size();
         }
+        auto it = r.byName.find(className);
+        if (it == r.byName.end()) return nullptr;
+        fields = it->second.fields;
     }
-    for (const detail::FieldsRegistration& e : entries) {
-        if (ClassRegistry::NameOf(e.type) == className) return &e.fields();
-    }
-    return nullptr;
+    return &fields();
 }
 
 namespace {
