@@ -1,6 +1,7 @@
 // The transform shortcuts and the frame-loop wiring, on the engine's
 // simulated clock.
 #include "platform/engine/GameObject.h"
+#include "platform/engine/LogSink.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/testing/EngineTestScope.h"
@@ -169,8 +170,10 @@ TEST_F(TransformTweensTest, PunchAndShakeComeBackExactly) {
 }
 
 TEST_F(TransformTweensTest, NoTransformNoTween) {
+    Engine::LogSink::SetTerminalEnabled(false); // the warnings are expected
     EXPECT_FALSE(Tweens::LocalMove(nullptr, Vector3{}, 1.0f).IsActive());
     EXPECT_FALSE(Tweens::ShakeRotation(nullptr, 1.0f, Vector3{1, 1, 1}).IsActive());
+    Engine::LogSink::SetTerminalEnabled(true);
 }
 
 TEST(TweenFrameHookTest, AWorldResetDropsTheMainTweensWithoutCallbacks) {

@@ -2,6 +2,7 @@
 // as the UI library's images, texts, canvas groups and rect transforms.
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/LogSink.h"
 #include "platform/engine/testing/EngineTestScope.h"
 #include "platform/tween/UiTweens.h"
 
@@ -129,7 +130,9 @@ TEST_F(UiTweensTest, AnchoredMovesPunchesAndShakes) {
     m_Engine.AdvanceSeconds(1.0);
     EXPECT_EQ(rect->m_Pos.x, -1000.0f);
     EXPECT_EQ(rect->m_Pos.y, 250.0f);
+    Engine::LogSink::SetTerminalEnabled(false); // the warning is expected
     EXPECT_FALSE(Tweens::AnchorMoveAxis(rect, Engine::Axis::Z, 1.0f, 1.0f).IsActive());
+    Engine::LogSink::SetTerminalEnabled(true);
 
     // A chest shake: 0.5 s, strength 5, 10 vibrations, randomness 90, whole units.
     std::vector<Vector2> seen;
@@ -162,7 +165,9 @@ TEST_F(UiTweensTest, AnElementDestroyedMidFadeIsLeftAlone) {
     EXPECT_FALSE(t.IsActive());
     EXPECT_EQ(completed, 0);
     FakeImage* none = nullptr;
+    Engine::LogSink::SetTerminalEnabled(false); // the warning is expected
     EXPECT_FALSE(Tweens::Fade(none, 1.0f, 1.0f).IsActive());
+    Engine::LogSink::SetTerminalEnabled(true);
 }
 
 } // namespace
