@@ -37,6 +37,7 @@ struct PendingUnload {
 
 struct LoaderState {
     bool listRead = false;
+    std::string listFolder; // the packaged folder the list was read from
     std::vector<SceneListEntry> list;
     std::vector<PendingLoad> loads;
     std::vector<PendingUnload> unloads;
@@ -77,6 +78,7 @@ bool SceneLoader::ReloadSceneList() {
     EnsureHooks();
     LoaderState& s = S();
     s.listRead = true;
+    s.listFolder = Application::streamingAssetsPath();
     s.list.clear();
     SceneListFile file;
     SerializeError error;
@@ -102,7 +104,7 @@ bool SceneLoader::ReloadSceneList() {
 }
 
 const std::vector<SceneListEntry>& SceneLoader::sceneList() {
-    if (!S().listRead) ReloadSceneList();
+    if (!S().listRead || S().listFolder != Application::streamingAssetsPath()) ReloadSceneList();
     return S().list;
 }
 

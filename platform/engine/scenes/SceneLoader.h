@@ -80,8 +80,9 @@ public:
     static constexpr const char* kSettingsPath = "Resources/Config/EngineSettings.json";
     static constexpr size_t kMaxScenes = 1000;
 
-    // The packaged list, read on first use (again after World::Reset or
-    // ReloadSceneList). Empty (logged) when missing or malformed.
+    // The packaged list, read on first use (again after World::Reset, a
+    // change of the packaged folder, or ReloadSceneList). Empty (logged) when
+    // missing or malformed.
     static const std::vector<SceneListEntry>& sceneList();
     static bool ReloadSceneList();
     // The build index of a listed scene, or -1.

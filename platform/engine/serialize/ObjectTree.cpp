@@ -821,4 +821,9 @@ json WriteObjectTreeJson(const std::vector<const GameObject*>& roots) {
 
 std::string WriteObjectTree(const std::vector<const GameObject*>& roots) { return WriteObjectTreeJson(roots).dump(2); }
 
+std::string WriteSceneObjects(Scene scene) {
+    std::vector<GameObject*> roots = scene.GetRootGameObjects();
+    return WriteObjectTree(std::vector<const GameObject*>(roots.begin(), roots.end()));
+}
+
 } // namespace Engine

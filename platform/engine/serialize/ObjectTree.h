@@ -100,5 +100,7 @@ private:
 // null, with a warning.
 nlohmann::json WriteObjectTreeJson(const std::vector<const GameObject*>& roots);
 std::string WriteObjectTree(const std::vector<const GameObject*>& roots);
+// A loaded scene's roots, in order: the scene-file form of what it holds now.
+std::string WriteSceneObjects(Scene scene);
 
 } // namespace Engine
