@@ -1,5 +1,6 @@
 #include "framework/foundation/FileMgr.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -150,6 +151,19 @@ TEST_P(FileMgrTest, ReadsFromSeveralThreadsAgree) {
 
 INSTANTIATE_TEST_SUITE_P(Package, FileMgrTest, ::testing::Values(PackageKind::Folder, PackageKind::Archive),
                          [](const auto& info) { return info.param == PackageKind::Folder ? "Folder" : "Archive"; });
+
+TEST(FileMgrArchivePath, TheSetPathWinsOverTheEnvironment) {
+    const char* saved = std::getenv(FileMgr::kPackageArchiveEnv);
+    const std::string before = saved != nullptr ? saved : "";
+    ::setenv(FileMgr::kPackageArchiveEnv, "/from/env.apk", 1);
+    EXPECT_EQ(FileMgr::PackageArchivePath(), "/from/env.apk");
+    FileMgr::SetPackageArchivePath("/set/by/run.apk");
+    EXPECT_EQ(FileMgr::PackageArchivePath(), "/set/by/run.apk");
+    FileMgr::SetPackageArchivePath({});
+    ::unsetenv(FileMgr::kPackageArchiveEnv);
+    EXPECT_EQ(FileMgr::PackageArchivePath(), "");
+    if (saved != nullptr) ::setenv(FileMgr::kPackageArchiveEnv, before.c_str(), 1);
+}
 
 TEST(FilePath, FoldersAreCreatedAndThePhotoFolderEndsInABackslash) {
     Engine::EngineTestScope engine;
