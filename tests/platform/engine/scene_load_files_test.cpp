@@ -27,7 +27,12 @@ protected:
             {"name": "Menu", "file": "Scenes/Menu.json"},
             {"name": "Level", "file": "Scenes/Level.json"},
             {"name": "Broken", "file": "Scenes/Broken.json"},
-            {"name": "Missing", "file": "Scenes/Missing.json"}]})");
+            {"name": "Missing", "file": "Scenes/Missing.json"},
+            {"name": "WrongRef", "file": "Scenes/WrongRef.json"}]})");
+        // Passes the check; fails while building (the reference's target has
+        // no HookCounter).
+        Write("Scenes/WrongRef.json", R"({"objects": [{"name": "A", "components": [{"class": "SerTest.AllKinds",
+            "fields": {"counter": {"object": "B"}}}]}, {"name": "B"}]})");
         Write("Resources/Config/EngineSettings.json", R"({"firstScene": "Menu"})");
         Write("Scenes/Menu.json", R"({"objects": [
             {"name": "Title", "components": [{"class": "SerTest.HookCounter", "fields": {"level": 1}}]},
@@ -160,6 +165,8 @@ TEST_F(SceneLoad, FailedLoadsChangeNothing) {
     EXPECT_FALSE(SceneLoader::LoadScene("Broken", LoadSceneMode::Single, &error).IsValid());
     EXPECT_EQ(error.ToString(), "Scenes/Broken.json: object \"Board/Cell\", component \"SerTest.HookCounter\", field \"level\": expected a whole number");
     EXPECT_FALSE(SceneLoader::LoadScene("Missing").IsValid());
+    EXPECT_FALSE(SceneLoader::LoadScene("WrongRef", LoadSceneMode::Single, &error).IsValid());
+    EXPECT_EQ(error.ToString(), "Scenes/WrongRef.json: object \"A\", component \"SerTest.AllKinds\", field \"counter\": reference to \"B\": it has no SerTest.HookCounter component");
     EXPECT_FALSE(SceneLoader::LoadScene("Nowhere").IsValid());
     auto op = SceneLoader::LoadSceneAsync("Broken");
     engine.RunFrames(2);
