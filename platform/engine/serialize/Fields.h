@@ -281,6 +281,8 @@ void RemapDeclaredReferences(Component& clone, const CloneMap& map);
 #define ENGINE_FIELDS_CONCAT(a, b) ENGINE_FIELDS_CONCAT2(a, b)
 
 // At namespace scope in the class's .cpp (DeclareFields must be public).
+// Components need it to be read from files; Record classes to be found from
+// a Record*; any other class may register to be found by FieldsOfType.
 #define ENGINE_REGISTER_FIELDS(Type)                                                                \
     namespace {                                                                                     \
     [[maybe_unused]] const bool ENGINE_FIELDS_CONCAT(s_FieldsRegistration_, __LINE__) =             \

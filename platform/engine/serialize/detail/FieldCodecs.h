@@ -204,9 +204,8 @@ bool RegisterFieldsOf() {
         e.fromComponent = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
     } else if constexpr (std::is_base_of_v<Record, T>) {
         e.fromRecord = [](Record* r) -> void* { return dynamic_cast<T*>(r); };
-    } else {
-        static_assert(kAlwaysFalse<T>, "ENGINE_REGISTER_FIELDS is for component and record classes");
     }
+    // Other plain classes are found by type only (FieldsOfType).
     return RegisterFields(e);
 }
 
