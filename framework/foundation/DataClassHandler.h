@@ -131,6 +131,8 @@ public:
             }
             m_SetAsidePending = false;
         }
+        std::error_code folderEc; // the folder may have been removed since it was made
+        std::filesystem::create_directories(persistentDataPath4Recorder(), folderEc);
         if (!SerializeHelper::SerializeJson(path, m_Data.get(), ENCRY)) {
             Log::e("Data save failed, kept for the next save:{0}", path);
             return false;

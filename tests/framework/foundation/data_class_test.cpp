@@ -147,7 +147,7 @@ TEST_F(DataClassTest, SavedEncipheredAndReloadedAfterARestart) {
     again.items.AddItemCount(7, -1); // a change deep in the tree marks the file
     EXPECT_TRUE(Handler::Save(false));
     EXPECT_EQ(Restart().items.GetItemCount(7), 2);
-    fs::remove(FilePathOf());
+    fs::remove_all(m_Engine.persistentFolder() + "/cache"); // even the folder is gone
     EXPECT_TRUE(Handler::Save(true));
     EXPECT_TRUE(fs::exists(FilePathOf()));
 }
