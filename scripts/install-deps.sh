@@ -8,7 +8,7 @@ PACKAGES=(
   nlohmann-json3-dev libfmt-dev libglm-dev
   libsqlite3-dev libssl-dev libzip-dev zlib1g-dev
   libpugixml-dev libutfcpp-dev libpng-dev
-  libboost-dev clang libclang-rt-14-dev
+  libboost-dev clang libclang-rt-14-dev libbullet-dev
 )
 
 missing=()
