@@ -4,10 +4,27 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/ui/Screen.h"
+#include "platform/engine/serialize/Fields.h"
 
 #include <cmath>
 
 namespace Engine {
+
+ENGINE_ENUM_NAMES(CameraClearFlags, {CameraClearFlags::Skybox, "Skybox"}, {CameraClearFlags::SolidColor, "SolidColor"},
+                  {CameraClearFlags::Depth, "Depth"}, {CameraClearFlags::Nothing, "Nothing"})
+
+void Camera::DeclareFields(FieldList<Camera>& f) {
+    f.Add("orthographic", &Camera::m_Orthographic)
+        .Add("orthographicSize", &Camera::m_OrthographicSize)
+        .Add("fieldOfView", &Camera::m_FieldOfView)
+        .Add("nearClipPlane", &Camera::m_Near)
+        .Add("farClipPlane", &Camera::m_Far)
+        .Add("depth", &Camera::m_Depth)
+        .Add("cullingMask", &Camera::m_CullingMask)
+        .Add("clearFlags", &Camera::m_ClearFlags)
+        .Add("backgroundColor", &Camera::m_Background)
+        .Add("rect", &Camera::m_Rect);
+}
 
 Camera* Camera::main() {
     for (Camera* c : Object::FindObjectsOfType<Camera>()) {
@@ -92,3 +109,4 @@ void Camera::Render() {
 } // namespace Engine
 
 ENGINE_REGISTER_COMPONENT(Engine::Camera)
+ENGINE_REGISTER_FIELDS(Engine::Camera)

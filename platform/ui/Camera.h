@@ -23,6 +23,7 @@ enum class CameraClearFlags : int { Skybox = 1, SolidColor = 2, Depth = 3, Nothi
 
 class Camera : public Component {
 public:
+    static void DeclareFields(FieldList<Camera>& f);
     // The first enabled camera on an active object tagged "MainCamera"
     // (search order), or null.
     static Camera* main();

@@ -7,10 +7,54 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
+#include "platform/engine/serialize/Fields.h"
 
 #include <cmath>
 
 namespace Engine {
+
+ENGINE_ENUM_NAMES(RenderMode, {RenderMode::ScreenSpaceOverlay, "ScreenSpaceOverlay"},
+                  {RenderMode::ScreenSpaceCamera, "ScreenSpaceCamera"}, {RenderMode::WorldSpace, "WorldSpace"})
+ENGINE_ENUM_NAMES(CanvasScaler::ScaleMode, {CanvasScaler::ScaleMode::ConstantPixelSize, "ConstantPixelSize"},
+                  {CanvasScaler::ScaleMode::ScaleWithScreenSize, "ScaleWithScreenSize"},
+                  {CanvasScaler::ScaleMode::ConstantPhysicalSize, "ConstantPhysicalSize"})
+ENGINE_ENUM_NAMES(CanvasScaler::ScreenMatchMode, {CanvasScaler::ScreenMatchMode::MatchWidthOrHeight, "MatchWidthOrHeight"},
+                  {CanvasScaler::ScreenMatchMode::Expand, "Expand"}, {CanvasScaler::ScreenMatchMode::Shrink, "Shrink"})
+ENGINE_ENUM_NAMES(CanvasScaler::Unit, {CanvasScaler::Unit::Centimeters, "Centimeters"},
+                  {CanvasScaler::Unit::Millimeters, "Millimeters"}, {CanvasScaler::Unit::Inches, "Inches"},
+                  {CanvasScaler::Unit::Points, "Points"}, {CanvasScaler::Unit::Picas, "Picas"})
+
+void Canvas::DeclareFields(FieldList<Canvas>& f) {
+    f.Add("renderMode", &Canvas::m_RenderMode)
+        .Add("worldCamera", &Canvas::m_WorldCamera)
+        .Add("planeDistance", &Canvas::m_PlaneDistance)
+        .Add("sortingOrder", &Canvas::m_SortingOrder)
+        .Add("overrideSorting", &Canvas::m_OverrideSorting)
+        .Add("pixelPerfect", &Canvas::m_PixelPerfect)
+        .Add("scaleFactor", &Canvas::m_ScaleFactor)
+        .Add("referencePixelsPerUnit", &Canvas::m_ReferencePixelsPerUnit);
+}
+
+void Canvas::RemapReferences(const CloneMap& map) { RemapDeclaredReferences(*this, map); }
+
+void CanvasScaler::DeclareFields(FieldList<CanvasScaler>& f) {
+    f.Add("uiScaleMode", &CanvasScaler::m_ScaleMode)
+        .Add("scaleFactor", &CanvasScaler::m_ScaleFactor)
+        .Add("referenceResolution", &CanvasScaler::m_ReferenceResolution)
+        .Add("screenMatchMode", &CanvasScaler::m_MatchMode)
+        .Add("matchWidthOrHeight", &CanvasScaler::m_Match)
+        .Add("physicalUnit", &CanvasScaler::m_Unit)
+        .Add("fallbackScreenDPI", &CanvasScaler::m_FallbackDpi)
+        .Add("defaultSpriteDPI", &CanvasScaler::m_SpriteDpi)
+        .Add("referencePixelsPerUnit", &CanvasScaler::m_ReferencePixelsPerUnit);
+}
+
+void CanvasGroup::DeclareFields(FieldList<CanvasGroup>& f) {
+    f.Add("alpha", &CanvasGroup::m_Alpha)
+        .Add("interactable", &CanvasGroup::m_Interactable)
+        .Add("blocksRaycasts", &CanvasGroup::m_BlocksRaycasts)
+        .Add("ignoreParentGroups", &CanvasGroup::m_IgnoreParentGroups);
+}
 
 void Canvas::Awake() { RectTransform::Ensure(gameObject()); }
 
@@ -201,3 +245,6 @@ bool CanvasGroup::BlocksRaycastsAt(const GameObject* go) {
 ENGINE_REGISTER_COMPONENT(Engine::Canvas)
 ENGINE_REGISTER_COMPONENT(Engine::CanvasScaler)
 ENGINE_REGISTER_COMPONENT(Engine::CanvasGroup)
+ENGINE_REGISTER_FIELDS(Engine::Canvas)
+ENGINE_REGISTER_FIELDS(Engine::CanvasScaler)
+ENGINE_REGISTER_FIELDS(Engine::CanvasGroup)

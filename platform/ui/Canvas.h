@@ -25,6 +25,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Math.h"
+#include "platform/ui/UIDefs.h"
 
 #include <vector>
 
@@ -37,6 +38,8 @@ enum class RenderMode : int { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, Wor
 
 class Canvas : public Component {
 public:
+    static void DeclareFields(FieldList<Canvas>& f);
+    void RemapReferences(const CloneMap& map) override;
     RenderMode renderMode() const { return m_RenderMode; }
     void renderMode(RenderMode m) { m_RenderMode = m; }
     Camera* worldCamera() const;
@@ -103,6 +106,7 @@ private:
 
 class CanvasScaler : public Component {
 public:
+    static void DeclareFields(FieldList<CanvasScaler>& f);
     enum class ScaleMode : int { ConstantPixelSize = 0, ScaleWithScreenSize = 1, ConstantPhysicalSize = 2 };
     enum class ScreenMatchMode : int { MatchWidthOrHeight = 0, Expand = 1, Shrink = 2 };
     enum class Unit : int { Centimeters = 0, Millimeters = 1, Inches = 2, Points = 3, Picas = 4 };
@@ -145,6 +149,7 @@ private:
 
 class CanvasGroup : public Component {
 public:
+    static void DeclareFields(FieldList<CanvasGroup>& f);
     float alpha() const { return m_Alpha; }
     void alpha(float v) { m_Alpha = Mathf::Clamp01(v); }
     bool interactable() const { return m_Interactable; }

@@ -23,7 +23,22 @@ void VertexHelper::AddUIVertexQuad(const UIVertex (&quad)[4]) {
     AddTriangle(start + 2, start + 3, start);
 }
 
+void Graphic::DeclareFields(FieldList<Graphic>& f) {
+    f.Add("color", &Graphic::m_Color).Add("raycastTarget", &Graphic::m_RaycastTarget).Add("material", &Graphic::m_MaterialRef);
+}
+
 void Graphic::Awake() { RectTransform::Ensure(gameObject()); }
+
+const std::shared_ptr<Material>& Graphic::material() const {
+    if (!m_Material && !m_MaterialRef.empty()) m_Material = m_MaterialRef.Get();
+    return m_Material;
+}
+
+void Graphic::material(std::shared_ptr<Material> m) {
+    m_MaterialRef = AssetRef<Material>(m ? m->path() : std::string());
+    m_Material = std::move(m);
+    SetMaterialDirty();
+}
 
 Canvas* Graphic::canvas() const {
     for (Transform* t = transform(); t; t = t->parent()) {
@@ -108,3 +123,4 @@ VertexHelper Graphic::BuildMesh() const {
 } // namespace Engine
 
 ENGINE_REGISTER_COMPONENT(Engine::EmptyGraphic)
+ENGINE_REGISTER_FIELDS(Engine::EmptyGraphic)

@@ -18,6 +18,7 @@
 #include "platform/assets/Material.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/serialize/Fields.h"
 
 #include <cstdint>
 #include <memory>
@@ -87,12 +88,14 @@ public:
 
 class Graphic : public Component {
 public:
+    // Fields: color, raycastTarget, material (an asset path).
+    static void DeclareFields(FieldList<Graphic>& f);
     Color color() const { return m_Color; }
     void color(Color c) { m_Color = c; SetVerticesDirty(); }
     bool raycastTarget() const { return m_RaycastTarget; }
     void raycastTarget(bool v) { m_RaycastTarget = v; }
-    const std::shared_ptr<Material>& material() const { return m_Material; }
-    void material(std::shared_ptr<Material> m) { m_Material = std::move(m); SetMaterialDirty(); }
+    const std::shared_ptr<Material>& material() const;
+    void material(std::shared_ptr<Material> m);
 
     // The nearest canvas on this object or above it, or null.
     Canvas* canvas() const;
@@ -124,7 +127,8 @@ protected:
 private:
     Color m_Color = Color::white();
     bool m_RaycastTarget = true;
-    std::shared_ptr<Material> m_Material;
+    mutable std::shared_ptr<Material> m_Material;
+    AssetRef<Material> m_MaterialRef;
     unsigned m_VerticesVersion = 0;
     unsigned m_MaterialVersion = 0;
     unsigned m_LayoutVersion = 0;

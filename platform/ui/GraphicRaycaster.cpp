@@ -60,6 +60,10 @@ const Camera* PointerEventData::pressEventCamera() const {
     return m ? m->eventCamera() : nullptr;
 }
 
+void GraphicRaycaster::DeclareFields(FieldList<GraphicRaycaster>& f) {
+    f.Add("hiddenLayerMask", &GraphicRaycaster::m_HiddenLayerMask).Add("ignoreReversedGraphics", &GraphicRaycaster::m_IgnoreReversed);
+}
+
 Canvas* GraphicRaycaster::canvas() const { return gameObject()->GetComponent<Canvas>(); }
 
 Camera* GraphicRaycaster::eventCamera() const {
@@ -135,3 +139,4 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
 } // namespace Engine
 
 ENGINE_REGISTER_COMPONENT(Engine::GraphicRaycaster)
+ENGINE_REGISTER_FIELDS(Engine::GraphicRaycaster)

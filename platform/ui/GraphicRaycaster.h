@@ -30,6 +30,7 @@ class Canvas;
 
 class GraphicRaycaster : public Component {
 public:
+    static void DeclareFields(FieldList<GraphicRaycaster>& f);
     int hiddenLayerMask() const { return m_HiddenLayerMask; }
     void hiddenLayerMask(int mask) { m_HiddenLayerMask = mask; }
     // Skip graphics facing away from the camera.

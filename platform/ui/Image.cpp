@@ -9,6 +9,51 @@
 
 namespace Engine {
 
+ENGINE_ENUM_NAMES(Image::Type, {Image::Type::Simple, "Simple"}, {Image::Type::Sliced, "Sliced"},
+                  {Image::Type::Tiled, "Tiled"}, {Image::Type::Filled, "Filled"})
+ENGINE_ENUM_NAMES(Image::FillMethod, {Image::FillMethod::Horizontal, "Horizontal"}, {Image::FillMethod::Vertical, "Vertical"},
+                  {Image::FillMethod::Radial90, "Radial90"}, {Image::FillMethod::Radial180, "Radial180"},
+                  {Image::FillMethod::Radial360, "Radial360"})
+
+void Image::DeclareFields(FieldList<Image>& f) {
+    f.Inherit<Graphic>()
+        .Add("sprite", &Image::m_SpriteRef)
+        .Add("type", &Image::m_Type)
+        .Add("fillMethod", &Image::m_FillMethod)
+        .Add("fillAmount", &Image::m_FillAmount)
+        .Add("fillOrigin", &Image::m_FillOrigin)
+        .Add("fillClockwise", &Image::m_FillClockwise)
+        .Add("fillCenter", &Image::m_FillCenter)
+        .Add("preserveAspect", &Image::m_PreserveAspect)
+        .Add("alphaHitTestMinimumThreshold", &Image::m_AlphaThreshold);
+}
+
+const std::shared_ptr<Sprite>& Image::sprite() const {
+    if (!m_Sprite && !m_SpriteRef.empty()) m_Sprite = m_SpriteRef.Get();
+    return m_Sprite;
+}
+
+void Image::sprite(std::shared_ptr<Sprite> s) {
+    m_SpriteRef = AssetRef<Sprite>(s ? s->path() : std::string());
+    m_Sprite = std::move(s);
+    SetAllDirty();
+}
+
+void RawImage::DeclareFields(FieldList<RawImage>& f) {
+    f.Inherit<Graphic>().Add("texture", &RawImage::m_TextureRef).Add("uvRect", &RawImage::m_UvRect);
+}
+
+const std::shared_ptr<Texture>& RawImage::texture() const {
+    if (!m_Texture && !m_TextureRef.empty()) m_Texture = m_TextureRef.Get();
+    return m_Texture;
+}
+
+void RawImage::texture(std::shared_ptr<Texture> t) {
+    m_TextureRef = AssetRef<Texture>(t ? t->path() : std::string());
+    m_Texture = std::move(t);
+    SetAllDirty();
+}
+
 void Image::fillAmount(float v) {
     m_FillAmount = std::isnan(v) ? 0.0f : Mathf::Clamp01(v);
     SetVerticesDirty();
@@ -83,10 +128,11 @@ void Image::OnPopulateMesh(VertexHelper& vh) const {
 }
 
 void RawImage::SetNativeSize() {
-    if (!m_Texture) return;
+    const std::shared_ptr<Texture>& tex = texture();
+    if (!tex) return;
     RectTransform* rt = rectTransform();
     rt->anchorMax(rt->anchorMin());
-    rt->sizeDelta({m_Texture->width() * m_UvRect.width, m_Texture->height() * m_UvRect.height});
+    rt->sizeDelta({tex->width() * m_UvRect.width, tex->height() * m_UvRect.height});
 }
 
 void RawImage::OnPopulateMesh(VertexHelper& vh) const {
@@ -107,3 +153,5 @@ void RawImage::OnPopulateMesh(VertexHelper& vh) const {
 
 ENGINE_REGISTER_COMPONENT(Engine::Image)
 ENGINE_REGISTER_COMPONENT(Engine::RawImage)
+ENGINE_REGISTER_FIELDS(Engine::Image)
+ENGINE_REGISTER_FIELDS(Engine::RawImage)

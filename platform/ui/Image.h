@@ -20,13 +20,17 @@ namespace Engine {
 
 class Image : public Graphic, public ICanvasRaycastFilter, public ILayoutElement {
 public:
+    // Fields: the graphic's, sprite (an asset path), type, fillMethod,
+    // fillAmount, fillOrigin, fillClockwise, fillCenter, preserveAspect,
+    // alphaHitTestMinimumThreshold.
+    static void DeclareFields(FieldList<Image>& f);
     enum class Type : int { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
     enum class FillMethod : int { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4 };
 
-    const std::shared_ptr<Sprite>& sprite() const { return m_Sprite; }
-    void sprite(std::shared_ptr<Sprite> s) { m_Sprite = std::move(s); SetAllDirty(); }
+    const std::shared_ptr<Sprite>& sprite() const;
+    void sprite(std::shared_ptr<Sprite> s);
     // Shown instead of sprite() while set.
-    const std::shared_ptr<Sprite>& overrideSprite() const { return m_Override ? m_Override : m_Sprite; }
+    const std::shared_ptr<Sprite>& overrideSprite() const { return m_Override ? m_Override : sprite(); }
     void overrideSprite(std::shared_ptr<Sprite> s) { m_Override = std::move(s); SetAllDirty(); }
     Type type() const { return m_Type; }
     void type(Type t) { m_Type = t; SetVerticesDirty(); }
@@ -59,7 +63,8 @@ protected:
     void OnPopulateMesh(VertexHelper& vh) const override;
 
 private:
-    std::shared_ptr<Sprite> m_Sprite;
+    mutable std::shared_ptr<Sprite> m_Sprite;
+    AssetRef<Sprite> m_SpriteRef;
     std::shared_ptr<Sprite> m_Override;
     Type m_Type = Type::Simple;
     FillMethod m_FillMethod = FillMethod::Radial360;
@@ -73,8 +78,10 @@ private:
 
 class RawImage : public Graphic {
 public:
-    const std::shared_ptr<Texture>& texture() const { return m_Texture; }
-    void texture(std::shared_ptr<Texture> t) { m_Texture = std::move(t); SetAllDirty(); }
+    // Fields: the graphic's, texture (an asset path), uvRect.
+    static void DeclareFields(FieldList<RawImage>& f);
+    const std::shared_ptr<Texture>& texture() const;
+    void texture(std::shared_ptr<Texture> t);
     // The part of the texture shown, normalised.
     Rect uvRect() const { return m_UvRect; }
     void uvRect(Rect r) { m_UvRect = r; SetVerticesDirty(); }
@@ -85,7 +92,8 @@ protected:
     void OnPopulateMesh(VertexHelper& vh) const override;
 
 private:
-    std::shared_ptr<Texture> m_Texture;
+    mutable std::shared_ptr<Texture> m_Texture;
+    AssetRef<Texture> m_TextureRef;
     Rect m_UvRect{0, 0, 1, 1};
 };
 

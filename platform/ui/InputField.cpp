@@ -4,6 +4,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Text.h"
+#include "platform/engine/serialize/Fields.h"
 
 #include <vector>
 
@@ -34,6 +35,28 @@ bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 } // namespace
+
+ENGINE_ENUM_NAMES(InputField::ContentType, {InputField::ContentType::Standard, "Standard"},
+                  {InputField::ContentType::Autocorrected, "Autocorrected"},
+                  {InputField::ContentType::IntegerNumber, "IntegerNumber"},
+                  {InputField::ContentType::DecimalNumber, "DecimalNumber"},
+                  {InputField::ContentType::Alphanumeric, "Alphanumeric"}, {InputField::ContentType::Name, "Name"},
+                  {InputField::ContentType::EmailAddress, "EmailAddress"}, {InputField::ContentType::Password, "Password"},
+                  {InputField::ContentType::Pin, "Pin"}, {InputField::ContentType::Custom, "Custom"})
+ENGINE_ENUM_NAMES(InputField::LineType, {InputField::LineType::SingleLine, "SingleLine"},
+                  {InputField::LineType::MultiLineSubmit, "MultiLineSubmit"},
+                  {InputField::LineType::MultiLineNewline, "MultiLineNewline"})
+
+void InputField::DeclareFields(FieldList<InputField>& f) {
+    f.Inherit<Selectable>()
+        .Add("text", &InputField::m_Text)
+        .Add("characterLimit", &InputField::m_CharacterLimit)
+        .Add("contentType", &InputField::m_ContentType)
+        .Add("lineType", &InputField::m_LineType)
+        .Add("readOnly", &InputField::m_ReadOnly)
+        .Add("textComponent", &InputField::m_TextComponent)
+        .Add("placeholder", &InputField::m_Placeholder);
+}
 
 bool InputField::Accepts(char32_t c, const std::string& before) const {
     if (c == '\n' || c == '\r') return m_LineType != LineType::SingleLine;
@@ -140,3 +163,4 @@ void InputField::Update() {
 } // namespace Engine
 
 ENGINE_REGISTER_COMPONENT(Engine::InputField)
+ENGINE_REGISTER_FIELDS(Engine::InputField)

@@ -30,6 +30,9 @@ public:
         Name = 5, EmailAddress = 6, Password = 7, Pin = 8, Custom = 9,
     };
     enum class LineType : int { SingleLine = 0, MultiLineSubmit = 1, MultiLineNewline = 2 };
+    // Fields: the selectable's, text, characterLimit, contentType, lineType,
+    // readOnly, textComponent, placeholder.
+    static void DeclareFields(FieldList<InputField>& f);
 
     const std::string& text() const { return m_Text; }
     void text(std::string value) { SetText(std::move(value), true); }

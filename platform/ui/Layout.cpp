@@ -56,6 +56,58 @@ float LayoutUtility::GetPreferredSize(const RectTransform* rt, int axis) {
 }
 float LayoutUtility::GetFlexibleSize(const RectTransform* rt, int axis) { return LayoutProperty(rt, 0, &PickFlexible, axis); }
 
+// ---- fields -------------------------------------------------------------------------
+
+ENGINE_ENUM_NAMES(GridLayoutGroup::Corner, {GridLayoutGroup::Corner::UpperLeft, "UpperLeft"},
+                  {GridLayoutGroup::Corner::UpperRight, "UpperRight"}, {GridLayoutGroup::Corner::LowerLeft, "LowerLeft"},
+                  {GridLayoutGroup::Corner::LowerRight, "LowerRight"})
+ENGINE_ENUM_NAMES(GridLayoutGroup::Axis, {GridLayoutGroup::Axis::Horizontal, "Horizontal"},
+                  {GridLayoutGroup::Axis::Vertical, "Vertical"})
+ENGINE_ENUM_NAMES(GridLayoutGroup::Constraint, {GridLayoutGroup::Constraint::Flexible, "Flexible"},
+                  {GridLayoutGroup::Constraint::FixedColumnCount, "FixedColumnCount"},
+                  {GridLayoutGroup::Constraint::FixedRowCount, "FixedRowCount"})
+ENGINE_ENUM_NAMES(ContentSizeFitter::FitMode, {ContentSizeFitter::FitMode::Unconstrained, "Unconstrained"},
+                  {ContentSizeFitter::FitMode::MinSize, "MinSize"},
+                  {ContentSizeFitter::FitMode::PreferredSize, "PreferredSize"})
+
+void LayoutElement::DeclareFields(FieldList<LayoutElement>& f) {
+    f.Add("ignoreLayout", &LayoutElement::m_IgnoreLayout)
+        .Add("minWidth", &LayoutElement::m_MinWidth)
+        .Add("minHeight", &LayoutElement::m_MinHeight)
+        .Add("preferredWidth", &LayoutElement::m_PreferredWidth)
+        .Add("preferredHeight", &LayoutElement::m_PreferredHeight)
+        .Add("flexibleWidth", &LayoutElement::m_FlexibleWidth)
+        .Add("flexibleHeight", &LayoutElement::m_FlexibleHeight)
+        .Add("layoutPriority", &LayoutElement::m_Priority);
+}
+
+void LayoutGroup::DeclareFields(FieldList<LayoutGroup>& f) {
+    f.Add("padding", &LayoutGroup::m_Padding).Add("childAlignment", &LayoutGroup::m_ChildAlignment);
+}
+
+void HorizontalOrVerticalLayoutGroup::DeclareFields(FieldList<HorizontalOrVerticalLayoutGroup>& f) {
+    f.Inherit<LayoutGroup>()
+        .Add("spacing", &HorizontalOrVerticalLayoutGroup::m_Spacing)
+        .Add("childForceExpandWidth", &HorizontalOrVerticalLayoutGroup::m_ForceExpandWidth)
+        .Add("childForceExpandHeight", &HorizontalOrVerticalLayoutGroup::m_ForceExpandHeight)
+        .Add("childControlWidth", &HorizontalOrVerticalLayoutGroup::m_ControlWidth)
+        .Add("childControlHeight", &HorizontalOrVerticalLayoutGroup::m_ControlHeight);
+}
+
+void GridLayoutGroup::DeclareFields(FieldList<GridLayoutGroup>& f) {
+    f.Inherit<LayoutGroup>()
+        .Add("cellSize", &GridLayoutGroup::m_CellSize)
+        .Add("spacing", &GridLayoutGroup::m_Spacing)
+        .Add("startCorner", &GridLayoutGroup::m_StartCorner)
+        .Add("startAxis", &GridLayoutGroup::m_StartAxis)
+        .Add("constraint", &GridLayoutGroup::m_Constraint)
+        .Add("constraintCount", &GridLayoutGroup::m_ConstraintCount);
+}
+
+void ContentSizeFitter::DeclareFields(FieldList<ContentSizeFitter>& f) {
+    f.Add("horizontalFit", &ContentSizeFitter::m_HorizontalFit).Add("verticalFit", &ContentSizeFitter::m_VerticalFit);
+}
+
 // ---- LayoutGroup ------------------------------------------------------------------
 
 void LayoutGroup::Awake() { RectTransform::Ensure(gameObject()); }
@@ -118,7 +170,7 @@ void LayoutGroup::SetChildAlongAxis(RectTransform* child, int axis, float pos) {
 
 void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child, int axis, float& min, float& preferred,
                                                     float& flexible) const {
-    if (!m_Control[axis]) {
+    if (!Control(axis)) {
         min = Get(child->rect().size(), axis);
         preferred = min;
         flexible = 0;
@@ -127,7 +179,7 @@ void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child, int ax
         preferred = LayoutUtility::GetPreferredSize(child, axis);
         flexible = LayoutUtility::GetFlexibleSize(child, axis);
     }
-    if (m_ForceExpand[axis]) flexible = std::max(flexible, 1.0f);
+    if (ForceExpand(axis)) flexible = std::max(flexible, 1.0f);
 }
 
 void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool isVertical) {
@@ -169,7 +221,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
             GetChildSizes(child, axis, mn, pf, fx);
             float required = Mathf::Clamp(inner, mn, fx > 0 ? size : pf);
             float start = GetStartOffset(axis, required);
-            if (m_Control[axis]) {
+            if (Control(axis)) {
                 SetChildAlongAxis(child, axis, start, required);
             } else {
                 float offsetInCell = (required - Get(child->rect().size(), axis)) * alignment;
@@ -193,7 +245,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
         float mn, pf, fx;
         GetChildSizes(child, axis, mn, pf, fx);
         float childSize = Mathf::LerpUnclamped(mn, pf, minMaxLerp) + fx * itemFlexibleMultiplier;
-        if (m_Control[axis]) {
+        if (Control(axis)) {
             SetChildAlongAxis(child, axis, pos, childSize);
         } else {
             float own = Get(child->rect().size(), axis);
@@ -299,7 +351,7 @@ void GridLayoutGroup::SetLayoutVertical() {
 // ---- ContentSizeFitter -------------------------------------------------------------
 
 void ContentSizeFitter::SetLayout(int axis) {
-    FitMode mode = m_Fit[axis];
+    FitMode mode = axis == 0 ? m_HorizontalFit : m_VerticalFit;
     if (mode == FitMode::Unconstrained) return;
     RectTransform* rt = RectTransform::Ensure(gameObject());
     float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(rt, axis) : LayoutUtility::GetPreferredSize(rt, axis);
@@ -353,3 +405,8 @@ ENGINE_REGISTER_COMPONENT(Engine::HorizontalLayoutGroup)
 ENGINE_REGISTER_COMPONENT(Engine::VerticalLayoutGroup)
 ENGINE_REGISTER_COMPONENT(Engine::GridLayoutGroup)
 ENGINE_REGISTER_COMPONENT(Engine::ContentSizeFitter)
+ENGINE_REGISTER_FIELDS(Engine::LayoutElement)
+ENGINE_REGISTER_FIELDS(Engine::HorizontalLayoutGroup)
+ENGINE_REGISTER_FIELDS(Engine::VerticalLayoutGroup)
+ENGINE_REGISTER_FIELDS(Engine::GridLayoutGroup)
+ENGINE_REGISTER_FIELDS(Engine::ContentSizeFitter)

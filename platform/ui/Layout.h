@@ -36,28 +36,31 @@ class RectTransform;
 
 class LayoutElement : public Component, public ILayoutElement {
 public:
+    // Fields: ignoreLayout, minWidth, minHeight, preferredWidth,
+    // preferredHeight, flexibleWidth, flexibleHeight, layoutPriority.
+    static void DeclareFields(FieldList<LayoutElement>& f);
     bool ignoreLayout() const { return m_IgnoreLayout; }
     void ignoreLayout(bool v) { m_IgnoreLayout = v; }
-    float minWidth() const override { return m_Min.x; }
-    void minWidth(float v) { m_Min.x = v; }
-    float minHeight() const override { return m_Min.y; }
-    void minHeight(float v) { m_Min.y = v; }
-    float preferredWidth() const override { return m_Preferred.x; }
-    void preferredWidth(float v) { m_Preferred.x = v; }
-    float preferredHeight() const override { return m_Preferred.y; }
-    void preferredHeight(float v) { m_Preferred.y = v; }
-    float flexibleWidth() const override { return m_Flexible.x; }
-    void flexibleWidth(float v) { m_Flexible.x = v; }
-    float flexibleHeight() const override { return m_Flexible.y; }
-    void flexibleHeight(float v) { m_Flexible.y = v; }
+    float minWidth() const override { return m_MinWidth; }
+    void minWidth(float v) { m_MinWidth = v; }
+    float minHeight() const override { return m_MinHeight; }
+    void minHeight(float v) { m_MinHeight = v; }
+    float preferredWidth() const override { return m_PreferredWidth; }
+    void preferredWidth(float v) { m_PreferredWidth = v; }
+    float preferredHeight() const override { return m_PreferredHeight; }
+    void preferredHeight(float v) { m_PreferredHeight = v; }
+    float flexibleWidth() const override { return m_FlexibleWidth; }
+    void flexibleWidth(float v) { m_FlexibleWidth = v; }
+    float flexibleHeight() const override { return m_FlexibleHeight; }
+    void flexibleHeight(float v) { m_FlexibleHeight = v; }
     int layoutPriority() const override { return m_Priority; }
     void layoutPriority(int v) { m_Priority = v; }
 
 private:
     bool m_IgnoreLayout = false;
-    Vector2 m_Min{-1, -1};
-    Vector2 m_Preferred{-1, -1};
-    Vector2 m_Flexible{-1, -1};
+    float m_MinWidth = -1, m_MinHeight = -1;
+    float m_PreferredWidth = -1, m_PreferredHeight = -1;
+    float m_FlexibleWidth = -1, m_FlexibleHeight = -1;
     int m_Priority = 1;
 };
 
@@ -70,6 +73,8 @@ public:
 
 class LayoutGroup : public Component, public ILayoutElement {
 public:
+    // Fields: padding, childAlignment.
+    static void DeclareFields(FieldList<LayoutGroup>& f);
     RectOffset padding() const { return m_Padding; }
     void padding(RectOffset p) { m_Padding = p; }
     TextAnchor childAlignment() const { return m_ChildAlignment; }
@@ -107,16 +112,19 @@ protected:
 
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
 public:
+    // Fields: the group's, spacing, childForceExpandWidth,
+    // childForceExpandHeight, childControlWidth, childControlHeight.
+    static void DeclareFields(FieldList<HorizontalOrVerticalLayoutGroup>& f);
     float spacing() const { return m_Spacing; }
     void spacing(float v) { m_Spacing = v; }
-    bool childForceExpandWidth() const { return m_ForceExpand[0]; }
-    void childForceExpandWidth(bool v) { m_ForceExpand[0] = v; }
-    bool childForceExpandHeight() const { return m_ForceExpand[1]; }
-    void childForceExpandHeight(bool v) { m_ForceExpand[1] = v; }
-    bool childControlWidth() const { return m_Control[0]; }
-    void childControlWidth(bool v) { m_Control[0] = v; }
-    bool childControlHeight() const { return m_Control[1]; }
-    void childControlHeight(bool v) { m_Control[1] = v; }
+    bool childForceExpandWidth() const { return m_ForceExpandWidth; }
+    void childForceExpandWidth(bool v) { m_ForceExpandWidth = v; }
+    bool childForceExpandHeight() const { return m_ForceExpandHeight; }
+    void childForceExpandHeight(bool v) { m_ForceExpandHeight = v; }
+    bool childControlWidth() const { return m_ControlWidth; }
+    void childControlWidth(bool v) { m_ControlWidth = v; }
+    bool childControlHeight() const { return m_ControlHeight; }
+    void childControlHeight(bool v) { m_ControlHeight = v; }
 
 protected:
     void CalcAlongAxis(int axis, bool isVertical);
@@ -125,13 +133,20 @@ protected:
 private:
     void GetChildSizes(RectTransform* child, int axis, float& min, float& preferred, float& flexible) const;
 
+    bool ForceExpand(int axis) const { return axis == 0 ? m_ForceExpandWidth : m_ForceExpandHeight; }
+    bool Control(int axis) const { return axis == 0 ? m_ControlWidth : m_ControlHeight; }
+
     float m_Spacing = 0;
-    bool m_ForceExpand[2] = {true, true};
-    bool m_Control[2] = {false, false};
+    bool m_ForceExpandWidth = true;
+    bool m_ForceExpandHeight = true;
+    bool m_ControlWidth = false;
+    bool m_ControlHeight = false;
 };
 
+// (Each declares its fields itself: the shared base is abstract.)
 class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
 public:
+    static void DeclareFields(FieldList<HorizontalLayoutGroup>& f) { f.Inherit<HorizontalOrVerticalLayoutGroup>(); }
     void CalculateLayoutInputHorizontal() override { CalcAlongAxis(0, false); }
     void CalculateLayoutInputVertical() override { CalcAlongAxis(1, false); }
     void SetLayoutHorizontal() override { SetChildrenAlongAxis(0, false); }
@@ -140,6 +155,7 @@ public:
 
 class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
 public:
+    static void DeclareFields(FieldList<VerticalLayoutGroup>& f) { f.Inherit<HorizontalOrVerticalLayoutGroup>(); }
     void CalculateLayoutInputHorizontal() override { CalcAlongAxis(0, true); }
     void CalculateLayoutInputVertical() override { CalcAlongAxis(1, true); }
     void SetLayoutHorizontal() override { SetChildrenAlongAxis(0, true); }
@@ -152,6 +168,9 @@ public:
     enum class Corner : int { UpperLeft = 0, UpperRight = 1, LowerLeft = 2, LowerRight = 3 };
     enum class Axis : int { Horizontal = 0, Vertical = 1 };
     enum class Constraint : int { Flexible = 0, FixedColumnCount = 1, FixedRowCount = 2 };
+    // Fields: the group's, cellSize, spacing, startCorner, startAxis,
+    // constraint, constraintCount.
+    static void DeclareFields(FieldList<GridLayoutGroup>& f);
 
     Vector2 cellSize() const { return m_CellSize; }
     void cellSize(Vector2 v) { m_CellSize = v; }
@@ -185,14 +204,17 @@ private:
 class ContentSizeFitter : public Component {
 public:
     enum class FitMode : int { Unconstrained = 0, MinSize = 1, PreferredSize = 2 };
-    FitMode horizontalFit() const { return m_Fit[0]; }
-    void horizontalFit(FitMode m) { m_Fit[0] = m; }
-    FitMode verticalFit() const { return m_Fit[1]; }
-    void verticalFit(FitMode m) { m_Fit[1] = m; }
+    // Fields: horizontalFit, verticalFit.
+    static void DeclareFields(FieldList<ContentSizeFitter>& f);
+    FitMode horizontalFit() const { return m_HorizontalFit; }
+    void horizontalFit(FitMode m) { m_HorizontalFit = m; }
+    FitMode verticalFit() const { return m_VerticalFit; }
+    void verticalFit(FitMode m) { m_VerticalFit = m; }
     void SetLayout(int axis);
 
 private:
-    FitMode m_Fit[2] = {FitMode::Unconstrained, FitMode::Unconstrained};
+    FitMode m_HorizontalFit = FitMode::Unconstrained;
+    FitMode m_VerticalFit = FitMode::Unconstrained;
 };
 
 class LayoutRebuilder {

@@ -9,6 +9,8 @@
 
 namespace Engine {
 
+void Mask::DeclareFields(FieldList<Mask>& f) { f.Add("showMaskGraphic", &Mask::m_ShowMaskGraphic); }
+
 bool Mask::MaskEnabled() const { return isActiveAndEnabled() && gameObject()->GetComponent<Graphic>() != nullptr; }
 
 bool Mask::IsRaycastLocationValid(Vector2 screenPoint, const Camera* eventCamera) const {
@@ -51,4 +53,5 @@ bool RectMask2D::IsVisibleThroughMasks(const Graphic* g) {
 } // namespace Engine
 
 ENGINE_REGISTER_COMPONENT(Engine::Mask)
+ENGINE_REGISTER_FIELDS(Engine::Mask)
 ENGINE_REGISTER_COMPONENT(Engine::RectMask2D)

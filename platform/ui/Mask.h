@@ -11,6 +11,7 @@ namespace Engine {
 
 class Mask : public Component, public ICanvasRaycastFilter {
 public:
+    static void DeclareFields(FieldList<Mask>& f);
     bool showMaskGraphic() const { return m_ShowMaskGraphic; }
     void showMaskGraphic(bool v) { m_ShowMaskGraphic = v; }
     // Active, enabled and with a graphic on its object.

@@ -5,6 +5,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
+#include "platform/engine/serialize/Fields.h"
 
 #include <cmath>
 #include <vector>
@@ -37,6 +38,14 @@ RectTransform* RectTransform::Ensure(GameObject* go) {
 }
 
 void RectTransform::Awake() { Sync(); }
+
+void RectTransform::DeclareFields(FieldList<RectTransform>& f) {
+    f.Add("anchorMin", &RectTransform::m_AnchorMin)
+        .Add("anchorMax", &RectTransform::m_AnchorMax)
+        .Add("pivot", &RectTransform::m_Pivot)
+        .Add("sizeDelta", &RectTransform::m_SizeDelta)
+        .Add("anchoredPosition", &RectTransform::m_FileAnchored);
+}
 
 RectTransform* RectTransform::parentRect() const {
     Transform* p = transform()->parent();
@@ -82,6 +91,13 @@ void RectTransform::Sync() const {
         m_Bound = true;
         return;
     }
+    if (!m_Bound && !std::isnan(m_FileAnchored.x) && !std::isnan(m_FileAnchored.y)) {
+        m_AnchoredPosition = m_FileAnchored;
+        m_FileAnchored = {NAN, NAN};
+        WriteLocal();
+        return;
+    }
+    m_FileAnchored = {NAN, NAN};
     Vector2 cur = XY(transform()->localPosition());
     if (!m_Bound || !Same(cur, m_LastLocal)) {
         // First look, or the object was moved directly: adopt the position.
@@ -218,3 +234,4 @@ bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform* rec
 } // namespace Engine
 
 ENGINE_REGISTER_COMPONENT(Engine::RectTransform)
+ENGINE_REGISTER_FIELDS(Engine::RectTransform)

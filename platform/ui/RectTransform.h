@@ -24,6 +24,8 @@
 #include "platform/engine/Math.h"
 #include "platform/ui/UIDefs.h"
 
+#include <cmath>
+
 #include <array>
 #include <string>
 
@@ -34,6 +36,10 @@ class Transform;
 
 class RectTransform : public Component {
 public:
+    // Fields: anchorMin, anchorMax, pivot, sizeDelta, and anchoredPosition,
+    // which (when given) places the object at its first settling instead of
+    // the file's local position.
+    static void DeclareFields(FieldList<RectTransform>& f);
     // A new object with a RectTransform (under `parent` when given, local
     // placement zero).
     static RectTransform* Create(std::string name, Transform* parent = nullptr);
@@ -97,6 +103,7 @@ private:
     mutable Vector2 m_AnchoredPosition;
     mutable Vector2 m_LastLocal;
     mutable bool m_Bound = false; // m_LastLocal was taken from the transform
+    mutable Vector2 m_FileAnchored{NAN, NAN}; // from a file, applied at the first settling
 };
 
 // Conversions between screen points and rects.

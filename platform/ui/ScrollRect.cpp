@@ -5,6 +5,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/engine/serialize/Fields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +40,23 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 }
 
 } // namespace
+
+ENGINE_ENUM_NAMES(ScrollRect::MovementType, {ScrollRect::MovementType::Unrestricted, "Unrestricted"},
+                  {ScrollRect::MovementType::Elastic, "Elastic"}, {ScrollRect::MovementType::Clamped, "Clamped"})
+
+void ScrollRect::DeclareFields(FieldList<ScrollRect>& f) {
+    f.Add("content", &ScrollRect::m_Content)
+        .Add("viewport", &ScrollRect::m_Viewport)
+        .Add("horizontal", &ScrollRect::m_Horizontal)
+        .Add("vertical", &ScrollRect::m_Vertical)
+        .Add("movementType", &ScrollRect::m_MovementType)
+        .Add("elasticity", &ScrollRect::m_Elasticity)
+        .Add("inertia", &ScrollRect::m_Inertia)
+        .Add("decelerationRate", &ScrollRect::m_DecelerationRate)
+        .Add("scrollSensitivity", &ScrollRect::m_ScrollSensitivity);
+}
+
+void ScrollRect::RemapReferences(const CloneMap& map) { RemapDeclaredReferences(*this, map); }
 
 RectTransform* ScrollRect::viewRect() const {
     if (RectTransform* v = m_Viewport.Get()) return v;
@@ -256,3 +274,4 @@ void ScrollRect::LateUpdate() {
 } // namespace Engine
 
 ENGINE_REGISTER_COMPONENT(Engine::ScrollRect)
+ENGINE_REGISTER_FIELDS(Engine::ScrollRect)

@@ -16,6 +16,7 @@
 #include "platform/engine/Math.h"
 #include "platform/ui/EventData.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UIDefs.h"
 #include "platform/ui/UIEvent.h"
 
 namespace Engine {
@@ -30,6 +31,10 @@ class ScrollRect : public Component,
                    public IScrollHandler {
 public:
     enum class MovementType : int { Unrestricted = 0, Elastic = 1, Clamped = 2 };
+    // Fields: content, viewport, horizontal, vertical, movementType,
+    // elasticity, inertia, decelerationRate, scrollSensitivity.
+    static void DeclareFields(FieldList<ScrollRect>& f);
+    void RemapReferences(const CloneMap& map) override;
 
     RectTransform* content() const { return m_Content.Get(); }
     void content(RectTransform* rt) { m_Content = rt; m_HasNotified = false; UpdatePrevData(); }

@@ -4,8 +4,21 @@
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/engine/serialize/Fields.h"
 
 namespace Engine {
+
+ENGINE_ENUM_NAMES(Selectable::Transition, {Selectable::Transition::None, "None"},
+                  {Selectable::Transition::ColorTint, "ColorTint"}, {Selectable::Transition::SpriteSwap, "SpriteSwap"},
+                  {Selectable::Transition::Animation, "Animation"})
+
+void Selectable::DeclareFields(FieldList<Selectable>& f) {
+    f.Add("interactable", &Selectable::m_Interactable)
+        .Add("targetGraphic", &Selectable::m_TargetGraphic)
+        .Add("transition", &Selectable::m_Transition);
+}
+
+void Selectable::RemapReferences(const CloneMap& map) { RemapDeclaredReferences(*this, map); }
 
 void Selectable::Awake() {
     if (!m_TargetGraphic) m_TargetGraphic = gameObject()->GetComponent<Graphic>();
@@ -52,3 +65,4 @@ void Button::Press() {
 } // namespace Engine
 
 ENGINE_REGISTER_COMPONENT(Engine::Button)
+ENGINE_REGISTER_FIELDS(Engine::Button)

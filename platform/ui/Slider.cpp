@@ -3,6 +3,7 @@
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/engine/serialize/Fields.h"
 
 #include <cmath>
 
@@ -10,6 +11,21 @@ namespace Engine {
 namespace {
 void SetAxis(Vector2& v, int axis, float f) { (axis == 0 ? v.x : v.y) = f; }
 } // namespace
+
+ENGINE_ENUM_NAMES(Slider::Direction, {Slider::Direction::LeftToRight, "LeftToRight"},
+                  {Slider::Direction::RightToLeft, "RightToLeft"}, {Slider::Direction::BottomToTop, "BottomToTop"},
+                  {Slider::Direction::TopToBottom, "TopToBottom"})
+
+void Slider::DeclareFields(FieldList<Slider>& f) {
+    f.Inherit<Selectable>()
+        .Add("minValue", &Slider::m_Min)
+        .Add("maxValue", &Slider::m_Max)
+        .Add("wholeNumbers", &Slider::m_WholeNumbers)
+        .Add("value", &Slider::m_Value)
+        .Add("direction", &Slider::m_Direction)
+        .Add("fillRect", &Slider::m_FillRect)
+        .Add("handleRect", &Slider::m_HandleRect);
+}
 
 float Slider::ClampValue(float v) const {
     if (std::isnan(v)) v = m_Min;
@@ -87,3 +103,4 @@ void Slider::OnDrag(PointerEventData& e) {
 } // namespace Engine
 
 ENGINE_REGISTER_COMPONENT(Engine::Slider)
+ENGINE_REGISTER_FIELDS(Engine::Slider)

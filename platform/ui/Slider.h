@@ -20,6 +20,9 @@ class RectTransform;
 class Slider : public Selectable, public IDragHandler, public IInitializePotentialDragHandler {
 public:
     enum class Direction : int { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3 };
+    // Fields: the selectable's, minValue, maxValue, wholeNumbers, value,
+    // direction, fillRect, handleRect.
+    static void DeclareFields(FieldList<Slider>& f);
 
     float minValue() const { return m_Min; }
     void minValue(float v) { m_Min = v; Set(m_Value, true); }

@@ -45,6 +45,24 @@ float Width(std::string_view s, float fontSize) {
 
 } // namespace
 
+ENGINE_ENUM_NAMES(FontStyle, {FontStyle::Normal, "Normal"}, {FontStyle::Bold, "Bold"}, {FontStyle::Italic, "Italic"},
+                  {FontStyle::BoldAndItalic, "BoldAndItalic"})
+ENGINE_ENUM_NAMES(HorizontalWrapMode, {HorizontalWrapMode::Wrap, "Wrap"}, {HorizontalWrapMode::Overflow, "Overflow"})
+ENGINE_ENUM_NAMES(VerticalWrapMode, {VerticalWrapMode::Truncate, "Truncate"}, {VerticalWrapMode::Overflow, "Overflow"})
+
+void Text::DeclareFields(FieldList<Text>& f) {
+    f.Inherit<Graphic>()
+        .Add("text", &Text::m_Text)
+        .Add("font", &Text::m_Font)
+        .Add("fontSize", &Text::m_FontSize)
+        .Add("fontStyle", &Text::m_FontStyle)
+        .Add("alignment", &Text::m_Alignment)
+        .Add("lineSpacing", &Text::m_LineSpacing)
+        .Add("supportRichText", &Text::m_RichText)
+        .Add("horizontalOverflow", &Text::m_HorizontalOverflow)
+        .Add("verticalOverflow", &Text::m_VerticalOverflow);
+}
+
 std::string Text::StripTags(std::string_view s) {
     std::string out;
     for (size_t i = 0; i < s.size();) {
@@ -169,3 +187,4 @@ void Text::OnPopulateMesh(VertexHelper& vh) const {
 } // namespace Engine
 
 ENGINE_REGISTER_COMPONENT(Engine::Text)
+ENGINE_REGISTER_FIELDS(Engine::Text)

@@ -28,6 +28,9 @@ enum class VerticalWrapMode : int { Truncate = 0, Overflow = 1 };
 
 class Text : public Graphic, public ILayoutElement {
 public:
+    // Fields: the graphic's, text, font, fontSize, fontStyle, alignment,
+    // lineSpacing, supportRichText, horizontalOverflow, verticalOverflow.
+    static void DeclareFields(FieldList<Text>& f);
     static constexpr float kNarrowAdvance = 0.5f;
     static constexpr float kWideAdvance = 1.0f;
     static constexpr float kLineHeight = 1.2f;

@@ -2,10 +2,17 @@
 
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/serialize/Fields.h"
 
 #include <algorithm>
 
 namespace Engine {
+
+void Toggle::DeclareFields(FieldList<Toggle>& f) {
+    f.Inherit<Selectable>().Add("isOn", &Toggle::m_IsOn).Add("group", &Toggle::m_Group).Add("graphic", &Toggle::m_Graphic);
+}
+
+void ToggleGroup::DeclareFields(FieldList<ToggleGroup>& f) { f.Add("allowSwitchOff", &ToggleGroup::m_AllowSwitchOff); }
 
 void Toggle::group(ToggleGroup* g) {
     if (ToggleGroup* old = m_Group.Get(); old && old != g) old->UnregisterToggle(this);
@@ -124,3 +131,5 @@ void ToggleGroup::EnsureValidState() {
 
 ENGINE_REGISTER_COMPONENT(Engine::Toggle)
 ENGINE_REGISTER_COMPONENT(Engine::ToggleGroup)
+ENGINE_REGISTER_FIELDS(Engine::Toggle)
+ENGINE_REGISTER_FIELDS(Engine::ToggleGroup)

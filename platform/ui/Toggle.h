@@ -20,6 +20,8 @@ class ToggleGroup;
 
 class Toggle : public Selectable, public IPointerClickHandler {
 public:
+    // Fields: the selectable's, isOn, group, graphic.
+    static void DeclareFields(FieldList<Toggle>& f);
     bool isOn() const { return m_IsOn; }
     void isOn(bool value) { Set(value, true); }
     // Sets the value without onValueChanged (the group still follows).
@@ -50,6 +52,7 @@ private:
 
 class ToggleGroup : public Component {
 public:
+    static void DeclareFields(FieldList<ToggleGroup>& f);
     bool allowSwitchOff() const { return m_AllowSwitchOff; }
     void allowSwitchOff(bool v) { m_AllowSwitchOff = v; }
 

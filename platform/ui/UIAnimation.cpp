@@ -7,6 +7,15 @@
 
 namespace Engine {
 
+void UIAnimElement::DeclareFields(FieldList<UIAnimElement>& f) {
+    f.Add("elementName", &UIAnimElement::m_ElementName)
+        .Add("elementCategory", &UIAnimElement::m_Category)
+        .Add("startHidden", &UIAnimElement::m_StartHidden)
+        .Add("animateAtStart", &UIAnimElement::m_AnimateAtStart)
+        .Add("showDuration", &UIAnimElement::m_ShowDuration)
+        .Add("hideDuration", &UIAnimElement::m_HideDuration);
+}
+
 CanvasGroup* UIAnimElement::Group() {
     if (CanvasGroup* g = gameObject()->GetComponent<CanvasGroup>()) return g;
     return gameObject()->AddComponent<CanvasGroup>();
@@ -126,3 +135,4 @@ int UIAnimation::HideElement(std::string_view elementName, bool animate) {
 } // namespace Engine
 
 ENGINE_REGISTER_COMPONENT(Engine::UIAnimElement)
+ENGINE_REGISTER_FIELDS(Engine::UIAnimElement)

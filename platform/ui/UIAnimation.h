@@ -20,6 +20,7 @@
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "platform/ui/UIDefs.h"
 #include "platform/ui/UIEvent.h"
 
 #include <string>
@@ -33,6 +34,9 @@ class CanvasGroup;
 class UIAnimElement : public Component {
 public:
     static constexpr const char* kDefaultCategory = "Uncategorized";
+    // Fields: elementName, elementCategory, startHidden, animateAtStart,
+    // showDuration, hideDuration.
+    static void DeclareFields(FieldList<UIAnimElement>& f);
 
     const std::string& elementName() const { return m_ElementName; }
     void elementName(std::string v) { m_ElementName = std::move(v); }

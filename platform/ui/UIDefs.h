@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/engine/Math.h"
+#include "platform/engine/serialize/Fields.h"
 
 namespace Engine {
 
@@ -20,6 +21,12 @@ enum class TextAnchor : int {
 };
 
 // 0 = left/bottom, 0.5 = centre, 1 = right/top.
+ENGINE_ENUM_NAMES(TextAnchor, {TextAnchor::UpperLeft, "UpperLeft"}, {TextAnchor::UpperCenter, "UpperCenter"},
+                  {TextAnchor::UpperRight, "UpperRight"}, {TextAnchor::MiddleLeft, "MiddleLeft"},
+                  {TextAnchor::MiddleCenter, "MiddleCenter"}, {TextAnchor::MiddleRight, "MiddleRight"},
+                  {TextAnchor::LowerLeft, "LowerLeft"}, {TextAnchor::LowerCenter, "LowerCenter"},
+                  {TextAnchor::LowerRight, "LowerRight"})
+
 inline float AnchorFractionX(TextAnchor a) { return (static_cast<int>(a) % 3) * 0.5f; }
 inline float AnchorFractionY(TextAnchor a) { return 1.0f - (static_cast<int>(a) / 3) * 0.5f; }
 
@@ -28,6 +35,9 @@ struct RectOffset {
     int left = 0, right = 0, top = 0, bottom = 0;
     int horizontal() const { return left + right; }
     int vertical() const { return top + bottom; }
+    static void DeclareFields(FieldList<RectOffset>& f) {
+        f.Add("left", &RectOffset::left).Add("right", &RectOffset::right).Add("top", &RectOffset::top).Add("bottom", &RectOffset::bottom);
+    }
 };
 
 enum class RectAxis : int { Horizontal = 0, Vertical = 1 };

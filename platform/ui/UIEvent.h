@@ -7,7 +7,8 @@
 // listener added twice is called twice. Invoke calls the listeners in the
 // order added over a copy of the list, so listeners may add or remove
 // listeners while it runs (changes take effect at the next Invoke); a
-// listener removed during an Invoke that has not run yet is skipped.
+// listener removed during an Invoke that has not run yet is skipped. A
+// cloned control starts with no listeners (they would call the original).
 #pragma once
 
 #include <cstring>
@@ -22,6 +23,12 @@ template <class... Args>
 class UIEvent {
 public:
     using Callback = std::function<void(Args...)>;
+
+    UIEvent() = default;
+    // Listeners belong to the object they were added to: a copy (a cloned
+    // component) starts without any.
+    UIEvent(const UIEvent&) {}
+    UIEvent& operator=(const UIEvent&) { return *this; }
 
     int AddListener(Callback cb) { return Add(std::move(cb), nullptr, {}); }
 

@@ -63,6 +63,8 @@ void LogHandlerException(const char* what) { LogSink::Write(LogType::Exception, 
 bool IsLiveHandler(Component* c) { return c->isActiveAndEnabled() && !c->IsDestroyPending(); }
 } // namespace detail
 
+void UIEventSystem::DeclareFields(FieldList<UIEventSystem>& f) { f.Add("pixelDragThreshold", &UIEventSystem::m_DragThreshold); }
+
 UIEventSystem* UIEventSystem::current() {
     auto& list = Enabled();
     std::erase_if(list, [](const Handle<UIEventSystem>& h) { return !h || !h->isActiveAndEnabled(); });
@@ -264,3 +266,4 @@ void UIEventSystem::HandleEnterExit(PointerEventData& data, GameObject* newEnter
 } // namespace Engine
 
 ENGINE_REGISTER_COMPONENT(Engine::UIEventSystem)
+ENGINE_REGISTER_FIELDS(Engine::UIEventSystem)

@@ -30,6 +30,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/ui/EventData.h"
+#include "platform/ui/UIDefs.h"
 
 #include <map>
 #include <vector>
@@ -43,6 +44,10 @@ class UIEventSystem : public Component {
 public:
     // The most recently enabled event system that is still enabled, or null.
     static UIEventSystem* current();
+    static void DeclareFields(FieldList<UIEventSystem>& f);
+    UIEventSystem() = default;
+    // A clone starts without pointers or selection of its own.
+    UIEventSystem(const UIEventSystem& o) : Component(o), m_DragThreshold(o.m_DragThreshold) {}
 
     int pixelDragThreshold() const { return m_DragThreshold; }
     void pixelDragThreshold(int v) { m_DragThreshold = v < 0 ? 0 : v; }
