@@ -211,8 +211,11 @@ PathSegment ParseSegment(std::string_view seg) {
     return out;
 }
 
+// A name that itself ends in "]" always gets its index, so "a[1]" the name
+// is told apart from the second "a".
 std::string SegmentFor(const std::string& name, int sameNameBefore) {
-    return sameNameBefore == 0 ? name : fmt::format("{}[{}]", name, sameNameBefore);
+    bool bracketed = !name.empty() && name.back() == ']';
+    return sameNameBefore == 0 && !bracketed ? name : fmt::format("{}[{}]", name, sameNameBefore);
 }
 
 bool ReadFloatArray(const json& j, float* out, size_t n) {

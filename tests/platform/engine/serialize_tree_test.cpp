@@ -116,6 +116,23 @@ TEST_F(SerializeTree, EveryFieldKindSurvivesWriteReadWrite) {
     EXPECT_FALSE(copy->transform()->GetChild(2)->GetComponent<HookCounter>()->enabled());
 }
 
+// Paths stay unambiguous for repeated names and for names that look like an
+// index themselves.
+TEST_F(SerializeTree, ReferencesToLookAlikeNamesRoundTrip) {
+    GameObject* root = GameObject::Create("R");
+    GameObject* literal = GameObject::Create("A[1]", root->transform());
+    GameObject* first = GameObject::Create("A", root->transform());
+    GameObject* second = GameObject::Create("A", root->transform());
+    auto* k = root->AddComponent<AllKinds>();
+    k->others = {literal, first, second};
+    auto tree = ObjectTree::Parse(Engine::WriteObjectTree({root}), "names.json", nullptr);
+    ASSERT_TRUE(tree);
+    GameObject* copy = tree->Instantiate();
+    auto* c = copy->GetComponent<AllKinds>();
+    ASSERT_EQ(c->others.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(c->others[static_cast<size_t>(i)].Get(), copy->transform()->GetChild(i)->gameObject()) << i;
+}
+
 TEST_F(SerializeTree, NonFiniteFloatsAndUnnamedEnumValuesRoundTrip) {
     GameObject* root = GameObject::Create("R");
     auto* k = root->AddComponent<AllKinds>();
