@@ -740,11 +740,21 @@ public:
         out = nullptr;
         if (!m_Warned) {
             m_Warned = true;
-            LogSink::Warning("WriteObjectTree: a reference to an object outside the written trees is written as null");
+            LogSink::Warning("WriteObjectTree: a reference to an object outside the written trees (or below a name with '/') is written as null");
         }
     }
 
-    void Index(const GameObject* go, const std::string& path) {
+    // Paths of the tree for references. Below a name holding '/' no path
+    // can name an object; references there are written as null.
+    void Index(const GameObject* go, const std::string& path, bool addressable = true) {
+        addressable = addressable && go->name().find('/') == std::string::npos;
+        std::map<std::string, int> names;
+        Transform* t = go->transform();
+        for (int i = 0; i < t->childCount(); ++i) {
+            const GameObject* child = t->GetChild(i)->gameObject();
+            Index(child, path + "/" + SegmentFor(child->name(), names[child->name()]++), addressable);
+        }
+        if (!addressable) return;
         m_Refs[go] = json{{"object", path}};
         m_Refs[go->transform()] = json{{"object", path}, {"component", "Transform"}};
         std::map<std::string, int> seen;
@@ -756,12 +766,6 @@ public:
             json ref{{"object", path}, {"component", name}};
             if (k > 0) ref["index"] = k;
             m_Refs[c] = std::move(ref);
-        }
-        std::map<std::string, int> names;
-        Transform* t = go->transform();
-        for (int i = 0; i < t->childCount(); ++i) {
-            const GameObject* child = t->GetChild(i)->gameObject();
-            Index(child, path + "/" + SegmentFor(child->name(), names[child->name()]++));
         }
     }
 
@@ -813,7 +817,7 @@ json WriteObjectTreeJson(const std::vector<const GameObject*>& roots) {
     TreeWriter writer;
     std::map<std::string, int> names;
     for (const GameObject* r : roots) {
-        if (r) writer.Index(r, SegmentFor(r->name(), names[r->name()]++));
+        if (r) writer.Index(r, SegmentFor(r->name(), names[r->name()]++), true);
     }
     json objects = json::array();
     for (const GameObject* r : roots) {

@@ -133,6 +133,20 @@ TEST_F(SerializeTree, ReferencesToLookAlikeNamesRoundTrip) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(c->others[static_cast<size_t>(i)].Get(), copy->transform()->GetChild(i)->gameObject()) << i;
 }
 
+// A name with '/' cannot be named by a path: a reference to it is written
+// as null rather than as the path of another object.
+TEST_F(SerializeTree, ReferenceBelowASlashNameIsWrittenAsNull) {
+    QuietLog quiet;
+    GameObject* root = GameObject::Create("R");
+    GameObject* a = GameObject::Create("A", root->transform());
+    GameObject::Create("B", a->transform());
+    GameObject* slash = GameObject::Create("A/B", root->transform());
+    root->AddComponent<AllKinds>()->other = slash;
+    auto tree = ObjectTree::Parse(Engine::WriteObjectTree({root}), "slash.json", nullptr);
+    ASSERT_TRUE(tree);
+    EXPECT_FALSE(tree->Instantiate()->GetComponent<AllKinds>()->other);
+}
+
 TEST_F(SerializeTree, NonFiniteFloatsAndUnnamedEnumValuesRoundTrip) {
     GameObject* root = GameObject::Create("R");
     auto* k = root->AddComponent<AllKinds>();
