@@ -9,6 +9,7 @@ PACKAGES=(
   libsqlite3-dev libssl-dev libzip-dev zlib1g-dev
   libpugixml-dev libutfcpp-dev libpng-dev
   libboost-dev clang libclang-rt-14-dev libbullet-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core xvfb xauth
 )
 
 missing=()
