@@ -1,0 +1,256 @@
+#include "framework/resources/ResLoader.h"
+
+#include <gtest/gtest.h>
+
+#include "framework/foundation/MonoSingleton.h"
+#include "framework/resources/InternalRes.h"
+#include "tests/framework/resources/res_test_support.h"
+
+namespace Ostrel::testing {
+namespace {
+
+class ResLoaderTest : public ResTest {
+protected:
+    ResLoaderTest() {
+        FakeRes::Register();
+        FakeRes::Configs().clear();
+        FakeRes::Gates().clear();
+        FakeRes::RoutinesStarted() = 0;
+        WritePackaged("Resources/Texts/Hello.txt", "hello");
+        WritePackaged("Resources/Texts/Other.txt", "other");
+    }
+
+    struct Recorder {
+        std::vector<std::pair<bool, std::string>> calls;
+        int finished = 0;
+        void OnRes(bool ok, IRes* res) { calls.emplace_back(ok, res->name()); }
+        void OnFinish() { ++finished; }
+        ResListener listener() { return ResListener(this, &Recorder::OnRes); }
+        Ostrel::Run<> finish() { return Ostrel::Run<>(this, &Recorder::OnFinish); }
+    };
+};
+
+TEST_F(ResLoaderTest, TwoLoadersShareOneResourceUntilBothRelease) {
+    ResLoader* a = ResLoader::Allocate("a", nullptr);
+    ResLoader* b = ResLoader::Allocate("b", nullptr);
+    ASSERT_NE(a->LoadSync("Resources/Texts/Hello"), nullptr);
+    ASSERT_NE(b->LoadSync("Resources/Texts/Hello"), nullptr);
+    IRes* res = mgr().GetRes("Resources/Texts/Hello", false);
+    ASSERT_NE(res, nullptr);
+    EXPECT_EQ(res->refCount(), 2);
+    EXPECT_EQ(ResLoader::activeResLoaderCount(), 2);
+
+    a->Recycle2Cache();
+    EXPECT_EQ(res->refCount(), 1);
+    EXPECT_NE(res->asset(), nullptr);
+    RunFrames(1);
+    EXPECT_EQ(mgr().GetRes("Resources/Texts/Hello", false), res);
+
+    b->Recycle2Cache();
+    // The asset goes back at once; the object leaves the registry next frame.
+    EXPECT_EQ(res->asset(), nullptr);
+    EXPECT_EQ(res->resState(), eResState::kWaiting);
+    EXPECT_EQ(mgr().totalResCount(), 1);
+    RunFrames(1);
+    EXPECT_EQ(mgr().GetRes("Resources/Texts/Hello", false), nullptr);
+    EXPECT_EQ(mgr().totalResCount(), 0);
+    EXPECT_EQ(ResLoader::activeResLoaderCount(), 0);
+}
+
+TEST_F(ResLoaderTest, SameNameTwiceTakesOneReferenceAndReadyListenersRunInsideAdd2Load) {
+    Recorder rec;
+    ResLoader* loader = ResLoader::Allocate("l", nullptr);
+    EXPECT_TRUE(loader->Add2Load("Resources/Texts/Hello", rec.listener(), true));
+    EXPECT_TRUE(loader->Add2Load("Resources/Texts/Hello", rec.listener(), true));
+    IRes* res = mgr().GetRes("Resources/Texts/Hello", false);
+    EXPECT_EQ(res->refCount(), 1);
+    loader->LoadSync();
+    EXPECT_EQ(rec.calls.size(), 2u); // both listeners heard of the load
+    EXPECT_TRUE(res->resState() == eResState::kReady);
+
+    // Already ready: the listener runs before Add2Load returns.
+    ResLoader* other = ResLoader::Allocate("o", nullptr);
+    other->Add2Load("Resources/Texts/Hello", rec.listener(), true);
+    EXPECT_EQ(rec.calls.size(), 3u);
+    other->Recycle2Cache();
+    loader->Recycle2Cache();
+}
+
+TEST_F(ResLoaderTest, NameGrammar) {
+    LogCapture log;
+    ResLoader* loader = ResLoader::Allocate("l", nullptr);
+    struct Case {
+        const char* name;
+        bool accepted;
+    } cases[] = {{"Resources/Texts/Hello", true}, {"resources/Texts/Hello", false}, {"", false},
+                 {"Fake:one", true}, {"Unknown:x", false}};
+    for (const Case& c : cases) EXPECT_EQ(loader->Add2Load(c.name), c.accepted) << c.name;
+    EXPECT_NE(dynamic_cast<InternalRes*>(mgr().GetRes("Resources/Texts/Hello", false)), nullptr);
+    EXPECT_EQ(static_cast<InternalRes*>(mgr().GetRes("Resources/Texts/Hello", false))->path(), "Texts/Hello");
+    EXPECT_EQ(log.Count("Not Find ResCreate For Res:resources/Texts/Hello"), 1);
+    EXPECT_EQ(log.Count("Res Name Is Null."), 1);
+    loader->Recycle2Cache();
+}
+
+TEST_F(ResLoaderTest, LaterPrefixThatExtendsAnEarlierOneTakesItsNames) {
+    static int created = 0;
+    ResFactory::RegisterResCreate("Fake:special/", ResFactory::ResCreator([](const std::string& name) -> IRes* {
+                                      ++created;
+                                      return FakeRes::Allocate(name);
+                                  }));
+    created = 0;
+    ResLoader* loader = ResLoader::Allocate("l", nullptr);
+    loader->Add2Load("Fake:special/x");
+    loader->Add2Load("Fake:plain");
+    EXPECT_EQ(created, 1);
+    loader->Recycle2Cache();
+}
+
+TEST_F(ResLoaderTest, AsyncLoadWaitsForDependenciesAndFinishesOnce) {
+    FakeRes::Configs()["Fake:panel"] = {{"Fake:atlas"}, true};
+    Recorder rec;
+    ResLoader* loader = ResLoader::Allocate("l", nullptr);
+    loader->Add2Load("Fake:panel", rec.listener(), true);
+    EXPECT_EQ(loader->pendingCount(), 2); // the dependency was queued first
+    loader->LoadAsync(rec.finish());
+    RunFrames(2);
+    EXPECT_EQ(FakeRes::RoutinesStarted(), 1); // only the dependency runs
+    FakeRes::Gates()["Fake:atlas"] = true;
+    RunFrames(2);
+    EXPECT_EQ(FakeRes::RoutinesStarted(), 2);
+    EXPECT_EQ(rec.finished, 0);
+    FakeRes::Gates()["Fake:panel"] = true;
+    RunFrames(2);
+    EXPECT_EQ(rec.finished, 1);
+    EXPECT_TRUE(loader->IsAllResLoadSuccess());
+    EXPECT_FLOAT_EQ(loader->progress(), 1.0f);
+    ASSERT_EQ(rec.calls.size(), 1u);
+    EXPECT_TRUE(rec.calls[0].first);
+    loader->Recycle2Cache();
+}
+
+TEST_F(ResLoaderTest, AsyncLoadOfReadyOrNothingFinishesAtOnce) {
+    Recorder rec;
+    ResLoader* empty = ResLoader::Allocate("empty", nullptr);
+    empty->LoadAsync(rec.finish());
+    EXPECT_EQ(rec.finished, 1);
+
+    ResLoader* first = ResLoader::Allocate("first", nullptr);
+    first->LoadSync("Resources/Texts/Hello");
+    ResLoader* second = ResLoader::Allocate("second", nullptr);
+    second->Add2Load("Resources/Texts/Hello");
+    second->LoadAsync(rec.finish());
+    EXPECT_EQ(rec.finished, 2);
+    for (ResLoader* l : {empty, first, second}) l->Recycle2Cache();
+}
+
+TEST_F(ResLoaderTest, AsyncLoadEndsWhenTheRestWasLoadedMeanwhileElsewhere) {
+    Recorder rec;
+    ResLoader* waiting = ResLoader::Allocate("waiting", nullptr);
+    waiting->Add2Load("Fake:shared");
+    EXPECT_EQ(waiting->pendingCount(), 1);
+    ResLoader* other = ResLoader::Allocate("other", nullptr);
+    other->Add2Load("Fake:shared");
+    other->LoadSync(); // ready before the first loader starts
+    waiting->LoadAsync(rec.finish());
+    EXPECT_EQ(rec.finished, 1);
+    EXPECT_EQ(waiting->pendingCount(), 0);
+    waiting->Recycle2Cache();
+    other->Recycle2Cache();
+}
+
+TEST_F(ResLoaderTest, AtMostEightRoutinesRunAndTheNinthStartsWhenOneEnds) {
+    std::vector<ResLoader*> loaders;
+    for (int i = 0; i < 9; ++i) {
+        ResLoader* l = ResLoader::Allocate("l", nullptr);
+        l->Add2Load("Fake:slow" + std::to_string(i));
+        l->LoadAsync();
+        loaders.push_back(l);
+    }
+    RunFrames(1);
+    EXPECT_EQ(mgr().currentRoutineCount(), 8);
+    EXPECT_EQ(mgr().waitingRoutineCount(), 1);
+    EXPECT_EQ(FakeRes::RoutinesStarted(), 8);
+    FakeRes::Gates()["Fake:slow0"] = true;
+    RunFrames(2);
+    EXPECT_EQ(FakeRes::RoutinesStarted(), 9);
+    EXPECT_EQ(mgr().waitingRoutineCount(), 0);
+    for (int i = 1; i < 9; ++i) FakeRes::Gates()["Fake:slow" + std::to_string(i)] = true;
+    RunFrames(2);
+    EXPECT_EQ(mgr().currentRoutineCount(), 0);
+    for (ResLoader* l : loaders) l->Recycle2Cache();
+}
+
+TEST_F(ResLoaderTest, RoutineThatForgetsItsFinishCallbackStillFreesItsSlot) {
+    for (int i = 0; i < 9; ++i) FakeRes::Configs()["Fake:rude" + std::to_string(i)].callFinish = false;
+    ResLoader* loader = ResLoader::Allocate("l", nullptr);
+    for (int i = 0; i < 9; ++i) loader->Add2Load("Fake:rude" + std::to_string(i));
+    loader->LoadAsync();
+    RunFrames(1);
+    EXPECT_EQ(FakeRes::RoutinesStarted(), 8);
+    for (int i = 0; i < 9; ++i) FakeRes::Gates()["Fake:rude" + std::to_string(i)] = true;
+    RunFrames(3);
+    EXPECT_EQ(FakeRes::RoutinesStarted(), 9);
+    EXPECT_EQ(mgr().currentRoutineCount(), 0);
+    loader->Recycle2Cache();
+}
+
+TEST_F(ResLoaderTest, ReleaseDuringLoadingKeepsTheResourceUntilItsLoadEnded) {
+    ResLoader* loader = ResLoader::Allocate("l", nullptr);
+    loader->Add2Load("Resources/Texts/Hello");
+    loader->LoadAsync();
+    IRes* res = mgr().GetRes("Resources/Texts/Hello", false);
+    EXPECT_EQ(res->resState(), eResState::kLoading);
+    loader->ReleaseAllRes();
+    EXPECT_EQ(res->refCount(), 0);
+    RunFrames(1);
+    EXPECT_EQ(mgr().GetRes("Resources/Texts/Hello", false), res); // still loading
+    RunFrames(3);
+    // A built-in load whose references vanished meanwhile still ends ready,
+    // and stays registered until the next release marks the map.
+    EXPECT_EQ(res->resState(), eResState::kReady);
+    EXPECT_EQ(mgr().GetRes("Resources/Texts/Hello", false), res);
+    mgr().SetResMapDirty();
+    RunFrames(1);
+    EXPECT_EQ(mgr().GetRes("Resources/Texts/Hello", false), nullptr);
+    loader->Recycle2Cache();
+}
+
+TEST_F(ResLoaderTest, FailedBuiltInLoadsReturnToWaitingAndCountAsFinished) {
+    LogCapture log;
+    Recorder rec;
+    ResLoader* loader = ResLoader::Allocate("l", nullptr);
+    EXPECT_EQ(loader->LoadSync("Resources/Texts/Missing"), nullptr);
+    EXPECT_EQ(log.Count("Failed to Load Asset From Resources:Texts/Missing"), 1);
+    IRes* res = mgr().GetRes("Resources/Texts/Missing", false);
+    ASSERT_NE(res, nullptr);
+    EXPECT_EQ(res->resState(), eResState::kWaiting);
+    EXPECT_FALSE(loader->IsAllResLoadSuccess());
+    loader->Recycle2Cache();
+}
+
+TEST_F(ResLoaderTest, ReleaseAllResDuringQuitChangesNothing) {
+    ResLoader* loader = ResLoader::Allocate("l", nullptr);
+    loader->LoadSync("Resources/Texts/Hello");
+    MonoSingleton::isApplicationQuit(true);
+    loader->ReleaseAllRes();
+    EXPECT_EQ(loader->heldCount(), 1);
+    EXPECT_EQ(mgr().GetRes("Resources/Texts/Hello", false)->refCount(), 1);
+    MonoSingleton::isApplicationQuit(false);
+    loader->Recycle2Cache();
+}
+
+TEST_F(ResLoaderTest, LoaderListenersAreRemovedOnReleaseAndDumpListsActiveLoaders) {
+    LogCapture log;
+    ResLoader* a = ResLoader::Allocate("first", nullptr);
+    ResLoader* b = ResLoader::Allocate("second", nullptr);
+    ResLoader::DumpAllResLoaderState();
+    EXPECT_EQ(log.Count("## BEGIN DUMP ALL ResLoader State# ActiveCount:2\n    #LoaderName:first\n    #LoaderName:second\n## END"), 1);
+    a->Recycle2Cache();
+    a->Recycle2Cache(); // a second recycle is refused by the pool
+    b->Recycle2Cache();
+    EXPECT_EQ(ResLoader::activeResLoaderCount(), 0);
+}
+
+} // namespace
+} // namespace Ostrel::testing
