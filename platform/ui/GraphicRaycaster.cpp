@@ -15,16 +15,6 @@
 namespace Engine {
 namespace {
 
-// Position of a root canvas among all canvases (search order).
-int RootOrder(const Canvas* root) {
-    int i = 0;
-    for (Canvas* c : Canvas::AllCanvases()) {
-        if (c == root) return i;
-        ++i;
-    }
-    return -1;
-}
-
 struct Key {
     bool overlay = true;
     float cameraDepth = 0;
@@ -34,7 +24,7 @@ struct Key {
     float distance = 0;
 };
 
-Key KeyOf(const RaycastResult& r) {
+Key KeyOf(const RaycastResult& r, const std::vector<Canvas*>& canvases) {
     Key k;
     GraphicRaycaster* m = r.module.Get();
     Camera* cam = m ? m->eventCamera() : nullptr;
@@ -42,7 +32,11 @@ Key KeyOf(const RaycastResult& r) {
     k.cameraDepth = cam ? cam->depth() : 0;
     k.sortingOrder = r.sortingOrder;
     Canvas* c = m ? m->canvas() : nullptr;
-    k.rootOrder = c ? RootOrder(c->rootCanvas()) : 0;
+    k.rootOrder = -1;
+    if (c) {
+        auto it = std::find(canvases.begin(), canvases.end(), c->rootCanvas());
+        if (it != canvases.end()) k.rootOrder = static_cast<int>(it - canvases.begin());
+    }
     k.depth = r.depth;
     k.distance = r.distance;
     return k;
@@ -71,14 +65,23 @@ Camera* GraphicRaycaster::eventCamera() const {
     return c ? c->eventCamera() : nullptr;
 }
 
-bool GraphicRaycaster::FrontToBack(const RaycastResult& a, const RaycastResult& b) {
-    Key ka = KeyOf(a), kb = KeyOf(b);
-    if (ka.overlay != kb.overlay) return ka.overlay;
-    if (ka.cameraDepth != kb.cameraDepth) return ka.cameraDepth > kb.cameraDepth;
-    if (ka.sortingOrder != kb.sortingOrder) return ka.sortingOrder > kb.sortingOrder;
-    if (ka.rootOrder != kb.rootOrder) return ka.rootOrder > kb.rootOrder;
-    if (ka.depth != kb.depth) return ka.depth > kb.depth;
-    return ka.distance < kb.distance;
+void GraphicRaycaster::SortFrontToBack(std::vector<RaycastResult>& results) {
+    if (results.size() < 2) return;
+    std::vector<Canvas*> canvases = Canvas::AllCanvases();
+    std::vector<std::pair<Key, RaycastResult>> keyed;
+    keyed.reserve(results.size());
+    for (RaycastResult& r : results) keyed.emplace_back(KeyOf(r, canvases), std::move(r));
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) {
+        const Key& a = x.first;
+        const Key& b = y.first;
+        if (a.overlay != b.overlay) return a.overlay;
+        if (a.cameraDepth != b.cameraDepth) return a.cameraDepth > b.cameraDepth;
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
+        if (a.rootOrder != b.rootOrder) return a.rootOrder > b.rootOrder;
+        if (a.depth != b.depth) return a.depth > b.depth;
+        return a.distance < b.distance;
+    });
+    for (size_t i = 0; i < results.size(); ++i) results[i] = std::move(keyed[i].second);
 }
 
 void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& results) const {

@@ -43,8 +43,8 @@ public:
     // Appends this canvas's hits at eventData.position, front first.
     void Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& results) const;
 
-    // The comparison the event system sorts all hits with (true: a before b).
-    static bool FrontToBack(const RaycastResult& a, const RaycastResult& b);
+    // Sorts hits of any ray casters front to back (the order above).
+    static void SortFrontToBack(std::vector<RaycastResult>& results);
 
 private:
     int m_HiddenLayerMask = 1 << UILayers::kHidden;

@@ -87,7 +87,7 @@ void UIEventSystem::RaycastAll(const PointerEventData& eventData, std::vector<Ra
     for (GraphicRaycaster* r : Object::FindObjectsOfType<GraphicRaycaster>()) {
         if (r->isActiveAndEnabled()) r->Raycast(eventData, results);
     }
-    std::stable_sort(results.begin(), results.end(), &GraphicRaycaster::FrontToBack);
+    GraphicRaycaster::SortFrontToBack(results);
 }
 
 bool UIEventSystem::IsPointerOverGameObject(int pointerId) const {
