@@ -104,10 +104,14 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
         int depth = index++;
         for (Graphic* g : go->GetComponents<Graphic>()) {
             if (g->canvas() != own) continue;
-            int layer = go->layer();
-            if (layer >= 0 && layer < 32 && (m_HiddenLayerMask & (1 << layer))) continue;
-            if (cam && layer >= 0 && layer < 32 && !(cam->cullingMask() & (1 << layer))) continue;
             if (!g->Raycast(p, cam)) continue;
+            // Graphics on a hidden layer (or one the camera does not draw) are
+            // not seen, so not hit; a graphic without geometry is a pure hit
+            // area, drawn on no layer, and stays hittable wherever it is.
+            int layer = go->layer();
+            bool unseen = layer >= 0 && layer < 32 &&
+                          ((m_HiddenLayerMask & (1 << layer)) || (cam && !(cam->cullingMask() & (1 << layer))));
+            if (unseen && g->BuildMesh().currentVertCount() > 0) continue;
             Vector3 world;
             RectTransform* rt = RectTransform::Of(go);
             if (!RectTransformUtility::ScreenPointToWorldPointInRectangle(rt, p, cam, world)) continue;

@@ -8,7 +8,9 @@
 //     pixel rect (camera and world canvases);
 //   - the graphic's object is not on a layer of hiddenLayerMask (by default
 //     the hidden UI layer 10) and, with an event camera, is on a layer the
-//     camera sees; so parked and pooled UI is never hit.
+//     camera sees; so parked and pooled UI is never hit. A graphic that
+//     builds no geometry (EmptyGraphic, a pure hit area) is exempt: it is
+//     drawn on no layer, so its layer does not hide it.
 // Results are ordered front to back: overlay canvases before camera ones,
 // then higher camera depth, higher canvas sorting order, then (between
 // different root canvases) the root canvas later in search order, then the

@@ -92,6 +92,17 @@ TEST_F(RaycastTest, HiddenInactiveNonTargetAndParkedGraphicsAreNeverHit) {
     }
 }
 
+TEST_F(RaycastTest, HitAreasWithoutGeometryAreHitOnTheHiddenLayer) {
+    Canvas* canvas = MakeCanvas("Canvas");
+    MakeGraphic("Back", canvas);
+    EmptyGraphic* area = MakeGraphic<EmptyGraphic>("Area", canvas);
+    area->gameObject()->layer(UILayers::kHidden);
+    EXPECT_EQ(area->BuildMesh().currentVertCount(), 0);
+    EXPECT_EQ(TopAt(kCentre), "Area");
+    area->gameObject()->transform()->localPosition({5000, 6000, 0});
+    EXPECT_EQ(TopAt(kCentre), "Back") << "parked, it is out of sight";
+}
+
 TEST_F(RaycastTest, PointsOffTheScreenHitNothing) {
     Canvas* canvas = MakeCanvas("Canvas");
     MakeGraphic("Huge", canvas, {0, 0}, {5000, 5000});
