@@ -67,30 +67,36 @@ std::string DecodeUtf8(std::string bytes) {
 
 DataStreamReader::DataStreamReader() = default;
 
-DataStreamReader::DataStreamReader(std::string bytes) { Init(std::move(bytes)); }
+DataStreamReader::DataStreamReader(std::string bytes, std::string_view sourceName) { Init(std::move(bytes), sourceName); }
 
-DataStreamReader::DataStreamReader(std::span<const std::uint8_t> bytes) {
+DataStreamReader::DataStreamReader(std::span<const std::uint8_t> bytes, std::string_view sourceName) {
     if (bytes.size() > TxtReader::kMaxBytes) {
         throw TableFormatError(fmt::format("Table text too large: {} bytes, limit {}", bytes.size(), TxtReader::kMaxBytes));
     }
-    Init(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    Init(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()), sourceName);
 }
 
-DataStreamReader::DataStreamReader(const std::vector<std::uint8_t>* bytes) {
+DataStreamReader::DataStreamReader(const std::vector<std::uint8_t>* bytes, std::string_view sourceName) {
     if (bytes != nullptr) {
         if (bytes->size() > TxtReader::kMaxBytes) {
             throw TableFormatError(fmt::format("Table text too large: {} bytes, limit {}", bytes->size(), TxtReader::kMaxBytes));
         }
-        Init(std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+        Init(std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size()), sourceName);
     }
 }
 
-void DataStreamReader::Init(std::string text) {
+void DataStreamReader::Init(std::string text, std::string_view sourceName) {
     if (text.size() > TxtReader::kMaxBytes) {
         throw TableFormatError(fmt::format("Table text too large: {} bytes, limit {}", text.size(), TxtReader::kMaxBytes));
     }
     auto reader = std::make_unique<TxtReader>();
-    reader->ParseData(DecodeUtf8(std::move(text)), 0, FIELDNAME_ROW);
+    // Empty lines among the data rows are skipped (a stray empty line in an
+    // edited file must not cut the table short); the header lines are read
+    // as they are.
+    reader->ParseData(DecodeUtf8(std::move(text)), 0, FIELDNAME_ROW, SCHEME_ROW_LEN);
+    for (const int line : reader->blankLines()) {
+        Log::w("Blank line {0} skipped in table {1}", line, sourceName.empty() ? std::string_view("(unnamed)") : sourceName);
+    }
 
     const int cols = reader->GetCols();
     const auto names = reader->GetColName();

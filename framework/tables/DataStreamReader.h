@@ -21,10 +21,12 @@
 // Each read converts the cell by the reading code's type (never by the type
 // row), under the current column's name, so a name given to two columns
 // reads its first column. A missing cell (row past the end) gives the empty
-// text, 0 or false; bad numbers give 0. A file this reader cannot read (no
-// name row, a name row or data row short of a cell that is read, no data at
-// all, past the size limits) raises TableFormatError: the table's parse ends
-// there and the loader logs it.
+// text, 0 or false; bad numbers give 0 (numbers are read the same whatever
+// the process locale: the files write "."). An empty line among the data
+// rows is no row: it is skipped with a warning naming the table and the
+// line. A file this reader cannot read (no name row, a name row or data row
+// short of a cell that is read, no data at all, past the size limits) raises
+// TableFormatError: the table's parse ends there and the loader logs it.
 #pragma once
 
 #include <cstdint>
@@ -56,10 +58,11 @@ public:
     // raises TableFormatError.
     DataStreamReader();
     // The file's bytes, decoded as UTF-8 (invalid sequences become U+FFFD).
-    explicit DataStreamReader(std::string bytes);
-    explicit DataStreamReader(std::span<const std::uint8_t> bytes);
+    // `sourceName` (the table's file name) names the table in warnings.
+    explicit DataStreamReader(std::string bytes, std::string_view sourceName = {});
+    explicit DataStreamReader(std::span<const std::uint8_t> bytes, std::string_view sourceName = {});
     // Null means no data.
-    explicit DataStreamReader(const std::vector<std::uint8_t>* bytes);
+    explicit DataStreamReader(const std::vector<std::uint8_t>* bytes, std::string_view sourceName = {});
 
     DataStreamReader(DataStreamReader&&) noexcept = default;
     DataStreamReader& operator=(DataStreamReader&&) noexcept = default;
@@ -92,6 +95,8 @@ public:
     void CheckFieldMatch(const FieldSourceMap& fieldSourceMap, std::string_view tableName) const;
 
     int curRow() const { return m_CurRow; }
+    // The 1-based file line of the cursor's row (blank lines counted).
+    int curLine() const { return m_TxtReader ? m_TxtReader->GetLine(m_CurRow) : m_CurRow + 1; }
     int curCol() const { return m_CurCol; }
     int colCount() const { return m_Col; }
 
@@ -99,7 +104,7 @@ public:
     static const char* FieldTypeName(FieldType type);
 
 private:
-    void Init(std::string text);
+    void Init(std::string text, std::string_view sourceName);
     std::optional<std::string_view> ReadCurrent();
 
     std::unique_ptr<TxtReader> m_TxtReader;

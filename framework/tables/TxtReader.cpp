@@ -1,6 +1,8 @@
 #include "framework/tables/TxtReader.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -10,7 +12,7 @@
 
 namespace Ostrel {
 
-bool TxtReader::ParseData(std::optional<std::string> fileData, int start_line, int colNameLine) {
+bool TxtReader::ParseData(std::optional<std::string> fileData, int start_line, int colNameLine, int skipBlankFrom) {
     if (!fileData) return false;
     if (fileData->size() > kMaxBytes) {
         throw TableFormatError(fmt::format("Table text too large: {} bytes, limit {}", fileData->size(), kMaxBytes));
@@ -24,22 +26,28 @@ bool TxtReader::ParseData(std::optional<std::string> fileData, int start_line, i
 
     // Count the rows first (memchr is cheap), so the arrays are sized once:
     // rows x columns cells once the first row has given the column count.
-    std::size_t lineFeeds = 0;
+    std::size_t lines = 1; // the text after the last LF is a row too
     for (const char* p = base; (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(base + size - p)))) != nullptr; ++p) {
-        ++lineFeeds;
+        ++lines;
     }
-    m_RowStart.reserve(lineFeeds + 1);
+    m_RowStart.reserve(lines + 1);
+    m_RowLine.reserve(lines);
     bool reserved = false;
 
     std::size_t pos = 0;   // start of the current row
     long long row = 0;     // line feeds passed so far
     while (pos < size) {
+        // A row ends at its LF, or at the end of the text when the last row
+        // has none (it is read like the others).
         const void* hit = std::memchr(base + pos, '\n', size - pos);
-        if (hit == nullptr) break; // text after the last LF is not read
-        const std::size_t lf = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
+        const std::size_t lf = hit != nullptr ? static_cast<std::size_t>(static_cast<const char*>(hit) - base) : size;
+        const std::size_t rowEnd = (lf > pos && base[lf - 1] == '\r') ? lf - 1 : lf;
 
-        if (start_line <= 0 || row + 1 >= start_line) {
-            const std::size_t rowEnd = (lf > pos && base[lf - 1] == '\r') ? lf - 1 : lf;
+        const bool wanted = start_line <= 0 || row + 1 >= start_line;
+        const bool blank = rowEnd == pos && skipBlankFrom >= 0 && row >= skipBlankFrom;
+        if (wanted && blank) {
+            m_BlankLines.push_back(static_cast<int>(std::min<long long>(row + 1, INT32_MAX)));
+        } else if (wanted) {
             const std::size_t firstCell = m_Cells.size();
             std::size_t cell = pos;
             for (;;) {
@@ -57,10 +65,11 @@ bool TxtReader::ParseData(std::optional<std::string> fileData, int start_line, i
                 cell = t + 1;
             }
             m_RowStart.push_back(static_cast<std::uint32_t>(m_Cells.size()));
+            m_RowLine.push_back(static_cast<std::uint32_t>(std::min<long long>(row, UINT32_MAX)));
             if (m_ColCount == 0) m_ColCount = static_cast<int>(m_Cells.size() - firstCell);
             if (!reserved) {
                 reserved = true;
-                std::size_t estimate = lineFeeds;
+                std::size_t estimate = lines;
                 if (m_ColCount > 0 && estimate <= kMaxCells / static_cast<std::size_t>(m_ColCount)) estimate *= static_cast<std::size_t>(m_ColCount);
                 m_Cells.reserve(std::min({estimate, size + 1, kMaxCells}));
             }
@@ -72,12 +81,21 @@ bool TxtReader::ParseData(std::optional<std::string> fileData, int start_line, i
     return true;
 }
 
+int TxtReader::GetLine(int row) const {
+    if (row >= 0 && row < GetRows()) return static_cast<int>(m_RowLine[static_cast<std::size_t>(row)]) + 1;
+    // Past the stored rows: count on from the last one.
+    const int last = m_RowLine.empty() ? 0 : static_cast<int>(m_RowLine.back()) + 1;
+    return row < 0 ? row + 1 : last + (row - GetRows()) + 1;
+}
+
 void TxtReader::Reset() {
     m_FileData.clear();
     m_ColCount = 0;
     m_ColNameRow = -1;
     m_Cells.clear();
     m_RowStart.assign(1, 0);
+    m_RowLine.clear();
+    m_BlankLines.clear();
 }
 
 std::span<const std::string_view> TxtReader::Row(int row) const {
@@ -106,7 +124,7 @@ std::optional<std::string_view> TxtReader::GetCell(int row, int col) const {
         const auto names = GetColName();
         const std::string_view name = static_cast<std::size_t>(col) < names.size() ? names[static_cast<std::size_t>(col)] : std::string_view();
         throw TableFormatError(fmt::format("Table line {} has {} cells, no cell for column {} \"{}\"",
-                                           row + 1, cells.size(), col + 1, name));
+                                           GetLine(row), cells.size(), col + 1, name));
     }
     return cells[static_cast<std::size_t>(col)];
 }
@@ -121,7 +139,7 @@ std::optional<std::string_view> TxtReader::GetData(int row, std::string_view col
 std::string_view TxtReader::GetField(int row, int colomu) const {
     const auto cells = GetARow(row);
     if (colomu < 0 || static_cast<std::size_t>(colomu) >= cells.size()) {
-        throw TableFormatError(fmt::format("Table line {} has no cell {}", row + 1, colomu + 1));
+        throw TableFormatError(fmt::format("Table line {} has no cell {}", GetLine(row), colomu + 1));
     }
     return cells[static_cast<std::size_t>(colomu)];
 }

@@ -4,9 +4,11 @@
 // Format: a row ends at each LF (a CR directly before the LF is dropped, a CR
 // anywhere else stays in its cell); cells are separated by TAB, without
 // quoting, escaping or trimming; a row with k TABs has k + 1 cells, so an
-// empty row is one empty cell. Text after the last LF is not read. The first
-// stored row fixes the column count; the row numbered `colNameLine` gives
-// the column names.
+// empty row is one empty cell. The end of the text ends the last row as an
+// LF would, so a file without its final LF loses nothing. The first stored
+// row fixes the column count; the row numbered `colNameLine` gives the
+// column names. Empty lines from `skipBlankFrom` on are not stored; their
+// line numbers are kept for the caller to report.
 //
 // Cells are views into the reader's own copy of the text, so the reader is
 // neither copied nor moved. The input is bounded (kMaxBytes, kMaxCells):
@@ -35,11 +37,18 @@ public:
     // Splits `fileData` into stored rows. False (nothing stored) when there is
     // no data. `start_line` is 1-based: rows numbered below it are skipped (0
     // or 1 keeps every row); `colNameLine` is the 0-based row of the names.
+    // Lines (0-based) from `skipBlankFrom` on that are empty (or a lone CR)
+    // are skipped and listed in blankLines(); -1 stores every line.
     // Throws TableFormatError when the text is past the size limits.
-    bool ParseData(std::optional<std::string> fileData, int start_line, int colNameLine);
+    bool ParseData(std::optional<std::string> fileData, int start_line, int colNameLine, int skipBlankFrom = -1);
 
     int GetRows() const { return static_cast<int>(m_RowStart.size()) - 1; }
     int GetCols() const { return m_ColCount; }
+    // The 1-based line of the file that stored row `row` came from (rows past
+    // the end count on from the last stored line).
+    int GetLine(int row) const;
+    // 1-based lines of the empty lines that were skipped, in file order.
+    const std::vector<int>& blankLines() const { return m_BlankLines; }
     bool HasColName() const { return m_ColNameRow >= 0; }
     // The column-name cells; empty when that row was not read.
     std::span<const std::string_view> GetColName() const;
@@ -77,6 +86,8 @@ private:
     int m_ColNameRow = -1;                 // stored row that holds the names
     std::vector<std::string_view> m_Cells; // every stored cell, row after row
     std::vector<std::uint32_t> m_RowStart{0}; // row r is m_Cells[m_RowStart[r] .. m_RowStart[r + 1])
+    std::vector<std::uint32_t> m_RowLine;     // 0-based file line of each stored row
+    std::vector<int> m_BlankLines;
 };
 
 } // namespace Ostrel

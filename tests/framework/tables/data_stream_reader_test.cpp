@@ -1,12 +1,15 @@
 #include "framework/tables/DataStreamReader.h"
 
+#include <clocale>
 #include <cstdint>
+#include <locale>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/engine/LogSink.h"
+#include "tests/framework/tables/table_test_support.h"
 
 namespace Ostrel {
 namespace {
@@ -74,7 +77,7 @@ TEST(DataStreamReaderTest, CursorWalksColumnsThenMovesToTheNextRow) {
 
 TEST(DataStreamReaderTest, LineEndsAndByteOrderMark) {
     // BOM in the first cell of row 0, CR LF line ends, a CR inside a cell, and
-    // a last row without LF that is not read.
+    // a last row without its LF, which is read like the others.
     const std::string text = "\xEF\xBB\xBFid\tname\tvalue\r\nint\tstring\tfloat\r\nId\tName\tValue\r\n"
                              "1\ta\r\t0.5\r\n"
                              "2\tb\t1\n"
@@ -83,10 +86,13 @@ TEST(DataStreamReaderTest, LineEndsAndByteOrderMark) {
     EXPECT_EQ(reader.GetSchemeName().back(), "Value");
     EXPECT_EQ(reader.fieldTypes().back(), FieldType::Float);
     const auto rows = ReadRows(reader);
-    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].name, "a\r");
     EXPECT_FLOAT_EQ(rows[0].value, 0.5f);
     EXPECT_EQ(rows[1].name, "b");
+    EXPECT_EQ(rows[2].id, 3);
+    EXPECT_EQ(rows[2].name, "c");
+    EXPECT_FLOAT_EQ(rows[2].value, 2.f);
 }
 
 TEST(DataStreamReaderTest, CellConversionsFollowTheReadingCode) {
@@ -152,12 +158,12 @@ TEST(DataStreamReaderTest, ColumnLayoutRules) {
 }
 
 TEST(DataStreamReaderTest, EmptyTextIsAnEmptyTable) {
-    for (const std::string text : {"", "no line feed at all"}) {
-        DataStreamReader reader(text);
-        EXPECT_EQ(reader.colCount(), 0);
-        EXPECT_LE(reader.GetRowCount(), 0);
-        EXPECT_EQ(reader.MoreFieldOnRow(), -1);
-    }
+    DataStreamReader reader(std::string(""));
+    EXPECT_EQ(reader.colCount(), 0);
+    EXPECT_LE(reader.GetRowCount(), 0);
+    EXPECT_EQ(reader.MoreFieldOnRow(), -1);
+    // Text without any LF is one row: a header without its name row.
+    EXPECT_THROW(DataStreamReader(std::string("no line feed at all")), TableFormatError);
 }
 
 // Files the reader cannot read raise TableFormatError, with a message that
@@ -183,7 +189,7 @@ TEST(DataStreamReaderTest, MalformedFilesRaiseTableFormatError) {
     }
 
     // A data row short of a cell: the rows before it are read, then the error.
-    DataStreamReader shortRow(kHeader + "1\ta\t1\n\n3\tc\t3\n");
+    DataStreamReader shortRow(kHeader + "1\ta\t1\n2\n3\tc\t3\n");
     std::vector<int> ids;
     try {
         for (const auto& row : ReadRows(shortRow)) ids.push_back(row.id);
@@ -231,6 +237,49 @@ TEST(DataStreamReaderTest, BytesAreDecodedAsUtf8) {
 TEST(DataStreamReaderTest, RefusesTextPastTheSizeLimit) {
     std::string huge(TxtReader::kMaxBytes + 1, 'x');
     EXPECT_THROW(DataStreamReader{std::move(huge)}, TableFormatError);
+}
+
+// A stray empty line among the data (an edited file, a trailing empty line)
+// is no row: every later row is still read, and the warning names the table
+// and the line.
+TEST(DataStreamReaderTest, BlankLinesAmongTheDataAreSkippedWithAWarning) {
+    testing::TableLogCapture log;
+    DataStreamReader reader(kHeader + "1\ta\t1\n\n2\tb\t2\r\n\r\n3\tc\t3\n\n", "things");
+    ASSERT_EQ(reader.GetRowCount(), 3);
+    std::vector<int> ids;
+    for (const auto& row : ReadRows(reader)) ids.push_back(row.id);
+    EXPECT_EQ(ids, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(log.Count(Engine::LogType::Warning, "Blank line 5 skipped in table things"), 1);
+    EXPECT_EQ(log.Count(Engine::LogType::Warning, "Blank line 7 skipped in table things"), 1);
+    EXPECT_EQ(log.Count(Engine::LogType::Warning, "Blank line 9 skipped in table things"), 1);
+
+    // Errors after a skipped line give the line of the file.
+    DataStreamReader shortRow(kHeader + "1\ta\t1\n\n2\n", "things");
+    try {
+        ReadRows(shortRow);
+        ADD_FAILURE() << "short row not reported";
+    } catch (const TableFormatError& e) {
+        EXPECT_NE(std::string(e.what()).find("line 6 has 1 cells"), std::string::npos) << e.what();
+    }
+}
+
+// The files write "."; a process whose locale writes "," reads the same numbers.
+TEST(DataStreamReaderTest, FloatsIgnoreTheProcessLocale) {
+    struct CommaPoint : std::numpunct<char> {
+        char do_decimal_point() const override { return ','; }
+    };
+    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaPoint));
+    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE", "fr_FR"}) {
+        if (std::setlocale(LC_NUMERIC, name) != nullptr) break; // where the machine has one
+    }
+    DataStreamReader reader(kHeader + "1\ta\t1.5\n2\tb\t2,5\n3\tc\t-0.25e1\n");
+    const auto rows = ReadRows(reader);
+    std::setlocale(LC_NUMERIC, "C");
+    std::locale::global(previous);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_FLOAT_EQ(rows[0].value, 1.5f);
+    EXPECT_FLOAT_EQ(rows[1].value, 0.f); // a comma is no decimal point here
+    EXPECT_FLOAT_EQ(rows[2].value, -2.5f);
 }
 
 TEST(DataStreamReaderTest, CheckFieldMatchReportsNewAndRemovedFields) {

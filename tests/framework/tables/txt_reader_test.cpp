@@ -17,8 +17,8 @@ std::vector<std::string> Cells(const TxtReader& reader, int row) {
 
 TEST(TxtReaderTest, SplitsRowsAndCells) {
     TxtReader reader;
-    ASSERT_TRUE(reader.ParseData(std::string("a\tb\r\nc\td\nx\r\ty\n\n\t\n\r\ntail\tnot read"), 0, 0));
-    ASSERT_EQ(reader.GetRows(), 6);
+    ASSERT_TRUE(reader.ParseData(std::string("a\tb\r\nc\td\nx\r\ty\n\n\t\n\r\ntail\twithout LF"), 0, 0));
+    ASSERT_EQ(reader.GetRows(), 7);
     EXPECT_EQ(reader.GetCols(), 2);
     EXPECT_EQ(Cells(reader, 0), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(Cells(reader, 1), (std::vector<std::string>{"c", "d"}));
@@ -26,6 +26,7 @@ TEST(TxtReaderTest, SplitsRowsAndCells) {
     EXPECT_EQ(Cells(reader, 3), (std::vector<std::string>{""}));
     EXPECT_EQ(Cells(reader, 4), (std::vector<std::string>{"", ""}));
     EXPECT_EQ(Cells(reader, 5), (std::vector<std::string>{""}));
+    EXPECT_EQ(Cells(reader, 6), (std::vector<std::string>{"tail", "without LF"})); // the end of the text ends the row
     EXPECT_FALSE(reader.ParseData(std::nullopt, 0, 0));
 }
 
@@ -62,6 +63,25 @@ TEST(TxtReaderTest, ReadsByNameWithMissingValues) {
     EXPECT_THROW(reader.ReadString(3, "On"), TableFormatError);
     EXPECT_THROW(reader.GetField(3, 1), TableFormatError);
     EXPECT_THROW(reader.GetARow(4), TableFormatError);
+}
+
+TEST(TxtReaderTest, SkipsEmptyLinesFromAGivenLineAndKeepsFileLineNumbers) {
+    TxtReader reader;
+    // Lines: 1 "h", 2 "" (before the skipping starts: kept), 3 "x", 4 CR only,
+    // 5 TAB y, 6 "" at the end.
+    ASSERT_TRUE(reader.ParseData(std::string("h\n\nx\n\r\n\ty\n\n"), 0, -1, 2));
+    ASSERT_EQ(reader.GetRows(), 4);
+    EXPECT_EQ(Cells(reader, 1), (std::vector<std::string>{""}));
+    EXPECT_EQ(Cells(reader, 3), (std::vector<std::string>{"", "y"}));
+    EXPECT_EQ(reader.blankLines(), (std::vector<int>{4, 6}));
+    EXPECT_EQ(reader.GetLine(2), 3);
+    EXPECT_EQ(reader.GetLine(3), 5);
+    try {
+        reader.GetField(2, 1);
+        ADD_FAILURE() << "short row not reported";
+    } catch (const TableFormatError& e) {
+        EXPECT_NE(std::string(e.what()).find("line 3"), std::string::npos) << e.what();
+    }
 }
 
 } // namespace
