@@ -119,13 +119,15 @@ void UIEventSystem::SetSelectedGameObject(GameObject* go) {
 }
 
 void UIEventSystem::Process() {
+    Handle<UIEventSystem> self(this); // a handler may destroy the event system itself
     std::vector<RaycastResult> hits;
     std::vector<int> seen;
     for (const Touch& t : Input::touches()) {
         seen.push_back(t.fingerId);
         bool began = t.phase == TouchPhase::Began;
         bool ended = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
-        PointerEventData& data = m_Pointers[t.fingerId];
+        // A copy: handlers may disable or destroy this event system.
+        PointerEventData data = m_Pointers[t.fingerId];
         data.Reset();
         data.pointerId = t.fingerId;
         data.delta = began ? Vector2::zero() : t.position - data.position;
@@ -133,17 +135,27 @@ void UIEventSystem::Process() {
         data.scrollDelta = Vector2::zero();
         RaycastAll(data, hits);
         data.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
-        ProcessPointer(data, began, ended, data.pointerCurrentRaycast.gameObject.Get());
-        if (ended) m_Pointers.erase(t.fingerId);
-    }
-    // Pointers that vanished without an end (a reset source) leave quietly.
-    for (auto it = m_Pointers.begin(); it != m_Pointers.end();) {
-        if (std::find(seen.begin(), seen.end(), it->first) == seen.end() && !it->second.pointerPress &&
-            !it->second.pointerDrag) {
-            it = m_Pointers.erase(it);
-        } else {
-            ++it;
+        ProcessPointer(data, began, ended, data.pointerCurrentRaycast.gameObject, m_DragThreshold, self);
+        if (!self) return;
+        if (!isActiveAndEnabled()) {
+            m_Pointers.clear();
+            return;
         }
+        if (ended) m_Pointers.erase(t.fingerId);
+        else m_Pointers[t.fingerId] = data;
+    }
+    // Pointers that vanished without an end (the source was reset) are
+    // released where they are, without a click.
+    std::vector<int> vanished;
+    for (const auto& [id, data] : m_Pointers) {
+        if (std::find(seen.begin(), seen.end(), id) == seen.end()) vanished.push_back(id);
+    }
+    for (int id : vanished) {
+        PointerEventData data = m_Pointers[id];
+        m_Pointers.erase(id);
+        data.eligibleForClick = false;
+        ProcessPointer(data, false, true, data.pointerEnter, m_DragThreshold, self);
+        if (!self) return;
     }
     Vector2 scroll = Input::mouseScrollDelta();
     if (scroll.sqrMagnitude() > 0) {
@@ -157,7 +169,10 @@ void UIEventSystem::Process() {
     }
 }
 
-void UIEventSystem::ProcessPointer(PointerEventData& data, bool pressed, bool released, GameObject* over) {
+void UIEventSystem::ProcessPointer(PointerEventData& data, bool pressed, bool released, Handle<GameObject> overHandle,
+                                   int dragThreshold, Handle<UIEventSystem> self) {
+    // Handlers may destroy objects at once: the hit object is re-read each time.
+    auto over = [&overHandle] { return overHandle.Get(); };
     if (pressed) {
         data.eligibleForClick = true;
         data.delta = Vector2::zero();
@@ -167,12 +182,12 @@ void UIEventSystem::ProcessPointer(PointerEventData& data, bool pressed, bool re
         data.pointerPressRaycast = data.pointerCurrentRaycast;
 
         // Selection follows the press.
-        GameObject* selectable = GetEventHandler<ISelectHandler>(over);
-        if (selectable != m_Selected.Get()) SetSelectedGameObject(selectable);
+        GameObject* selectable = GetEventHandler<ISelectHandler>(over());
+        if (self && selectable != self->m_Selected.Get()) self->SetSelectedGameObject(selectable);
 
-        HandleEnterExit(data, over);
-        GameObject* newPressed = ExecuteHierarchy<IPointerDownHandler>(over, &IPointerDownHandler::OnPointerDown, data);
-        if (!newPressed) newPressed = GetEventHandler<IPointerClickHandler>(over);
+        HandleEnterExit(data, over());
+        GameObject* newPressed = ExecuteHierarchy<IPointerDownHandler>(over(), &IPointerDownHandler::OnPointerDown, data);
+        if (!newPressed) newPressed = GetEventHandler<IPointerClickHandler>(over());
         float now = static_cast<float>(Time::unscaledTime());
         if (newPressed && newPressed == data.lastPress.Get() && now - data.clickTime < kDoubleClickSeconds) {
             ++data.clickCount;
@@ -181,25 +196,25 @@ void UIEventSystem::ProcessPointer(PointerEventData& data, bool pressed, bool re
         }
         data.clickTime = now;
         data.pointerPress = newPressed;
-        data.rawPointerPress = over;
+        data.rawPointerPress = over();
         data.lastPress = newPressed;
-        data.pointerDrag = GetEventHandler<IDragHandler>(over);
+        data.pointerDrag = GetEventHandler<IDragHandler>(over());
         if (data.pointerDrag) {
             Execute<IInitializePotentialDragHandler>(data.pointerDrag.Get(),
                                                      &IInitializePotentialDragHandler::OnInitializePotentialDrag, data);
         }
     }
 
-    if (!pressed) HandleEnterExit(data, over);
-    ProcessDrag(data);
+    if (!pressed) HandleEnterExit(data, over());
+    ProcessDrag(data, dragThreshold);
 
     if (released) {
         Execute<IPointerUpHandler>(data.pointerPress.Get(), &IPointerUpHandler::OnPointerUp, data);
-        GameObject* clickHandler = GetEventHandler<IPointerClickHandler>(over);
+        GameObject* clickHandler = GetEventHandler<IPointerClickHandler>(over());
         if (data.pointerPress && data.pointerPress.Get() == clickHandler && data.eligibleForClick) {
             Execute<IPointerClickHandler>(data.pointerPress.Get(), &IPointerClickHandler::OnPointerClick, data);
         }
-        if (data.pointerDrag && data.dragging) ExecuteHierarchy<IDropHandler>(over, &IDropHandler::OnDrop, data);
+        if (data.pointerDrag && data.dragging) ExecuteHierarchy<IDropHandler>(over(), &IDropHandler::OnDrop, data);
         data.eligibleForClick = false;
         data.pointerPress.Reset();
         data.rawPointerPress.Reset();
@@ -211,55 +226,59 @@ void UIEventSystem::ProcessPointer(PointerEventData& data, bool pressed, bool re
     }
 }
 
-void UIEventSystem::ProcessDrag(PointerEventData& data) {
-    GameObject* drag = data.pointerDrag.Get();
-    if (!drag || !data.IsPointerMoving()) return;
+void UIEventSystem::ProcessDrag(PointerEventData& data, int dragThreshold) {
+    if (!data.pointerDrag || !data.IsPointerMoving()) return;
     if (!data.dragging) {
-        float threshold = static_cast<float>(m_DragThreshold);
+        float threshold = static_cast<float>(dragThreshold);
         bool far = !data.useDragThreshold || (data.position - data.pressPosition).sqrMagnitude() >= threshold * threshold;
         if (!far) return;
-        Execute<IBeginDragHandler>(drag, &IBeginDragHandler::OnBeginDrag, data);
+        Execute<IBeginDragHandler>(data.pointerDrag.Get(), &IBeginDragHandler::OnBeginDrag, data);
         data.dragging = true;
     }
-    if (data.pointerPress && data.pointerPress.Get() != drag) {
+    if (data.pointerPress && data.pointerPress != data.pointerDrag) {
         Execute<IPointerUpHandler>(data.pointerPress.Get(), &IPointerUpHandler::OnPointerUp, data);
         data.eligibleForClick = false;
         data.pointerPress.Reset();
         data.rawPointerPress.Reset();
     }
-    Execute<IDragHandler>(drag, &IDragHandler::OnDrag, data);
+    Execute<IDragHandler>(data.pointerDrag.Get(), &IDragHandler::OnDrag, data);
 }
 
-void UIEventSystem::HandleEnterExit(PointerEventData& data, GameObject* newEnter) {
-    GameObject* oldEnter = data.pointerEnter.Get();
+void UIEventSystem::HandleEnterExit(PointerEventData& data, GameObject* newEnterObject) {
+    // Exit and enter handlers may destroy objects: everything is kept by handle.
+    Handle<GameObject> newEnter(newEnterObject);
+    Handle<GameObject> oldEnter = data.pointerEnter;
     if (!newEnter || !oldEnter) {
         // Leave every hovered object (nearest first).
         auto hovered = data.hovered;
         data.hovered.clear();
-        for (const auto& h : hovered) Execute<IPointerExitHandler>(h.Get(), &IPointerExitHandler::OnPointerExit, data);
         data.pointerEnter.Reset();
+        for (const auto& h : hovered) Execute<IPointerExitHandler>(h.Get(), &IPointerExitHandler::OnPointerExit, data);
         if (!newEnter) return;
+    } else if (oldEnter == newEnter) {
+        return;
     }
-    if (data.pointerEnter.Get() == newEnter && newEnter) return;
 
     // The deepest common ancestor of the old and new object stays hovered.
+    std::vector<Handle<GameObject>> leaving;
     Transform* common = nullptr;
-    if (oldEnter && data.pointerEnter) {
-        for (Transform* t = oldEnter->transform(); t; t = t->parent()) {
+    if (GameObject* old = data.pointerEnter.Get()) {
+        for (Transform* t = old->transform(); t; t = t->parent()) {
             if (IsAncestorOrSelf(t, newEnter->transform())) { common = t; break; }
         }
-        for (Transform* t = oldEnter->transform(); t && t != common; t = t->parent()) {
-            GameObject* go = t->gameObject();
-            Execute<IPointerExitHandler>(go, &IPointerExitHandler::OnPointerExit, data);
-            std::erase_if(data.hovered, [go](const Handle<GameObject>& h) { return h.Get() == go; });
-        }
+        for (Transform* t = old->transform(); t && t != common; t = t->parent()) leaving.push_back(t->gameObject());
     }
-    data.pointerEnter = newEnter;
-    std::vector<GameObject*> entering;
+    std::vector<Handle<GameObject>> entering;
     for (Transform* t = newEnter->transform(); t && t != common; t = t->parent()) entering.push_back(t->gameObject());
-    for (GameObject* go : entering) {
-        Execute<IPointerEnterHandler>(go, &IPointerEnterHandler::OnPointerEnter, data);
-        data.hovered.push_back(go);
+    data.pointerEnter = newEnter;
+    for (const auto& h : leaving) {
+        std::erase_if(data.hovered, [&h](const Handle<GameObject>& x) { return x == h; });
+        Execute<IPointerExitHandler>(h.Get(), &IPointerExitHandler::OnPointerExit, data);
+    }
+    for (const auto& h : entering) {
+        if (!h) continue;
+        data.hovered.push_back(h);
+        Execute<IPointerEnterHandler>(h.Get(), &IPointerEnterHandler::OnPointerEnter, data);
     }
 }
 

@@ -73,9 +73,9 @@ public:
     static GameObject* GetEventHandler(GameObject* go);
     template <class Handler>
     static GameObject* ExecuteHierarchy(GameObject* go, void (Handler::*fn)(PointerEventData&), PointerEventData& data) {
-        GameObject* h = GetEventHandler<Handler>(go);
-        if (h) Execute<Handler>(h, fn, data);
-        return h;
+        Handle<GameObject> h = GetEventHandler<Handler>(go);
+        if (h) Execute<Handler>(h.Get(), fn, data);
+        return h.Get(); // null when the handler destroyed its own object
     }
 
 protected:
@@ -83,9 +83,12 @@ protected:
     void OnDisable() override;
 
 private:
-    void ProcessPointer(PointerEventData& data, bool pressed, bool released, GameObject* over);
-    void HandleEnterExit(PointerEventData& data, GameObject* newEnter);
-    void ProcessDrag(PointerEventData& data);
+    // These touch only `data` (and the event system through `self`), so a
+    // handler may destroy the event system while they run.
+    static void ProcessPointer(PointerEventData& data, bool pressed, bool released, Handle<GameObject> over,
+                               int dragThreshold, Handle<UIEventSystem> self);
+    static void HandleEnterExit(PointerEventData& data, GameObject* newEnterObject);
+    static void ProcessDrag(PointerEventData& data, int dragThreshold);
 
     int m_DragThreshold = 10;
     std::map<int, PointerEventData> m_Pointers;

@@ -145,6 +145,51 @@ TEST_F(PointerEventsTest, AThrowingHandlerIsLoggedAndTheOthersRun) {
     EXPECT_EQ(std::count(m_Log.begin(), m_Log.end(), "Btn:click"), 1);
 }
 
+TEST_F(PointerEventsTest, HandlersMayDestroyObjectsAndTheEventSystemAtOnce) {
+    struct Closer : Component, IPointerDownHandler, IPointerClickHandler {
+        bool onDown = false;
+        void OnPointerDown(PointerEventData&) override {
+            if (onDown) Object::DestroyImmediate(transform()->parent()->gameObject());
+        }
+        void OnPointerClick(PointerEventData&) override { Object::DestroyImmediate(transform()->parent()->gameObject()); }
+    };
+    struct Quitter : Component, IPointerClickHandler {
+        void OnPointerClick(PointerEventData&) override {
+            Object::DestroyImmediate(UIEventSystem::current()->gameObject());
+        }
+    };
+    Canvas* canvas = MakeCanvas("Canvas");
+    Image* panel = MakeGraphic("Panel", canvas, {0, 0}, {400, 400});
+    Record(panel);
+    MakeGraphic("Close", panel)->gameObject()->AddComponent<Closer>();
+    InputScript::TapScreen(kCentre);
+    PlayScript();
+    EXPECT_EQ(GameObject::Find("Canvas/Panel"), nullptr);
+
+    Image* panel2 = MakeGraphic("Panel2", canvas, {0, 0}, {400, 400});
+    MakeGraphic("Close", panel2)->gameObject()->AddComponent<Closer>()->onDown = true;
+    InputScript::TapScreen(kCentre);
+    PlayScript();
+    EXPECT_EQ(GameObject::Find("Canvas/Panel2"), nullptr);
+
+    MakeGraphic("Quit", canvas)->gameObject()->AddComponent<Quitter>();
+    InputScript::TapScreen(kCentre);
+    InputScript::TapScreen(kCentre);
+    PlayScript();
+    EXPECT_EQ(UIEventSystem::current(), nullptr);
+}
+
+TEST_F(PointerEventsTest, APointerThatVanishesIsReleasedWithoutAClick) {
+    Canvas* canvas = MakeCanvas("Canvas");
+    Record(MakeGraphic("Btn", canvas));
+    InputScript::PointerDown(kCentre);
+    m_Engine.RunFrames(1);
+    Input::Reset(); // the source lost the pointer
+    m_Engine.RunFrames(1);
+    EXPECT_EQ(m_Log, (Names{"Btn:enter", "Btn:down", "Btn:up", "Btn:exit"}));
+    EXPECT_EQ(m_Events->GetPointerData(0), nullptr);
+}
+
 // ---- Button -------------------------------------------------------------------
 
 class ButtonTest : public UIFixture {
