@@ -7,6 +7,7 @@
 // machine goes); otherwise the real clock paces frames to the target frame
 // rate. Without a limit a headless run stops after 5 simulated seconds.
 #include "platform/engine/Engine.h"
+#include "platform/engine/scenes/SceneLoader.h"
 
 #include <fmt/format.h>
 
@@ -110,9 +111,13 @@ int main(int argc, char** argv) {
                                              options.headless ? "simulated" : "real", Application::persistentDataPath(),
                                              Application::streamingAssetsPath()));
 
-    // The first scene (empty until the game's scene files arrive).
-    Scene first = SceneManager::CreateScene("Main", LoadSceneMode::Single);
-    SceneManager::NotifySceneLoaded(first, LoadSceneMode::Single);
+    // The first scene, named in the packaged engine settings.
+    Scene first = SceneLoader::LoadFirstScene();
+    if (!first.IsValid()) {
+        LogSink::Write(LogType::Error, "corbell: the first scene could not be loaded");
+        World::Reset();
+        return 1;
+    }
 
     int64_t frames = FrameLoop::Run({options.seconds, options.frames});
     LogSink::Write(LogType::Log, fmt::format("corbell: exit after {} frames, {:.2f} s", frames, Time::realtimeSinceStartup()));

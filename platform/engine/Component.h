@@ -82,8 +82,10 @@ protected:
 
     // Called on each cloned component after the whole tree was cloned and
     // before any hook of the clone: map handle fields that point into the
-    // original tree to the clone (m_Target = map.Map(m_Target)).
-    virtual void RemapReferences(const CloneMap& /*map*/) {}
+    // original tree to the clone (m_Target = map.Map(m_Target)). The default
+    // re-points every declared field (serialize/Fields.h); override it for
+    // handles kept outside the declared fields, and call the base.
+    virtual void RemapReferences(const CloneMap& map);
 
     virtual void Awake() {}
     virtual void OnEnable() {}
