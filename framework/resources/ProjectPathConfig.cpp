@@ -1,5 +1,8 @@
 #include "framework/resources/ProjectPathConfig.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "framework/foundation/FilePath.h"
 #include "framework/foundation/Log.h"
 #include "framework/foundation/PathSafety.h"
@@ -17,6 +20,11 @@ std::unique_ptr<ProjectPathConfig>& Instance() {
 
 bool TryLoad(const std::string& resourceName, ProjectPathConfig& out, bool& exists) {
     const std::string file = resourceName + ".json";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(FilePath::streamingAssetsPath()) / file, ec)) {
+        exists = false;
+        return false;
+    }
     std::string text;
     Engine::SerializeError error;
     if (!Engine::ReadPackagedText(file, text, &error)) {
