@@ -10,6 +10,7 @@ PACKAGES=(
   libpugixml-dev libutfcpp-dev libpng-dev
   libboost-dev clang libclang-rt-14-dev libbullet-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core xvfb xauth
+  libcurl4-openssl-dev libcpp-httplib-dev
 )
 
 missing=()
