@@ -1,0 +1,93 @@
+// The base of every panel: a root page opened, shown, hidden and closed by
+// the UI manager through its panel record. See AbstractPage.h for the hook
+// sequence.
+#pragma once
+
+#include "framework/ui/AbstractPage.h"
+#include "platform/ui/Canvas.h"
+
+
+namespace Ostrel {
+
+class AbstractPanel : public AbstractPage {
+public:
+    AbstractPanel() = default;
+    AbstractPanel(const AbstractPanel& other);
+
+    static void DeclareFields(Engine::FieldList<AbstractPanel>& f);
+
+    int64_t lastOpenFrame() const { return m_LastOpenFrame; }
+    bool isOrderDirty() const { return m_IsOrderDirty; }
+    PanelHideMask hideMask() const { return m_HideMask; }
+    void hideMask(PanelHideMask value);
+    bool customVisibleFlag() const { return m_CustomVisibleFlag; }
+    void customVisibleFlag(bool value);
+    int maxSortingOrder() const { return m_MaxSortingOrder; }
+    void maxSortingOrder(int value) { m_MaxSortingOrder = value; }
+    int sortingOrder() const { return m_SortingOrder; }
+
+    // A fixed sort index above 0 places the panel there whatever its band
+    // (the float-message panels); -1: none.
+    virtual int sortIndex() const { return -1; }
+    virtual void OnBecomeHide() {}
+    virtual void OnBecomeVisible() {}
+    virtual BackKeyCodeResult OnBackKeyDown() { return BackKeyCodeResult::NONE; }
+    virtual void OnTransitionFinish(bool /*mode*/) {}
+
+    // The open entry (the record calls it when the master the panel is
+    // shown under changed) and the close entry.
+    void OnPanelOpen(bool firstOpen, const Args& args);
+    void OnPanelClose(bool destroy);
+
+    void SetSortingOrderDirty() { m_IsOrderDirty = true; }
+    void SetSiblingIndexAndSortingOrder(int siblingIndex, int sortingOrder);
+    void UpdateCanvasSortingOrder();
+
+    // Re-sends the custom visibility after the settings were changed from
+    // outside (the editor's validate notice).
+    void OnValidate();
+
+protected:
+    // The concrete panel's open code, with its master's arguments.
+    virtual void OnPanelOpen(const Args& /*args*/) {}
+
+    void BeforDestroy() override;
+    void OnViewEvent(ViewEvent e, const Args& args) override;
+    void Start() override;
+
+private:
+    PanelHideMask m_HideMask = PanelHideMask::None;
+    bool m_CustomVisibleFlag = true;
+    int m_SortingOrder = -1;
+    bool m_HasStart = false;
+    int m_MaxSortingOrder = -1;
+    bool m_IsOrderDirty = false;
+    int64_t m_LastOpenFrame = -1;
+};
+
+// Keeps a sorting order just above or below its panel's canvas (particles,
+// meshes). Without a renderer here, the computed order is kept in
+// `rendererSortingOrder` for whatever draws the object.
+class SortingOrderObserver : public Engine::Component {
+public:
+    static void DeclareFields(Engine::FieldList<SortingOrderObserver>& f);
+    virtual void OnSortingOrderUpdate();
+
+    Engine::Canvas* targetCanvas() const { return m_TargetCanvas.Get(); }
+    void targetCanvas(Engine::Canvas* canvas) { m_TargetCanvas = canvas; }
+    int orderOffset() const { return m_OrderOffset; }
+    void orderOffset(int value) { m_OrderOffset = value; }
+    bool hasRenderer() const { return m_HasRenderer; }
+    void hasRenderer(bool value) { m_HasRenderer = value; }
+    int rendererSortingOrder() const { return m_RendererSortingOrder; }
+
+    void RemapReferences(const Engine::CloneMap& map) override;
+
+private:
+    Engine::Handle<Engine::Canvas> m_TargetCanvas;
+    int m_OrderOffset = 0;
+    bool m_HasRenderer = true;
+    int m_RendererSortingOrder = 0;
+};
+
+} // namespace Ostrel
