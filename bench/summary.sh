@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Runs every benchmark program in a folder, then prints the ratios between
+# each framework path and its usual alternative, measured in the same run.
+#
+#   bench/summary.sh build-bench/bench [benchmark options...]
+#
+# The ratios are reported, never judged: a goal that is not met is printed as
+# such, and the script still succeeds. It fails only when a program fails.
+set -euo pipefail
+dir=${1:?usage: summary.sh <folder of *_bench programs> [options]}
+shift
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+
+for b in "$dir"/*_bench; do
+  [ -x "$b" ] || continue
+  name=$(basename "$b")
+  echo "== $name"
+  "$b" --benchmark_out="$out/$name.csv" --benchmark_out_format=csv "$@"
+done
+
+# name,iterations,real_time,cpu_time,time_unit,bytes_per_second,items_per_second,...
+cat "$out"/*.csv 2>/dev/null | awk -F, '
+  function ns(t, u) { return u == "ms" ? t * 1e6 : (u == "us" ? t * 1e3 : (u == "s" ? t * 1e9 : t)) }
+  $1 ~ /^"BM_/ {
+    n = $1; gsub(/"/, "", n); sub(/\/real_time$/, "", n)
+    t[n] = ns($3, $5); b[n] = $6; err[n] = $9
+  }
+  function have(x) { return (x in t) && err[x] != "true" && t[x] > 0 }
+  function ratio(label, ours, theirs, goal,    r, verdict) {
+    if (!have(ours) || !have(theirs)) { printf "  %-52s (not measured)\n", label; return }
+    r = t[theirs] / t[ours]
+    verdict = goal > 0 ? (r >= goal ? sprintf("goal >= %gx met", goal) : sprintf("goal >= %gx NOT met", goal)) : ""
+    printf "  %-52s %7.2fx  %s\n", label, r, verdict
+  }
+  END {
+    print ""
+    print "Summary (how many times faster the framework path is; below 1 means slower)"
+    for (k = 1; k <= 100; k *= 10) {
+      ratio("events, " k " listener(s): vs Boost.Signals2", "BM_Event_EventSystem/" k, "BM_Event_BoostSignals2/" k, 3)
+      ratio("events, " k " listener(s): vs vector of std::function", "BM_Event_EventSystem/" k, "BM_Event_StdFunctionVector/" k, 0)
+    }
+    ratio("timer, 100,000 mixed items: vs std::priority_queue", "BM_Timer_Mixed_TimerScheduler", "BM_Timer_Mixed_PriorityQueue", 1)
+    ratio("tables, DataStreamReader: vs getline+stringstream", "BM_Table_DataStreamReader", "BM_Table_GetlineStringstream", 5)
+    ratio("tables, TxtReader: vs getline+stringstream", "BM_Table_TxtReader", "BM_Table_GetlineStringstream", 5)
+    if (have("BM_Table_DataStreamReader")) printf "  %-52s %7.1f MB/s\n", "tables, DataStreamReader throughput", b["BM_Table_DataStreamReader"] / 1e6
+    if (have("BM_Table_GetlineStringstream")) printf "  %-52s %7.1f MB/s\n", "tables, getline+stringstream throughput", b["BM_Table_GetlineStringstream"] / 1e6
+    if (have("BM_EngineFrame_FrameLoop")) {
+      printf "  %-52s %7.3f ms  (%.1f%% of a 60 fps frame)\n", "engine frame, 1,000 objects x 3 components", t["BM_EngineFrame_FrameLoop"] / 1e6, t["BM_EngineFrame_FrameLoop"] / 1e6 / 16.667 * 100
+      ratio("engine frame: vs plain vector of virtual hooks", "BM_EngineFrame_FrameLoop", "BM_EngineFrame_PlainVector", 0)
+    }
+    if (have("BM_UI_ManagerPass50")) printf "  %-52s %7.3f ms  (%.1f%% of a 60 fps frame)\n", "UI manager pass, 50 open panels", t["BM_UI_ManagerPass50"] / 1e6, t["BM_UI_ManagerPass50"] / 1e6 / 16.667 * 100
+    if (have("BM_UI_OpenCloseCached")) printf "  %-52s %7.3f ms\n", "UI open + close of a cached panel", t["BM_UI_OpenCloseCached"] / 1e6
+    if (have("BM_Startup_HeadlessFirstFrame")) {
+      printf "  %-52s %7.2f ms\n", "start-up to first frame, whole process", t["BM_Startup_HeadlessFirstFrame"] / 1e6
+      if (have("BM_Startup_EmptyProcess")) printf "  %-52s %7.2f ms\n", "  of which starting an empty process", t["BM_Startup_EmptyProcess"] / 1e6
+    }
+  }'
