@@ -3,14 +3,27 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/LogSink.h"
 
+#include <cmath>
 #include <deque>
+#include <exception>
+#include <functional>
 #include <string>
 
 namespace Engine {
 namespace {
 
+// One queued frame: its events, or a step resolved when it is played (a tap
+// of an object by path, a wait for an object to appear).
+struct ScriptFrame {
+    std::vector<InputEvent> events;
+    std::string tapPath;  // tap this object when played
+    int holdFrames = 1;
+    std::string waitPath; // wait until this object is active
+    int waitFrames = 0;   // frames left to wait
+};
+
 struct ScriptState {
-    std::deque<std::vector<InputEvent>> frames;
+    std::deque<ScriptFrame> frames;
     InputScript::Locator locator;
 };
 
@@ -19,7 +32,11 @@ ScriptState& S() {
     return s;
 }
 
-void Push(std::vector<InputEvent> events) { S().frames.push_back(std::move(events)); }
+void Push(std::vector<InputEvent> events) {
+    ScriptFrame f;
+    f.events = std::move(events);
+    S().frames.push_back(std::move(f));
+}
 
 void PushEmpty(int n) {
     for (int i = 0; i < n; ++i) Push({});
@@ -122,12 +139,187 @@ void InputScript::Wait(int frames) { PushEmpty(frames); }
 int InputScript::pendingFrames() { return static_cast<int>(S().frames.size()); }
 void InputScript::Clear() { S().frames.clear(); }
 
+void InputScript::TapObjectWhenPlayed(std::string scenePath, int holdFrames) {
+    ScriptFrame f;
+    f.tapPath = std::move(scenePath);
+    f.holdFrames = holdFrames < 1 ? 1 : holdFrames;
+    S().frames.push_back(std::move(f));
+}
+
+void InputScript::WaitForObject(std::string scenePath, int maxFrames) {
+    ScriptFrame f;
+    f.waitPath = std::move(scenePath);
+    f.waitFrames = maxFrames < 1 ? 1 : maxFrames;
+    S().frames.push_back(std::move(f));
+}
+
 void InputScript::PlayNextFrame() {
     ScriptState& s = S();
     if (s.frames.empty()) return;
-    std::vector<InputEvent> events = std::move(s.frames.front());
+    ScriptFrame f = std::move(s.frames.front());
     s.frames.pop_front();
-    for (InputEvent& e : events) Input::Feed(std::move(e));
+    if (!f.waitPath.empty()) {
+        if (GameObject::Find(f.waitPath)) return; // there: this frame is the wait's last
+        if (--f.waitFrames > 0) {
+            s.frames.push_front(std::move(f));
+        } else {
+            LogSink::Error("InputScript: \"" + f.waitPath + "\" did not appear in time");
+        }
+        return;
+    }
+    if (!f.tapPath.empty()) {
+        GameObject* go = GameObject::Find(f.tapPath);
+        std::optional<Vector2> p = go && s.locator ? s.locator(go) : std::nullopt;
+        if (!p) {
+            LogSink::Error("InputScript: no object with a screen point at \"" + f.tapPath + "\" to tap");
+            return;
+        }
+        Input::Feed(InputEvent::Pointer(K::PointerDown, *p));
+        // The rest of the tap comes next, before anything queued after it.
+        ScriptFrame up;
+        up.events.push_back(InputEvent::Pointer(K::PointerUp, *p));
+        s.frames.push_front(std::move(up));
+        for (int i = 1; i < f.holdFrames; ++i) s.frames.push_front(ScriptFrame{});
+        return;
+    }
+    for (InputEvent& e : f.events) Input::Feed(std::move(e));
+}
+
+namespace {
+
+std::optional<KeyCode> KeyByName(std::string_view name) {
+    for (int v = 0; v < 512; ++v) {
+        KeyCode k = static_cast<KeyCode>(v);
+        std::string n = KeyCodeName(k);
+        if (n.rfind("KeyCode(", 0) == 0) continue;
+        if (n == name) return k;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> Words(std::string_view line) {
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        size_t j = i;
+        while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
+        if (j > i) out.emplace_back(line.substr(i, j - i));
+        i = j;
+    }
+    return out;
+}
+
+bool ToFloat(const std::string& w, float& out) {
+    try {
+        size_t used = 0;
+        out = std::stof(w, &used);
+        return used == w.size() && std::isfinite(out);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool ToInt(const std::string& w, int& out, int lo, int hi) {
+    try {
+        size_t used = 0;
+        long v = std::stol(w, &used);
+        if (used != w.size() || v < lo || v > hi) return false;
+        out = static_cast<int>(v);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// The text after the first word, trimmed.
+std::string Rest(std::string_view line) {
+    size_t i = line.find_first_not_of(" \t");
+    i = line.find_first_of(" \t", i);
+    if (i == std::string_view::npos) return {};
+    i = line.find_first_not_of(" \t", i);
+    if (i == std::string_view::npos) return {};
+    size_t e = line.find_last_not_of(" \t\r");
+    return std::string(line.substr(i, e - i + 1));
+}
+
+} // namespace
+
+bool InputScript::Parse(std::string_view text, std::string* error) {
+    constexpr int kMaxFrames = 1000000;
+    std::vector<std::function<void()>> steps;
+    int lineNo = 0;
+    size_t start = 0;
+    auto fail = [&](const std::string& what) {
+        if (error) *error = "line " + std::to_string(lineNo) + ": " + what;
+        return false;
+    };
+    while (start <= text.size()) {
+        size_t nl = text.find('\n', start);
+        std::string_view line = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+        start = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
+        ++lineNo;
+        if (size_t hash = line.find('#'); hash != std::string_view::npos && line.substr(0, hash).find_first_not_of(" \t") == std::string_view::npos) continue;
+        std::vector<std::string> w = Words(line);
+        if (!w.empty() && !w.back().empty() && w.back().back() == '\r') w.back().pop_back();
+        if (w.empty() || (w.size() == 1 && w[0].empty())) continue;
+        const std::string& cmd = w[0];
+        if (cmd == "tap") {
+            float x, y;
+            if (w.size() == 3 && ToFloat(w[1], x) && ToFloat(w[2], y)) {
+                steps.push_back([x, y] { TapScreen({x, y}); });
+            } else if (w.size() >= 2) {
+                std::string path = Rest(line);
+                steps.push_back([path] { TapObjectWhenPlayed(path); });
+            } else {
+                return fail("tap needs an object path or a screen point");
+            }
+        } else if (cmd == "drag") {
+            float x1, y1, x2, y2;
+            int frames;
+            if (w.size() != 6 || !ToFloat(w[1], x1) || !ToFloat(w[2], y1) || !ToFloat(w[3], x2) || !ToFloat(w[4], y2) ||
+                !ToInt(w[5], frames, 1, kMaxFrames))
+                return fail("drag needs x1 y1 x2 y2 frames");
+            steps.push_back([=] { Drag({x1, y1}, {x2, y2}, frames); });
+        } else if (cmd == "key") {
+            int hold = 1;
+            std::optional<KeyCode> k = w.size() >= 2 ? KeyByName(w[1]) : std::nullopt;
+            if (!k || w.size() > 3 || (w.size() == 3 && !ToInt(w[2], hold, 1, kMaxFrames)))
+                return fail("key needs a key name (Escape, Return, A, F1, ...) and optional frames");
+            KeyCode key = *k;
+            steps.push_back([key, hold] { PressKey(key, hold); });
+        } else if (cmd == "back") {
+            if (w.size() != 1) return fail("back takes nothing");
+            steps.push_back([] { PressBackKey(); });
+        } else if (cmd == "wait") {
+            int n;
+            if (w.size() != 2 || !ToInt(w[1], n, 0, kMaxFrames)) return fail("wait needs a frame count");
+            steps.push_back([n] { Wait(n); });
+        } else if (cmd == "waitfor") {
+            std::string path = Rest(line);
+            int n = 600;
+            // An optional last word of digits is the frame limit.
+            std::vector<std::string> rest = Words(path);
+            if (rest.size() >= 2 && ToInt(rest.back(), n, 1, kMaxFrames)) {
+                path = path.substr(0, path.rfind(rest.back()));
+                path.erase(path.find_last_not_of(" \t") + 1);
+            }
+            if (path.empty()) return fail("waitfor needs an object path");
+            steps.push_back([path, n] { WaitForObject(path, n); });
+        } else if (cmd == "text") {
+            std::string t = Rest(line);
+            steps.push_back([t] { TypeText(t); });
+        } else if (cmd == "scroll") {
+            float x, y, dx, dy;
+            if (w.size() != 5 || !ToFloat(w[1], x) || !ToFloat(w[2], y) || !ToFloat(w[3], dx) || !ToFloat(w[4], dy))
+                return fail("scroll needs x y dx dy");
+            steps.push_back([=] { Scroll({x, y}, {dx, dy}); });
+        } else {
+            return fail("unknown command \"" + cmd + "\"");
+        }
+    }
+    for (auto& step : steps) step();
+    return true;
 }
 
 void InputScript::SetObjectLocator(Locator locator) { S().locator = std::move(locator); }

@@ -63,6 +63,27 @@ public:
     // Frames without input.
     static void Wait(int frames);
 
+    // Taps the object found at `scenePath` when this step is played (not
+    // when queued): for scripts written before the object exists. A missing
+    // object is logged and the step skipped.
+    static void TapObjectWhenPlayed(std::string scenePath, int holdFrames = 1);
+    // Holds the script until an active object has that path (its frame is
+    // the last of the wait), at most `maxFrames` frames (then logged).
+    static void WaitForObject(std::string scenePath, int maxFrames = 600);
+
+    // Queues a text script, one command a line ('#' starts a comment line):
+    //     tap Canvas/Panel/Ok        an object by path, located when played
+    //     tap 540 960                a screen point
+    //     drag 540 400 540 1400 10   from, to, frames
+    //     key Escape [frames]        press and release (KeyCodeName names)
+    //     back                       the back key
+    //     wait 30                    frames without input
+    //     waitfor Canvas/Panel [600] until the object is active
+    //     text hello there           typed text
+    //     scroll 540 960 0 -1        a scroll at a point
+    // On a bad line nothing is queued: false and *error "line <n>: <what>".
+    static bool Parse(std::string_view text, std::string* error = nullptr);
+
     static int pendingFrames();
     static void Clear();
 

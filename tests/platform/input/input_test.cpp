@@ -183,3 +183,90 @@ TEST(KeyCodeNames, NamedAndNumbered) {
 
 } // namespace
 } // namespace Engine
+
+namespace Engine {
+namespace {
+
+class ScriptFileTest : public ::testing::Test {
+protected:
+    ScriptFileTest() {
+        InputScript::SetObjectLocator([](GameObject* go) -> std::optional<Vector2> {
+            return Vector2(go->transform()->position());
+        });
+    }
+    ~ScriptFileTest() override { InputScript::SetObjectLocator(nullptr); }
+
+    // Pointer-down positions and key downs, frame by frame.
+    std::vector<std::string> Record(int frames) {
+        std::vector<std::string> out;
+        for (int i = 0; i < frames; ++i) {
+            m_Engine.RunFrames(1);
+            std::string f;
+            if (Input::GetMouseButtonDown(0)) f += "down@" + std::to_string(int(Input::mousePosition().x));
+            if (Input::GetMouseButtonUp(0)) f += "up";
+            if (Input::GetKeyDown(KeyCode::Escape)) f += "esc";
+            if (!Input::inputString().empty()) f += "text:" + Input::inputString();
+            out.push_back(f.empty() ? "-" : f);
+        }
+        return out;
+    }
+    EngineTestScope m_Engine;
+};
+
+TEST_F(ScriptFileTest, ParsedScriptsQueueTheirSteps) {
+    std::string error;
+    ASSERT_TRUE(InputScript::Parse("# a comment\n"
+                                   "tap 10 20\n"
+                                   "\n"
+                                   "back\n"
+                                   "wait 1\n"
+                                   "text hello there\r\n"
+                                   "drag 0 0 30 0 3\n",
+                                   &error))
+        << error;
+    EXPECT_EQ(Record(12), (std::vector<std::string>{"down@10", "up", "esc", "-", "-", "text:hello there", "down@0", "-",
+                                                    "-", "-", "up", "-"}));
+}
+
+TEST_F(ScriptFileTest, ObjectsAreFoundWhenTheirStepPlays) {
+    ASSERT_TRUE(InputScript::Parse("waitfor Menu/Play Button 5\ntap Menu/Play Button\n"));
+    m_Engine.RunFrames(2);
+    GameObject* menu = GameObject::Create("Menu");
+    GameObject::Create("Play Button", menu->transform())->transform()->localPosition({70, 0, 0});
+    EXPECT_EQ(Record(3), (std::vector<std::string>{"-", "down@70", "up"}));
+
+    // A wait that runs out, and a tap of a missing object, are logged and skipped.
+    std::vector<std::string> errors;
+    int id = LogSink::AddListener([&](const std::string& m, const std::string&, LogType t) {
+        if (t == LogType::Error) errors.push_back(m);
+    });
+    LogSink::SetTerminalEnabled(false);
+    ASSERT_TRUE(InputScript::Parse("waitfor Nowhere 2\ntap Nowhere\nkey Escape\n"));
+    EXPECT_EQ(Record(5), (std::vector<std::string>{"-", "-", "-", "esc", "-"}));
+    LogSink::SetTerminalEnabled(true);
+    LogSink::RemoveListener(id);
+    EXPECT_EQ(errors.size(), 2u);
+}
+
+TEST_F(ScriptFileTest, BadLinesQueueNothing) {
+    struct Case { const char* text; const char* error; };
+    const Case cases[] = {
+        {"tap 1 2\nfly away\n", "line 2: unknown command \"fly\""},
+        {"drag 1 2 3\n", "line 1: drag needs x1 y1 x2 y2 frames"},
+        {"drag 1 2 3 4 0\n", "line 1: drag needs x1 y1 x2 y2 frames"},
+        {"key Hyper\n", "line 1: key needs a key name (Escape, Return, A, F1, ...) and optional frames"},
+        {"wait -3\n", "line 1: wait needs a frame count"},
+        {"wait 99999999999\n", "line 1: wait needs a frame count"},
+        {"tap\n", "line 1: tap needs an object path or a screen point"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string error;
+        EXPECT_FALSE(InputScript::Parse(c.text, &error));
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(InputScript::pendingFrames(), 0);
+    }
+}
+
+} // namespace
+} // namespace Engine
