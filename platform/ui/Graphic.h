@@ -106,6 +106,10 @@ public:
     int depth() const;
     // Colour alpha times the alpha of the canvas groups above it.
     float inheritedAlpha() const;
+    // An extra alpha a control sets for drawing (a toggle's checkmark is 0
+    // while off); it does not change hit-testing.
+    float renderAlpha() const { return m_RenderAlpha; }
+    void renderAlpha(float a) { m_RenderAlpha = Mathf::Clamp01(a); SetVerticesDirty(); }
 
     // The hit test of one screen point (see the file comment).
     virtual bool Raycast(Vector2 screenPoint, const Camera* eventCamera) const;
@@ -129,6 +133,7 @@ private:
     bool m_RaycastTarget = true;
     mutable std::shared_ptr<Material> m_Material;
     AssetRef<Material> m_MaterialRef;
+    float m_RenderAlpha = 1.0f;
     unsigned m_VerticesVersion = 0;
     unsigned m_MaterialVersion = 0;
     unsigned m_LayoutVersion = 0;

@@ -23,8 +23,13 @@ void Toggle::group(ToggleGroup* g) {
     }
 }
 
+void Toggle::UpdateGraphic() {
+    if (Graphic* g = m_Graphic.Get()) g->renderAlpha(m_IsOn ? 1.0f : 0.0f);
+}
+
 void Toggle::OnEnable() {
     if (ToggleGroup* g = m_Group.Get()) g->RegisterToggle(this);
+    UpdateGraphic();
 }
 
 void Toggle::OnDisable() {
@@ -46,6 +51,7 @@ void Toggle::Set(bool value, bool sendCallback) {
             g->NotifyToggleOn(this, sendCallback);
         }
     }
+    UpdateGraphic();
     if (sendCallback) m_OnValueChanged.Invoke(m_IsOn);
 }
 

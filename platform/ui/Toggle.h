@@ -28,9 +28,9 @@ public:
     void SetIsOnWithoutNotify(bool value) { Set(value, false); }
     ToggleGroup* group() const { return m_Group.Get(); }
     void group(ToggleGroup* g);
-    // The checkmark graphic (shown while on, for a renderer).
+    // The checkmark graphic: its render alpha is 1 while on, 0 while off.
     Graphic* graphic() const { return m_Graphic.Get(); }
-    void graphic(Graphic* g) { m_Graphic = g; }
+    void graphic(Graphic* g) { m_Graphic = g; UpdateGraphic(); }
     UIEvent<bool>& onValueChanged() { return m_OnValueChanged; }
 
     void OnPointerClick(PointerEventData& e) override;
@@ -43,6 +43,7 @@ protected:
 private:
     friend class ToggleGroup;
     void Set(bool value, bool sendCallback);
+    void UpdateGraphic();
 
     bool m_IsOn = false;
     Handle<ToggleGroup> m_Group;

@@ -16,6 +16,9 @@ protected:
 
 TEST_F(ControlsTest, ToggleFlipsOnClickAndReportsChanges) {
     Toggle* t = MakeControl<Toggle>("Sound");
+    Image* check = MakeGraphic("Check", t, {0, 0}, {50, 50});
+    t->graphic(check);
+    EXPECT_EQ(check->renderAlpha(), 0.0f);
     std::vector<bool> seen;
     t->onValueChanged().AddListener([&](bool v) { seen.push_back(v); });
     InputScript::TapObject("Canvas/Sound");
@@ -23,6 +26,7 @@ TEST_F(ControlsTest, ToggleFlipsOnClickAndReportsChanges) {
     PlayScript();
     EXPECT_EQ(seen, (std::vector<bool>{true, false}));
     t->SetIsOnWithoutNotify(true);
+    EXPECT_EQ(check->renderAlpha(), 1.0f);
     t->isOn(true);
     EXPECT_EQ(seen.size(), 2u);
     t->interactable(false);

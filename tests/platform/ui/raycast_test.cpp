@@ -151,6 +151,41 @@ TEST_F(RaycastTest, MasksClipHitsToTheirRect) {
     EXPECT_EQ(TopAt({540 + 120, 960}), "Row");
 }
 
+TEST_F(RaycastTest, WorldCanvasesAreHitThroughTheMainCamera) {
+    GameObject* camGo = GameObject::Create("Main");
+    camGo->tag("MainCamera");
+    Camera* cam = camGo->AddComponent<Camera>(); // perspective, looking along +z from the origin
+    Canvas* canvas = MakeCanvas("Board");
+    canvas->renderMode(RenderMode::WorldSpace);
+    RectTransform* rt = RectTransform::Of(canvas);
+    rt->sizeDelta({400, 400});
+    rt->transform()->position({2, 0, 10});
+    rt->transform()->localScale({0.01f, 0.01f, 0.01f}); // 4 x 4 world units
+    MakeGraphic("Tile", canvas, {0, 0}, {100, 100});
+    EXPECT_EQ(canvas->eventCamera(), cam);
+    Vector3 s = cam->WorldToScreenPoint({2, 0, 10});
+    EXPECT_EQ(TopAt({s.x, s.y}), "Tile");
+    Vector3 off = cam->WorldToScreenPoint({2.6f, 0, 10}); // beyond the tile's half width of 0.5
+    EXPECT_EQ(TopAt({off.x, off.y}), "");
+    // Behind the camera nothing is hit.
+    rt->transform()->position({2, 0, -10});
+    EXPECT_EQ(TopAt({s.x, s.y}), "");
+}
+
+TEST_F(RaycastTest, AMaskNeedsItsGraphicToClip) {
+    Canvas* canvas = MakeCanvas("Canvas");
+    Image* frame = MakeGraphic("Frame", canvas, {0, 0}, {100, 100});
+    auto* mask = frame->gameObject()->AddComponent<Mask>();
+    MakeGraphic("Wide", frame, {0, 0}, {400, 20});
+    EXPECT_EQ(TopAt({540 + 150, 960}), "");
+    frame->enabled(false);
+    EXPECT_TRUE(mask->MaskEnabled()) << "a disabled graphic still shapes the mask";
+    EXPECT_EQ(TopAt({540 + 150, 960}), "");
+    Object::DestroyImmediate(frame);
+    EXPECT_FALSE(mask->MaskEnabled());
+    EXPECT_EQ(TopAt({540 + 150, 960}), "Wide");
+}
+
 TEST_F(RaycastTest, CameraCanvasesAreHitThroughTheirCamera) {
     GameObject* camGo = GameObject::Create("UICamera");
     Camera* cam = camGo->AddComponent<Camera>();
