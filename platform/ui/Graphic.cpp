@@ -16,6 +16,21 @@ void VertexHelper::AddTriangle(int a, int b, int c) {
     m_Indices.insert(m_Indices.end(), {a, b, c});
 }
 
+std::vector<UIVertex> VertexHelper::GetUIVertexStream() const {
+    std::vector<UIVertex> out;
+    out.reserve(m_Indices.size());
+    for (int i : m_Indices) out.push_back(m_Vertices[static_cast<size_t>(i)]);
+    return out;
+}
+
+void VertexHelper::AddUIVertexTriangleStream(const std::vector<UIVertex>& stream) {
+    for (size_t i = 0; i + 2 < stream.size(); i += 3) {
+        int start = currentVertCount();
+        for (size_t k = 0; k < 3; ++k) AddVert(stream[i + k]);
+        AddTriangle(start, start + 1, start + 2);
+    }
+}
+
 void VertexHelper::AddUIVertexQuad(const UIVertex (&quad)[4]) {
     int start = currentVertCount();
     for (const UIVertex& v : quad) AddVert(v);
@@ -108,6 +123,19 @@ void Graphic::OnPopulateMesh(VertexHelper& vh) const {
                      {Vector3(r.xMax(), r.yMax(), 0), m_Color, {1, 1}},
                      {Vector3(r.xMax(), r.yMin(), 0), m_Color, {1, 0}}};
     vh.AddUIVertexQuad(q);
+}
+
+bool Graphic::IsGeometryDirty() const {
+    if (m_BuiltVersion != m_VerticesVersion) return true;
+    RectTransform* rt = RectTransform::Of(gameObject());
+    return rt && rt->rect() != m_BuiltRect;
+}
+
+void Graphic::UpdateGeometry() {
+    m_Mesh = BuildMesh();
+    m_BuiltVersion = m_VerticesVersion;
+    if (RectTransform* rt = RectTransform::Of(gameObject())) m_BuiltRect = rt->rect();
+    OnGeometryUpdated();
 }
 
 VertexHelper Graphic::BuildMesh() const {

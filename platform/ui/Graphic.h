@@ -53,6 +53,11 @@ public:
     void SetUIVertex(const UIVertex& v, int i) { m_Vertices.at(static_cast<size_t>(i)) = v; }
     const std::vector<UIVertex>& vertices() const { return m_Vertices; }
     const std::vector<int>& indices() const { return m_Indices; }
+    // The triangles as a flat list of vertices, three per triangle.
+    std::vector<UIVertex> GetUIVertexStream() const;
+    // Replaces nothing: appends the vertices, three per triangle (a trailing
+    // one or two are ignored).
+    void AddUIVertexTriangleStream(const std::vector<UIVertex>& stream);
 
 private:
     std::vector<UIVertex> m_Vertices;
@@ -116,6 +121,12 @@ public:
 
     // The geometry: OnPopulateMesh, then the mesh modifiers.
     VertexHelper BuildMesh() const;
+    // The geometry of the last update; the frame's canvas pass updates it
+    // when the graphic changed (dirty marks or a new rect), then calls
+    // OnGeometryUpdated.
+    const VertexHelper& mesh() const { return m_Mesh; }
+    bool IsGeometryDirty() const;
+    void UpdateGeometry();
     // Marks for a renderer; counted so tests can see changes.
     void SetVerticesDirty() { ++m_VerticesVersion; }
     void SetMaterialDirty() { ++m_MaterialVersion; }
@@ -127,6 +138,8 @@ protected:
     void Awake() override;
     // Default geometry: one quad over the rect in the graphic's colour.
     virtual void OnPopulateMesh(VertexHelper& vh) const;
+    // After each geometry update.
+    virtual void OnGeometryUpdated() {}
 
 private:
     Color m_Color = Color::white();
@@ -134,6 +147,9 @@ private:
     mutable std::shared_ptr<Material> m_Material;
     AssetRef<Material> m_MaterialRef;
     float m_RenderAlpha = 1.0f;
+    VertexHelper m_Mesh;
+    unsigned m_BuiltVersion = ~0u;
+    Rect m_BuiltRect;
     unsigned m_VerticesVersion = 0;
     unsigned m_MaterialVersion = 0;
     unsigned m_LayoutVersion = 0;

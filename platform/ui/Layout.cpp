@@ -396,6 +396,12 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* root) {
     }
     // Rects that moved with their parents bring their transforms along.
     syncAll();
+    // Graphics that changed build their geometry.
+    for (GameObject* go : preOrder) {
+        for (Graphic* g : go->GetComponents<Graphic>()) {
+            if (g->enabled() && g->IsGeometryDirty()) g->UpdateGeometry();
+        }
+    }
 }
 
 } // namespace Engine

@@ -8,6 +8,8 @@
 // ContentSizeFitter first, then the layout group). The frame loop runs a
 // pass over every root canvas each frame in the Late phase;
 // Canvas::ForceUpdateCanvases or ForceRebuildLayoutImmediate run one now.
+// The pass ends by settling every rect's transform and updating the
+// geometry of the graphics that changed (Graphic::UpdateGeometry).
 //
 // Sizes of an object (LayoutUtility): among its enabled ILayoutElement
 // components (Image, Text, layout groups at priority 0, LayoutElement at

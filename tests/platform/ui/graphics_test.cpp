@@ -133,6 +133,53 @@ TEST_F(GraphicsTest, CustomGeometryGoesThroughTheMeshModifiers) {
     EXPECT_GT(tri->verticesVersion(), before);
 }
 
+// Draws the graphic's quad over four given corners, as a skewing effect does.
+class Skew : public Component, public IMeshModifier {
+public:
+    void ModifyMesh(VertexHelper& vh) override {
+        std::vector<UIVertex> stream = vh.GetUIVertexStream();
+        if (stream.size() < 6) return;
+        vh.Clear();
+        Vector3 corners[4] = {{0, 0, 0}, {5, 10, 0}, {15, 10, 0}, {10, 0, 0}};
+        int uvOf[4] = {0, 1, 2, 4};
+        for (int i = 0; i < 4; ++i) vh.AddVert(corners[i], Color::white(), stream[static_cast<size_t>(uvOf[i])].uv0);
+        vh.AddTriangle(0, 1, 2);
+        vh.AddTriangle(0, 2, 3);
+    }
+};
+
+class CountingArea : public EmptyGraphic {
+public:
+    int updates = 0;
+protected:
+    void OnGeometryUpdated() override { ++updates; gameObject()->layer(UILayers::kHidden); }
+};
+
+TEST_F(GraphicsTest, TheFrameUpdatesGeometryOnlyWhenAGraphicChanged) {
+    Image* img = MakeGraphic("Img", m_Canvas);
+    img->gameObject()->AddComponent<Skew>();
+    auto* area = MakeGraphic<CountingArea>("Area", m_Canvas);
+    m_Engine.RunFrames(1);
+    ASSERT_EQ(img->mesh().currentVertCount(), 4);
+    EXPECT_EQ(img->mesh().GetUIVertex(1).position, Vector3(5, 10, 0));
+    EXPECT_EQ(img->mesh().GetUIVertex(3).uv0, Vector2(1, 0)) << "uv of the stream's fifth vertex";
+    EXPECT_EQ(area->updates, 1);
+    EXPECT_EQ(area->gameObject()->layer(), UILayers::kHidden);
+    m_Engine.RunFrames(2);
+    EXPECT_EQ(area->updates, 1) << "unchanged: no update";
+    area->rectTransform()->sizeDelta({10, 10});
+    m_Engine.RunFrames(1);
+    EXPECT_EQ(area->updates, 2) << "a new rect is a change";
+    area->color(Color::red());
+    m_Engine.RunFrames(1);
+    EXPECT_EQ(area->updates, 3);
+
+    VertexHelper vh;
+    vh.AddUIVertexTriangleStream({UIVertex{}, UIVertex{}, UIVertex{}, UIVertex{}});
+    EXPECT_EQ(vh.currentVertCount(), 3);
+    EXPECT_EQ(vh.currentIndexCount(), 3);
+}
+
 TEST_F(GraphicsTest, GraphicsFindTheirCanvasAndDepth) {
     Image* a = MakeGraphic("A", m_Canvas);
     Image* b = MakeGraphic("B", a);
