@@ -1,0 +1,264 @@
+#include "platform/net/Http.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/World.h"
+
+namespace Engine {
+
+namespace {
+
+struct CurlGlobal {
+    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+};
+
+void EnsureCurl() {
+    static CurlGlobal s_Global;
+}
+
+} // namespace
+
+// The threads of the requests in flight. A generation number tells results
+// of requests started before the last world reset from current ones.
+struct HttpWorker {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::pair<std::shared_ptr<HttpRequest>, std::thread>> running;
+    std::vector<std::thread> finished;  // joined on the next start or abort
+    std::uint64_t generation = 1;
+
+    static HttpWorker& Get() {
+        static HttpWorker* s_Worker = [] {
+            auto* worker = new HttpWorker();  // lives to the end of the process
+            World::AddResetListener([] { Http::AbortAll(); });
+            std::atexit([] { Http::AbortAll(); });
+            return worker;
+        }();
+        return *s_Worker;
+    }
+
+    void JoinFinishedLocked(std::unique_lock<std::mutex>& lock) {
+        auto threads = std::move(finished);
+        finished.clear();
+        lock.unlock();
+        for (auto& t : threads)
+            if (t.joinable()) t.join();
+        lock.lock();
+    }
+};
+
+namespace {
+
+struct Transfer {
+    HttpRequest* request;
+    std::vector<std::uint8_t>* body;
+    std::size_t limit;
+    bool tooLarge = false;
+    std::atomic<std::int64_t>* downloaded;
+    std::atomic<std::int64_t>* total;
+    std::atomic<bool>* abort;
+};
+
+std::size_t OnWrite(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const std::size_t n = size * count;
+    if (t->body->size() + n > t->limit) {
+        t->tooLarge = true;
+        return 0;  // makes libcurl stop with a write error
+    }
+    t->body->insert(t->body->end(), reinterpret_cast<std::uint8_t*>(data), reinterpret_cast<std::uint8_t*>(data) + n);
+    return n;
+}
+
+int OnProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t, curl_off_t) {
+    auto* t = static_cast<Transfer*>(user);
+    t->downloaded->store(static_cast<std::int64_t>(dlNow));
+    if (dlTotal > 0) t->total->store(static_cast<std::int64_t>(dlTotal));
+    return t->abort->load() ? 1 : 0;
+}
+
+} // namespace
+
+HttpRequest::HttpRequest(HttpRequestOptions options, Callback callback)
+    : m_Options(std::move(options)), m_Callback(std::move(callback)), m_Url(m_Options.url) {}
+
+HttpRequest::~HttpRequest() = default;
+
+float HttpRequest::downloadProgress() const {
+    if (isDone()) return 1.0f;
+    const std::int64_t total = m_Total.load();
+    if (total <= 0) return 0.0f;
+    return std::clamp(static_cast<float>(m_Downloaded.load()) / static_cast<float>(total), 0.0f, 1.0f);
+}
+
+void HttpRequest::Abort() {
+    m_Abort.store(true);
+    m_Aborted = true;
+}
+
+void HttpRequest::RunOnWorker() {
+    EnsureCurl();
+    const int attempts = 1 + std::max(0, m_Options.retries);
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        if (m_Abort.load()) break;
+        if (attempt > 0 && m_Options.retryDelaySeconds > 0) {
+            // Sleep in small steps so an abort is not held up.
+            const auto until = std::chrono::steady_clock::now() +
+                               std::chrono::duration<double>(m_Options.retryDelaySeconds);
+            while (!m_Abort.load() && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (m_Abort.load()) break;
+        }
+        m_Body.clear();
+        m_StatusCode = 0;
+        m_Error.clear();
+        m_TimedOut = false;
+
+        CURL* curl = curl_easy_init();
+        if (curl == nullptr) {
+            m_Error = "curl init failed";
+            continue;
+        }
+        char errorBuffer[CURL_ERROR_SIZE] = {0};
+        Transfer transfer{this, &m_Body, m_Options.maxBodyBytes, false, &m_Downloaded, &m_Total, &m_Abort};
+        curl_easy_setopt(curl, CURLOPT_URL, m_Url.c_str());
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, m_Options.followRedirects ? 1L : 0L);
+        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnWrite);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_Options.maxBodyBytes));
+        curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+        if (m_Options.timeoutSeconds > 0)
+            curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(m_Options.timeoutSeconds * 1000.0));
+        if (m_Options.connectTimeoutSeconds > 0)
+            curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_Options.connectTimeoutSeconds * 1000.0));
+        curl_slist* headerList = nullptr;
+        for (const auto& [name, value] : m_Options.headers) headerList = curl_slist_append(headerList, (name + ": " + value).c_str());
+        if (headerList != nullptr) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
+
+        const CURLcode code = curl_easy_perform(curl);
+        long status = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        m_StatusCode = status;
+        curl_slist_free_all(headerList);
+        curl_easy_cleanup(curl);
+
+        if (m_Abort.load()) {
+            m_Error = "aborted";
+            break;
+        }
+        if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+            m_Error = "body too large";
+            m_Body.clear();
+            break;  // a retry would get the same answer
+        }
+        if (code != CURLE_OK) {
+            m_TimedOut = code == CURLE_OPERATION_TIMEDOUT;
+            m_Error = errorBuffer[0] != 0 ? errorBuffer : curl_easy_strerror(code);
+            m_Body.clear();
+            continue;
+        }
+        if (status < 200 || status > 299) m_Error = "HTTP " + std::to_string(status);
+        break;  // an answer, whatever its status
+    }
+    if (m_Abort.load() && m_Error.empty()) m_Error = "aborted";
+}
+
+void HttpRequest::CompleteOnMain() {
+    if (isDone()) return;
+    Complete();
+    if (!m_Aborted && m_Callback) {
+        auto callback = std::move(m_Callback);
+        m_Callback = nullptr;
+        callback(*this);
+    }
+}
+
+bool Http::IsAllowedUrl(const std::string& url) {
+    auto lower = url.substr(0, 8);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::size_t hostStart = 0;
+    if (lower.rfind("http://", 0) == 0) hostStart = 7;
+    else if (lower.rfind("https://", 0) == 0) hostStart = 8;
+    else return false;
+    if (url.size() <= hostStart) return false;
+    const char first = url[hostStart];
+    if (first == '/' || first == '?' || first == '#') return false;
+    // Control characters and blanks never belong in an address.
+    return std::none_of(url.begin(), url.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7f; });
+}
+
+HttpRequestPtr Http::Get(HttpRequestOptions options, HttpRequest::Callback callback) {
+    auto request = std::make_shared<HttpRequest>(std::move(options), std::move(callback));
+    HttpWorker& worker = HttpWorker::Get();
+    if (!IsAllowedUrl(request->m_Url)) {
+        request->m_Error = "refused address (only http and https are allowed)";
+        std::weak_ptr<HttpRequest> weak = request;
+        FrameLoop::PostToMainThread([weak] {
+            if (auto r = weak.lock()) r->CompleteOnMain();
+        });
+        return request;
+    }
+    std::unique_lock lock(worker.mutex);
+    worker.JoinFinishedLocked(lock);
+    request->m_Generation = worker.generation;
+    std::thread thread([request] {
+        request->RunOnWorker();
+        HttpWorker& w = HttpWorker::Get();
+        std::unique_lock lock(w.mutex);
+        if (request->m_Generation == w.generation) {
+            FrameLoop::PostToMainThread([request] { request->CompleteOnMain(); });
+        }
+        // Hand our own thread object over to be joined later.
+        auto it = std::find_if(w.running.begin(), w.running.end(), [&](const auto& e) { return e.first == request; });
+        if (it != w.running.end()) {
+            w.finished.push_back(std::move(it->second));
+            w.running.erase(it);
+        }
+        w.changed.notify_all();
+    });
+    worker.running.emplace_back(request, std::move(thread));
+    return request;
+}
+
+int Http::activeCount() {
+    HttpWorker& worker = HttpWorker::Get();
+    std::lock_guard lock(worker.mutex);
+    return static_cast<int>(worker.running.size());
+}
+
+void Http::AbortAll() {
+    HttpWorker& worker = HttpWorker::Get();
+    std::unique_lock lock(worker.mutex);
+    ++worker.generation;
+    for (auto& entry : worker.running) entry.first->m_Abort.store(true);
+    worker.changed.wait(lock, [&] { return worker.running.empty(); });
+    worker.JoinFinishedLocked(lock);
+}
+
+bool Http::WaitUntilIdle(double maxSeconds) {
+    HttpWorker& worker = HttpWorker::Get();
+    std::unique_lock lock(worker.mutex);
+    const bool idle = worker.changed.wait_for(lock, std::chrono::duration<double>(maxSeconds), [&] { return worker.running.empty(); });
+    worker.JoinFinishedLocked(lock);
+    return idle;
+}
+
+} // namespace Engine
