@@ -1,0 +1,48 @@
+#include "framework/tables/TableMgr.h"
+
+#include <utility>
+
+namespace Ostrel {
+
+std::unique_ptr<TableReadThreadWork> TableMgr::CreateTableReadJobs(const std::vector<TDTableMetaData>* tableArrayA,
+                                                                   const std::vector<TDTableMetaData>* tableArrayB) {
+    auto job = std::make_unique<TableReadThreadWork>();
+    for (const auto* tables : {tableArrayA, tableArrayB}) {
+        if (tables == nullptr) continue;
+        for (const auto& entry : *tables) job->AddJob(entry.tableName(), entry.onParse());
+    }
+    return job;
+}
+
+Engine::Routine TableMgr::PreReadAll(Run<> onLoadFinish) {
+    auto job = CreateTableReadJobs(&TableConfig::preLoadTableArray(), nullptr);
+    job->Start();
+    while (!job->IsDone()) co_await Engine::NextFrame{};
+    job->Commit();
+    if (onLoadFinish) onLoadFinish();
+    co_await Engine::NextFrame{};
+}
+
+Engine::Routine TableMgr::ReadAll(std::vector<TDTableMetaData> dataArray, Run<> onLoadFinish) {
+    m_IsLoading = true;
+    auto job = CreateTableReadJobs(&dataArray, nullptr);
+    job->Start();
+    while (!job->IsDone()) {
+        const int max = job->readMaxCount();
+        m_TableReadProgress = max > 0 ? static_cast<float>(job->finishedCount()) / static_cast<float>(max) : 0.0f;
+        co_await Engine::NextFrame{};
+    }
+    m_IsLoading = false;
+    job->Commit();
+    if (onLoadFinish) onLoadFinish();
+    co_await Engine::NextFrame{};
+}
+
+void TableMgr::ReloadAll() {
+    auto job = CreateTableReadJobs(&TableConfig::preLoadTableArray(), &TableConfig::delayLoadTableArray());
+    job->Start();
+    job->Join();
+    job->Commit();
+}
+
+} // namespace Ostrel
