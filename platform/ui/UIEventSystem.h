@@ -24,7 +24,10 @@
 //                 drop (to the handler over which the drag ended) and end drag;
 //   scroll        to the scroll handler nearest up from the object under the
 //                 primary pointer, in a frame with a scroll delta.
-// Handlers that throw are logged; the others still run.
+// Handlers that throw are logged; the others still run. Handlers may
+// destroy objects, or the event system itself, at once. A pointer that
+// vanishes without ending (its source was reset) is released where it is,
+// without a click.
 #pragma once
 
 #include "platform/engine/Component.h"
@@ -56,7 +59,8 @@ public:
     void RaycastAll(const PointerEventData& eventData, std::vector<RaycastResult>& results) const;
     // Whether the pointer (any pointer for -1) is over a UI object.
     bool IsPointerOverGameObject(int pointerId = -1) const;
-    // The live data of a pointer, or null when the pointer is unknown.
+    // The data of a pointer as of the last processed frame, or null when the
+    // pointer is unknown (handlers get this frame's data as their argument).
     PointerEventData* GetPointerData(int pointerId);
 
     GameObject* currentSelectedGameObject() const { return m_Selected.Get(); }
