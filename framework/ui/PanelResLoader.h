@@ -6,9 +6,11 @@
 //   loader->Add2Load("Resources/UI/Icons");                 // held with the template
 //   Engine::AssetPtr tpl = loader->LoadSync("Resources/UI/Panels/Common/MaskPanel");
 //
-// The default loader serves "Resources/" + path from the packaged resources
-// (Engine::Resources). Tests and the application may install another
-// factory (SetFactory); null restores the default.
+// The default loader is a pooled ResLoader of that name: "Resources/" + path
+// for built-in resources, a bare asset name for an asset of the package
+// list's bundles, and the other names the resource factory knows. Released
+// (with every reference it took) when the holder is destroyed. Tests may
+// install another factory (SetFactory); null restores the default.
 #pragma once
 
 #include <functional>

@@ -8,6 +8,7 @@
 #include "framework/foundation/KeyCodeEventInfo.h"
 #include "framework/foundation/Log.h"
 #include "framework/foundation/ObjectPool.h"
+#include "framework/resources/ProjectPathConfig.h"
 #include "platform/assets/SceneFileKinds.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Routine.h"
@@ -70,7 +71,7 @@ void UIMgr::OnSingletonInit() {
 
 UIRoot* UIMgr::LoadUIRoot() {
     std::unique_ptr<IPanelResLoader> loader = PanelResLoaders::Create("UIMgr");
-    Engine::AssetPtr asset = loader->LoadSync(uiRootPath);
+    Engine::AssetPtr asset = loader->LoadSync(ProjectPathConfig::S().uiRootPath());
     auto tpl = Engine::AssetCast<Engine::TemplateAsset>(asset);
     UIRoot* root = nullptr;
     if (tpl) {

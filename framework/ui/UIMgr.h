@@ -52,9 +52,6 @@ public:
     using PanelInfo = Ostrel::PanelInfo;
     using PanelCloseFilter = Delegate<bool(int panelID, int uiID)>;
 
-    // The template path of the UI root (the project's path settings).
-    static inline std::string uiRootPath = "Resources/UI/UIRoot";
-
     UIMgr();
     ~UIMgr() override;
 

@@ -1,0 +1,437 @@
+#include "framework/ui/UIMgr.h"
+
+#include <gtest/gtest.h>
+
+#include "framework/foundation/EngineEventID.h"
+#include "framework/foundation/EventSystem.h"
+#include "framework/foundation/KeyCodeEventInfo.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/GraphicRaycaster.h"
+#include "tests/framework/ui/ui_test_support.h"
+
+namespace Ostrel::testing {
+namespace {
+
+enum class TestUI : int { A = 1, B = 2, C = 3, Top = 4, Bottom = 5, Multi = 6, Cached = 7, Master = 8, Dep = 9 };
+
+class UIMgrTest : public UITest {
+protected:
+    int Sorted(int index) const { return m_Mgr->activePanelInfoList()[index]->uiID(); }
+    PanelInfo* Record(TestPanel* panel) const { return m_Mgr->FindPanelInfoByPanelID(panel->panelID()); }
+};
+
+TEST_F(UIMgrTest, BandsOrderPanelsAndIdsGrowFromOne) {
+    for (int id = 1; id <= 5; ++id) RegisterPanel(id, "p" + std::to_string(id), true, 0, "", 1);
+    m_Mgr->OpenPanel(TestUI::A);
+    m_Mgr->OpenTopPanel(TestUI::Top, {});
+    m_Mgr->OpenBottomPanel(TestUI::Bottom, {});
+    m_Mgr->OpenPanel(TestUI::C);
+    Frame();
+
+    ASSERT_EQ(m_Mgr->GetPanelCount(), 4);
+    EXPECT_EQ(Sorted(0), 5);
+    EXPECT_EQ(Sorted(1), 1);
+    EXPECT_EQ(Sorted(2), 3);
+    EXPECT_EQ(Sorted(3), 4);
+    EXPECT_EQ(Record(Find(1))->sortIndex(), 20);
+    EXPECT_EQ(Record(Find(3))->sortIndex(), 30);
+    EXPECT_EQ(Record(Find(4))->sortIndex(), UIRoot::TOP_PANEL_INDEX + 10);
+    EXPECT_EQ(Record(Find(5))->sortIndex(), 0);
+    EXPECT_EQ(Find(1)->panelID(), 1);
+    EXPECT_EQ(Find(5)->panelID(), 3);
+    // Dense canvas orders, one canvas each, bottom first.
+    EXPECT_EQ(Find(5)->GetComponent<Engine::Canvas>()->sortingOrder(), 0);
+    EXPECT_EQ(Find(1)->GetComponent<Engine::Canvas>()->sortingOrder(), 10);
+    EXPECT_EQ(Find(3)->GetComponent<Engine::Canvas>()->sortingOrder(), 20);
+    EXPECT_EQ(Find(4)->GetComponent<Engine::Canvas>()->sortingOrder(), 30);
+    EXPECT_EQ(Find(4)->transform()->GetSiblingIndex(), 3);
+
+    // The top-most Auto slot comes back; a lower one does not.
+    m_Mgr->ClosePanelAsUIID(TestUI::C);
+    m_Mgr->OpenPanel(TestUI::C);
+    EXPECT_EQ(Record(Find(3))->sortIndex(), 30);
+    m_Mgr->ClosePanelAsUIID(TestUI::A);
+    EXPECT_EQ(m_Root->autoPanelOrder(), 30);
+}
+
+TEST_F(UIMgrTest, PanelWithThreeCanvasesSpacesThemAndTheNextStartsAtItsMaximum) {
+    RegisterPanel(1, "three", true, 0, "", 3);
+    RegisterPanel(2, "next", true, 0, "", 1);
+    m_Mgr->OpenPanel(1);
+    m_Mgr->OpenPanel(2);
+    Frame();
+    std::vector<Engine::Canvas*> canvases = Find(1)->GetComponentsInChildren<Engine::Canvas>(true);
+    ASSERT_EQ(canvases.size(), 3u);
+    EXPECT_EQ(canvases[0]->sortingOrder(), 0);
+    EXPECT_EQ(canvases[1]->sortingOrder(), 10);
+    EXPECT_EQ(canvases[2]->sortingOrder(), 20);
+    EXPECT_TRUE(canvases[2]->overrideSorting());
+    EXPECT_EQ(Find(1)->maxSortingOrder(), 30);
+    EXPECT_EQ(Find(2)->GetComponent<Engine::Canvas>()->sortingOrder(), 30);
+}
+
+TEST_F(UIMgrTest, UnregisteredOpenTakesNothingAndCallsNoListener) {
+    bool called = false;
+    m_Mgr->OpenPanel(42, [&](AbstractPanel*) { called = true; });
+    Frame();
+    EXPECT_FALSE(called);
+    EXPECT_EQ(m_Mgr->GetPanelCount(), 0);
+    EXPECT_EQ(m_Root->autoPanelOrder(), 10);
+    EXPECT_EQ(m_Log.Count("Failed to OpenPanel, Not Find UIData for UIID:42"), 1);
+}
+
+TEST_F(UIMgrTest, SingleInstanceReopenReusesThePanelAndRunsTheOpenHookAgain) {
+    RegisterPanel(1, "a");
+    RegisterPanel(2, "b");
+    m_Mgr->OpenPanel(1, MakeArgs(1));
+    m_Mgr->OpenPanel(2);
+    Frame();
+    TestPanel* first = Find(1);
+    ASSERT_NE(first, nullptr);
+
+    AbstractPanel* given = nullptr;
+    m_Mgr->OpenPanel(1, [&](AbstractPanel* p) { given = p; }, MakeArgs(2));
+    EXPECT_EQ(given, first);  // at once, before the pass
+    Frame();
+    EXPECT_EQ(m_Mgr->GetPanelCount(), 2);
+    EXPECT_EQ(Sorted(1), 1);  // moved to the top of its band
+    ASSERT_EQ(first->openArgs.size(), 2u);
+    EXPECT_EQ(ArgOr<int>(first->openArgs[1], 0, 0), 2);
+    std::vector<std::string> hooks = JournalOf("a");
+    EXPECT_EQ(std::count(hooks.begin(), hooks.end(), "OnOpen"), 1);
+    EXPECT_EQ(std::count(hooks.begin(), hooks.end(), "OnPanelOpen"), 2);
+}
+
+TEST_F(UIMgrTest, MultiInstanceOpensTwoRecords) {
+    RegisterPanel(6, "m", false);
+    m_Mgr->OpenPanel(TestUI::Multi);
+    m_Mgr->OpenPanel(TestUI::Multi);
+    Frame();
+    ASSERT_EQ(m_Mgr->GetPanelCount(), 2);
+    PanelInfo* a = m_Mgr->activePanelInfoList()[0];
+    PanelInfo* b = m_Mgr->activePanelInfoList()[1];
+    EXPECT_NE(a->panelID(), b->panelID());
+    EXPECT_NE(a->abstractPanel(), b->abstractPanel());
+}
+
+TEST_F(UIMgrTest, CacheKeepsTheMostRecentPanelAndDestroysPastTheCount) {
+    RegisterPanel(7, "c", false, 1);
+    m_Mgr->OpenPanel(TestUI::Cached);
+    Frame();
+    TestPanel* panel = Find(7);
+    Engine::Handle<TestPanel> handle = panel;
+    const int panelID = panel->panelID();
+    m_Mgr->ClosePanelAsUIID(TestUI::Cached);
+    Frame();
+    ASSERT_TRUE(handle);
+    EXPECT_EQ(m_Mgr->GetCachedPanelCount(), 1);
+    EXPECT_EQ(handle->gameObject()->layer(), 10);
+    EXPECT_EQ(handle->transform()->localPosition(), Engine::Vector3(5000, 6000, 0));
+    EXPECT_EQ(m_Mgr->FindPanel(TestUI::Cached), nullptr);
+
+    m_Mgr->OpenPanel(TestUI::Cached);
+    Frame();
+    EXPECT_EQ(Find(7), handle.Get());
+    EXPECT_EQ(handle->panelID(), panelID);
+    EXPECT_EQ(m_Templates.loads("Test/c"), 1);
+    EXPECT_EQ(handle->gameObject()->layer(), 5);
+    EXPECT_EQ(m_Root->nextFreePos().y, 5000);  // the parking place came back
+
+    // Two open: closing the first destroys it, closing the second caches it.
+    m_Mgr->OpenPanel(TestUI::Cached);
+    Frame();
+    ASSERT_EQ(m_Mgr->GetPanelCount(), 2);
+    Engine::Handle<AbstractPanel> lower = m_Mgr->activePanelInfoList()[0]->abstractPanel();
+    Engine::Handle<AbstractPanel> upper = m_Mgr->activePanelInfoList()[1]->abstractPanel();
+    m_Mgr->ClosePanel(lower.Get());
+    m_Mgr->ClosePanel(upper.Get());
+    Frame();
+    EXPECT_FALSE(lower);
+    EXPECT_TRUE(upper);
+    EXPECT_EQ(m_Mgr->GetCachedPanelCount(), 1);
+}
+
+TEST_F(UIMgrTest, ShortCacheKeepsAPanelUntilCleaned) {
+    RegisterPanel(1, "s", true, 0);
+    m_Mgr->ShortCachePanel(1);
+    m_Mgr->OpenPanel(1);
+    Frame();
+    Engine::Handle<AbstractPanel> panel = Find(1);
+    m_Mgr->ClosePanelAsUIID(1);
+    Frame();
+    EXPECT_TRUE(panel);
+    EXPECT_EQ(m_Mgr->GetCachedPanelCount(), 1);
+    m_Mgr->UnShortCachePanel(1, true);
+    Frame();
+    EXPECT_FALSE(panel);
+    EXPECT_EQ(m_Mgr->GetCachedPanelCount(), 0);
+}
+
+TEST_F(UIMgrTest, DependantSortsAboveItsMasterAndFollowsItsMasters) {
+    RegisterPanel(8, "master");
+    RegisterPanel(2, "other");
+    RegisterPanel(9, "dep");
+    m_Mgr->OpenPanel(TestUI::Master);
+    m_Mgr->OpenPanel(2);
+    Frame();
+    const int master = Find(8)->panelID();
+    const int other = Find(2)->panelID();
+    m_Mgr->OpenDependPanel(master, TestUI::Dep, {}, MakeArgs(std::string("from master")));
+    Frame();
+    PanelInfo* dep = Record(Find(9));
+    EXPECT_EQ(dep->sortIndex(), 21);
+    EXPECT_EQ(dep->nextMaster(), master);
+
+    // A second master above: shown under it; when it closes, back under the first.
+    m_Mgr->OpenDependPanel(other, TestUI::Dep, {}, 5, MakeArgs(std::string("from other")));
+    Frame();
+    EXPECT_EQ(dep->sortIndex(), 35);
+    m_Mgr->ClosePanelAsUIID(2);
+    Frame();
+    ASSERT_NE(Find(9), nullptr);
+    EXPECT_EQ(dep->sortIndex(), 21);
+    EXPECT_EQ(*ArgAs<std::string>(Find(9)->openArgs.back(), 0), "from master");
+
+    m_Mgr->ClosePanelAsUIID(TestUI::Master);
+    Frame();
+    EXPECT_EQ(m_Mgr->GetPanelCount(), 0);
+    EXPECT_EQ(m_Log.Count("OpenDependPanel Not Find PanelID:77"), 0);
+    m_Mgr->OpenDependPanel(77, TestUI::Dep, {});
+    EXPECT_EQ(m_Log.Count("OpenDependPanel Not Find PanelID:77"), 1);
+}
+
+TEST_F(UIMgrTest, ClosingAPanelOpenByItselfAndAsDependantClosesItCompletely) {
+    RegisterPanel(8, "master");
+    RegisterPanel(9, "dep");
+    m_Mgr->OpenPanel(9);
+    m_Mgr->OpenPanel(8);
+    Frame();
+    m_Mgr->OpenDependPanel(Find(8)->panelID(), 9, {});
+    Frame();
+    m_Mgr->ClosePanelAsUIID(9);
+    Frame();
+    EXPECT_EQ(m_Mgr->FindPanel(9), nullptr);
+    EXPECT_EQ(m_Mgr->GetPanelCount(), 1);
+}
+
+TEST_F(UIMgrTest, HideMaskHidesEverythingBelowAndDelaysTheirFirstOpen) {
+    RegisterPanel(1, "low");
+    RegisterPanel(2, "cover", true, 0, "\"m_HideMask\": \"Hide\"");
+    RegisterPanel(3, "late");
+    m_Mgr->OpenPanel(1);
+    Frame();
+    m_Mgr->OpenPanel(2);
+    Frame();
+    TestPanel* low = Find(1);
+    EXPECT_EQ(low->gameObject()->layer(), 10);
+    EXPECT_EQ(low->transform()->localPosition(), Engine::Vector3(5000, 6000, 0));
+    EXPECT_EQ(Find(2)->gameObject()->layer(), 5);
+
+    // Opened below the cover (Bottom band): not shown, not opened, no listener.
+    bool called = false;
+    m_Mgr->OpenBottomPanel(3, [&](AbstractPanel*) { called = true; });
+    Frame();
+    TestPanel* late = Find(3);
+    ASSERT_NE(late, nullptr);
+    EXPECT_FALSE(late->gameObject()->activeSelf());
+    EXPECT_TRUE(JournalOf("late").empty());
+    EXPECT_FALSE(called);
+
+    m_Mgr->ClosePanelAsUIID(2);
+    Frame();
+    EXPECT_TRUE(called);
+    EXPECT_TRUE(late->gameObject()->activeSelf());
+    EXPECT_EQ(JournalOf("late").front(), "OnUIInit");
+    EXPECT_EQ(low->gameObject()->layer(), 5);
+    EXPECT_EQ(m_Root->nextFreePos().y, 5000);
+}
+
+TEST_F(UIMgrTest, TopHideMaskUnInteractiveFreezesEveryPanel) {
+    RegisterPanel(1, "a");
+    m_Mgr->OpenPanel(1);
+    Frame();
+    Engine::GraphicRaycaster* caster = Find(1)->gameObject()->AddComponent<Engine::GraphicRaycaster>();
+    m_Mgr->topPanelHideMask(PanelHideMask::UnInteractive);
+    Frame();
+    EXPECT_FALSE(caster->enabled());
+    EXPECT_EQ(Record(Find(1))->panelState(), PanelInfo::ePanelState::OnlyVisible);
+    m_Mgr->topPanelHideMask(PanelHideMask::None);
+    Frame();
+    EXPECT_TRUE(caster->enabled());
+    EXPECT_EQ(Record(Find(1))->panelState(), PanelInfo::ePanelState::Interactive);
+}
+
+TEST_F(UIMgrTest, CustomVisibilityOffHidesAPanelAndItsMaskReachesNobody) {
+    RegisterPanel(1, "low");
+    RegisterPanel(2, "cover", true, 0, "\"m_HideMask\": \"Hide\"");
+    m_Mgr->OpenPanel(1);
+    m_Mgr->OpenPanel(2);
+    Frame();
+    m_Mgr->SetPanelVisible(2, false);
+    Frame();
+    EXPECT_EQ(Find(2)->gameObject()->layer(), 10);
+    EXPECT_EQ(Find(1)->gameObject()->layer(), 5);
+}
+
+struct BackKeyCase {
+    const char* name;
+    int topResult;
+    bool lowerAsked;
+    bool processed;
+};
+
+class UIMgrBackKeyTest : public UIMgrTest, public ::testing::WithParamInterface<BackKeyCase> {};
+
+TEST_P(UIMgrBackKeyTest, OfferedFromTheTopDown) {
+    const BackKeyCase& c = GetParam();
+    RegisterPanel(1, "low");
+    RegisterPanel(2, "top", true, 0, "\"backResult\": " + std::to_string(c.topResult));
+    m_Mgr->OpenPanel(1);
+    m_Mgr->OpenPanel(2);
+    Frame();
+    KeyCodeEventInfo info;
+    EventSystem::S().Send(EngineEventID::BackKeyDown, MakeArgs(&info));
+    EXPECT_EQ(JournalOf("top").back(), "OnBackKeyDown");
+    EXPECT_EQ(JournalOf("low").back() == "OnBackKeyDown", c.lowerAsked);
+    EXPECT_EQ(info.IsProcess(), c.processed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, UIMgrBackKeyTest,
+                         ::testing::Values(BackKeyCase{"ProcessAndBlock", 3, false, true},
+                                           BackKeyCase{"Process", 2, true, true},
+                                           BackKeyCase{"Block", 1, false, false},
+                                           BackKeyCase{"None", 0, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UIMgrTest, ThrowingBackKeyHookIsLoggedAndTheLowerPanelIsAsked) {
+    RegisterPanel(1, "low", true, 0, "\"backResult\": 2");
+    RegisterPanel(2, "top", true, 0, "\"throwIn\": \"OnBackKeyDown\"");
+    m_Mgr->OpenPanel(1);
+    m_Mgr->OpenPanel(2);
+    Frame();
+    KeyCodeEventInfo info;
+    EventSystem::S().Send(EngineEventID::BackKeyDown, MakeArgs(&info));
+    EXPECT_EQ(m_Log.Count("top fails in OnBackKeyDown"), 1);
+    EXPECT_TRUE(info.IsProcess());
+}
+
+TEST_F(UIMgrTest, PanelUpdateFollowsEachPassAndReportsReachTheLogger) {
+    RegisterPanel(1, "a", true, 0, "\"m_PanelEventLogType\": \"Repeat\"");
+    RegisterPanel(2, "quiet");
+    int updates = 0;
+    OnEvent counter([&](int, const Args&) { ++updates; });
+    EventSystem::S().Register(EngineEventID::OnPanelUpdate, counter);
+    m_Mgr->OpenPanel(1);
+    m_Mgr->OpenPanel(2);
+    Frame();
+    EXPECT_GE(updates, 1);
+    const int afterOpen = updates;
+    Frame(3);
+    EXPECT_LE(updates, afterOpen + 1);  // the start hook asks for one more pass, then quiet
+    m_Mgr->ClosePanelAsUIID(1);
+    m_Mgr->ClosePanelAsUIID(2);
+    Frame();
+    EventSystem::S().UnRegister(EngineEventID::OnPanelUpdate, counter);
+    EXPECT_EQ(m_Logger.lines, (std::vector<std::string>{"open a 3", "close a 3"}));
+}
+
+TEST_F(UIMgrTest, FindTopPanelWithFilters) {
+    EXPECT_EQ(m_Mgr->FindTopPanel<int>(nullptr, true), -1);
+    RegisterPanel(1, "a");
+    RegisterPanel(2, "b");
+    m_Mgr->OpenPanel(1);
+    m_Mgr->OpenPanel(2);
+    Frame();
+    std::vector<int> both{1, 2};
+    std::vector<int> onlyB{2};
+    EXPECT_EQ(m_Mgr->FindTopPanel<int>(nullptr, true), 2);
+    EXPECT_EQ(m_Mgr->FindTopPanel(&both, false), -1);
+    EXPECT_EQ(m_Mgr->FindTopPanel(&onlyB, false), 1);
+    EXPECT_EQ(m_Mgr->FindTopPanel(&onlyB, true), 2);
+}
+
+TEST_F(UIMgrTest, DestroyAllPanelHonoursTheFilterAndEmptiesTheCache) {
+    RegisterPanel(1, "keep");
+    RegisterPanel(2, "gone");
+    RegisterPanel(3, "cached", true, 1);
+    m_Mgr->OpenPanel(1);
+    m_Mgr->OpenPanel(2);
+    m_Mgr->OpenPanel(3);
+    Frame();
+    Engine::Handle<AbstractPanel> cached = Find(3);
+    m_Mgr->ClosePanelAsUIID(3);
+    m_Mgr->DestroyAllPanel([](int, int uiID) { return uiID != 1; });
+    Frame();
+    EXPECT_EQ(m_Mgr->GetPanelCount(), 1);
+    EXPECT_NE(m_Mgr->FindPanel(1), nullptr);
+    EXPECT_EQ(m_Mgr->GetCachedPanelCount(), 0);
+    EXPECT_FALSE(cached);
+}
+
+TEST_F(UIMgrTest, PanelDestroyedFromOutsideLeavesTheManager) {
+    RegisterPanel(8, "master");
+    RegisterPanel(9, "dep");
+    m_Mgr->OpenPanel(8);
+    Frame();
+    m_Mgr->OpenDependPanel(Find(8)->panelID(), 9, {});
+    Frame();
+    Engine::Object::Destroy(Find(8)->gameObject());
+    Frame(2);
+    EXPECT_EQ(m_Mgr->GetPanelCount(), 0);
+}
+
+// ---- faults mended --------------------------------------------------------------------
+
+TEST_F(UIMgrTest, PanelReopeningItselfWhileOpeningDoesNotHangTheFrame) {
+    RegisterPanel(1, "loop");
+    m_Mgr->OpenPanel(1, [](AbstractPanel* p) {
+        static_cast<TestPanel*>(p)->onPanelOpen = [](TestPanel&, const Args&) { UIMgr::S()->OpenPanel(1); };
+    });
+    Frame();  // the first open binds the loop hook
+    m_Mgr->OpenPanel(1);
+    Frame();
+    EXPECT_GE(m_Log.Count("ReSortPanel Restart Too Many Times, Panel:loop"), 1);
+    Find(1)->onPanelOpen = nullptr;
+    Frame(2);
+    EXPECT_NE(Find(1), nullptr);
+}
+
+TEST_F(UIMgrTest, FailedTemplateLoadIsLoggedAndALaterOpenLoadsAgain) {
+    UIDataTable::AddPanelData(1, "TestPanel", "Test/missing", true, 0);
+    int calls = 0;
+    m_Mgr->OpenPanel(1, [&](AbstractPanel*) { ++calls; });
+    Frame();
+    EXPECT_EQ(m_Log.Count("UIID:1"), 1);
+    EXPECT_EQ(m_Mgr->FindPanel(1), nullptr);
+
+    m_Templates.Put("Test/missing", MakeTemplate("missing", "TestPanel", "{\"tag\": \"missing\"}"));
+    m_Mgr->OpenPanel(1, [&](AbstractPanel*) { ++calls; });
+    Frame();
+    EXPECT_NE(m_Mgr->FindPanel(1), nullptr);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(m_Templates.loads("Test/missing"), 2);
+}
+
+TEST_F(UIMgrTest, OpenEntryThatClosesItsOwnPanelSkipsTheStoredListeners) {
+    RegisterPanel(1, "self");
+    m_Templates.Put("Test/self", MakeTemplate("self", "TestPanel", "{\"tag\": \"self\"}"));
+    int calls = 0;
+    m_Mgr->OpenPanel(1, [&](AbstractPanel*) { ++calls; });
+    // The open hook closes the panel: its record goes back to the pool.
+    ASSERT_NE(m_Mgr->activePanelInfoList().size(), 0u);
+    AbstractPanel* unbound = nullptr;
+    for (PanelInfo* info : m_Mgr->activePanelInfoList()) unbound = info->abstractPanel();
+    ASSERT_NE(unbound, nullptr);
+    static_cast<TestPanel*>(unbound)->onPanelOpen = [](TestPanel& p, const Args&) { p.CloseSelfPanel(); };
+    RegisterPanel(2, "next");
+    m_Mgr->OpenPanel(2);  // takes a record from the pool in the same frame
+    Frame(2);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(m_Mgr->FindPanel(1), nullptr);
+    EXPECT_NE(m_Mgr->FindPanel(2), nullptr);
+}
+
+} // namespace
+} // namespace Ostrel::testing
