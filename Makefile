@@ -1,6 +1,8 @@
 # The two set-up commands: `make run` and `make test`.
 BUILD      ?= build
 BUILD_SAN  ?= build-sanitize
+BUILD_BENCH ?= build-bench
+BENCH_ARGS ?=
 JOBS       ?= $(shell nproc)
 RUN_ARGS   ?= --headless --seconds 5
 
@@ -33,8 +35,14 @@ test-sanitize: deps $(BUILD_SAN)/build.ninja
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(BUILD_SAN) --output-on-failure -j $(JOBS)
 
-bench: build
-	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] && "$$b"; done
+# Release build of the benchmarks, run with a summary of the ratios
+# (BENCH_ARGS passes options on, e.g. BENCH_ARGS=--benchmark_min_time=0.01).
+$(BUILD_BENCH)/build.ninja: | deps
+	cmake -S . -B $(BUILD_BENCH) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORBELL_BENCH=ON
+
+bench: deps $(BUILD_BENCH)/build.ninja
+	cmake --build $(BUILD_BENCH) -j $(JOBS)
+	bash bench/summary.sh $(BUILD_BENCH)/bench $(BENCH_ARGS)
 
 clean:
 	rm -rf $(BUILD) $(BUILD_SAN)
