@@ -283,8 +283,11 @@ void GridLayoutGroup::CalculateLayoutInputVertical() {
     case Constraint::FixedRowCount: minRows = m_ConstraintCount; break;
     case Constraint::Flexible: {
         float width = self()->rect().width;
-        int cellCountX = std::max(1, static_cast<int>(std::floor((width - m_Padding.horizontal() + m_Spacing.x + 0.001f) /
-                                                                (m_CellSize.x + m_Spacing.x))));
+        float step = m_CellSize.x + m_Spacing.x;
+        // Cells without width all fit on one row.
+        int cellCountX = step <= 0 ? std::max(1, count)
+                                   : static_cast<int>(std::clamp(std::floor((width - m_Padding.horizontal() + m_Spacing.x + 0.001f) / step),
+                                                                 1.0f, 1e6f));
         minRows = (count + cellCountX - 1) / cellCountX;
         break;
     }
@@ -314,14 +317,13 @@ void GridLayoutGroup::SetLayoutVertical() {
         cellCountY = m_ConstraintCount;
         if (count > cellCountY) cellCountX = (count + cellCountY - 1) / cellCountY;
     } else {
-        cellCountX = m_CellSize.x + m_Spacing.x <= 0
-                         ? INT_MAX
-                         : std::max(1, static_cast<int>(std::floor((r.width - m_Padding.horizontal() + m_Spacing.x + 0.001f) /
-                                                                   (m_CellSize.x + m_Spacing.x))));
-        cellCountY = m_CellSize.y + m_Spacing.y <= 0
-                         ? INT_MAX
-                         : std::max(1, static_cast<int>(std::floor((r.height - m_Padding.vertical() + m_Spacing.y + 0.001f) /
-                                                                   (m_CellSize.y + m_Spacing.y))));
+        // Counts are kept within 1..1e6 so that huge rects or tiny cells never
+        // overflow the conversion to int.
+        auto fit = [](float space, float step) {
+            return step <= 0 ? 1000000 : static_cast<int>(std::clamp(std::floor(space / step), 1.0f, 1e6f));
+        };
+        cellCountX = fit(r.width - m_Padding.horizontal() + m_Spacing.x + 0.001f, m_CellSize.x + m_Spacing.x);
+        cellCountY = fit(r.height - m_Padding.vertical() + m_Spacing.y + 0.001f, m_CellSize.y + m_Spacing.y);
     }
     int cornerX = static_cast<int>(m_StartCorner) % 2;
     int cornerY = static_cast<int>(m_StartCorner) / 2;

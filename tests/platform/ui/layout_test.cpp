@@ -111,6 +111,27 @@ TEST_F(LayoutTest, GridFillsRowsFromTheStartCorner) {
     EXPECT_EQ(FromTopLeft(grid, cells[2]), Vector2(160, -25));
 }
 
+TEST_F(LayoutTest, FlexibleGridFitsColumnsToItsWidthAndSurvivesEmptyCells) {
+    RectTransform* grid = MakeBox("Grid", m_Canvas, {330, 400});
+    auto* g = grid->gameObject()->AddComponent<GridLayoutGroup>();
+    g->cellSize({100, 100});
+    g->spacing({10, 10});
+    std::vector<RectTransform*> cells;
+    for (int i = 0; i < 5; ++i) cells.push_back(MakeBox("Cell" + std::to_string(i), grid, {1, 1}));
+    Canvas::ForceUpdateCanvases();
+    EXPECT_EQ(FromTopLeft(grid, cells[2]), Vector2(270, -50)) << "three columns fit in 330";
+    EXPECT_EQ(FromTopLeft(grid, cells[3]), Vector2(50, -160));
+    EXPECT_EQ(g->minHeight(), 210);
+    // Cells without size, and no children at all, lay out without harm.
+    g->cellSize({0, 0});
+    g->spacing({0, 0});
+    Canvas::ForceUpdateCanvases();
+    EXPECT_EQ(cells[4]->rect().size(), Vector2(0, 0));
+    for (RectTransform* c : cells) c->gameObject()->SetActive(false);
+    Canvas::ForceUpdateCanvases();
+    EXPECT_EQ(g->preferredHeight(), 0);
+}
+
 TEST_F(LayoutTest, ContentSizeFitterWrapsAGroupAndATextLabel) {
     RectTransform* content = MakeBox("Content", m_Canvas, {300, 10});
     content->pivot({0.5f, 1});

@@ -288,6 +288,27 @@ TEST_F(ButtonTest, SubclassesExtendTheClickHandling) {
     EXPECT_EQ(b->extra, 1);
 }
 
+TEST_F(ButtonTest, TapsFindButtonsOnAScaledCanvas) {
+    Canvas* scaled = MakeCanvas("Scaled", 5);
+    auto* scaler = scaled->gameObject()->AddComponent<CanvasScaler>();
+    scaler->uiScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize);
+    scaler->referenceResolution({720, 1280}); // factor 1.5 on 1080 x 1920
+    Image* img = MakeGraphic("Ok", scaled, {100, 200}, {100, 100});
+    RectTransform::Of(img)->SetAnchors({0, 0}, {0, 0}); // from the bottom-left corner
+    auto* b = img->gameObject()->AddComponent<Button>();
+    int clicks = 0;
+    b->onClick().AddListener([&] { ++clicks; });
+    auto p = InputScript::ScreenPointOf("Scaled/Ok");
+    ASSERT_TRUE(p.has_value());
+    EXPECT_NEAR(p->x, 150, 1e-3);
+    EXPECT_NEAR(p->y, 300, 1e-3);
+    EXPECT_EQ(TopAt({150 + 74, 300}), "Ok");
+    EXPECT_EQ(TopAt({150 + 76, 300}), "") << "half of 100 units is 75 pixels";
+    InputScript::TapObject("Scaled/Ok");
+    PlayScript();
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(ButtonTest, PressStateFollowsThePointer) {
     Button* b = MakeButton("Ok");
     InputScript::PointerDown(kCentre);
