@@ -59,8 +59,12 @@ Engine::Routine InternalRes::StartRoutineTask(Run<> finish) {
     if (!request->isDone()) {
         Log::e("Failed to Load Resources:" + m_Name);
         OnResLoadFaild();
+    } else if (!request->asset()) {
+        // Nothing at that path: a failed load, as the synchronous path
+        // reports it, rather than a "ready" resource without an asset.
+        Log::e("Failed to Load Asset From Resources:" + path());
+        OnResLoadFaild();
     } else {
-        // A done request that found nothing still ends ready, without asset.
         m_Asset = request->asset();
         resState(eResState::kReady);
     }

@@ -41,11 +41,10 @@ std::vector<ResLoader*>& ResLoader::ActiveList() {
 }
 
 // After an engine world reset the resources of the old run are gone: the
-// loaders still handed out forget them without touching them.
+// loaders still handed out forget them without touching them, and stay
+// usable (and listed) for whoever holds them.
 void ResLoader::ForgetAllActive() {
-    std::vector<ResLoader*> active;
-    active.swap(ActiveList());
-    for (ResLoader* loader : active) {
+    for (ResLoader* loader : ActiveList()) {
         loader->m_ResArray.clear();
         loader->m_WaitLoadList.clear();
         loader->m_CallbackRecardList.reset();

@@ -31,6 +31,7 @@ protected:
 };
 
 TEST_F(ResLoaderTest, TwoLoadersShareOneResourceUntilBothRelease) {
+    const int baseline = ResLoader::activeResLoaderCount();
     ResLoader* a = ResLoader::Allocate("a", nullptr);
     ResLoader* b = ResLoader::Allocate("b", nullptr);
     ASSERT_NE(a->LoadSync("Resources/Texts/Hello"), nullptr);
@@ -38,7 +39,7 @@ TEST_F(ResLoaderTest, TwoLoadersShareOneResourceUntilBothRelease) {
     IRes* res = mgr().GetRes("Resources/Texts/Hello", false);
     ASSERT_NE(res, nullptr);
     EXPECT_EQ(res->refCount(), 2);
-    EXPECT_EQ(ResLoader::activeResLoaderCount(), 2);
+    EXPECT_EQ(ResLoader::activeResLoaderCount(), baseline + 2);
 
     a->Recycle2Cache();
     EXPECT_EQ(res->refCount(), 1);
@@ -54,7 +55,7 @@ TEST_F(ResLoaderTest, TwoLoadersShareOneResourceUntilBothRelease) {
     RunFrames(1);
     EXPECT_EQ(mgr().GetRes("Resources/Texts/Hello", false), nullptr);
     EXPECT_EQ(mgr().totalResCount(), 0);
-    EXPECT_EQ(ResLoader::activeResLoaderCount(), 0);
+    EXPECT_EQ(ResLoader::activeResLoaderCount(), baseline);
 }
 
 TEST_F(ResLoaderTest, SameNameTwiceTakesOneReferenceAndReadyListenersRunInsideAdd2Load) {
@@ -242,14 +243,16 @@ TEST_F(ResLoaderTest, ReleaseAllResDuringQuitChangesNothing) {
 
 TEST_F(ResLoaderTest, LoaderListenersAreRemovedOnReleaseAndDumpListsActiveLoaders) {
     LogCapture log;
+    const int baseline = ResLoader::activeResLoaderCount();
     ResLoader* a = ResLoader::Allocate("first", nullptr);
     ResLoader* b = ResLoader::Allocate("second", nullptr);
     ResLoader::DumpAllResLoaderState();
-    EXPECT_EQ(log.Count("## BEGIN DUMP ALL ResLoader State# ActiveCount:2\n    #LoaderName:first\n    #LoaderName:second\n## END"), 1);
+    EXPECT_EQ(log.Count("# ActiveCount:" + std::to_string(baseline + 2)), 1);
+    EXPECT_EQ(log.Count("    #LoaderName:first\n    #LoaderName:second\n## END DUMP ALL ResLoader State"), 1);
     a->Recycle2Cache();
     a->Recycle2Cache(); // a second recycle is refused by the pool
     b->Recycle2Cache();
-    EXPECT_EQ(ResLoader::activeResLoaderCount(), 0);
+    EXPECT_EQ(ResLoader::activeResLoaderCount(), baseline);
 }
 
 } // namespace

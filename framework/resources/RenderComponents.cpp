@@ -1,0 +1,165 @@
+#include "framework/resources/RenderComponents.h"
+
+#include "framework/resources/ResLoader.h"
+#include "platform/engine/ClassRegistry.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Time.h"
+
+namespace Ostrel {
+
+// --- MeshUpdater -------------------------------------------------------------------------------------------
+
+// A copy starts without loaders or holder of its own.
+MeshUpdater::MeshUpdater(const MeshUpdater& other)
+    : Engine::Component(other), m_MeshFilter(other.m_MeshFilter), m_Render(other.m_Render),
+      m_AsyncLoad(other.m_AsyncLoad) {}
+
+MeshFilter* MeshUpdater::meshFilter() {
+    if (!m_MeshFilter) m_MeshFilter = gameObject()->GetComponent<MeshFilter>();
+    return m_MeshFilter.Get();
+}
+
+void MeshUpdater::mesh(const std::shared_ptr<Engine::Mesh>& value) {
+    if (MeshFilter* filter = meshFilter()) filter->sharedMesh(value);
+}
+
+void MeshUpdater::RecycleLoader(ResLoader*& loader) {
+    if (loader != nullptr) loader->Recycle2Cache();
+    loader = nullptr;
+}
+
+void MeshUpdater::SetMesh(const std::string& holderName, const std::string& meshName) {
+    if (holderName != m_MeshHolderName) {
+        m_MeshHolderName = holderName;
+        m_MeshName = meshName;
+        LoadMeshHolder();
+        return;
+    }
+    m_MeshName = meshName;
+    if (m_MeshHolder) mesh(m_MeshHolder->Find(meshName));
+}
+
+void MeshUpdater::LoadMeshHolder() {
+    m_MeshHolder.reset();
+    ResLoader* loader = ResLoader::Allocate("MeshUpdater", nullptr);
+    if (loader == nullptr) return;
+    loader->Add2Load(m_MeshHolderName, ResListener(this, &MeshUpdater::OnMeshHolderLoaded), true);
+    RecycleLoader(m_PreLoader);
+    m_PreLoader = m_Loader;
+    m_Loader = loader;
+    if (m_AsyncLoad)
+        loader->LoadAsync();
+    else
+        loader->LoadSync();
+}
+
+void MeshUpdater::OnMeshHolderLoaded(bool result, IRes* res) {
+    if (result && res != nullptr) {
+        if (auto holder = Engine::AssetCast<MeshHolder>(res->asset())) {
+            m_MeshHolder = holder;
+            mesh(holder->Find(m_MeshName));
+        }
+    }
+    RecycleLoader(m_PreLoader);
+}
+
+void MeshUpdater::SetMaterial(const std::string& materialName) {
+    ResLoader* loader = ResLoader::Allocate("Temp", nullptr);
+    if (loader == nullptr) return;
+    auto material = Engine::AssetCast<Engine::Material>(loader->LoadSync(materialName));
+    if (MeshRenderer* r = m_Render.Get()) r->material(material);
+}
+
+void MeshUpdater::OnDestroy() {
+    RecycleLoader(m_Loader);
+    RecycleLoader(m_PreLoader);
+}
+
+// --- AsyncSpriteRenderer ----------------------------------------------------------------------------------------
+
+AsyncSpriteRenderer::AsyncSpriteRenderer(const AsyncSpriteRenderer& other)
+    : Engine::Component(other), m_SpriteRenderer(other.m_SpriteRenderer), m_SpriteName(other.m_SpriteName),
+      m_IsAsync(other.m_IsAsync) {}
+
+void AsyncSpriteRenderer::Awake() {
+    if (!m_SpriteRenderer) m_SpriteRenderer = gameObject()->GetComponent<SpriteRenderer>();
+    if (m_SpriteRenderer) Load(m_SpriteName);
+}
+
+void AsyncSpriteRenderer::Load(const std::string& sprite) {
+    if (!m_SpriteRenderer || sprite.empty()) return;
+    if (m_Loader != nullptr)
+        m_Loader->ReleaseAllRes();
+    else
+        m_Loader = ResLoader::Allocate("AsyncSpriteRenderer", nullptr);
+    if (m_Loader == nullptr) return;
+    m_SpriteName = sprite;
+    m_Loader->Add2Load(sprite, ResListener(this, &AsyncSpriteRenderer::OnSpriteLoaded), true);
+    if (m_IsAsync)
+        m_Loader->LoadAsync();
+    else
+        m_Loader->LoadSync();
+}
+
+void AsyncSpriteRenderer::OnSpriteLoaded(bool result, IRes* res) {
+    if (!result || res == nullptr) return;
+    if (SpriteRenderer* r = m_SpriteRenderer.Get()) r->sprite(Engine::AssetCast<Engine::Sprite>(res->asset()));
+}
+
+void AsyncSpriteRenderer::OnDestroy() {
+    if (m_Loader != nullptr) m_Loader->Recycle2Cache();
+    m_Loader = nullptr;
+}
+
+// --- CalculateVertsAndTris ----------------------------------------------------------------------------------------
+
+namespace {
+
+// "#,##0": thousands separated by commas, whatever the locale.
+std::string Grouped(int value) {
+    std::string digits = std::to_string(value < 0 ? -static_cast<long long>(value) : value);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return value < 0 ? "-" + out : out;
+}
+
+} // namespace
+
+std::string CalculateVertsAndTris::vertsLabel() { return Grouped(verts) + " verts"; }
+std::string CalculateVertsAndTris::trisLabel() { return Grouped(tris) + " tris"; }
+
+void CalculateVertsAndTris::Start() { f_LastInterval = Engine::Time::realtimeSinceStartup(); }
+
+void CalculateVertsAndTris::Update() {
+    const double now = Engine::Time::realtimeSinceStartup();
+    if (now - f_LastInterval <= f_UpdateInterval) return;
+    f_LastInterval = now;
+    verts = 0;
+    tris = 0;
+    for (Engine::Scene scene : Engine::SceneManager::GetLoadedScenes()) {
+        for (Engine::GameObject* root : scene.GetRootGameObjects()) {
+            for (Engine::GameObject* go : root->CollectTree(false)) {
+                for (MeshFilter* filter : go->GetComponentsInChildren<MeshFilter>(false)) {
+                    if (const auto& m = filter->sharedMesh()) {
+                        verts += m->vertexCount();
+                        tris += m->indexCount() / 3;
+                    }
+                }
+            }
+        }
+    }
+}
+
+} // namespace Ostrel
+
+ENGINE_REGISTER_COMPONENT(Ostrel::MeshFilter)
+ENGINE_REGISTER_COMPONENT(Ostrel::MeshRenderer)
+ENGINE_REGISTER_COMPONENT(Ostrel::SpriteRenderer)
+ENGINE_REGISTER_COMPONENT(Ostrel::MeshUpdater)
+ENGINE_REGISTER_COMPONENT(Ostrel::AsyncSpriteRenderer)
+ENGINE_REGISTER_COMPONENT(Ostrel::CalculateVertsAndTris)

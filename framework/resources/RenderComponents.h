@@ -1,0 +1,129 @@
+// Scene components that carry drawable assets: a mesh filter with its mesh,
+// a renderer with its material, a sprite renderer with its sprite; and the
+// components that fill them by resource name (MeshUpdater,
+// AsyncSpriteRenderer), plus the debug counter of vertices and triangles.
+//
+// The filter and renderers only hold what a renderer would draw; headless
+// runs and tests read them back.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "framework/resources/ResDefine.h"
+#include "framework/resources/SpritesData.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Handle.h"
+
+namespace Ostrel {
+
+class ResLoader;
+
+class MeshFilter : public Engine::Component {
+public:
+    const std::shared_ptr<Engine::Mesh>& sharedMesh() const { return m_Mesh; }
+    void sharedMesh(std::shared_ptr<Engine::Mesh> mesh) { m_Mesh = std::move(mesh); }
+
+private:
+    std::shared_ptr<Engine::Mesh> m_Mesh;
+};
+
+class MeshRenderer : public Engine::Component {
+public:
+    const std::shared_ptr<Engine::Material>& material() const { return m_Material; }
+    void material(std::shared_ptr<Engine::Material> value) { m_Material = std::move(value); }
+
+private:
+    std::shared_ptr<Engine::Material> m_Material;
+};
+
+class SpriteRenderer : public Engine::Component {
+public:
+    const std::shared_ptr<Engine::Sprite>& sprite() const { return m_Sprite; }
+    void sprite(std::shared_ptr<Engine::Sprite> value) { m_Sprite = std::move(value); }
+
+private:
+    std::shared_ptr<Engine::Sprite> m_Sprite;
+};
+
+// Shows a mesh, by name, from a mesh holder loaded by resource name; the old
+// mesh stays on screen until the new holder has arrived.
+class MeshUpdater : public Engine::Component {
+public:
+    MeshUpdater() = default;
+    MeshUpdater(const MeshUpdater& other);
+
+    void mesh(const std::shared_ptr<Engine::Mesh>& value);
+    MeshFilter* meshFilter();
+    void renderer(MeshRenderer* value) { m_Render = value; }
+    void asyncLoad(bool value) { m_AsyncLoad = value; }
+
+    void SetMesh(const std::string& holderName, const std::string& meshName);
+    // Loads the material through a loader "Temp" that is never released (the
+    // material stays loaded for the run) and puts it on the renderer.
+    void SetMaterial(const std::string& materialName);
+
+    const std::shared_ptr<MeshHolder>& meshHolder() const { return m_MeshHolder; }
+
+protected:
+    void OnDestroy() override;
+
+private:
+    void LoadMeshHolder();
+    void OnMeshHolderLoaded(bool result, IRes* res);
+    static void RecycleLoader(ResLoader*& loader);
+
+    Engine::Handle<MeshFilter> m_MeshFilter;
+    Engine::Handle<MeshRenderer> m_Render;
+    bool m_AsyncLoad = false;
+    ResLoader* m_Loader = nullptr;
+    std::shared_ptr<MeshHolder> m_MeshHolder;
+    std::string m_MeshName;
+    std::string m_MeshHolderName;
+    ResLoader* m_PreLoader = nullptr;
+};
+
+// Shows a sprite loaded by resource name in its sprite renderer.
+class AsyncSpriteRenderer : public Engine::Component {
+public:
+    AsyncSpriteRenderer() = default;
+    AsyncSpriteRenderer(const AsyncSpriteRenderer& other);
+
+    void spriteName(std::string value) { m_SpriteName = std::move(value); }
+    void isAsync(bool value) { m_IsAsync = value; }
+    void Load(const std::string& sprite);
+    ResLoader* loader() const { return m_Loader; }
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    void OnSpriteLoaded(bool result, IRes* res);
+
+    Engine::Handle<SpriteRenderer> m_SpriteRenderer;
+    std::string m_SpriteName;
+    bool m_IsAsync = false;
+    ResLoader* m_Loader = nullptr;
+};
+
+// Counts the vertices and triangles of the meshes in the scene every half
+// second of real time. A mesh is counted once for its own object and once
+// more for each of its ancestors, as the walk visits every object's tree.
+class CalculateVertsAndTris : public Engine::Component {
+public:
+    static inline int verts = 0;
+    static inline int tris = 0;
+    static std::string vertsLabel();
+    static std::string trisLabel();
+
+protected:
+    void Start() override;
+    void Update() override;
+
+private:
+    float f_UpdateInterval = 0.5f;
+    double f_LastInterval = 0;
+};
+
+} // namespace Ostrel

@@ -1,0 +1,97 @@
+// Loading scenes by name: scenes of the packaged scene list, or scenes packed
+// in asset bundles, at once or asynchronously, replacing the loaded scenes or
+// added to them.
+//
+//   SceneMgr::S()->LoadBuildInSceneSync("Main", Engine::LoadSceneMode::Single);
+//   SceneMgr::S()->LoadABSceneAsync("Level1", SceneMgr::LoadCallback(this, &X::OnLoaded),
+//                                   Engine::LoadSceneMode::Additive);
+//
+// For a bundle scene the package lists name its bundle; the bundle and its
+// dependencies are loaded through a loader, the scene is built from the
+// bundle's scene file, and then the scene's own bundle is let go while its
+// dependencies stay held until the next scene load through this manager.
+// Asynchronous loads return at once; the callback is their one report and
+// runs once.
+//
+// A component singleton on "[Tools]/SceneMgr"; main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "framework/foundation/MonoSingleton.h"
+#include "framework/resources/ResDefine.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/serialize/ObjectTree.h"
+
+namespace Ostrel {
+
+class ResLoader;
+class AssetBundle;
+
+// A scene built from a bundle's scene file at the coming frame boundaries:
+// the file is read and checked at the end of the frame of the request and
+// applied at the end of the next one.
+class BundleSceneLoadOperation : public Engine::AsyncOperation {
+public:
+    Engine::Scene scene() const { return m_Scene; }
+    bool failed() const { return m_Failed; }
+    const std::string& error() const { return m_Error; }
+
+private:
+    friend class BundleSceneLoader;
+    std::shared_ptr<AssetBundle> m_Bundle;
+    std::string m_Name;
+    Engine::LoadSceneMode m_Mode = Engine::LoadSceneMode::Single;
+    std::shared_ptr<const Engine::ObjectTree> m_Tree;
+    bool m_Read = false;
+    Engine::Scene m_Scene;
+    bool m_Failed = false;
+    std::string m_Error;
+};
+
+class BundleSceneLoader {
+public:
+    // Builds the scene now; the invalid scene and *error on failure.
+    static Engine::Scene LoadScene(const AssetBundle& bundle, const std::string& sceneName, Engine::LoadSceneMode mode,
+                                   std::string* error);
+    static std::shared_ptr<BundleSceneLoadOperation> LoadSceneAsync(std::shared_ptr<AssetBundle> bundle,
+                                                                     const std::string& sceneName,
+                                                                     Engine::LoadSceneMode mode);
+
+private:
+    static void RunFrameBoundary();
+};
+
+class SceneMgr : public TMonoSingleton<SceneMgr> {
+public:
+    static constexpr TMonoSingletonAttribute kSingletonAttribute = SingletonPath::SceneMgr;
+    using LoadCallback = Delegate<void(const std::string&, bool)>;
+
+    SceneMgr() = default;
+    SceneMgr(const SceneMgr&) : SceneMgr() {}
+
+    bool LoadBuildInSceneSync(const std::string& sceneName, Engine::LoadSceneMode mode);
+    void LoadBuildInSceneAsync(const std::string& sceneName, const LoadCallback& callback, Engine::LoadSceneMode mode);
+    bool LoadABSceneFromSync(const std::string& sceneName, Engine::LoadSceneMode mode);
+    void LoadABSceneAsync(const std::string& sceneName, const LoadCallback& callback, Engine::LoadSceneMode mode);
+
+    std::string GetSceneAssetBundleName(const std::string& sceneName) const;
+    bool AddSceneAB2Loader(const std::string& sceneName, ResLoader* loader) const;
+    void UnloadSceneAssetBundle(const std::string& sceneName);
+    Engine::Routine LoadSceneAsync(std::string sceneName, LoadCallback callback, Engine::LoadSceneMode mode, bool abMode);
+
+    ResLoader* currentLoader() const { return m_CurrentLoader; }
+
+protected:
+    void OnDestroy() override;
+
+private:
+    void DropCurrentLoader();
+    // The loaded bundle holding the scene; null when it is not loaded.
+    std::shared_ptr<AssetBundle> SceneBundle(const std::string& sceneName) const;
+
+    ResLoader* m_CurrentLoader = nullptr;
+};
+
+} // namespace Ostrel
