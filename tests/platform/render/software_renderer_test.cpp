@@ -1,0 +1,249 @@
+#include "platform/render/SoftwareRenderer.h"
+
+#include "RenderTestUtil.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/testing/EngineTestScope.h"
+#include "platform/ui/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Mask.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace Engine {
+namespace {
+
+bool Drew(const SoftwareRenderer& r, const GameObject* go) {
+    const auto& drawn = r.lastFrame();
+    return std::any_of(drawn.begin(), drawn.end(), [&](const auto& d) { return d.objectId == go->GetInstanceID(); });
+}
+
+int DrawIndex(const SoftwareRenderer& r, const GameObject* go) {
+    const auto& drawn = r.lastFrame();
+    for (size_t i = 0; i < drawn.size(); ++i)
+        if (drawn[i].objectId == go->GetInstanceID()) return static_cast<int>(i);
+    return -1;
+}
+
+class GoldenScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Screen::SetResolution(240, 320);
+        ASSERT_TRUE(RenderTest::BuildGoldenScene());
+        engine.RunFrames(2);
+        frame.Resize(Screen::width(), Screen::height());
+        renderer.RenderFrame(frame);
+    }
+    // A screen point (bottom-left origin) on the frame.
+    Color32 At(int x, int y) const { return frame.GetPixel(x, frame.height() - 1 - y); }
+
+    EngineTestScope engine;
+    SoftwareRenderer renderer;
+    Surface frame;
+};
+
+TEST_F(GoldenScene, MatchesTheStoredPicture) { RenderTest::ExpectMatchesGolden(frame, "golden_scene.png"); }
+
+TEST_F(GoldenScene, HiddenParkedAndInactiveObjectsAreNotDrawn) {
+    for (const char* path : {"Back/HiddenLayer", "Back/Parked"}) {
+        GameObject* go = GameObject::Find(path);
+        ASSERT_NE(go, nullptr) << path;
+        EXPECT_FALSE(Drew(renderer, go)) << path;
+    }
+    // Their colour (magenta) appears nowhere.
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x) {
+            Color32 c = frame.GetPixel(x, y);
+            ASSERT_FALSE(c.r == 255 && c.g == 0 && c.b == 255) << x << "," << y;
+        }
+    EXPECT_TRUE(Drew(renderer, GameObject::Find("Back/Card")));
+}
+
+TEST_F(GoldenScene, SortingOrderBeatsSearchOrder) {
+    // Front comes first in the file but sorts above Back.
+    EXPECT_GT(DrawIndex(renderer, GameObject::Find("Front/Badge")), DrawIndex(renderer, GameObject::Find("Back/Card")));
+}
+
+TEST_F(GoldenScene, MaskClipsItsChildren) {
+    // The window spans x 125..225 on screen (reference 480 wide at half
+    // scale); its child reaches beyond and is cut at the window's right edge.
+    Color32 inside = At(223, 130);
+    Color32 beyond = At(227, 130);
+    EXPECT_EQ(inside.r, 0xE0);
+    EXPECT_NE(beyond.r, 0xE0);
+}
+
+TEST_F(GoldenScene, CanvasGroupAlphaFades) {
+    // Green at half alpha over the dark panel.
+    Color32 c = At(45, 100);
+    EXPECT_NEAR(c.g, (0xE0 + 0x2A) / 2, 2);
+}
+
+// ---- draw order ---------------------------------------------------------------
+
+struct OrderCase {
+    const char* name;
+    int orderA, orderB;      // sorting orders of canvas A and canvas B
+    bool bNestedInA;         // B is a canvas below A's object
+    bool bOverrides;         // B overrides sorting (nested only)
+    bool aInFront;           // which colour shows where both overlap
+};
+
+class DrawOrder : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(DrawOrder, FollowsCanvasSorting) {
+    const OrderCase& c = GetParam();
+    EngineTestScope engine;
+    Screen::SetResolution(100, 100);
+    auto makeCanvas = [](const char* name, int order, Transform* parent) {
+        RectTransform* rt = RectTransform::Create(name, parent);
+        auto* canvas = rt->gameObject()->AddComponent<Canvas>();
+        canvas->sortingOrder(order);
+        return canvas;
+    };
+    auto makeSquare = [](Canvas* canvas, Color color) {
+        RectTransform* rt = RectTransform::Create("Square", canvas->transform());
+        rt->sizeDelta({60, 60});
+        rt->gameObject()->AddComponent<Image>()->color(color);
+        return rt->gameObject();
+    };
+    Canvas* a = makeCanvas("A", c.orderA, nullptr);
+    makeSquare(a, Color::red());
+    Canvas* b = makeCanvas("B", c.orderB, c.bNestedInA ? a->transform() : nullptr);
+    b->overrideSorting(c.bOverrides);
+    if (c.bNestedInA) {
+        // The nested canvas sits before A's square among A's children.
+        b->transform()->SetSiblingIndex(0);
+        RectTransform::Of(b->gameObject())->sizeDelta({100, 100});
+    }
+    makeSquare(b, Color::blue());
+
+    SoftwareRenderer renderer;
+    Surface frame(100, 100);
+    renderer.RenderFrame(frame);
+    Color32 mid = frame.GetPixel(50, 50);
+    EXPECT_EQ(mid.r == 255, c.aInFront) << c.name;
+    EXPECT_EQ(mid.b == 255, !c.aInFront) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Canvases, DrawOrder,
+                         ::testing::Values(
+                             OrderCase{"higher order in front", 2, 1, false, false, true},
+                             OrderCase{"lower order behind", 0, 1, false, false, false},
+                             OrderCase{"equal order: later in search order in front", 0, 0, false, false, false},
+                             OrderCase{"nested without override: sibling order", 0, 5, true, false, true},
+                             OrderCase{"nested with override: its own order", 0, 5, true, true, false},
+                             OrderCase{"nested override below its parent", 3, -1, true, true, true}),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             std::replace_if(n.begin(), n.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+                             return n;
+                         });
+
+TEST(SoftwareRenderer, OverlayCanvasesDrawOverCameraCanvases) {
+    EngineTestScope engine;
+    Screen::SetResolution(100, 100);
+    auto* camGo = GameObject::Create("Main Camera");
+    camGo->tag("MainCamera");
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->orthographic(true);
+    cam->clearFlags(CameraClearFlags::SolidColor);
+    cam->backgroundColor(Color::black());
+    camGo->transform()->position({0, 0, -10});
+
+    RectTransform* overlay = RectTransform::Create("Overlay");
+    overlay->gameObject()->AddComponent<Canvas>()->sortingOrder(-5);
+    RectTransform* onCamera = RectTransform::Create("OnCamera");
+    auto* camCanvas = onCamera->gameObject()->AddComponent<Canvas>();
+    camCanvas->renderMode(RenderMode::ScreenSpaceCamera);
+    camCanvas->worldCamera(cam);
+    camCanvas->sortingOrder(10);
+    camCanvas->planeDistance(5);
+    for (auto [rt, color] : {std::pair{overlay, Color::red()}, std::pair{onCamera, Color::blue()}}) {
+        RectTransform* sq = RectTransform::Create("Square", rt);
+        sq->SetAnchors({0, 0}, {1, 1});
+        sq->sizeDelta({0, 0});
+        sq->gameObject()->AddComponent<Image>()->color(color);
+    }
+    SoftwareRenderer renderer;
+    Surface frame(100, 100);
+    renderer.RenderFrame(frame);
+    EXPECT_EQ(frame.GetPixel(50, 50).r, 255);
+    ASSERT_EQ(renderer.lastFrame().size(), 2u);
+    EXPECT_EQ(renderer.lastFrame()[0].objectId, onCamera->transform()->GetChild(0)->gameObject()->GetInstanceID());
+}
+
+TEST(SoftwareRenderer, ScalesTheScreenOntoASmallerTarget) {
+    EngineTestScope engine;
+    Screen::SetResolution(200, 200);
+    RectTransform* root = RectTransform::Create("Canvas");
+    root->gameObject()->AddComponent<Canvas>();
+    RectTransform* sq = RectTransform::Create("Left", root);
+    sq->SetAnchors({0, 0}, {0.5f, 1});
+    sq->sizeDelta({0, 0});
+    sq->gameObject()->AddComponent<Image>()->color(Color::green());
+    SoftwareRenderer renderer;
+    Surface frame(50, 50);
+    renderer.RenderFrame(frame);
+    EXPECT_EQ(frame.GetPixel(24, 10).g, 255);
+    EXPECT_EQ(frame.GetPixel(25, 10).g, 0);
+}
+
+TEST(SoftwareRenderer, MaskWithoutItsGraphicStillClips) {
+    EngineTestScope engine;
+    Screen::SetResolution(100, 100);
+    RectTransform* root = RectTransform::Create("Canvas");
+    root->gameObject()->AddComponent<Canvas>();
+    RectTransform* window = RectTransform::Create("Window", root);
+    window->sizeDelta({40, 40});
+    window->gameObject()->AddComponent<Image>()->color(Color::red());
+    window->gameObject()->AddComponent<Mask>()->showMaskGraphic(false);
+    RectTransform* child = RectTransform::Create("Child", window);
+    child->sizeDelta({80, 20});
+    child->gameObject()->AddComponent<Image>()->color(Color::blue());
+    SoftwareRenderer renderer;
+    Surface frame(100, 100);
+    renderer.RenderFrame(frame);
+    EXPECT_EQ(frame.GetPixel(50, 40).r, 0);   // the mask's own graphic is hidden
+    EXPECT_EQ(frame.GetPixel(50, 50).b, 255); // the child inside the window
+    EXPECT_EQ(frame.GetPixel(75, 50).b, 0);   // and cut beyond it
+}
+
+TEST(SoftwareRenderer, TextFollowsTheLayoutMetric) {
+    EngineTestScope engine;
+    Screen::SetResolution(200, 100);
+    RectTransform* root = RectTransform::Create("Canvas");
+    root->gameObject()->AddComponent<Canvas>();
+    RectTransform* rt = RectTransform::Create("Label", root);
+    rt->sizeDelta({200, 100});
+    auto* text = rt->gameObject()->AddComponent<Text>();
+    text->fontSize(20);
+    text->text("WWWWWWWWWW"); // wider in the font than the metric's 10 x 10
+    text->alignment(TextAnchor::UpperLeft);
+    SoftwareRenderer renderer;
+    Surface frame(200, 100);
+    renderer.RenderFrame(frame);
+    // Ink stays inside the first line box (24 px high) and the metric width (100 px).
+    int minX = 1000, maxX = -1, maxY = -1;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (frame.GetPixel(x, y).r > 0) {
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                maxY = std::max(maxY, y);
+            }
+    ASSERT_GE(maxX, 0) << "no text was drawn";
+    EXPECT_LE(maxX, 100);
+    EXPECT_GE(maxX, 90);
+    EXPECT_LT(maxY, 24);
+}
+
+} // namespace
+} // namespace Engine
