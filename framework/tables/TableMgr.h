@@ -8,7 +8,8 @@
 // When it is set, the routine swaps the job's tables in (main thread), calls
 // `onLoadFinish`, waits one more frame and ends. Until then the tables the
 // job lists keep their old contents and stay readable. A routine stopped
-// early (its component went) waits for its worker and swaps nothing.
+// early (its component went) waits for the table its worker is on, then
+// ends without swapping anything.
 //
 // ReadAll also keeps isLoading (true from its first step until its job is
 // done) and tableReadProgress (finished / queued tables, set on each frame

@@ -8,7 +8,11 @@
 
 namespace Ostrel {
 
-TableReadThreadWork::~TableReadThreadWork() { Join(); }
+TableReadThreadWork::~TableReadThreadWork() {
+    // Nobody will swap what is left: the worker stops after its current table.
+    m_Cancelled.store(true, std::memory_order_relaxed);
+    Join();
+}
 
 void TableReadThreadWork::AddJob(std::string tableName, DTableOnParse onParse) {
     if (!onParse) return;
@@ -65,7 +69,7 @@ std::optional<Bytes> TableReadThreadWork::ReadFile(const ReadParams& readParams)
 }
 
 void TableReadThreadWork::Work() {
-    while (!m_RequestFilePathQueue.empty()) {
+    while (!m_RequestFilePathQueue.empty() && !m_Cancelled.load(std::memory_order_relaxed)) {
         ReadParams params = std::move(m_RequestFilePathQueue.front());
         m_RequestFilePathQueue.pop_front();
         try {

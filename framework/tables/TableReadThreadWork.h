@@ -19,7 +19,8 @@
 // (the table keeps its contents) and counts as finished. An error raised by
 // the file read itself is logged and that table is not counted.
 //
-// A job is used once. Destroying it waits for its worker to end.
+// A job is used once. Destroying it stops the worker after the table it is
+// on and waits for that (a stopped load swaps nothing).
 #pragma once
 
 #include <atomic>
@@ -90,6 +91,7 @@ private:
     std::atomic<int> m_FinishedCount{0};
     int m_ReadMaxCount = 0;
     std::atomic<bool> m_IsDone{false};
+    std::atomic<bool> m_Cancelled{false};
     bool m_Started = false;
     std::vector<TableCommit> m_Commits; // written by the worker, run by Commit
 };

@@ -21,6 +21,7 @@
 #include "framework/foundation/AbstractModuleMgr.h"
 #include "framework/foundation/EngineEventID.h"
 #include "framework/foundation/EventSystem.h"
+#include "framework/foundation/ExecuteNode.h"
 #include "framework/foundation/FileMgr.h"
 #include "framework/foundation/FilePath.h"
 #include "framework/foundation/Log.h"
@@ -305,6 +306,49 @@ TEST_F(TableLoaderTest, ReloadAllReadsBothListsBeforeItReturns) {
     EXPECT_FALSE(TableReadThreadWork::ReadSync(TDConstTable::metaData().onParse(), "const_gone"));
     EXPECT_EQ(TDConstTable::Count(), 3); // a failed read keeps what was there
     EXPECT_EQ(log.Count(Engine::LogType::Error, "Parse table error TDconst_gone"), 1);
+}
+
+// The start-up road as the game takes it: a start node adds the table
+// module and finishes once the module says the tables are loaded. Here the
+// package has no "purchase" file: logged, the table empty, the load finishes.
+class TestLoadTableNode : public ExecuteNode {
+public:
+    explicit TestLoadTableNode(TestRoot* root) : m_Root(root) {}
+    void OnBegin() override {
+        Log::i("ExecuteNode:" + className());
+        m_Module = m_Root->AddCom<TestTableModule>();
+    }
+    void OnExecute() override { isFinish(m_Module->isTableLoadFinish()); }
+
+private:
+    TestRoot* m_Root;
+    TestTableModule* m_Module = nullptr;
+};
+
+TEST_F(TableLoaderTest, StartNodeFinishesOnceTheTablesAreLoadedEvenWithAFileMissing) {
+    const fs::path package = fs::path(m_Engine.persistentFolder()) / "empty-package";
+    fs::create_directories(package / "config");
+    Engine::Application::SetStreamingAssetsPath(package.string());
+    FilePath::ResetCache();
+    FileMgr::ResetInstance();
+    Download("const", "i\tk\tv\nint\tstring\tstring\nId\tKey\tValue\n1\tMUSIC_BG\tbgm_dl\n");
+    TestTableModule::preload = {TDPurchaseTable::metaData(), TDConstTable::metaData()};
+
+    ExecuteNodeContainer process;
+    process.Append(std::make_unique<TestLoadTableNode>(m_Root));
+    bool ended = false;
+    process.On_ExecuteContainerEndEvent += [&] { ended = true; };
+    process.Start();
+    const bool finished = RunUntil([&] {
+        process.Update();
+        return ended;
+    });
+    Engine::Application::SetStreamingAssetsPath({});
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(log.Count("ExecuteNode:TestLoadTableNode"), 1);
+    EXPECT_EQ(log.Count(Engine::LogType::Error, "Parse table error TDpurchase"), 1);
+    EXPECT_EQ(TDPurchaseTable::count(), 0);
+    EXPECT_EQ(TDConstTable::QueryString(LoaderConst::MUSIC_BG, ""), "bgm_dl");
 }
 
 // A language switch during the start-up load reads in a job of its own; the
