@@ -80,6 +80,7 @@ void UIEventSystem::OnEnable() {
 void UIEventSystem::OnDisable() {
     std::erase_if(Enabled(), [this](const Handle<UIEventSystem>& h) { return h.Get() == this; });
     m_Pointers.clear();
+    m_LastClicks.clear();
 }
 
 void UIEventSystem::RaycastAll(const PointerEventData& eventData, std::vector<RaycastResult>& results) const {
@@ -128,6 +129,13 @@ void UIEventSystem::Process() {
         bool ended = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
         // A copy: handlers may disable or destroy this event system.
         PointerEventData data = m_Pointers[t.fingerId];
+        if (began) {
+            if (auto it = m_LastClicks.find(t.fingerId); it != m_LastClicks.end()) {
+                data.lastPress = it->second.press;
+                data.clickTime = it->second.time;
+                data.clickCount = it->second.count;
+            }
+        }
         data.Reset();
         data.pointerId = t.fingerId;
         data.delta = began ? Vector2::zero() : t.position - data.position;
@@ -141,8 +149,13 @@ void UIEventSystem::Process() {
             m_Pointers.clear();
             return;
         }
-        if (ended) m_Pointers.erase(t.fingerId);
-        else m_Pointers[t.fingerId] = data;
+        if (ended) {
+            // The click count outlives the finger, for the next tap.
+            m_LastClicks[t.fingerId] = {data.lastPress, data.clickTime, data.clickCount};
+            m_Pointers.erase(t.fingerId);
+        } else {
+            m_Pointers[t.fingerId] = data;
+        }
     }
     // Pointers that vanished without an end (the source was reset) are
     // released where they are, without a click.

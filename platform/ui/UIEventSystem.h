@@ -96,6 +96,12 @@ private:
 
     int m_DragThreshold = 10;
     std::map<int, PointerEventData> m_Pointers;
+    struct LastClick {
+        Handle<GameObject> press;
+        float time = 0;
+        int count = 0;
+    };
+    std::map<int, LastClick> m_LastClicks;
     Handle<GameObject> m_Selected;
 };
 

@@ -100,6 +100,31 @@ TEST_F(PointerEventsTest, HandlersOnTheSameObjectAllReceiveAndTheFrontObjectWins
     EXPECT_EQ(std::count(m_Log.begin(), m_Log.end(), "Back:click"), 0);
 }
 
+TEST_F(PointerEventsTest, QuickRepeatedTapsCountClicksAndFingersAreSeparate) {
+    struct Counter : Component, IPointerClickHandler {
+        std::vector<int> counts;
+        void OnPointerClick(PointerEventData& e) override { counts.push_back(e.clickCount); }
+    };
+    Canvas* canvas = MakeCanvas("Canvas");
+    auto* left = MakeGraphic("Left", canvas, {-200, 0})->gameObject()->AddComponent<Counter>();
+    auto* right = MakeGraphic("Right", canvas, {200, 0})->gameObject()->AddComponent<Counter>();
+    InputScript::TapScreen({340, 960});
+    InputScript::TapScreen({340, 960});
+    InputScript::Wait(30); // half a second: the next tap starts a new count
+    InputScript::TapScreen({340, 960});
+    PlayScript();
+    EXPECT_EQ(left->counts, (std::vector<int>{1, 2, 1}));
+
+    // Two fingers at once, each on its own button.
+    using K = InputEvent::Kind;
+    InputScript::Frame({InputEvent::Pointer(K::PointerDown, {340, 960}, 0), InputEvent::Pointer(K::PointerDown, {740, 960}, 1)});
+    InputScript::Frame({InputEvent::Pointer(K::PointerUp, {740, 960}, 1)});
+    InputScript::Frame({InputEvent::Pointer(K::PointerUp, {340, 960}, 0)});
+    PlayScript();
+    EXPECT_EQ(left->counts.size(), 4u);
+    EXPECT_EQ(right->counts, (std::vector<int>{1}));
+}
+
 TEST_F(PointerEventsTest, ScrollGoesToTheScrollHandlerUnderThePointer) {
     Canvas* canvas = MakeCanvas("Canvas");
     Record(MakeGraphic("View", canvas));
