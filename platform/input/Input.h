@@ -20,7 +20,9 @@
 // GetMouseButtonDown and GetMouseButtonUp in that frame (its touch: Ended).
 // After the state is made, the frame listeners run (the UI event system
 // delivers pointer events there), still before any component's Update.
-// World::Reset clears the state, the buffer and the script.
+// World::Reset clears the state, the buffer and the script. Main thread
+// only: a source on another thread hands its events to the main thread
+// before feeding them.
 #pragma once
 
 #include "platform/engine/Math.h"
