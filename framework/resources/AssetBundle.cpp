@@ -143,6 +143,12 @@ bool AssetBundle::ReadManifest(std::string* error) {
 
 AssetBundle::~AssetBundle() { Unload(false); }
 
+std::vector<std::string> AssetBundle::GetAllAssetNames() const {
+    std::vector<std::string> names;
+    for (const Entry& e : m_Entries) names.push_back(e.name);
+    return names;
+}
+
 const AssetBundle::Entry* AssetBundle::Find(const std::string& assetName) const {
     auto it = m_Index.find(Lower(assetName));
     return it == m_Index.end() ? nullptr : &m_Entries[it->second];

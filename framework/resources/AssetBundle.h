@@ -56,6 +56,8 @@ public:
     // name(): the manifest's bundle name.
     const std::vector<std::string>& dependencies() const { return m_Dependencies; }
     const std::vector<Entry>& entries() const { return m_Entries; }
+    // Every asset and scene name, in manifest order.
+    std::vector<std::string> GetAllAssetNames() const;
     bool Contains(const std::string& assetName) const { return Find(assetName) != nullptr; }
     const Entry* Find(const std::string& assetName) const;
 

@@ -245,6 +245,23 @@ TEST_F(AssetBundleTest, ListedAssetWithoutABundleFailsInsteadOfHanging) {
     loader->Recycle2Cache();
 }
 
+TEST_F(AssetBundleTest, UnloadImageDropsTheBundlesButKeepsTheLoadedAssets) {
+    MakeSample();
+    mgr().InitResMgr();
+    ResLoader* loader = ResLoader::Allocate("l", nullptr);
+    ASSERT_EQ(TextOf(loader->LoadSync("MainPanel")), "main");
+    auto bundle = mgr().GetRes<AssetBundleRes>("ui/main")->assetBundle();
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_EQ(bundle->GetAllAssetNames(), (std::vector<std::string>{"MainPanel", "Level1"}));
+    loader->UnloadImage(false);
+    EXPECT_EQ(loader->heldCount(), 1);
+    EXPECT_TRUE(loader->Holds("MainPanel"));
+    RunFrames(1);
+    EXPECT_EQ(AssetBundleRes::s_ActiveCount, 0);
+    EXPECT_EQ(TextOf(mgr().GetRes("MainPanel", false)->asset()), "main");
+    loader->Recycle2Cache();
+}
+
 class NewInstallTest : public AssetBundleTest {
 protected:
     static constexpr std::int64_t kBuild = 638400000000000123LL;

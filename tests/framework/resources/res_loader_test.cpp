@@ -4,6 +4,7 @@
 
 #include "framework/foundation/MonoSingleton.h"
 #include "framework/resources/InternalRes.h"
+#include "platform/assets/AudioClip.h"
 #include "tests/framework/resources/res_test_support.h"
 
 namespace Ostrel::testing {
@@ -253,6 +254,69 @@ TEST_F(ResLoaderTest, LoaderListenersAreRemovedOnReleaseAndDumpListsActiveLoader
     a->Recycle2Cache(); // a second recycle is refused by the pool
     b->Recycle2Cache();
     EXPECT_EQ(ResLoader::activeResLoaderCount(), baseline);
+}
+
+// A mono 16-bit WAV of n silent frames at 8000 Hz.
+std::string TinyWav(int n) {
+    auto u32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    auto u16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+    std::string data(static_cast<std::size_t>(n) * 2, '\0');
+    std::string fmt = "fmt " + u32(16) + u16(1) + u16(1) + u32(8000) + u32(16000) + u16(2) + u16(16);
+    std::string body = "WAVE" + fmt + "data" + u32(static_cast<std::uint32_t>(data.size())) + data;
+    return "RIFF" + u32(static_cast<std::uint32_t>(body.size())) + body;
+}
+
+TEST_F(ResLoaderTest, LocalMusicLoadsAFileAsAClipAndFailsForAMissingOne) {
+    LogCapture log;
+    std::string file = (persistent() / "song.wav").string();
+    WriteFile(file, TinyWav(80));
+    Recorder rec;
+    ResLoader* loader = ResLoader::Allocate("l", nullptr);
+    loader->Add2Load("LocalMusic:" + file, rec.listener(), true);
+    loader->Add2Load("LocalMusic:" + file + ".missing", rec.listener(), true);
+    EXPECT_EQ(dynamic_cast<LocalAudioRes*>(mgr().GetRes("LocalMusic:" + file, false))->url(), file);
+    loader->LoadSync(); // no synchronous load for local audio
+    EXPECT_EQ(loader->pendingCount(), 0);
+    EXPECT_TRUE(rec.calls.empty());
+    loader->ReleaseAllRes();
+    loader->Add2Load("LocalMusic:" + file, rec.listener(), true);
+    loader->Add2Load("LocalMusic:" + file + ".missing", rec.listener(), true);
+    loader->LoadAsync(rec.finish());
+    RunFrames(4);
+    EXPECT_EQ(rec.finished, 1);
+    ASSERT_EQ(rec.calls.size(), 2u);
+    EXPECT_EQ(rec.calls[0], std::make_pair(true, "LocalMusic:" + file));
+    EXPECT_FALSE(rec.calls[1].first);
+    EXPECT_EQ(log.Count("Res:file://" + file + ".missing, WWW Errors:"), 1);
+    auto clip = mgr().GetAsset<Engine::AudioClip>("LocalMusic:" + file);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->samples(), 80);
+    loader->Recycle2Cache();
+}
+
+TEST_F(ResLoaderTest, FrontQueuedResourceLoadsBeforeItsDependenciesOnlyWhenSynchronous) {
+    FakeRes::Configs()["Fake:front"] = {{"Fake:dep"}, true};
+    for (bool async : {false, true}) {
+        std::vector<std::string> order;
+        struct Order {
+            std::vector<std::string>* out;
+            void On(bool, IRes* r) { out->push_back(r->name()); }
+        } rec{&order};
+        ResLoader* loader = ResLoader::Allocate("l", nullptr);
+        loader->Add2Load("Fake:dep", ResListener(&rec, &Order::On), true);
+        loader->Add2Load("Fake:front", ResListener(&rec, &Order::On), false);
+        if (async) {
+            FakeRes::Gates()["Fake:dep"] = FakeRes::Gates()["Fake:front"] = true;
+            loader->LoadAsync();
+            RunFrames(6);
+        } else {
+            loader->LoadSync();
+        }
+        EXPECT_EQ(order, (async ? std::vector<std::string>{"Fake:dep", "Fake:front"}
+                                : std::vector<std::string>{"Fake:front", "Fake:dep"}));
+        loader->Recycle2Cache();
+        RunFrames(1);
+    }
 }
 
 } // namespace
