@@ -30,6 +30,7 @@
 #include "framework/foundation/EventRegisterHelper.h"
 #include "framework/foundation/EventSystem.h"
 #include "framework/foundation/Run.h"
+#include "framework/ui/PanelResLoader.h"
 #include "framework/ui/UIDefine.h"
 #include "platform/assets/Asset.h"
 #include "platform/engine/Component.h"
@@ -45,7 +46,6 @@ class Transform;
 namespace Ostrel {
 
 class AbstractPage;
-class IPanelResLoader;
 
 // Marker of the UI's view classes.
 class IView {

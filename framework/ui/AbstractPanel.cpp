@@ -127,3 +127,6 @@ void SortingOrderObserver::RemapReferences(const Engine::CloneMap& map) { Engine
 ENGINE_REGISTER_FIELDS(Ostrel::AbstractPanel)
 ENGINE_REGISTER_COMPONENT(Ostrel::SortingOrderObserver)
 ENGINE_REGISTER_FIELDS(Ostrel::SortingOrderObserver)
+// The bases themselves serve templates that need no code of their own.
+ENGINE_REGISTER_CLASS(Ostrel::AbstractPanel, Ostrel::AbstractPanel)
+ENGINE_REGISTER_CLASS(Ostrel::AbstractPage, Ostrel::AbstractPage)

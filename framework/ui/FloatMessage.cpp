@@ -129,10 +129,10 @@ void FloatMessagePanel::ShowMsg(const FloatMsg& msgVo, bool check) {
     Engine::Vector2 size{width, k * width};
     if (auto* rect = item->GetComponent<Engine::RectTransform>()) rect->sizeDelta(size);
     t->localScale({1, 1, 1});
-    if (auto* floatItem = item->GetComponentInChildren<FloatMessageItem>()) floatItem->SetFloatMsg(&msgVo, size);
+    if (auto* floatItem = item->GetComponentInChildren<FloatMessageItem>(true)) floatItem->SetFloatMsg(&msgVo, size);
 
-    Engine::Image* background = item->GetComponentInChildren<Engine::Image>();
-    Engine::Text* text = item->GetComponentInChildren<Engine::Text>();
+    Engine::Image* background = item->GetComponentInChildren<Engine::Image>(true);
+    Engine::Text* text = item->GetComponentInChildren<Engine::Text>(true);
     if (background != nullptr) Engine::Tweens::Fade(background, 1.0f, 0.05f);
     if (text != nullptr) text->color(m_InitColor);
 
