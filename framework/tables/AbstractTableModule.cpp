@@ -6,6 +6,7 @@
 #include "framework/foundation/EngineEventID.h"
 #include "framework/foundation/EventSystem.h"
 #include "framework/foundation/Log.h"
+#include "framework/tables/I18Mgr.h"
 #include "framework/tables/TableMgr.h"
 
 namespace Ostrel {
@@ -45,7 +46,10 @@ std::string AbstractTableModule::FormatTableName(std::string_view rawName, std::
     return fmt::format("{0}_{1}", rawName, key);
 }
 
-void AbstractTableModule::OnLanguageSwitch(int key, const Args& /*args*/) { SwitchLanguage(key); }
+void AbstractTableModule::OnLanguageSwitch(int key, const Args& /*args*/) {
+    (void)I18Mgr::S(); // the language of the run lives there
+    SwitchLanguage(key);
+}
 
 void AbstractTableModule::SwitchLanguage(int /*key*/) {
     auto language = GetLanguageMetaData();

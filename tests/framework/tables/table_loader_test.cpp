@@ -187,13 +187,16 @@ TEST_F(TableLoaderTest, StartUpLoadReadsThePackagedTablesAndEveryTableAnswers) {
 // A downloaded copy wins; a table found nowhere, and a name that would leave
 // the config folder, are logged, stay empty, and the job goes on.
 TEST_F(TableLoaderTest, DownloadedCopyWinsAndUnreadableTablesDoNotStopTheJob) {
-    Download("remote_config", kRemoteHeader + "inter_cd\t45\n");
+    // An edited copy: a blank line inside, and no LF after its last row.
+    Download("remote_config", kRemoteHeader + "inter_cd\t45\n\nlast_row\t7");
     TestTableModule::preload = {TDTableMetaData(TDPurchaseTable::metaData().onParse(), "purchase_gone"),
                                 TDTableMetaData(TDGuideTable::metaData().onParse(), "../config/guide"),
                                 TDRemoteConfigTable::metaData(), TDConstTable::metaData()};
     TestTableModule* module = AddModule();
     ASSERT_TRUE(RunUntil([&] { return module->isTableLoadFinish(); }));
     EXPECT_EQ(TDRemoteConfigTable::QueryInt("inter_cd", 0), 45);
+    EXPECT_EQ(TDRemoteConfigTable::QueryInt("last_row", 0), 7);
+    EXPECT_EQ(log.Count(Engine::LogType::Warning, "Blank line 5 skipped in table remote_config"), 1);
     EXPECT_EQ(TDConstTable::QueryString(LoaderConst::MUSIC_BG, ""), "bgm_main");
     EXPECT_EQ(TDPurchaseTable::count(), 0);
     EXPECT_EQ(TDGuideTable::count(), 0);

@@ -52,6 +52,7 @@ public:
         for (const Line& l : lines()) n += l.message.find(part) != std::string::npos ? 1 : 0;
         return n;
     }
+    int Count(Engine::LogType type) const { return CountOfType(type); }
     int CountOfType(Engine::LogType type) const {
         int n = 0;
         for (const Line& l : lines()) n += l.type == type ? 1 : 0;
