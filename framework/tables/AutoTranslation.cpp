@@ -1,0 +1,134 @@
+#include "framework/tables/AutoTranslation.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "framework/foundation/Log.h"
+#include "framework/tables/TDLanguageTable.h"
+#include "platform/engine/ClassRegistry.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Transform.h"
+
+namespace Ostrel {
+
+namespace {
+
+AutoTranslation::UIRootProvider& Provider() {
+    static AutoTranslation::UIRootProvider provider;
+    return provider;
+}
+
+std::string TranslatedText(const std::string& key, const std::optional<Args>& values) {
+    std::string text = TDLanguageTable::Get(key);
+    if (values) text = TDLanguageTable::FormatText(text, *values);
+    return text;
+}
+
+template <class T>
+void TranslateAllBelowRoot() {
+    std::vector<T*> targets;
+    if (Engine::Transform* root = AutoTranslation::uiRoot()) {
+        targets = root->gameObject()->template GetComponentsInChildren<T>(false);
+    } else {
+        targets = Engine::Object::FindObjectsOfType<T>();
+    }
+    std::vector<Engine::Handle<T>> handles(targets.begin(), targets.end());
+    for (auto& handle : handles) {
+        if (T* t = handle.Get(); t != nullptr && t->isActiveAndEnabled()) t->Translate();
+    }
+}
+
+} // namespace
+
+void AutoTranslation::SetUIRootProvider(UIRootProvider provider) { Provider() = std::move(provider); }
+
+Engine::Transform* AutoTranslation::uiRoot() { return Provider() ? Provider()() : nullptr; }
+
+void AutoTranslation::Awake() {
+    if (!m_Text) m_Text = gameObject()->GetComponent<Engine::Text>();
+    Translate();
+}
+
+void AutoTranslation::SetKey(const std::string& key) {
+    m_Key = key;
+    Translate();
+}
+
+void AutoTranslation::SetKeyValue(const std::string& key, const Args& values) {
+    m_Key = key;
+    m_Value = values;
+    Translate();
+}
+
+std::string AutoTranslation::PostProcess(const std::string& text, TransTxtPostType type) {
+    if (text.empty()) return text;
+    std::string out = text;
+    switch (type) {
+    case TransTxtPostType::ToUpper:
+        std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        break;
+    case TransTxtPostType::ToLower:
+        std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        break;
+    case TransTxtPostType::Capital1st:
+        out[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
+        break;
+    case TransTxtPostType::Capital1stAny:
+        if (out[0] >= 'a' && out[0] <= 'z') out[0] = static_cast<char>(out[0] - 'a' + 'A');
+        break;
+    case TransTxtPostType::None:
+        break;
+    }
+    return out;
+}
+
+void AutoTranslation::Translate() {
+    if (!m_Text) m_Text = gameObject()->GetComponent<Engine::Text>();
+    Engine::Text* text = m_Text.Get();
+    if (text == nullptr) {
+        Log::e("Not Find Text Componment On:" + gameObject()->name());
+        return;
+    }
+    text->text(PostProcess(TranslatedText(m_Key, m_Value), m_Type));
+}
+
+void AutoTranslation::ReTranslationAll() { TranslateAllBelowRoot<AutoTranslation>(); }
+
+void AutoTranslationImg::Awake() {
+    if (!m_Img) m_Img = gameObject()->GetComponent<Engine::Image>();
+    Translate();
+}
+
+void AutoTranslationImg::SetKey(const std::string& key) {
+    m_Key = key;
+    Translate();
+}
+
+void AutoTranslationImg::SetKeyValue(const std::string& key, const Args& values) {
+    m_Key = key;
+    m_Value = values;
+    Translate();
+}
+
+void AutoTranslationImg::Translate() {
+    if (!m_Img) m_Img = gameObject()->GetComponent<Engine::Image>();
+    Engine::Image* image = m_Img.Get();
+    if (image == nullptr) {
+        Log::e("Not Find Image Componment On:" + gameObject()->name());
+        return;
+    }
+    const std::string name = TranslatedText(m_Key, m_Value);
+    if (!m_Atlas) return;
+    if (auto sprite = m_Atlas->Find(name)) {
+        image->sprite(sprite);
+        image->SetNativeSize();
+    }
+}
+
+void AutoTranslationImg::ReTranslationAll() { TranslateAllBelowRoot<AutoTranslationImg>(); }
+
+} // namespace Ostrel
+
+ENGINE_REGISTER_COMPONENT(Ostrel::AutoTranslation)
+ENGINE_REGISTER_COMPONENT(Ostrel::AutoTranslationImg)

@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/foundation/AppConfig.h"
+#include "framework/foundation/EngineEventID.h"
+#include "framework/foundation/EventSystem.h"
+#include "framework/foundation/FilePath.h"
+#include "framework/tables/AutoTranslation.h"
+#include "framework/tables/CloudTextService.h"
+#include "framework/tables/DateFormatHelper.h"
+#include "framework/tables/I18Mgr.h"
+#include "framework/tables/TDLanguageTable.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/testing/EngineTestScope.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/ui/Text.h"
+#include "framework/tables/table_test_support.h"
+
+namespace Ostrel {
+namespace {
+
+using testing::TableLogCapture;
+using testing::ToBytes;
+
+const std::string kHeader = "k\tv\nstring\tstring\nid\tvalue\n";
+
+// A cloud text service that keeps each request until the test answers it.
+struct FakeCloud {
+    struct Pending {
+        std::string fileName;
+        OnGetCloudTextSuccess success;
+        OnGetCloudError error;
+    };
+    std::vector<Pending> pending;
+    FakeCloud() {
+        CloudTextService::Install([this](const std::string& f, OnGetCloudTextSuccess s, OnGetCloudError e) {
+            pending.push_back({f, std::move(s), std::move(e)});
+        });
+    }
+    ~FakeCloud() { CloudTextService::Install({}); }
+};
+
+class LocalisationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(AppConfig::S(), nullptr);
+        m_CloudWas = AppConfig::S()->m_IsCloudLanguage;
+        TDLanguageTable::Clear();
+    }
+    void TearDown() override {
+        AppConfig::S()->m_IsCloudLanguage = m_CloudWas;
+        TDLanguageTable::Clear();
+    }
+    void WriteConfig(const std::string& name, const std::string& text) {
+        const std::filesystem::path path = FilePath::persistentDataPath4Res() + "config/" + name;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+
+    Engine::EngineTestScope engine;
+    TableLogCapture log;
+    bool m_CloudWas = false;
+};
+
+TEST_F(LocalisationTest, FileChoiceFallsBackToTheBaseFileAndThePrefixIsStored) {
+    WriteConfig("language_fu.txt", kHeader + "Hi\tMoi\n");
+    I18Mgr::S().SetLang("fu");
+    EXPECT_EQ(Engine::PlayerPrefs::GetString(I18Mgr::LAN_KEY), "fu");
+    EXPECT_EQ(TDLanguageTable::GetLanguageMetaData().tableName(), "language_fu");
+    I18Mgr::S().SetLang("fr");
+    EXPECT_EQ(TDLanguageTable::GetLanguageMetaData().tableName(), "language");
+    EXPECT_EQ(TDLanguageTable::FormatTableName("language", "fr"), "language_fr");
+}
+
+TEST_F(LocalisationTest, RowsByPositionLineBreaksDuplicatesAndLookups) {
+    TDLanguageTable::Parse(ToBytes(kHeader + "A\tline1\\nline2\nB\nA\tsecond\nEmpty\t\n"));
+    EXPECT_EQ(TDLanguageTable::count(), 3);
+    EXPECT_EQ(TDLanguageTable::Get("A"), "line1\nline2");
+    EXPECT_EQ(TDLanguageTable::Get("B"), "");
+    EXPECT_EQ(log.Count(Engine::LogType::Error, "Invaild,  TDLanguageTable Id already exists A"), 1);
+
+    log.Clear();
+    EXPECT_EQ(TDLanguageTable::Get("-1"), "");
+    EXPECT_EQ(TDLanguageTable::Get(""), "");
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(TDLanguageTable::Get("Nope"), "Nope");
+    EXPECT_EQ(log.Count(Engine::LogType::Warning, "Can't find key Nope in TDLanguage"), 1);
+    std::string value = "x";
+    EXPECT_FALSE(TDLanguageTable::TryGet("Nope", value));
+    EXPECT_TRUE(TDLanguageTable::TryGet("A", value));
+    EXPECT_EQ(value, "line1\nline2");
+
+    TDLanguageTable::Parse(std::nullopt);
+    EXPECT_EQ(TDLanguageTable::count(), 0);
+}
+
+TEST_F(LocalisationTest, GetFormatSurvivesBadPatternsFromTheCloud) {
+    TDLanguageTable::Parse(ToBytes(kHeader + "Gold\tYou have {0} gold\nBad\tBroken {0 text\nStray\t{ hello }\nEmpty\t\n"));
+    EXPECT_EQ(TDLanguageTable::GetFormat("Gold", MakeArgs(12)), "You have 12 gold");
+    EXPECT_EQ(TDLanguageTable::GetFormat("Gold", MakeArgs("many")), "You have many gold");
+    log.Clear();
+    EXPECT_EQ(TDLanguageTable::GetFormat("Bad", MakeArgs(1)), "Broken {0 text");
+    EXPECT_EQ(TDLanguageTable::GetFormat("Stray", MakeArgs(1)), "{ hello }");
+    EXPECT_EQ(TDLanguageTable::GetFormat("Gold", EmptyArgs), "You have {0} gold") << "a missing argument is no crash either";
+    EXPECT_EQ(log.CountOfType(Engine::LogType::Warning), 3);
+    EXPECT_EQ(TDLanguageTable::GetFormat("Empty", MakeArgs(1)), "");
+}
+
+TEST_F(LocalisationTest, ALateCloudAnswerForThePreviousLanguageIsDropped) {
+    FakeCloud cloud;
+    AppConfig::S()->m_IsCloudLanguage = true;
+    int switchFinished = 0;
+    OnEvent listener([&](int, const Args&) { ++switchFinished; });
+    EventSystem::S().Register(EngineEventID::OnLanguageTableSwitchFinish, listener);
+
+    I18Mgr::S().SetLang("en");
+    TDLanguageTable::GetLanguageMetaData();
+    I18Mgr::S().SetLang("fr");
+    const TDTableMetaData french = TDLanguageTable::GetLanguageMetaData();
+    ASSERT_EQ(cloud.pending.size(), 2u);
+    EXPECT_EQ(cloud.pending[0].fileName, "language_en.txt");
+    EXPECT_EQ(cloud.pending[1].fileName, "language_fr.txt");
+
+    cloud.pending[0].success(kHeader + "Hi\tHello\n");   // English, too late
+    EXPECT_EQ(TDLanguageTable::count(), 0);
+    EXPECT_EQ(switchFinished, 0);
+
+    cloud.pending[1].success(kHeader + "Hi\tBonjour\n");
+    EXPECT_EQ(TDLanguageTable::Get("Hi"), "Bonjour");
+    EXPECT_EQ(switchFinished, 1);
+
+    // The local file of the same choice finishing afterwards keeps the cloud copy.
+    french.onParse()(ToBytes(kHeader + "Hi\tSalut\n"), "language")();
+    EXPECT_EQ(TDLanguageTable::Get("Hi"), "Bonjour");
+
+    // An error asks once for the base file; an error of that ends there.
+    I18Mgr::S().SetLang("de");
+    TDLanguageTable::GetLanguageMetaData();
+    cloud.pending.back().error("404 >>> HTTP 404");
+    ASSERT_EQ(cloud.pending.size(), 4u);
+    EXPECT_EQ(cloud.pending.back().fileName, "language.txt");
+    cloud.pending.back().error("404 >>> HTTP 404");
+    EXPECT_EQ(cloud.pending.size(), 4u);
+    EventSystem::S().UnRegister(EngineEventID::OnLanguageTableSwitchFinish, listener);
+}
+
+TEST(AutoTranslationPost, CaseRulesAndEmptyText) {
+    using P = AutoTranslation::TransTxtPostType;
+    const struct {
+        const char* in;
+        P type;
+        const char* out;
+    } cases[] = {
+        {"hello World", P::ToUpper, "HELLO WORLD"}, {"Hello World", P::ToLower, "hello world"},
+        {"hello", P::Capital1st, "Hello"},          {"hello", P::Capital1stAny, "Hello"},
+        {"9 lives", P::Capital1stAny, "9 lives"},   {"Hello", P::Capital1stAny, "Hello"},
+        {"", P::Capital1st, ""},                    {"", P::Capital1stAny, ""},
+        {"keep", P::None, "keep"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AutoTranslation::PostProcess(c.in, c.type), c.out) << c.in;
+}
+
+TEST_F(LocalisationTest, TextsTranslateAtCreationAndOnReTranslationBelowTheInjectedRoot) {
+    TDLanguageTable::Parse(ToBytes(kHeader + "Title\tplay now\nGold\t{0} coins\n"));
+    auto* root = Engine::GameObject::Create("UIRoot");
+    auto* outside = Engine::GameObject::Create("Outside");
+    AutoTranslation::SetUIRootProvider([h = Engine::Handle<Engine::Transform>(root->transform())] { return h.Get(); });
+
+    auto* titleObject = Engine::GameObject::Create("Title", root->transform());
+    auto* titleText = titleObject->AddComponent<Engine::Text>();
+    auto* title = titleObject->AddComponent<AutoTranslation>();
+    title->type(AutoTranslation::TransTxtPostType::Capital1st);
+    title->SetKey("Title");
+    EXPECT_EQ(titleText->text(), "Play now");
+    auto* goldObject = Engine::GameObject::Create("Gold", outside->transform());
+    auto* goldText = goldObject->AddComponent<Engine::Text>();
+    goldObject->AddComponent<AutoTranslation>()->SetKeyValue("Gold", MakeArgs(5));
+    EXPECT_EQ(goldText->text(), "5 coins");
+
+    TDLanguageTable::Parse(ToBytes(kHeader + "Title\tjouer\nGold\t{0} pièces\n"));
+    AutoTranslation::ReTranslationAll();
+    EXPECT_EQ(titleText->text(), "Jouer");
+    EXPECT_EQ(goldText->text(), "5 coins") << "outside the UI root";
+
+    auto* bare = Engine::GameObject::Create("Bare", root->transform());
+    bare->AddComponent<AutoTranslation>();
+    EXPECT_EQ(log.Count(Engine::LogType::Error, "Not Find Text Componment On:Bare"), 1);
+    AutoTranslation::SetUIRootProvider({});
+}
+
+TEST_F(LocalisationTest, DurationsAndDayNumbers) {
+    TDLanguageTable::Parse(ToBytes(kHeader +
+                                   "One\t1\nTwo\t2\nThree\t3\nFive\t5\nTen\tX\nDay\td\nHours\th\nHoursEx\tH\nMinute\tm\n"
+                                   "Second\ts\nUI_Summon_Today\ttoday\nUI_Summon_Tomorrow\ttomorrow\nUI_Summon_Days\tin {0} days\n"));
+    EXPECT_EQ(DateFormatHelper::FormatTime(59, false), "00:59");
+    EXPECT_EQ(DateFormatHelper::FormatTime(3600, false), "01:00:00");
+    EXPECT_EQ(DateFormatHelper::FormatTime(5, true), "00:00:05");
+    EXPECT_EQ(DateFormatHelper::FormatTime(-5, false), "00:-05");
+    EXPECT_EQ(DateFormatHelper::FormatMaxUnitTimeOutTwo(90000), "1:01");
+    EXPECT_EQ(DateFormatHelper::FormatMaxUnitTimeOutTwo(3661), "01:01");
+    EXPECT_EQ(DateFormatHelper::FormatMaxUnitTimeOutTwo(59), "00:59");
+    EXPECT_EQ(DateFormatHelper::FormatCaseDayNum(15), "X5");
+    EXPECT_EQ(DateFormatHelper::FormatCaseDayNum(20), "2X");
+    EXPECT_EQ(DateFormatHelper::FormatCaseDayNum(23), "23");
+    EXPECT_EQ(DateFormatHelper::FormatCaseOneToTen(11), "");
+    EXPECT_EQ(DateFormatHelper::FormatDateDayNum(1), "today");
+    EXPECT_EQ(DateFormatHelper::FormatDateDayNum(2), "tomorrow");
+    EXPECT_EQ(DateFormatHelper::FormatDateDayNum(4), "in 3 days");
+    EXPECT_EQ(DateFormatHelper::FormatMaxUnitDayOutOne(90061), "1d");
+    EXPECT_EQ(DateFormatHelper::FormatMaxUnitDayOutTwo(90061), "1d1h");
+    EXPECT_EQ(DateFormatHelper::FormatMaxUnitDayOutTwo(3725), "1h2m");
+    EXPECT_EQ(DateFormatHelper::FormatMaxUnitDayOutTwo(125), "2m5s");
+    EXPECT_EQ(DateFormatHelper::FormatColorMaxUnitDayOutTwo(125), "[a1ee3e]2[-]m[a1ee3e]5[-]s");
+    EXPECT_EQ(DateFormatHelper::FormatColorMaxUnitDayOutTwoEx(3725), "[a1ee3e]1H2m[-]");
+    EXPECT_EQ(DateFormatHelper::FormatRemainTime(90061), "1d1H1m1s");
+    EXPECT_EQ(DateFormatHelper::FormatRemainTime(3725), "1H2m5s");
+    EXPECT_EQ(DateFormatHelper::FormatRemainTime(125), "2m5s");
+    EXPECT_EQ(DateFormatHelper::FormatRemainTime(5), "5s");
+}
+
+} // namespace
+} // namespace Ostrel
