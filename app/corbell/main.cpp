@@ -1,13 +1,25 @@
 // corbell: starts the first scene and runs the frame loop until the game
 // quits or a limit is reached.
 //
-//   corbell [--headless] [--seconds S] [--frames N] [--data-dir DIR] [--package-dir DIR]
+//   corbell [--headless] [--seconds S] [--frames N] [--screenshot FILE]
+//           [--data-dir DIR] [--package-dir DIR]
 //
-// --headless runs on the simulated clock (1/60 s frames, as fast as the
-// machine goes); otherwise the real clock paces frames to the target frame
-// rate. Without a limit a headless run stops after 5 simulated seconds.
+// With a display (and without --headless) the game runs in a window in real
+// time: the mouse is the primary touch, Escape the back key, closing the
+// window quits. --headless runs on the simulated clock (1/60 s frames, as
+// fast as the machine goes) and opens nothing; without a display the real
+// clock paces frames as before, with no window. Without a limit a headless
+// run stops after 5 simulated seconds.
+//
+// --screenshot FILE runs on the simulated clock for the given seconds or
+// frames (one frame when neither is given) and writes the last frame to a
+// PNG file: drawn off-screen when there is no window, read back from the
+// window when one is open.
 #include "platform/engine/Engine.h"
 #include "platform/engine/scenes/SceneLoader.h"
+#include "platform/render/GameWindow.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/SoftwareRenderer.h"
 
 #include <fmt/format.h>
 
@@ -20,15 +32,17 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: corbell [--headless] [--seconds S] [--frames N] [--data-dir DIR] [--package-dir DIR]\n"
-    "  --headless         simulated clock, no display\n"
-    "  --seconds S        stop after S seconds (simulated when headless)\n"
+    "usage: corbell [--headless] [--seconds S] [--frames N] [--screenshot FILE] [--data-dir DIR] [--package-dir DIR]\n"
+    "  --headless         simulated clock, no window\n"
+    "  --seconds S        stop after S seconds (simulated when headless or taking a screenshot)\n"
     "  --frames N         stop after N frames\n"
+    "  --screenshot FILE  run on the simulated clock, then write the last frame to a PNG file\n"
     "  --data-dir DIR     persistent data folder (default: CORBELL_DATA_DIR or ~/.local/share/corbell)\n"
     "  --package-dir DIR  packaged data folder (default: CORBELL_PACKAGE_DIR or the source tree)\n";
 
 struct Options {
     bool headless = false;
+    std::string screenshot;
     double seconds = -1;
     int64_t frames = -1;
 };
@@ -77,6 +91,12 @@ int ParseOptions(const std::vector<std::string>& args, Options& o) {
                 Engine::LogSink::Write(Engine::LogType::Error, fmt::format("corbell: bad --seconds value '{}'", v));
                 return 2;
             }
+        } else if (value("--screenshot", v)) {
+            if (v.empty()) {
+                Engine::LogSink::Write(Engine::LogType::Error, "corbell: --screenshot needs a file name");
+                return 2;
+            }
+            o.screenshot = v;
         } else if (value("--frames", v)) {
             if (!ParseNumber(v, o.frames)) {
                 Engine::LogSink::Write(Engine::LogType::Error, fmt::format("corbell: bad --frames value '{}'", v));
@@ -98,18 +118,23 @@ int main(int argc, char** argv) {
     std::vector<std::string> rest = Application::ApplyCommandLine(argc, argv);
     Options options;
     if (int code = ParseOptions(rest, options); code != 0) return code < 0 ? 0 : code;
+    bool screenshot = !options.screenshot.empty();
     if (options.headless && options.seconds < 0 && options.frames < 0) options.seconds = 5;
+    if (screenshot && options.seconds < 0 && options.frames < 0) options.frames = 1;
+    bool windowed = !options.headless && Window::DisplayAvailable();
+    bool simulated = options.headless || screenshot;
 
-    if (options.headless) {
+    if (simulated) {
         Clock::UseSimulated(1.0 / 60.0);
     } else {
         Clock::UseReal();
         Time::targetFrameRate(60);
     }
-    LogSink::Write(LogType::Log, fmt::format("corbell: start ({}, {} clock, data folder {}, package folder {})",
+
+    LogSink::Write(LogType::Log, fmt::format("corbell: start ({}, {} clock, {}, data folder {}, package folder {})",
                                              RuntimePlatformName(Application::platform()),
-                                             options.headless ? "simulated" : "real", Application::persistentDataPath(),
-                                             Application::streamingAssetsPath()));
+                                             simulated ? "simulated" : "real", windowed ? "window" : "no window",
+                                             Application::persistentDataPath(), Application::streamingAssetsPath()));
 
     // The first scene, named in the packaged engine settings.
     Scene first = SceneLoader::LoadFirstScene();
@@ -119,8 +144,31 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    GameWindow window;
+    if (windowed) {
+        std::string error;
+        if (window.Open({}, &error)) {
+            window.Attach();
+        } else {
+            LogSink::Write(LogType::Warning, fmt::format("corbell: no window ({}); running without one", error));
+            windowed = false;
+        }
+    }
+
     int64_t frames = FrameLoop::Run({options.seconds, options.frames});
+    int code = 0;
+    if (screenshot) {
+        bool written = false;
+        if (windowed) {
+            written = window.Screenshot(options.screenshot);
+        } else {
+            SoftwareRenderer renderer;
+            written = WriteScreenshot(renderer, options.screenshot);
+        }
+        if (!written) code = 1;
+    }
+    window.Close();
     LogSink::Write(LogType::Log, fmt::format("corbell: exit after {} frames, {:.2f} s", frames, Time::realtimeSinceStartup()));
     World::Reset();
-    return 0;
+    return code;
 }
