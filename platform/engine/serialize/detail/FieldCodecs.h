@@ -7,6 +7,7 @@
 
 #include <concepts>
 #include <optional>
+#include <type_traits>
 
 namespace Engine {
 namespace detail {
@@ -52,8 +53,10 @@ struct IsAssetRef<AssetRef<T>> : std::true_type {
 
 template <class T>
 concept HasOwnFields = requires(FieldList<T>& f) { T::DeclareFields(f); };
+// Names the class whose DeclareFields a derived class inherits; the answer is
+// a type tag, so an abstract base works too.
 template <class B>
-B DeclaringClass(void (*)(FieldList<B>&));
+std::type_identity<B> DeclaringClass(void (*)(FieldList<B>&));
 template <class T>
 concept HasInheritedFields = requires { DeclaringClass(&T::DeclareFields); };
 template <class E>
@@ -267,7 +270,7 @@ const ClassFields& FieldsOf() {
         if constexpr (detail::HasOwnFields<T>) {
             T::DeclareFields(list);
         } else if constexpr (detail::HasInheritedFields<T>) {
-            list.template Inherit<decltype(detail::DeclaringClass(&T::DeclareFields))>();
+            list.template Inherit<typename decltype(detail::DeclaringClass(&T::DeclareFields))::type>();
         }
         return out;
     }();
