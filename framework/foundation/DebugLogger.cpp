@@ -10,6 +10,7 @@
 #include "framework/foundation/Log.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/World.h"
+#include "platform/engine/serialize/Record.h"
 
 namespace Ostrel {
 
@@ -56,12 +57,23 @@ void DebugLogger::InitDebuggerLog(const std::string& dumpPath, bool dump2File, b
     }
     Unsubscribe();
     if (dump2File || dump2Screen) {
-        Engine::Handle<DebugLogger> self(this);
+        // Log lines may arrive on any thread: the listener only touches the
+        // locked queues, never the component.
         m_ListenerId = Engine::LogSink::AddListener(
-            [self](const std::string& message, const std::string& stack, Engine::LogType type) {
-                if (DebugLogger* logger = self.Get()) logger->HandleLog(message, stack, type);
+            [](const std::string& message, const std::string& stack, Engine::LogType type) {
+                Collect(message, stack, type);
             });
     }
+}
+
+DebugSetting DebugSetting::Load() {
+    DebugSetting setting;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(std::filesystem::path(Engine::Application::streamingAssetsPath()) / kPath, ec)) {
+        Engine::SerializeError error;
+        if (!Engine::LoadRecordFile(kPath, setting, &error)) Log::w("DebugSetting Unreadable:" + error.ToString());
+    }
+    return setting;
 }
 
 void DebugLogger::InitDebuggerLog(const DebugSetting& setting) {
@@ -70,17 +82,23 @@ void DebugLogger::InitDebuggerLog(const DebugSetting& setting) {
 }
 
 void DebugLogger::HandleLog(const std::string& logString, const std::string& stackTrace, Engine::LogType type) {
+    Collect(logString, stackTrace, type);
+}
+
+void DebugLogger::Collect(const std::string& logString, const std::string& stackTrace, Engine::LogType type) {
     {
         std::lock_guard<std::mutex> lock(Lock());
         WriteTxt().push_back(logString);
     }
     if (type == Engine::LogType::Error || type == Engine::LogType::Warning || type == Engine::LogType::Exception) {
-        SaveLog({logString});
-        SaveLog({stackTrace});
+        SaveLines({logString});
+        SaveLines({stackTrace});
     }
 }
 
-void DebugLogger::SaveLog(const std::vector<std::string>& objs) {
+void DebugLogger::SaveLog(const std::vector<std::string>& objs) { SaveLines(objs); }
+
+void DebugLogger::SaveLines(const std::vector<std::string>& objs) {
     std::string text;
     for (std::size_t i = 0; i < objs.size(); ++i) {
         if (i > 0) text += ", ";

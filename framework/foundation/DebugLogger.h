@@ -26,6 +26,10 @@
 namespace Ostrel {
 
 struct DebugSetting {
+    static constexpr const char* kPath = "Resources/Config/DebugSetting.json";
+    // The packaged settings record when there is one, else the defaults (off).
+    static DebugSetting Load();
+
     std::string m_DumpPath;
     bool m_DumpToScreen = false;
     // Off unless switched on by a settings file: the log file is clear text.
@@ -68,6 +72,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    static void Collect(const std::string& logString, const std::string& stackTrace, Engine::LogType type);
+    static void SaveLines(const std::vector<std::string>& objs);
     void WriteWaiting();
     void Unsubscribe();
 

@@ -57,7 +57,8 @@ TEST_F(DebugLoggerTest, WritesEveryMessageToTheFileAndProblemsToTheScreen) {
 }
 
 TEST_F(DebugLoggerTest, StaysOffUnlessTheSettingSwitchesItOn) {
-    Ostrel::DebugSetting setting;
+    Ostrel::DebugSetting setting = Ostrel::DebugSetting::Load(); // none packaged: off
+    EXPECT_FALSE(setting.m_DumpToFile || setting.m_DumpToScreen);
     DebugLogger* logger = DebugLogger::S();
     logger->InitDebuggerLog(setting);
     Log::i("not collected");
