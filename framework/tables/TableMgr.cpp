@@ -24,6 +24,11 @@ Engine::Routine TableMgr::PreReadAll(Run<> onLoadFinish) {
 }
 
 Engine::Routine TableMgr::ReadAll(std::vector<TDTableMetaData> dataArray, Run<> onLoadFinish) {
+    // A routine stopped before its job is done must not leave isLoading set.
+    struct LoadingFlag {
+        bool& flag;
+        ~LoadingFlag() { flag = false; }
+    } loading{m_IsLoading};
     m_IsLoading = true;
     auto job = CreateTableReadJobs(&dataArray, nullptr);
     job->Start();

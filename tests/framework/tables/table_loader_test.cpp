@@ -237,6 +237,38 @@ TEST_F(TableLoaderTest, ReloadKeepsTheOldContentsReadableUntilTheSwap) {
     EXPECT_EQ(TDConstTable::GetDataByKey("MUSIC_BG")->value(), "bgm_new");
 }
 
+// A module that goes while its reload runs stops it: nothing is swapped in,
+// the callback never runs, and the loader no longer says it is loading.
+TEST_F(TableLoaderTest, ReloadStoppedWithItsModuleSwapsNothing) {
+    TestTableModule* module = AddModule();
+    ASSERT_TRUE(RunUntil([&] { return module->isTableLoadFinish(); }));
+    TDRemoteConfigTable::ParseText(kRemoteHeader + "inter_cd\t30\n");
+    Download("remote_config", kRemoteHeader + "inter_cd\t45\n");
+
+    Gate gate;
+    bool finished = false;
+    module->ReloadTable({TDTableMetaData(gate.Wrap(TDRemoteConfigTable::metaData().onParse()), "remote_config"),
+                         TDConstTable::metaData()},
+                        Ostrel::Run<>([&] { finished = true; }));
+    ASSERT_TRUE(RunUntil([&] { return gate.entered(); }));
+    EXPECT_TRUE(TableMgr::S().isLoading());
+    // Removing the module waits for the table its worker is on; the helper
+    // lets that parse end once the removal has begun.
+    std::atomic<bool> removing{false};
+    std::thread opener([&] {
+        while (!removing.load()) std::this_thread::yield();
+        gate.Open();
+    });
+    removing = true;
+    m_Root->RemoveCom(module);
+    opener.join();
+    m_Engine.RunFrames(3);
+    EXPECT_FALSE(finished);
+    EXPECT_FALSE(TableMgr::S().isLoading());
+    EXPECT_EQ(TDRemoteConfigTable::QueryInt("inter_cd", 0), 30);
+    EXPECT_EQ(TDConstTable::Count(), 0);
+}
+
 // Two jobs that list the same table parse on two threads at once, each into
 // contents of its own; the table ends whole, as the later swap left it.
 TEST_F(TableLoaderTest, TwoJobsListingOneTableEachSwapWholeContents) {
