@@ -3,10 +3,26 @@
 #include "framework/foundation/Log.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
 
 namespace Ostrel {
 
 Engine::UIAnimElement* AbstractAnimPanel::OwnElement() const { return GetComponent<Engine::UIAnimElement>(); }
+
+std::vector<Engine::UIAnimElement*> AbstractAnimPanel::ActiveElements() const {
+    // By the objects' own flags, so that the panel's creation hook, which
+    // runs while its tree is being activated, sees the children that will be
+    // active.
+    std::vector<Engine::UIAnimElement*> out;
+    Engine::Transform* top = transform();
+    for (Engine::UIAnimElement* element : GetComponentsInChildren<Engine::UIAnimElement>(true)) {
+        bool active = true;
+        for (Engine::Transform* t = element->transform(); t != nullptr && active; t = t == top ? nullptr : t->parent())
+            active = t->gameObject()->activeSelf();
+        if (active) out.push_back(element);
+    }
+    return out;
+}
 
 void AbstractAnimPanel::AnimEvtIntegration(bool state) {
     if (state) {
@@ -30,7 +46,7 @@ void AbstractAnimPanel::AnimEvtIntegration(bool state) {
 
 void AbstractAnimPanel::OnUIInit() {
     AnimEvtIntegration(true);
-    for (Engine::UIAnimElement* element : GetComponentsInChildren<Engine::UIAnimElement>(false)) {
+    for (Engine::UIAnimElement* element : ActiveElements()) {
         element->startHidden(true);
         element->animateAtStart(false);
         element->Initialize();
@@ -77,7 +93,7 @@ void AbstractAnimPanel::HideSelfWithAnim() { Engine::UIAnimation::HideElement(ui
 std::vector<Engine::UIAnimElement*> AbstractAnimPanel::SubElements(const std::string& elementName, bool visible) const {
     std::vector<Engine::UIAnimElement*> out;
     Engine::UIAnimElement* own = OwnElement();
-    for (Engine::UIAnimElement* element : GetComponentsInChildren<Engine::UIAnimElement>(false)) {
+    for (Engine::UIAnimElement* element : ActiveElements()) {
         if (element == own || element->elementName() != elementName || element->isVisible() != visible) continue;
         out.push_back(element);
     }

@@ -52,6 +52,7 @@ private:
     };
 
     Engine::UIAnimElement* OwnElement() const;
+    std::vector<Engine::UIAnimElement*> ActiveElements() const;
     std::vector<Engine::UIAnimElement*> SubElements(const std::string& elementName, bool visible) const;
     void ForgetCall(std::map<std::string, ElementCall>& calls, const std::string& name, bool show);
     static void TakeAndCall(Run<>& listener);

@@ -9,6 +9,9 @@
 #include "platform/engine/Transform.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GraphicRaycaster.h"
+#include "platform/ui/Text.h"
+
+#include <stdexcept>
 #include "tests/framework/ui/ui_test_support.h"
 
 namespace Ostrel::testing {
@@ -435,3 +438,86 @@ TEST_F(UIMgrTest, OpenEntryThatClosesItsOwnPanelSkipsTheStoredListeners) {
 
 } // namespace
 } // namespace Ostrel::testing
+
+namespace Ostrel::testing {
+namespace {
+
+// A panel class that names extra resources for its template.
+class ShopTestPanel : public TestPanel {
+public:
+    static std::vector<std::string> PrepareDynamicResource(const Args& args) {
+        if (ArgOr<bool>(args, 0, false)) throw std::runtime_error("no shop today");
+        return {"Resources/UI/Icons", "Resources/UI/Coins"};
+    }
+};
+
+TEST_F(UIMgrTest, PanelClassNamesExtraResourcesLoadedWithItsTemplate) {
+    m_Templates.Put("Test/shop", MakeTemplate("shop", "ShopTestPanel", "{\"tag\": \"shop\"}"));
+    UIDataTable::AddPanelData(1, "ShopTestPanel", "Test/shop", false, 0);
+    m_Mgr->OpenPanel(1);
+    EXPECT_EQ(m_Templates.extras, (std::vector<std::string>{"Resources/UI/Icons", "Resources/UI/Coins"}));
+    m_Templates.extras.clear();
+    m_Mgr->OpenPanel(1, MakeArgs(true));  // the hook throws: logged, nothing extra
+    EXPECT_TRUE(m_Templates.extras.empty());
+    EXPECT_EQ(m_Log.Count("no shop today"), 1);
+    Frame();
+    EXPECT_EQ(m_Mgr->GetPanelCount(), 2);
+}
+
+TEST_F(UIMgrTest, TemplateOfAnotherClassIsUsedWithAnError) {
+    m_Templates.Put("Test/odd", MakeTemplate("odd", "TestPanel", "{\"tag\": \"odd\"}"));
+    UIDataTable::AddPanelData(1, "ShopTestPanel", "Test/odd", true, 0);
+    m_Mgr->OpenPanel(1);
+    Frame();
+    EXPECT_NE(m_Mgr->FindPanel(1), nullptr);
+    EXPECT_EQ(m_Log.Count("ShopTestPanel"), 1);
+}
+
+TEST_F(UIMgrTest, PageAttachFailuresAreLogged) {
+    RegisterPanel(1, "a");
+    m_Mgr->OpenPanel(1);
+    Frame();
+    const int panelID = Find(1)->panelID();
+    m_Mgr->AttachPage(panelID, 50, nullptr, {}, true);
+    EXPECT_EQ(m_Log.Count("Failed to Open Page, parent is Null."), 1);
+    m_Mgr->AttachPage(99, 50, Find(1)->transform(), {}, true);
+    EXPECT_EQ(m_Log.Count("Not Find Panel To Attach Page:99"), 1);
+    m_Mgr->AttachPage(panelID, 50, Find(1)->transform(), {}, true);
+    EXPECT_EQ(m_Log.Count("Failed to load UI, Not Find UIData For:50"), 1);
+}
+
+struct JumpCase {
+    const char* name;
+    int start, count;
+    std::vector<std::string> steps;  // the label after each 0.05 s
+};
+
+class NumberJumpTest : public UIMgrTest, public ::testing::WithParamInterface<JumpCase> {};
+
+TEST_P(NumberJumpTest, CountsTowardsTheNewValue) {
+    const JumpCase& c = GetParam();
+    Engine::Clock::UseSimulated(0.05);
+    auto* label = Engine::GameObject::Create("label")->AddComponent<Engine::Text>();
+    label->text(std::to_string(c.start));
+    m_Mgr->RefreshTextAndImage(label->transform(), label, c.count);
+    std::vector<std::string> seen{label->text()};
+    for (std::size_t i = 1; i < c.steps.size(); ++i) {
+        Frame();
+        seen.push_back(label->text());
+    }
+    EXPECT_EQ(seen, c.steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NumberJumpTest,
+    ::testing::Values(JumpCase{"Up", 5, 8, {"6", "7", "8", "8"}}, JumpCase{"Down", 5, 3, {"3", "3"}},
+                      JumpCase{"Same", 5, 5, {"5", "5"}},
+                      JumpCase{"TenSteps", 5, 105, {"15", "25", "35", "45", "55", "65", "75", "85", "95", "105", "105"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace Ostrel::testing
+
+OSTREL_REGISTER_PANEL_RESOURCES(Ostrel::testing::ShopTestPanel, &Ostrel::testing::ShopTestPanel::PrepareDynamicResource)
+ENGINE_REGISTER_CLASS(Ostrel::testing::ShopTestPanel, Ostrel::AbstractPanel)
+ENGINE_REGISTER_FIELDS(Ostrel::testing::ShopTestPanel)
