@@ -73,7 +73,8 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path, 
         if (error != nullptr) *error = why;
         return nullptr;
     }
-    bundle->m_Resources = std::make_unique<Engine::Resources>(bundle->m_Root);
+    if (!bundle->m_Packaged) bundle->m_Resources = std::make_unique<Engine::Resources>(bundle->m_Root);
+    bundle->m_Loaded = true;
     bundle->name(bundle->m_ManifestName);
     bundle->kind("assetbundle");
     ++LoadedCounter();
@@ -96,6 +97,12 @@ bool AssetBundle::ReadManifest(std::string* error) {
         return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
     };
     m_ManifestName = text(manifest, "name");
+    const std::string source = text(manifest, "source");
+    if (!source.empty() && source != "packaged" && source != "bundle") {
+        *error = "unknown \"source\": " + source;
+        return false;
+    }
+    m_Packaged = source == "packaged";
     if (auto it = manifest.find("dependencies"); it != manifest.end()) {
         if (!it->is_array()) {
             *error = "\"dependencies\" is not a list";
@@ -155,21 +162,23 @@ const AssetBundle::Entry* AssetBundle::Find(const std::string& assetName) const 
 }
 
 Engine::AssetPtr AssetBundle::LoadAsset(const std::string& assetName) {
-    if (!m_Resources) return nullptr;
+    if (!m_Loaded) return nullptr;
     const Entry* entry = Find(assetName);
     if (entry == nullptr || entry->scene) return nullptr;
-    return m_Resources->Load(entry->path);
+    return m_Packaged ? Engine::Resources::Default().Load(entry->path) : m_Resources->Load(entry->path);
 }
 
 std::filesystem::path AssetBundle::GetScenePath(const std::string& sceneName) const {
-    if (!m_Resources) return {};
+    if (!m_Loaded) return {};
     const Entry* entry = Find(sceneName);
     if (entry == nullptr || !entry->scene) return {};
+    if (m_Packaged) return std::filesystem::path(Engine::Application::streamingAssetsPath()) / entry->path;
     return m_Root / entry->path;
 }
 
 void AssetBundle::Unload(bool /*unloadAllLoadedObjects*/) {
-    if (!m_Resources) return;
+    if (!m_Loaded) return;
+    m_Loaded = false;
     m_Resources.reset();
     --LoadedCounter();
     if (!m_Extracted.empty()) {

@@ -12,6 +12,11 @@
 //     "assets": [ { "name": "MainPanel", "path": "UI/MainPanel" },
 //                 { "name": "Level1", "path": "Scenes/Level1.scene.json", "kind": "scene" } ] }
 //
+// A manifest with "source": "packaged" describes a bundle whose assets are
+// the application's built-in resources ("path" is then a built-in resource
+// path, a scene path is relative to the packaged folder): it lets a package
+// list name packaged templates by bare asset names.
+//
 // Asset names are matched without letter case. Paths in the manifest are
 // confined to the bundle (no "..", no absolute paths). A ZIP bundle is
 // checked whole and extracted into a private folder under the persistent
@@ -70,7 +75,9 @@ public:
     // extracted files. `unloadAllLoadedObjects` is kept for the callers'
     // sake: assets already handed out stay valid either way.
     void Unload(bool unloadAllLoadedObjects);
-    bool isLoaded() const { return m_Resources != nullptr; }
+    bool isLoaded() const { return m_Loaded; }
+    // The assets are the built-in resources ("source": "packaged").
+    bool isPackagedSource() const { return m_Packaged; }
     const std::filesystem::path& root() const { return m_Root; }
 
     // Bundles loaded and not yet unloaded.
@@ -86,7 +93,9 @@ private:
     std::vector<std::string> m_Dependencies;
     std::vector<Entry> m_Entries;
     std::map<std::string, std::size_t> m_Index; // lower-cased name -> entry
-    std::unique_ptr<Engine::Resources> m_Resources;
+    std::unique_ptr<Engine::Resources> m_Resources; // null for a packaged-source bundle
+    bool m_Packaged = false;
+    bool m_Loaded = false;
 };
 
 // Loading a bundle at the next frame.

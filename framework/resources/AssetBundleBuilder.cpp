@@ -15,6 +15,7 @@ namespace Ostrel {
 bool AssetBundleBuilder::WriteManifest(const std::string& folder, const Bundle& bundle, std::string* error) {
     nlohmann::ordered_json manifest;
     manifest["name"] = bundle.name;
+    if (bundle.packaged) manifest["source"] = "packaged";
     manifest["dependencies"] = bundle.dependencies;
     manifest["assets"] = nlohmann::ordered_json::array();
     for (const AssetBundle::Entry& e : bundle.assets) {
@@ -26,6 +27,17 @@ bool AssetBundleBuilder::WriteManifest(const std::string& folder, const Bundle& 
     std::filesystem::create_directories(folder, ec);
     return SafeFile::WriteAtomic((std::filesystem::path(folder) / AssetBundle::kManifestName).string(),
                                  manifest.dump(2), error);
+}
+
+std::vector<AssetBundleBuilder::Bundle> AssetBundleBuilder::SampleBundles() {
+    Bundle ui;
+    ui.name = "common/ui";
+    ui.md5 = "packaged";
+    ui.buildTime = kSampleBuildTime;
+    ui.packaged = true;
+    for (const char* panel : {"FloatMessagePanel1", "MsgBoxPanel", "MaskPanel", "ColorFadeTransition"})
+        ui.assets.push_back({panel, std::string("UI/Panels/Common/") + panel, false});
+    return {ui};
 }
 
 bool AssetBundleBuilder::PackFolder(const std::string& folder, const std::string& zipPath, std::string* error) {

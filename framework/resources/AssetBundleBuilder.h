@@ -26,7 +26,15 @@ public:
         std::string md5;            // digest text recorded in the list
         std::int64_t buildTime = 0; // the bundle's build time
         std::int32_t fileSize = 0;
+        bool packaged = false;      // "source": "packaged": the assets are built-in resources
     };
+
+    // The sample package list the application ships: the framework's panel
+    // templates under their bare names, in the packaged-source bundle
+    // "common/ui" (Resources/Bundles/).
+    static std::vector<Bundle> SampleBundles();
+    static constexpr const char* kSampleKey = "common";
+    static constexpr std::int64_t kSampleBuildTime = 638700000000000000LL;
 
     // Writes "<folder>/bundle.json" for the bundle.
     static bool WriteManifest(const std::string& folder, const Bundle& bundle, std::string* error = nullptr);

@@ -262,6 +262,19 @@ TEST_F(AssetBundleTest, UnloadImageDropsTheBundlesButKeepsTheLoadedAssets) {
     loader->Recycle2Cache();
 }
 
+TEST_F(AssetBundleTest, PackagedSourceBundleNamesBuiltInResources) {
+    WritePackaged("Resources/Texts/Tip.txt", "tip");
+    Bundle packaged{"common/ui", {}, {{"TipText", "Texts/Tip", false}}, "p", 1, 1, true};
+    std::filesystem::path root = package() / "Assets";
+    ASSERT_TRUE(AssetBundleBuilder::WriteManifest((root / "common/ui").string(), packaged));
+    ASSERT_TRUE(AssetBundleBuilder::WritePackageList(root.string(), AssetBundleBuilder::MakePackage("common", 1, {packaged})));
+    mgr().InitResMgr();
+    ResLoader* loader = ResLoader::Allocate("l", nullptr);
+    EXPECT_EQ(TextOf(loader->LoadSync("TipText")), "tip");
+    EXPECT_TRUE(loader->Holds("common/ui"));
+    loader->Recycle2Cache();
+}
+
 class NewInstallTest : public AssetBundleTest {
 protected:
     static constexpr std::int64_t kBuild = 638400000000000123LL;

@@ -1,0 +1,61 @@
+// The package list and bundle the application ships (Resources/Bundles/).
+// Run with CORBELL_WRITE_SAMPLE_BUNDLES=1 to write them again from
+// AssetBundleBuilder::SampleBundles().
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "framework/resources/AssetBundleBuilder.h"
+#include "framework/resources/ProjectPathConfig.h"
+#include "framework/resources/ResLoader.h"
+#include "framework/resources/ResMgr.h"
+#include "framework/foundation/SerializeHelper.h"
+#include "framework/resources/AssetBundleRes.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/testing/EngineTestScope.h"
+#include "tests/framework/foundation/log_capture.h"
+
+namespace Ostrel {
+namespace {
+
+std::vector<std::uint8_t> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(SampleBundles, ShippedListMatchesItsDescriptionAndLoadsThePanels) {
+    Engine::EngineTestScope engine; // the packaged folder is the source tree
+    AssetDataTable::S().Reset();
+    const std::string root = Engine::Application::streamingAssetsPath() + "/" + ProjectPathConfig::S().abRelativePath();
+    EXPECT_EQ(ProjectPathConfig::S().abRelativePath(), "Resources/Bundles/");
+    auto bundles = AssetBundleBuilder::SampleBundles();
+    auto package = AssetBundleBuilder::MakePackage(AssetBundleBuilder::kSampleKey, AssetBundleBuilder::kSampleBuildTime, bundles);
+    if (std::getenv("CORBELL_WRITE_SAMPLE_BUNDLES") != nullptr) {
+        ASSERT_TRUE(AssetBundleBuilder::WritePackageList(root, package));
+        for (const auto& b : bundles) ASSERT_TRUE(AssetBundleBuilder::WriteManifest(root + b.name, b));
+    }
+    auto expected = Engine::Nrbf::WriteNrbf(package.ToNrbf(), SerializeHelper::kBinaryLibraryName);
+    ASSERT_TRUE(expected.has_value());
+    EXPECT_EQ(ReadBytes(root + "asset_bindle_config.bin"), *expected);
+
+    // The names resolve to assets of the packaged-source bundle (the panel
+    // classes themselves live in the UI library, tested there).
+    ResMgr::S()->InitResMgr();
+    ResLoader* loader = ResLoader::Allocate("sample", nullptr);
+    auto bundle = Engine::AssetCast<AssetBundle>(loader->LoadSync("common/ui"));
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_TRUE(bundle->isPackagedSource());
+    for (const char* name : {"FloatMessagePanel1", "MsgBoxPanel", "MaskPanel", "ColorFadeTransition"}) {
+        SCOPED_TRACE(name);
+        auto* res = dynamic_cast<AssetRes*>(ResMgr::S()->GetRes(name, true));
+        ASSERT_NE(res, nullptr);
+        EXPECT_EQ(res->assetBundleName(), "common/ui");
+    }
+    loader->Recycle2Cache();
+    AssetDataTable::S().Reset();
+}
+
+} // namespace
+} // namespace Ostrel
