@@ -6,7 +6,9 @@
 #include "framework/foundation/EngineEventID.h"
 #include "framework/foundation/EventSystem.h"
 #include "framework/foundation/Log.h"
+#include "framework/tables/AutoTranslation.h"
 #include "framework/tables/I18Mgr.h"
+#include "framework/tables/TDLanguageTable.h"
 #include "framework/tables/TableMgr.h"
 
 namespace Ostrel {
@@ -62,10 +64,13 @@ void AbstractTableModule::SwitchLanguage(int /*key*/) {
     ReloadTable({*language}, Run<>(this, &AbstractTableModule::OnLanguageSwitchLoadFinish));
 }
 
+std::optional<TDTableMetaData> AbstractTableModule::GetLanguageMetaData() { return TDLanguageTable::GetLanguageMetaData(); }
+
 void AbstractTableModule::OnLanguageSwitchLoadFinish() {
     if (m_LanguageLoads > 0) --m_LanguageLoads;
     UpdateFinishFlag();
     Log::i("OnLanguageSwitchLoadFinish.");
+    AutoTranslation::ReTranslationAll();
     EventSystem::S().Send(EngineEventID::OnLanguageTableSwitchFinish);
 }
 

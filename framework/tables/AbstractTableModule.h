@@ -39,7 +39,9 @@ public:
     static std::string FormatTableName(std::string_view rawName, std::string_view key);
 
     // The language switch (EngineEventID::OnLanguageChange): re-reads the
-    // language table of the current language.
+    // language table of the current language; when it is in, logs
+    // "OnLanguageSwitchLoadFinish.", re-translates every text and sends
+    // EngineEventID::OnLanguageTableSwitchFinish.
     void OnLanguageSwitch(int key, const Args& args);
     void SwitchLanguage(int key);
 
@@ -49,10 +51,9 @@ protected:
 
     virtual void OnTableLoadFinish() {}
     virtual void InitPreLoadTableMetaData() {}
-    // The description of the current language's table; none until the
-    // application (or the localisation layer) supplies one, and then a
-    // language switch reads nothing.
-    virtual std::optional<TDTableMetaData> GetLanguageMetaData() { return std::nullopt; }
+    // The description of the current language's table
+    // (TDLanguageTable::GetLanguageMetaData); none: a switch reads nothing.
+    virtual std::optional<TDTableMetaData> GetLanguageMetaData();
 
     void HandleTableLoadFinish();
     void OnLanguageSwitchLoadFinish();

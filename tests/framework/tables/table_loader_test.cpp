@@ -26,6 +26,7 @@
 #include "framework/foundation/FilePath.h"
 #include "framework/foundation/Log.h"
 #include "framework/tables/AbstractTableModule.h"
+#include "framework/tables/I18Mgr.h"
 #include "framework/tables/TDAdConfigTable.h"
 #include "framework/tables/TDAdNativeViewTable.h"
 #include "framework/tables/TDAdPlacementTable.h"
@@ -33,6 +34,7 @@
 #include "framework/tables/TDAppConfigTable.h"
 #include "framework/tables/TDConstTable.h"
 #include "framework/tables/TDGuideTable.h"
+#include "framework/tables/TDLanguageTable.h"
 #include "framework/tables/TDPurchaseTable.h"
 #include "framework/tables/TDRemoteConfigTable.h"
 #include "framework/tables/TDSocialAdapterTable.h"
@@ -97,7 +99,9 @@ protected:
         TDConstTable::InitArrays<LoaderConst>();
         Log::i("Load table finished");
     }
-    std::optional<TDTableMetaData> GetLanguageMetaData() override { return language; }
+    std::optional<TDTableMetaData> GetLanguageMetaData() override {
+        return language ? language : AbstractTableModule::GetLanguageMetaData();
+    }
 };
 
 void ClearTables() {
@@ -409,6 +413,29 @@ TEST_F(TableLoaderTest, LanguageSwitchDuringTheStartUpLoad) {
     ASSERT_TRUE(RunUntil([&] { return module->isTableLoadFinish(); }));
     EXPECT_EQ(TDConstTable::QueryString(LoaderConst::MUSIC_BG, ""), "bgm_main");
     EventSystem::S().UnRegister(EngineEventID::OnLanguageTableSwitchFinish, listener);
+}
+
+// With the module's own language description: the language table of the
+// language chosen now is read and swapped in, then the switch is announced.
+TEST_F(TableLoaderTest, LanguageSwitchReadsTheCurrentLanguagesTable) {
+    TDLanguageTable::Clear();
+    Download("language_fr", "k\tv\nstring\tstring\nid\tvalue\nUI_Hello\tBonjour\n");
+    TestTableModule* module = AddModule();
+    ASSERT_TRUE(RunUntil([&] { return module->isTableLoadFinish(); }));
+    int switched = 0;
+    const OnEvent listener([&](int, const Args&) { ++switched; });
+    EventSystem::S().Register(EngineEventID::OnLanguageTableSwitchFinish, listener);
+
+    I18Mgr::S().SetLang("fr");
+    EventSystem::S().Send(EngineEventID::OnLanguageChange, MakeArgs(0));
+    EXPECT_FALSE(module->isTableLoadFinish());
+    const bool done = RunUntil([&] { return switched == 1; });
+    EventSystem::S().UnRegister(EngineEventID::OnLanguageTableSwitchFinish, listener);
+    I18Mgr::S().SetLang("en");
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(module->isTableLoadFinish());
+    EXPECT_EQ(TDLanguageTable::Get("UI_Hello"), "Bonjour");
+    TDLanguageTable::Clear();
 }
 
 } // namespace
