@@ -133,8 +133,14 @@ void AbstractPage::CloseDependPanelRaw(int uiID) {
 
 std::shared_ptr<Engine::Sprite> AbstractPage::FindSprite(const std::string& spriteName, bool global) {
     std::shared_ptr<Engine::Sprite> sprite;
-    for (auto it = m_SpritesData.rbegin(); it != m_SpritesData.rend() && !sprite; ++it) {
-        if (auto set = it->Get()) sprite = set->Find(spriteName);
+    if (!m_SpritesData.empty()) {
+        if (!m_SpritesHandler) {
+            m_SpritesHandler = std::make_unique<SpritesHandler>();
+            std::vector<std::shared_ptr<SpritesData>> sets;
+            for (const auto& ref : m_SpritesData) sets.push_back(ref.Get());
+            m_SpritesHandler->SetData(std::move(sets));
+        }
+        sprite = m_SpritesHandler->FindSprite(spriteName);
     }
     if (!sprite) sprite = FindSpriteFromParent(spriteName, global);
     if (!sprite && global) sprite = Engine::AssetCast<Engine::Sprite>(LoadPageRes(spriteName));

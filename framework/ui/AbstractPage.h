@@ -30,6 +30,7 @@
 #include "framework/foundation/EventRegisterHelper.h"
 #include "framework/foundation/EventSystem.h"
 #include "framework/foundation/Run.h"
+#include "framework/resources/SpritesData.h"
 #include "framework/ui/PanelResLoader.h"
 #include "framework/ui/UIDefine.h"
 #include "platform/assets/Asset.h"
@@ -38,8 +39,6 @@
 #include "platform/engine/serialize/Fields.h"
 
 namespace Engine {
-class Sprite;
-class SpriteSet;
 class Transform;
 } // namespace Engine
 
@@ -159,7 +158,8 @@ private:
     IPanelResLoader& GlobalResLoader();
 
     Engine::Handle<AbstractPage> m_ParentPage;
-    std::vector<Engine::AssetRef<Engine::SpriteSet>> m_SpritesData;
+    std::vector<Engine::AssetRef<SpritesData>> m_SpritesData;
+    std::unique_ptr<SpritesHandler> m_SpritesHandler;
     PanelEventLogType m_PanelEventLogType = PanelEventLogType::None;
     int m_PanelID = -1;
     EventRegisterHelper* m_EventRegisterHelper = nullptr;
