@@ -521,3 +521,59 @@ INSTANTIATE_TEST_SUITE_P(
 OSTREL_REGISTER_PANEL_RESOURCES(Ostrel::testing::ShopTestPanel, &Ostrel::testing::ShopTestPanel::PrepareDynamicResource)
 ENGINE_REGISTER_CLASS(Ostrel::testing::ShopTestPanel, Ostrel::AbstractPanel)
 ENGINE_REGISTER_FIELDS(Ostrel::testing::ShopTestPanel)
+
+namespace Ostrel::testing {
+namespace {
+
+TEST_F(UIMgrTest, EqualMastersChooseTheMostRecentAndCloseParentReachesIt) {
+    RegisterPanel(1, "m1");
+    RegisterPanel(2, "m2");
+    RegisterPanel(9, "dep");
+    m_Mgr->OpenBottomPanel(1, {});
+    m_Mgr->OpenBottomPanel(2, {});
+    Frame();
+    const int first = Find(1)->panelID();
+    const int second = Find(2)->panelID();
+    m_Mgr->OpenDependPanel(first, 9, {});
+    m_Mgr->OpenDependPanel(second, 9, {});
+    Frame();
+    EXPECT_EQ(Record(Find(9))->nextMaster(), second);
+    EXPECT_EQ(Record(Find(9))->sortIndex(), 1);
+
+    m_Mgr->CloseParentPanel(Find(9), false);  // closes the master it is shown under
+    Frame();
+    EXPECT_EQ(m_Mgr->FindPanel(2), nullptr);
+    ASSERT_NE(Find(9), nullptr);
+    EXPECT_EQ(Record(Find(9))->nextMaster(), first);
+}
+
+TEST_F(UIMgrTest, SameVisibilityTwiceDoesNothingUnlessMarkedDirty) {
+    RegisterPanel(1, "a");
+    m_Mgr->OpenPanel(1);
+    Frame(2);
+    auto visibleCalls = [&] {
+        std::vector<std::string> hooks = JournalOf("a");
+        return std::count(hooks.begin(), hooks.end(), "OnBecomeVisible");
+    };
+    EXPECT_EQ(visibleCalls(), 1);
+    m_Mgr->SetPanelSortingOrderDirty();
+    Frame();
+    EXPECT_EQ(visibleCalls(), 1);
+    m_Mgr->SetPanelStateDirtyByPanelId(Find(1)->panelID());
+    m_Mgr->SetPanelSortingOrderDirty();
+    Frame();
+    EXPECT_EQ(visibleCalls(), 2);
+}
+
+TEST_F(UIMgrTest, ClosingAPanelTheManagerDoesNotKnowDestroysIt) {
+    auto tpl = MakeTemplate("stray", "TestPanel", "{\"tag\": \"stray\"}");
+    auto* stray = tpl->Instantiate()->GetComponent<TestPanel>();
+    Engine::Handle<TestPanel> handle = stray;
+    m_Mgr->ClosePanel(stray);
+    Frame();
+    EXPECT_EQ(m_Log.Count("Not Find PanelInfo For Panel:stray"), 1);
+    EXPECT_FALSE(handle);
+}
+
+} // namespace
+} // namespace Ostrel::testing
