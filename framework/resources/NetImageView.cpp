@@ -1,0 +1,78 @@
+#include "framework/resources/NetImageView.h"
+
+#include <fmt/format.h>
+
+#include "framework/resources/ResMgr.h"
+#include "platform/assets/Texture.h"
+#include "platform/engine/ClassRegistry.h"
+#include "platform/engine/GameObject.h"
+
+namespace Ostrel {
+
+void NetImageView::Awake() {
+    if (!m_Image) m_Image = gameObject()->GetComponent<Engine::RawImage>();
+    RequestImage();
+}
+
+void NetImageView::OnDestroy() {
+    ReleaseRes(m_PreRes);
+    ReleaseRes(m_Res);
+}
+
+void NetImageView::OnValidate() {
+    if (!m_Refresh) return;
+    m_Refresh = false;
+    RequestImage();
+}
+
+void NetImageView::imageUrl(const std::string& value) {
+    if (value == m_Url) return;
+    m_Url = value;
+    RequestImage();
+}
+
+void NetImageView::ReleaseRes(IRes*& res) {
+    if (res == nullptr) return;
+    IRes* held = res;
+    res = nullptr;
+    held->UnRegisteResListener(ResListener(this, &NetImageView::OnResLoadFinish));
+    held->SubRef();
+    if (ResMgr* mgr = ResMgr::S(); mgr != nullptr && held->refCount() <= 0) mgr->SetResMapDirty();
+}
+
+void NetImageView::RequestImage() {
+    ReleaseRes(m_PreRes);
+    if (m_Res != nullptr) {
+        if (!m_HideWhenLoading) {
+            m_PreRes = m_Res;
+            m_Res = nullptr;
+        } else {
+            ReleaseRes(m_Res);
+        }
+    }
+    Engine::RawImage* image = m_Image.Get();
+    if (image != nullptr && m_PreRes == nullptr) image->enabled(false);
+    if (m_Url.empty()) return;
+    ResMgr* mgr = ResMgr::S();
+    if (mgr == nullptr) return;
+    IRes* res = mgr->GetRes(fmt::format("{0}{1}", m_PrefixKey, m_Url), true);
+    if (res == nullptr) return;
+    m_Res = res;
+    res->AddRef();
+    res->RegisteResListener(ResListener(this, &NetImageView::OnResLoadFinish));
+    res->LoadAsync();
+}
+
+void NetImageView::OnResLoadFinish(bool result, IRes* res) {
+    ReleaseRes(m_PreRes);
+    if (res != m_Res) return;
+    Engine::RawImage* image = m_Image.Get();
+    if (image == nullptr || !result) return;
+    image->enabled(true);
+    image->texture(res != nullptr ? Engine::AssetCast<Engine::Texture>(res->asset()) : nullptr);
+    if (m_ShowCallback) m_ShowCallback();
+}
+
+} // namespace Ostrel
+
+ENGINE_REGISTER_COMPONENT(Ostrel::NetImageView)

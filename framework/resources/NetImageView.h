@@ -1,0 +1,59 @@
+// Shows a downloaded picture in a raw-image element.
+//
+//   auto* view = go->AddComponent<NetImageView>();   // finds the RawImage on its object
+//   view->imageUrl("https://example.org/me.png");     // takes "NetImage:" + url and loads it
+//
+// The view holds one reference on the current picture and, while the next
+// one loads with hideWhenLoading off, one on the previous picture (which
+// stays on screen until the new one arrives or fails). Destroying the view
+// releases both.
+#pragma once
+
+#include <string>
+
+#include "framework/foundation/Run.h"
+#include "framework/resources/ResDefine.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Handle.h"
+#include "platform/ui/Image.h"
+
+namespace Ostrel {
+
+class NetImageView : public Engine::Component {
+public:
+    const std::string& imageUrl() const { return m_Url; }
+    void imageUrl(const std::string& value);
+    const std::string& prefixKey() const { return m_PrefixKey; }
+    void prefixKey(const std::string& value) { m_PrefixKey = value; }
+    bool hideWhenLoading() const { return m_HideWhenLoading; }
+    void hideWhenLoading(bool value) { m_HideWhenLoading = value; }
+    void image(Engine::RawImage* value) { m_Image = value; }
+    void RegisterShowCallback(Run<> callback) { m_ShowCallback = std::move(callback); }
+
+    // Editor refresh: requests the picture again when m_Refresh is set.
+    void OnValidate();
+    void refresh(bool value) { m_Refresh = value; }
+
+    IRes* currentRes() const { return m_Res; }
+    IRes* previousRes() const { return m_PreRes; }
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    void RequestImage();
+    void OnResLoadFinish(bool result, IRes* res);
+    void ReleaseRes(IRes*& res);
+
+    Engine::Handle<Engine::RawImage> m_Image;
+    std::string m_PrefixKey = "NetImage:";
+    std::string m_Url;
+    bool m_Refresh = false;
+    bool m_HideWhenLoading = true;
+    IRes* m_Res = nullptr;
+    IRes* m_PreRes = nullptr;
+    Run<> m_ShowCallback;
+};
+
+} // namespace Ostrel
