@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 
 namespace Engine {
 namespace {
@@ -95,6 +96,8 @@ struct OrderCase {
     bool bOverrides;         // B overrides sorting (nested only)
     bool aInFront;           // which colour shows where both overlap
 };
+
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
 
 class DrawOrder : public ::testing::TestWithParam<OrderCase> {};
 

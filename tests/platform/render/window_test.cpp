@@ -17,11 +17,11 @@
 
 #include <filesystem>
 
-// SDL and the X11 libraries keep some allocations until the process ends;
-// only leaks that start inside them are ignored.
+// SDL's D-Bus connection (screen saver and input method services) keeps
+// one allocation that is never freed; only leaks that start inside D-Bus
+// are ignored.
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
-    return "leak:libX11.so\nleak:libxcb.so\nleak:libSDL2-2.0.so\nleak:libdbus-1.so\nleak:libXext.so\n"
-           "leak:libXi.so\nleak:libXcursor.so\nleak:libXrandr.so\n";
+    return "leak:libdbus-1.so\n";
 }
 
 namespace Engine {
@@ -37,7 +37,11 @@ protected:
         if (!g_Display->Ensure(g_NoDisplay)) {
             delete g_Display;
             g_Display = nullptr;
+            return;
         }
+        // Holds the video system (and the X11 libraries SDL loads for it)
+        // until the program ends, so leak reports can name those libraries.
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
     }
     static void TearDownTestSuite() {
         delete g_Display;
