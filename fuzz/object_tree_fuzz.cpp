@@ -1,26 +1,37 @@
-// The scene and template reader on arbitrary text: parse and check only
-// (nothing is instantiated). Every engine and UI component class is linked
-// in, so class names and fields in the input meet real field lists.
-#include <cstddef>
-#include <cstdint>
-#include <string_view>
-
-#include <nlohmann/json.hpp>
-
-#include "platform/engine/LogSink.h"
+// libFuzzer target: object-tree files (scenes, templates) and records.
+// Any bytes must either read or fail with an error, and a failed build must
+// leave no object behind.
+#include "platform/engine/Engine.h"
 #include "platform/engine/serialize/ObjectTree.h"
 #include "platform/engine/serialize/Record.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Engine::LogSink::SetTerminalEnabled(false);
-    return 0;
-}
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
-    Engine::SerializeError error;
-    (void)Engine::ObjectTree::Parse(text, "fuzz.prefab.json", &error);
-    nlohmann::json record;
-    (void)Engine::ParseRecordJson(text, "fuzz.json", record, &error);
+namespace {
+
+struct FuzzRecord {
+    std::string name;
+    std::vector<int> values;
+    Engine::Color colour;
+    static void DeclareFields(Engine::FieldList<FuzzRecord>& f) {
+        f.Add("name", &FuzzRecord::name).Add("values", &FuzzRecord::values).Add("colour", &FuzzRecord::colour);
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool quiet = (Engine::LogSink::SetTerminalEnabled(false), true);
+    (void)quiet;
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    size_t before = Engine::World::LiveObjectCount();
+    if (auto tree = Engine::ObjectTree::Parse(text, "fuzz.json", nullptr)) {
+        for (Engine::GameObject* go : tree->BuildRoots(Engine::Scene(), nullptr)) Engine::Object::DestroyImmediate(go);
+    }
+    if (Engine::World::LiveObjectCount() != before) std::abort();
+    FuzzRecord record;
+    Engine::ReadRecord(text, "fuzz.json", record);
     return 0;
 }
