@@ -11,6 +11,13 @@ void CommandNode::FinishCommand() {
 
 // ---- group -----------------------------------------------------------------
 
+CommandGroup::~CommandGroup() {
+    const CommandNodeEvent mine(this, &CommandGroup::OnMemberComplete);
+    for (const auto& member : m_GuideCommandList) {
+        if (member->commandNodeEventListener() == mine) member->SetCommandNodeEventListener(nullptr);
+    }
+}
+
 void CommandGroup::Add(std::shared_ptr<CommandNode> command) {
     m_EverAdded = true;
     if (command) m_GuideCommandList.push_back(std::move(command));
@@ -39,6 +46,13 @@ void CommandGroup::OnMemberComplete(CommandNode* node) {
 }
 
 // ---- sequence --------------------------------------------------------------
+
+CommandSequence::~CommandSequence() {
+    const CommandNodeEvent mine(this, &CommandSequence::OnStepComplete);
+    for (CommandNode* step = m_FirstCommand.get(); step != nullptr; step = step->nextCommand().get()) {
+        if (step->commandNodeEventListener() == mine) step->SetCommandNodeEventListener(nullptr);
+    }
+}
 
 CommandSequence& CommandSequence::Append(std::shared_ptr<CommandNode> command) {
     if (!command) return *this;

@@ -49,6 +49,11 @@ private:
 
 class CommandGroup : public CommandNode {
 public:
+    CommandGroup() = default;
+    CommandGroup(const CommandGroup&) = delete;
+    CommandGroup& operator=(const CommandGroup&) = delete;
+    // Members that outlive the group no longer report to it.
+    ~CommandGroup() override;
     void Add(std::shared_ptr<CommandNode> command);
     void Start() override;
     const std::vector<std::shared_ptr<CommandNode>>& commands() const { return m_GuideCommandList; }
@@ -64,6 +69,11 @@ private:
 
 class CommandSequence : public CommandNode {
 public:
+    CommandSequence() = default;
+    CommandSequence(const CommandSequence&) = delete;
+    CommandSequence& operator=(const CommandSequence&) = delete;
+    // Steps that outlive the sequence no longer report to it.
+    ~CommandSequence() override;
     CommandSequence& Append(std::shared_ptr<CommandNode> command);
     CommandSequence& Join(std::shared_ptr<CommandNode> command);
     void Start() override;

@@ -169,4 +169,19 @@ TEST_F(CommandSequenceTest, NestedSequenceInAGroupAndRestart) {
     EXPECT_EQ(log, (std::vector<std::string>{"a", "c"}));
 }
 
+TEST_F(CommandSequenceTest, StepsOutlivingTheirContainerFinishHarmlessly) {
+    auto a = Make("a"), b = Make("b");
+    {
+        CommandSequence seq;
+        seq.Append(a);
+        CommandGroup group;
+        group.Add(b);
+        seq.Start();
+        group.Start();
+    }
+    a->Finish();
+    b->Finish();
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
+}
+
 } // namespace

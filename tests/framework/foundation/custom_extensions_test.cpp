@@ -87,6 +87,12 @@ TEST_F(CustomExtensionsTest, TimeStamps) {
     EXPECT_THROW(CustomExtensions::GetTimeFromTimestamp("abc"), std::invalid_argument);
     DateTime dt = DateTime::FromUnixSeconds(86400);
     EXPECT_EQ(CustomExtensions::GetTimeStamp(dt), "86400");
+
+    Ostrel::testing::LogCapture log;
+    int runs = 0;
+    CustomExtensions::ProcessFuncRunTime("load", Ostrel::Run<>([&] { ++runs; }));
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(log.StartingWith("load 运行用时 : ").size(), 1u);
 }
 
 TEST_F(CustomExtensionsTest, IterateSceneObjectIsBreadthFirst) {
