@@ -1,6 +1,7 @@
 #include "framework/foundation/CustomExtensions.h"
 
 #include "framework/foundation/EngineDefine.h"
+#include "platform/assets/Texture.h"
 #include "platform/engine/LogSink.h"
 #include "platform/engine/anim/Animation.h"
 #include "platform/net/NetInfo.h"
@@ -170,6 +171,14 @@ Engine::Color CustomExtensions::HexToColor(std::string_view hex, bool alpha) {
     Engine::Color c(HexPair(hex, 0) / 255.0f, HexPair(hex, 2) / 255.0f, HexPair(hex, 4) / 255.0f, 1.0f);
     if (alpha) c.a = HexPair(hex, 6) / 255.0f;
     return c;
+}
+
+std::shared_ptr<Engine::Texture2D> CustomExtensions::toTexture2D(const std::shared_ptr<Engine::RenderTexture>& rTex, int size) {
+    Engine::RenderTexture::active(rTex);
+    auto texture = std::make_shared<Engine::Texture2D>(size, size, Engine::TextureFormat::ARGB32, false);
+    texture->ReadPixels(0, 0, rTex->width(), rTex->height(), 0, 0);
+    texture->Apply();
+    return texture;
 }
 
 void CustomExtensions::SampleAnim(Engine::Animator* animator, const std::string& stateName, float normalizedTime, int layer) {

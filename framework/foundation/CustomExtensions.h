@@ -6,6 +6,7 @@
 //   physics                      SetRigidBodiesKinematic ("StayKinematic" stays kinematic), drags, forces
 //   animation                    SampleAnim, PlayAnim, AddAnimationEventAndPlay
 //   time stamps                  CurrentTimeMillis, GetTimeStamp.., CheckIsNewDay
+//   colours and textures         toTexture2D
 //   text and numbers             HexToColor, TrimHeadChar, GetScienceValueString, GetStringEnum
 //   collections                  ShuffleList, GetRandomList, AddNoRepeat, GetKey, ...
 //   objects and platform         CreateHandler (registered classes only), GetLocalIPv4, ...
@@ -42,6 +43,8 @@
 #include <vector>
 
 namespace Engine {
+class RenderTexture;
+class Texture2D;
 class Animation;
 class Animator;
 class Camera;
@@ -120,6 +123,9 @@ public:
     // "#RRGGBB" or "RRGGBBAA" (with alpha); text shorter than the pairs it
     // needs throws std::invalid_argument.
     static Engine::Color HexToColor(std::string_view hex, bool alpha = false);
+    // The render texture's pixels in a new size x size ARGB32 texture without
+    // mip levels; `rTex` is left as the active render texture.
+    static std::shared_ptr<Engine::Texture2D> toTexture2D(const std::shared_ptr<Engine::RenderTexture>& rTex, int size);
     static void SampleAnim(Engine::Animator* animator, const std::string& stateName, float normalizedTime, int layer = 0);
     static void SampleAnim(Engine::Animation* anim, const std::string& stateName, float normalizedTime);
     static void PlayAnim(Engine::Animation* anim, const std::string& stateName);

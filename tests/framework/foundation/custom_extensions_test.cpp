@@ -1,6 +1,7 @@
 #include "framework/foundation/CustomExtensions.h"
 
 #include "log_capture.h"
+#include "platform/assets/Texture.h"
 #include "platform/engine/anim/Animation.h"
 #include "platform/engine/testing/EngineTestScope.h"
 #include "platform/net/NetInfo.h"
@@ -145,6 +146,18 @@ TEST_F(CustomExtensionsTest, ColoursTextAndNumbers) {
     EXPECT_NEAR(c.a, 0.50196f, 1e-5);
     EXPECT_FLOAT_EQ(c.g, 1.0f);
     EXPECT_THROW(CustomExtensions::HexToColor("FF80", false), std::invalid_argument);
+
+    auto target = std::make_shared<RenderTexture>(4, 4);
+    target->Clear(Color32{10, 20, 30, 255});
+    target->SetPixel32(3, 3, Color32{200, 0, 0, 255});
+    auto copy = CustomExtensions::toTexture2D(target, 4);
+    EXPECT_EQ(RenderTexture::active(), target);
+    EXPECT_EQ(copy->width(), 4);
+    EXPECT_FALSE(copy->mipChain());
+    EXPECT_EQ(copy->format(), TextureFormat::ARGB32);
+    EXPECT_EQ(copy->GetPixel32(0, 0).g, 20);
+    EXPECT_EQ(copy->GetPixel32(3, 3).r, 200);
+    RenderTexture::active(nullptr);
 
     EXPECT_EQ(CustomExtensions::TrimHeadChar("000120", "0"), "120");
     EXPECT_EQ(CustomExtensions::TrimHeadChar("000", "0"), "");
