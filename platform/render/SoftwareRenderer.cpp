@@ -297,8 +297,10 @@ std::size_t DrawText(const Text& text, const Projector& p, FontLibrary& fonts, R
         if (!glyphs || glyphs->width <= 0 || glyphs->height <= 0) continue;
         float width = static_cast<float>(glyphs->width) / pxPerUnitX;
         float height = static_cast<float>(glyphs->height) / pxPerUnitY;
-        float metric = Text::MeasureWidth(lines[i], fs, false);
-        if (metric > 0 && width > metric) width = metric;
+        // Glyphs wider than the room are squeezed into it: the rect, or the
+        // metric's width where layout gave the line more than the rect.
+        float room = std::max(r.width, Text::MeasureWidth(lines[i], fs, false));
+        if (room > 0 && width > room) width = room;
         float x0 = r.xMin() + (r.width - width) * fx;
         float lineTop = top - lh * static_cast<float>(i);
         float y1 = lineTop - (lh - height) * 0.5f;

@@ -31,7 +31,8 @@
 // (Text.h), so what is drawn sits where layout put it; inside each line box
 // the glyphs come from the font (FontLibrary.h) at the on-screen pixel
 // size, vertically centred, aligned by the drawn width, and squeezed
-// horizontally to the metric's width where the font is wider. Rich-text
+// horizontally where the font runs wider than the rect (or than the
+// metric's width, where that is wider than the rect). Rich-text
 // tags are stripped (not coloured or sized). Vertical truncation drops the
 // lines that do not fit the rect.
 //

@@ -225,7 +225,9 @@ TEST(SoftwareRenderer, TextFollowsTheLayoutMetric) {
     RectTransform* root = RectTransform::Create("Canvas");
     root->gameObject()->AddComponent<Canvas>();
     RectTransform* rt = RectTransform::Create("Label", root);
-    rt->sizeDelta({200, 100});
+    rt->SetAnchors({0, 0}, {0, 1});
+    rt->pivot({0, 0.5f});
+    rt->sizeDelta({100, 0}); // the metric's width of the line below
     auto* text = rt->gameObject()->AddComponent<Text>();
     text->fontSize(20);
     text->text("WWWWWWWWWW"); // wider in the font than the metric's 10 x 10
@@ -233,7 +235,7 @@ TEST(SoftwareRenderer, TextFollowsTheLayoutMetric) {
     SoftwareRenderer renderer;
     Surface frame(200, 100);
     renderer.RenderFrame(frame);
-    // Ink stays inside the first line box (24 px high) and the metric width (100 px).
+    // Ink stays inside the first line box (24 px high) and the rect (100 px).
     int minX = 1000, maxX = -1, maxY = -1;
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 200; ++x)
