@@ -319,5 +319,21 @@ TEST_F(ResLoaderTest, FrontQueuedResourceLoadsBeforeItsDependenciesOnlyWhenSynch
     }
 }
 
+TEST_F(ResLoaderTest, HolderKeepsShadersByNameAndTheFirstOfANameStays) {
+    LogCapture log;
+    WritePackaged("Resources/Shaders/Glow.shader.json", R"({"name": "Game/Glow"})");
+    WritePackaged("Resources/Shaders/Glow2.shader.json", R"({"name": "Game/Glow"})");
+    ResHolder& holder = ResHolder::ResetInstance(); // a holder of this test alone
+    holder.LoadAllShader({"Resources/Shaders/Glow", "Resources/Shaders/Glow2"});
+    RunFrames(4);
+    auto glow = holder.FindShader("Game/Glow");
+    ASSERT_NE(glow, nullptr);
+    EXPECT_EQ(glow, mgr().GetAsset<Engine::Shader>("Resources/Shaders/Glow"));
+    EXPECT_EQ(log.Count("Already all Shader:Game/Glow"), 1);
+    EXPECT_NE(holder.FindShader("UI/Default"), nullptr); // the engine's lookup
+    holder.AddRes("");
+    EXPECT_EQ(log.Count("Res Name Is Null."), 1);
+}
+
 } // namespace
 } // namespace Ostrel::testing
