@@ -51,6 +51,10 @@ TEST_F(PhysicsTest, OverlapSphereFindsTouchingCollidersInWorldOrder) {
     EXPECT_EQ(Names(Physics::OverlapSphere({0, 0, 0}, 2.0f, ~(1 << 8))), (std::vector<std::string>{"near", "box", "edge"}));
     EXPECT_EQ(Names(Physics::OverlapSphere({0, 0, 0}, 2.0f, 1 << 8)), (std::vector<std::string>{"masked"}));
     EXPECT_TRUE(Physics::OverlapSphere({0, -10, 0}, 1.0f).empty());
+    // A query wholly inside a large box, and a box wholly inside the query.
+    Box("room", {0, 30, 0}, {20, 20, 20});
+    EXPECT_EQ(Names(Physics::OverlapSphere({0, 30, 0}, 0.5f)), (std::vector<std::string>{"room"}));
+    EXPECT_EQ(Names(Physics::OverlapSphere({0, 30, 0}, 50.0f, 1)), (std::vector<std::string>{"near", "box", "far", "edge", "room"}));
 }
 
 TEST_F(PhysicsTest, QueriesSeeMovesDisabledCollidersAndScale) {
