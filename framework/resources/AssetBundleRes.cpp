@@ -18,6 +18,10 @@ IRes* AssetBundleRes::Allocate(const std::string& name) {
     return res;
 }
 
+AssetBundleRes::~AssetBundleRes() {
+    if (assetBundle()) --s_ActiveCount;
+}
+
 bool AssetBundleRes::LoadSync() {
     if (!CheckLoadAble()) return false;
     m_ResState = eResState::kLoading;

@@ -25,6 +25,8 @@ public:
     static inline int s_ActiveCount = 0; // bundles loaded and not yet unloaded
 
     static IRes* Allocate(const std::string& name);
+    // A bundle still held (the registry is torn down with the world) stops counting.
+    ~AssetBundleRes() override;
 
     std::shared_ptr<AssetBundle> assetBundle() const { return Engine::AssetCast<AssetBundle>(m_Asset); }
 
