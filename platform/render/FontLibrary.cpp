@@ -70,6 +70,14 @@ TTF_Font* FontLibrary::FontFor(int pixelSize, FontStyle style) {
     return font;
 }
 
+int FontLibrary::MeasureLine(std::string_view utf8, int pixelSize, FontStyle style) {
+    if (utf8.empty() || !available()) return 0;
+    TTF_Font* font = FontFor(std::clamp(pixelSize, 1, kMaxPixelSize), style);
+    int w = 0, h = 0;
+    if (!font || TTF_SizeUTF8(font, std::string(utf8).c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
 const GlyphLine* FontLibrary::RenderLine(std::string_view utf8, int pixelSize, FontStyle style) {
     if (utf8.empty() || !available()) return nullptr;
     pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);

@@ -47,6 +47,8 @@ public:
     // One line (no line breaks) at `pixelSize`; nullptr for an empty line or
     // a failure. The pointer is valid until the next call.
     const GlyphLine* RenderLine(std::string_view utf8, int pixelSize, FontStyle style);
+    // The advance width in pixels of a piece of a line (0 on failure).
+    int MeasureLine(std::string_view utf8, int pixelSize, FontStyle style);
 
 private:
     TTF_Font* FontFor(int pixelSize, FontStyle style);

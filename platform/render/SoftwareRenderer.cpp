@@ -267,6 +267,88 @@ std::size_t DrawRawImage(const RawImage& raw, const Projector& p, Rasterizer& ra
     return DrawTriangles(raw.BuildMesh(), r, p, raster, clip, &sampler, nullptr, alpha);
 }
 
+
+// ---- rich-text colours -------------------------------------------------------
+
+bool ParseHex(std::string_view hex, Color& out) {
+    if (hex.size() != 6 && hex.size() != 8) return false;
+    unsigned v[4] = {0, 0, 0, 255};
+    for (std::size_t i = 0; i < hex.size() / 2; ++i) {
+        unsigned byte = 0;
+        for (std::size_t k = 0; k < 2; ++k) {
+            char ch = hex[i * 2 + k];
+            int d = ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10 : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10 : -1;
+            if (d < 0) return false;
+            byte = byte * 16 + static_cast<unsigned>(d);
+        }
+        v[i] = byte;
+    }
+    out = Color::FromBytes(static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3]));
+    return true;
+}
+
+// "#RRGGBB", "#RRGGBBAA" or a common colour name; quotes allowed.
+bool ParseTagColour(std::string_view value, Color& out) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    if (!value.empty() && value[0] == '#') return ParseHex(value.substr(1), out);
+    static constexpr std::pair<std::string_view, const char*> kNames[] = {
+        {"aqua", "00ffff"}, {"black", "000000"}, {"blue", "0000ff"}, {"brown", "a52a2a"}, {"cyan", "00ffff"},
+        {"darkblue", "0000a0"}, {"fuchsia", "ff00ff"}, {"green", "008000"}, {"grey", "808080"}, {"gray", "808080"},
+        {"lightblue", "add8e6"}, {"lime", "00ff00"}, {"magenta", "ff00ff"}, {"maroon", "800000"}, {"navy", "000080"},
+        {"olive", "808000"}, {"orange", "ffa500"}, {"purple", "800080"}, {"red", "ff0000"}, {"silver", "c0c0c0"},
+        {"teal", "008080"}, {"white", "ffffff"}, {"yellow", "ffff00"}};
+    for (const auto& [name, hex] : kNames)
+        if (value == name) return ParseHex(hex, out);
+    return false;
+}
+
+// The colour of every byte of the text without its tags (as Text::StripTags
+// strips them): the base colour, or the innermost open <color> tag's. Empty
+// when the text has no colour tags.
+std::vector<Color> TagColours(std::string_view text, Color base) {
+    if (text.find("<color") == std::string_view::npos) return {};
+    std::vector<Color> stack{base};
+    std::vector<Color> out;
+    std::string stripped;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == '<') {
+            std::size_t end = text.find('>', i);
+            if (end != std::string_view::npos) {
+                std::string_view inner = text.substr(i + 1, end - i - 1);
+                bool closing = !inner.empty() && inner[0] == '/';
+                if (closing) inner.remove_prefix(1);
+                std::size_t cut = inner.find_first_of("= ");
+                std::string_view name = inner.substr(0, cut);
+                if (Text::StripTags(text.substr(i, end - i + 1)).empty()) {
+                    if (name == "color") {
+                        Color c = stack.back();
+                        if (closing) {
+                            if (stack.size() > 1) stack.pop_back();
+                        } else {
+                            if (cut != std::string_view::npos && inner[cut] == '=') ParseTagColour(inner.substr(cut + 1), c);
+                            c.a *= base.a;
+                            stack.push_back(c);
+                        }
+                    }
+                    i = end + 1;
+                    continue;
+                }
+            }
+        }
+        stripped += text[i++];
+        out.push_back(stack.back());
+    }
+    if (stripped != Text::StripTags(text)) return {}; // not the stripping layout used: one colour
+    return out;
+}
+
+// One stretch of a line in one colour: [begin, end) bytes of the line.
+struct ColourRun {
+    std::size_t begin, end;
+    Color color;
+};
+
 std::size_t DrawText(const Text& text, const Projector& p, FontLibrary& fonts, Rasterizer& raster, const PixelRect& clip,
                      float alpha) {
     if (text.text().empty() || text.fontSize() <= 0) return 0;
@@ -291,8 +373,25 @@ std::size_t DrawText(const Text& text, const Projector& p, FontLibrary& fonts, R
     float fx = AnchorFractionX(text.alignment()), fy = AnchorFractionY(text.alignment());
     float top = r.yMin() + (r.height - total) * fy + total;
     Color c = text.color();
+    std::vector<Color> colours = text.supportRichText() ? TagColours(text.text(), c) : std::vector<Color>{};
+    std::string stripped = colours.empty() ? std::string() : Text::StripTags(text.text());
+    std::size_t cursor = 0;
     std::size_t drawn = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
+        // The line's colour runs (lines are pieces of the stripped text, in order).
+        std::vector<ColourRun> runs{{0, lines[i].size(), c}};
+        if (!colours.empty()) {
+            std::size_t at = stripped.find(lines[i], cursor);
+            if (at != std::string::npos) {
+                cursor = at + lines[i].size();
+                runs.clear();
+                for (std::size_t k = 0; k < lines[i].size(); ++k) {
+                    const Color& kc = colours[at + k];
+                    if (runs.empty() || !(runs.back().color == kc)) runs.push_back({k, k + 1, kc});
+                    else runs.back().end = k + 1;
+                }
+            }
+        }
         const GlyphLine* glyphs = fonts.RenderLine(lines[i], pixelSize, text.fontStyle());
         if (!glyphs || glyphs->width <= 0 || glyphs->height <= 0) continue;
         float width = static_cast<float>(glyphs->width) / pxPerUnitX;
@@ -307,15 +406,8 @@ std::size_t DrawText(const Text& text, const Projector& p, FontLibrary& fonts, R
         float y0 = y1 - height;
         RasterVertex q[4]; // top-left, top-right, bottom-right, bottom-left
         Vector3 corners[4] = {{x0, y1, 0}, {x0 + width, y1, 0}, {x0 + width, y0, 0}, {x0, y0, 0}};
-        float uvs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
         bool ok = true;
-        for (int k = 0; k < 4; ++k) {
-            ok = ok && p.ToSurface(corners[k], q[k].x, q[k].y);
-            q[k].u = uvs[k][0];
-            q[k].v = uvs[k][1];
-            q[k].color = c;
-            q[k].color.a *= alpha;
-        }
+        for (int k = 0; k < 4; ++k) ok = ok && p.ToSurface(corners[k], q[k].x, q[k].y);
         if (!ok) continue;
         if (snap) {
             // Whole-pixel placement keeps glyphs as sharp as the font drew them.
@@ -326,8 +418,38 @@ std::size_t DrawText(const Text& text, const Projector& p, FontLibrary& fonts, R
             }
         }
         CoverageSampler sampler(glyphs->alpha.data(), glyphs->width, glyphs->height);
-        drawn += raster.FillTriangle(q[0], q[1], q[2], clip, &sampler);
-        drawn += raster.FillTriangle(q[2], q[3], q[0], clip, &sampler);
+        for (std::size_t r0 = 0; r0 < runs.size(); ++r0) {
+            const ColourRun& run = runs[r0];
+            // The run's share of the bitmap's width, from the font's advances.
+            auto at = [&](std::size_t byte) {
+                if (byte == 0) return 0.0f;
+                if (byte >= lines[i].size()) return 1.0f;
+                int w = fonts.MeasureLine(std::string_view(lines[i]).substr(0, byte), pixelSize, text.fontStyle());
+                return std::clamp(static_cast<float>(w) / static_cast<float>(glyphs->width), 0.0f, 1.0f);
+            };
+            float u0 = r0 == 0 ? 0.0f : at(run.begin), u1 = r0 + 1 == runs.size() ? 1.0f : at(run.end);
+            if (u1 <= u0) continue;
+            RasterVertex s[4];
+            auto mix = [](const RasterVertex& a, const RasterVertex& b, float t) {
+                RasterVertex v;
+                v.x = a.x + (b.x - a.x) * t;
+                v.y = a.y + (b.y - a.y) * t;
+                return v;
+            };
+            s[0] = mix(q[0], q[1], u0);
+            s[1] = mix(q[0], q[1], u1);
+            s[2] = mix(q[3], q[2], u1);
+            s[3] = mix(q[3], q[2], u0);
+            float us[4] = {u0, u1, u1, u0}, vs[4] = {0, 0, 1, 1};
+            for (int k = 0; k < 4; ++k) {
+                s[k].u = us[k];
+                s[k].v = vs[k];
+                s[k].color = run.color;
+                s[k].color.a *= alpha;
+            }
+            drawn += raster.FillTriangle(s[0], s[1], s[2], clip, &sampler);
+            drawn += raster.FillTriangle(s[2], s[3], s[0], clip, &sampler);
+        }
     }
     return drawn;
 }

@@ -32,9 +32,10 @@
 // the glyphs come from the font (FontLibrary.h) at the on-screen pixel
 // size, vertically centred, aligned by the drawn width, and squeezed
 // horizontally where the font runs wider than the rect (or than the
-// metric's width, where that is wider than the rect). Rich-text
-// tags are stripped (not coloured or sized). Vertical truncation drops the
-// lines that do not fit the rect.
+// metric's width, where that is wider than the rect). Colour tags colour
+// their runs (#RRGGBB, #RRGGBBAA or a common name); the other rich-text tags
+// are stripped without effect. Vertical truncation drops the lines that do
+// not fit the rect.
 //
 // Not drawn: world sprites (there is no sprite renderer yet), cameras with a
 // target texture, materials and shaders.

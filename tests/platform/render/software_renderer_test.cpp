@@ -252,3 +252,42 @@ TEST(SoftwareRenderer, TextFollowsTheLayoutMetric) {
 
 } // namespace
 } // namespace Engine
+
+namespace Engine {
+namespace {
+
+TEST(SoftwareRenderer, ColourTagsColourTheirRunsAcrossWrappedLines) {
+    EngineTestScope engine;
+    Screen::SetResolution(200, 100);
+    RectTransform* root = RectTransform::Create("Canvas");
+    root->gameObject()->AddComponent<Canvas>();
+    RectTransform* rt = RectTransform::Create("Label", root);
+    rt->sizeDelta({200, 100});
+    auto* text = rt->gameObject()->AddComponent<Text>();
+    text->fontSize(20);
+    text->color(Color::white());
+    text->alignment(TextAnchor::UpperLeft);
+    // The metric (10 px a letter here) breaks after the first word, so the red run starts line two.
+    text->text("HHHHHHHHHH <color=#FF0000>HHHHHHHHHHH HHH</color> HHH");
+    SoftwareRenderer renderer;
+    Surface frame(200, 100);
+    renderer.RenderFrame(frame);
+    auto inkIn = [&](int y0, int y1, int x0, int x1, bool red) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                Color32 c = frame.GetPixel(x, y);
+                if (c.r > 128 && (red ? c.g < 64 : c.g > 128)) ++n;
+            }
+        return n;
+    };
+    std::vector<std::string> lines = text->Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_GT(inkIn(0, 24, 0, 40, false), 0);   // line one starts white
+    EXPECT_EQ(inkIn(0, 24, 0, 40, true), 0);
+    EXPECT_GT(inkIn(24, 48, 0, 30, true), 0);   // line two starts red
+    EXPECT_EQ(inkIn(24, 48, 0, 30, false), 0);
+}
+
+} // namespace
+} // namespace Engine
