@@ -9,6 +9,7 @@
 #include "framework/foundation/AppConfig.h"
 #include "framework/foundation/EngineEventID.h"
 #include "framework/foundation/EventSystem.h"
+#include "framework/foundation/FileMgr.h"
 #include "framework/foundation/FilePath.h"
 #include "framework/tables/AutoTranslation.h"
 #include "framework/tables/CloudTextService.h"
@@ -72,8 +73,10 @@ TEST_F(LocalisationTest, FileChoiceFallsBackToTheBaseFileAndThePrefixIsStored) {
     I18Mgr::S().SetLang("fu");
     EXPECT_EQ(Engine::PlayerPrefs::GetString(I18Mgr::LAN_KEY), "fu");
     EXPECT_EQ(TDLanguageTable::GetLanguageMetaData().tableName(), "language_fu");
-    I18Mgr::S().SetLang("fr");
+    I18Mgr::S().SetLang("pt");  // no Portuguese file anywhere
     EXPECT_EQ(TDLanguageTable::GetLanguageMetaData().tableName(), "language");
+    I18Mgr::S().SetLang("fr");  // the packaged one
+    EXPECT_EQ(TDLanguageTable::GetLanguageMetaData().tableName(), "language_fr");
     EXPECT_EQ(TDLanguageTable::FormatTableName("language", "fr"), "language_fr");
 }
 
@@ -147,6 +150,22 @@ TEST_F(LocalisationTest, ALateCloudAnswerForThePreviousLanguageIsDropped) {
     cloud.pending.back().error("404 >>> HTTP 404");
     EXPECT_EQ(cloud.pending.size(), 4u);
     EventSystem::S().UnRegister(EngineEventID::OnLanguageTableSwitchFinish, listener);
+}
+
+TEST_F(LocalisationTest, TheShippedLanguageFilesReadCleanlyAndShareTheirKeys) {
+    auto base = FileMgr::S().ReadSync("config/language.txt");
+    auto french = FileMgr::S().ReadSync("config/language_fr.txt");
+    ASSERT_TRUE(base && french);
+    TDLanguageTable::Parse(french);
+    std::vector<std::string> frenchKeys;
+    for (const auto& row : TDLanguageTable::dataList()) frenchKeys.push_back(row->id());
+    TDLanguageTable::Parse(base);
+    EXPECT_GT(TDLanguageTable::count(), 20);
+    EXPECT_EQ(log.CountOfType(Engine::LogType::Error), 0);
+    std::vector<std::string> baseKeys;
+    for (const auto& row : TDLanguageTable::dataList()) baseKeys.push_back(row->id());
+    EXPECT_EQ(baseKeys, frenchKeys);
+    EXPECT_EQ(TDLanguageTable::Get("UI_Exit_Confirm").find('\n') != std::string::npos, true);
 }
 
 TEST(AutoTranslationPost, CaseRulesAndEmptyText) {
