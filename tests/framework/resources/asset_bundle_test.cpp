@@ -217,12 +217,16 @@ TEST_F(AssetBundleTest, AssetWhoseBundleIsNotLoadedWaitsSyncAndFailsAsync) {
     std::filesystem::remove_all(package() / "Assets/ui/main");
     ResLoader* loader = ResLoader::Allocate("l", nullptr);
     bool result = true;
+    bool sceneResult = true;
     loader->Add2Load("MainPanel", ResListener([&result](bool ok, IRes*) { result = ok; }), true);
+    loader->Add2Load("Level1", ResListener([&sceneResult](bool ok, IRes*) { sceneResult = ok; }), true);
     bool finished = false;
     loader->LoadAsync(Ostrel::Run<>([&finished] { finished = true; }));
     RunFrames(10);
     EXPECT_TRUE(finished);
     EXPECT_FALSE(result);
+    EXPECT_FALSE(sceneResult); // the scene of a missing bundle fails too
+    EXPECT_EQ(mgr().GetRes("Level1", false)->resState(), eResState::kWaiting);
     EXPECT_FALSE(loader->IsAllResLoadSuccess());
     loader->Recycle2Cache();
 }
