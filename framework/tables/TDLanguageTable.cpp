@@ -60,7 +60,21 @@ bool PushArg(fmt::dynamic_format_arg_store<fmt::format_context>& store, const st
     return true;
 }
 
+void OnLanguageTableSwitched(int /*key*/, const Args& /*args*/) { AutoTranslation::ReTranslationAll(); }
+
+// Every finished language switch (the table module's reload, a cloud copy)
+// re-translates the texts: the table module only sends the event.
+void EnsureSwitchListener() {
+    static EventSystem* s_RegisteredWith = nullptr;
+    EventSystem& events = EventSystem::S();
+    if (s_RegisteredWith == &events) return;
+    s_RegisteredWith = &events;
+    events.Register(EngineEventID::OnLanguageTableSwitchFinish, OnEvent(&OnLanguageTableSwitched));
+}
+
 } // namespace
+
+void TDLanguageTable::InstallReTranslationOnSwitch() { EnsureSwitchListener(); }
 
 TDLanguageTable::Contents& TDLanguageTable::Live() {
     static Contents contents;
@@ -87,6 +101,7 @@ std::string TDLanguageTable::FormatTableName(std::string_view rawName, std::stri
 }
 
 TDTableMetaData TDLanguageTable::GetLanguageMetaData() {
+    EnsureSwitchListener();
     const int generation = ++s_Generation;
     const std::string name = FormatTableName(kBaseName, I18Mgr::S().langugePrefix());
     if (AppConfig* config = AppConfig::S(); config != nullptr && config->isCloudLanguage())
@@ -133,8 +148,8 @@ void TDLanguageTable::ApplyCloudText(int generation, const std::string& msg) {
     auto contents = ParseContents(Bytes(msg.begin(), msg.end()));
     Swap(std::move(*contents));
     s_CloudAppliedGeneration = generation;
-    EventSystem::S().Send(EngineEventID::OnLanguageTableSwitchFinish);
-    AutoTranslation::ReTranslationAll();
+    EnsureSwitchListener();
+    EventSystem::S().Send(EngineEventID::OnLanguageTableSwitchFinish);  // re-translates the texts
 }
 
 void TDLanguageTable::OnGetCloudTextSuccess(const std::string& msg) { ApplyCloudText(s_Generation, msg); }

@@ -12,8 +12,9 @@
 //
 // Cloud copy: when the settings switch it on (AppConfig::isCloudLanguage),
 // choosing the file also asks the cloud text service for it; the answer,
-// parsed on the main thread, replaces the whole table, sends
-// EngineEventID::OnLanguageTableSwitchFinish and re-translates the texts. An
+// parsed on the main thread, replaces the whole table and sends
+// EngineEventID::OnLanguageTableSwitchFinish. Every such event (this one, or
+// the table module's after a language switch) re-translates the texts. An
 // error asks once more for "language.txt". Each choice of the file starts a
 // new generation: an answer for an earlier choice (a language switch came
 // in between) is dropped, and a local load that finishes after the cloud
@@ -86,6 +87,10 @@ public:
     static const std::vector<RowPtr>& dataList() { return Live().m_DataList; }
     static void DumppAllKey();
     static void CompleteRowAdd(const TDLanguage&) {}
+    // Makes EngineEventID::OnLanguageTableSwitchFinish re-translate every
+    // text (AutoTranslation::ReTranslationAll). Done by GetLanguageMetaData;
+    // once per event system.
+    static void InstallReTranslationOnSwitch();
     // Empties the table and forgets the generations (a fresh run, tests).
     static void Clear();
     // The number of file choices so far.

@@ -202,7 +202,8 @@ TEST_F(LocalisationTest, TextsTranslateAtCreationAndOnReTranslationBelowTheInjec
     EXPECT_EQ(goldText->text(), "5 coins");
 
     TDLanguageTable::Parse(ToBytes(kHeader + "Title\tjouer\nGold\t{0} pièces\n"));
-    AutoTranslation::ReTranslationAll();
+    TDLanguageTable::InstallReTranslationOnSwitch();
+    EventSystem::S().Send(EngineEventID::OnLanguageTableSwitchFinish);  // what a finished switch sends
     EXPECT_EQ(titleText->text(), "Jouer");
     EXPECT_EQ(goldText->text(), "5 coins") << "outside the UI root";
 
