@@ -64,6 +64,8 @@ void AudioUnit::ForgetAll() {
         unit->m_OnStopListener = {};
         unit->m_AudioClip.reset();
         unit->m_Name.clear();
+        // Pooled units in use belong to no one else; the music unit is its manager's.
+        if (unit->m_UsedCache) delete unit;
     }
 }
 
