@@ -146,6 +146,9 @@ void AbstractRes::UnHoldDependRes() {
     for (auto it = depends.rbegin(); it != depends.rend(); ++it) {
         if (IRes* res = mgr->GetRes(*it, false)) res->SubRef();
     }
+    // A dependency released meanwhile by its loaders leaves the registry on
+    // the next frame.
+    mgr->SetResMapDirty();
 }
 
 void BaseRes::OnReleaseRes() {
