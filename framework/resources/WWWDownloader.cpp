@@ -89,6 +89,7 @@ void WWWDownloader::Update() {
     if (progress != m_PreSize) {
         m_PreSize = progress;
         m_LastChangeTime = currentTimeTick();
+        if (m_OnProgress) m_OnProgress(static_cast<int>(m_WWW->downloadedBytes()), static_cast<int>(m_WWW->totalBytes()));
         return;
     }
     if (currentTimeTick() - m_LastChangeTime > TIME_OUT) {

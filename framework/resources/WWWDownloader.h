@@ -6,7 +6,9 @@
 // The request runs through Engine::Http; the file is written only when it
 // was received whole and passed the check (through SafeFile, so a failed
 // write leaves the old file alone). A download whose progress does not move
-// for more than TIME_OUT seconds of real time fails with "TimeOut". Events
+// for more than TIME_OUT seconds of real time fails with "TimeOut"; each
+// frame that sees more bytes than the last one reports (received, total) to
+// the progress callback, which the queue hands on to its task. Events
 // of the download are stacked and handled at the next frame update, the
 // newest one only, except that a finished download always wins over a
 // time-out posted with it. A component singleton on "[Tools]/HttpDownloader".

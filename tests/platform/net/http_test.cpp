@@ -107,6 +107,28 @@ TEST_F(HttpTest, AbortedRequestCallsNothingAndAWorldResetDropsLateAnswers) {
     EXPECT_FALSE(late->isDone());
 }
 
+TEST_F(HttpTest, TransportFailuresAreRetriedABoundedNumberOfTimes) {
+    int attempts = 0;
+    server.Get("/flaky", [&](const LocalHttpServer::Request&, LocalHttpServer::Response& res) {
+        if (++attempts < 3) res.status = 0;  // hang up
+        else res.body = "third time";
+    });
+    Engine::HttpRequestOptions options;
+    options.url = server.Url("/flaky");
+    options.retries = 1;
+    auto failed = Engine::Http::Get(options);
+    ASSERT_TRUE(RunFramesUntil([&] { return failed->isDone(); }));
+    EXPECT_EQ(attempts, 2);
+    EXPECT_FALSE(failed->succeeded());
+    EXPECT_EQ(failed->statusCode(), 0);
+
+    options.retries = 3;
+    auto retried = Engine::Http::Get(options);
+    ASSERT_TRUE(RunFramesUntil([&] { return retried->isDone(); }));
+    EXPECT_EQ(attempts, 3);
+    EXPECT_EQ(retried->text(), "third time");
+}
+
 TEST(HttpUrl, OnlyHttpAndHttpsWithAHost) {
     EXPECT_TRUE(Engine::Http::IsAllowedUrl("http://127.0.0.1/a"));
     EXPECT_TRUE(Engine::Http::IsAllowedUrl("HTTPS://host/a?b=c"));

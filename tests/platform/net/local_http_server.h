@@ -38,7 +38,7 @@ public:
         }
     };
     struct Response {
-        int status = 200;
+        int status = 200;  // 0: close the connection without answering
         std::string body;
         std::string contentType = "application/octet-stream";
     };
@@ -142,6 +142,10 @@ private:
         Response response;
         if (handler) handler(request, response);
         else response.status = 404;
+        if (response.status == 0) {
+            ::close(fd);
+            return;
+        }
         std::string out = "HTTP/1.1 " + std::to_string(response.status) + " X\r\nContent-Type: " + response.contentType +
                           "\r\nContent-Length: " + std::to_string(response.body.size()) + "\r\nConnection: close\r\n\r\n" +
                           response.body;
