@@ -19,7 +19,10 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/testing/EngineTestScope.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/assets/Sprite.h"
+#include "platform/assets/Texture.h"
 #include "framework/tables/table_test_support.h"
 
 namespace Ostrel {
@@ -211,6 +214,24 @@ TEST_F(LocalisationTest, TextsTranslateAtCreationAndOnReTranslationBelowTheInjec
     bare->AddComponent<AutoTranslation>();
     EXPECT_EQ(log.Count(Engine::LogType::Error, "Not Find Text Componment On:Bare"), 1);
     AutoTranslation::SetUIRootProvider({});
+}
+
+TEST_F(LocalisationTest, ImagesPickTheSpriteNamedByTheirText) {
+    TDLanguageTable::Parse(ToBytes(kHeader + "Flag\tflag_{0}\nMissing\tnone\n"));
+    auto texture = std::make_shared<Engine::Texture2D>(16, 8, Engine::TextureFormat::RGBA32, false, "flags");
+    auto atlas = std::make_shared<Engine::SpriteSet>();
+    atlas->Add(Engine::Sprite::Create(texture, Engine::Rect(0, 0, 12, 6), Engine::Vector2(0.5f, 0.5f), 100.0f, Engine::Vector4(), "flag_fr"));
+    auto* go = Engine::GameObject::Create("Flag");
+    auto* image = go->AddComponent<Engine::Image>();
+    auto* flag = go->AddComponent<AutoTranslationImg>();
+    flag->atlas(atlas);
+    flag->SetKeyValue("Flag", MakeArgs("fr"));
+    ASSERT_NE(image->sprite(), nullptr);
+    EXPECT_EQ(image->sprite()->name(), "flag_fr");
+    flag->SetKey("Missing");  // no such sprite: the picture stays
+    EXPECT_EQ(image->sprite()->name(), "flag_fr");
+    Engine::GameObject::Create("Bare")->AddComponent<AutoTranslationImg>();
+    EXPECT_EQ(log.Count(Engine::LogType::Error, "Not Find Image Componment On:Bare"), 1);
 }
 
 TEST_F(LocalisationTest, DurationsAndDayNumbers) {
