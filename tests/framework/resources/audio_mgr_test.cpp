@@ -78,6 +78,23 @@ TEST_F(AudioMgrTest, LoopingSoundIsToldEveryLengthAndPausesKeepTheTimeLeft) {
     EXPECT_FALSE(mgr->Stop(id));
 }
 
+TEST_F(AudioMgrTest, EachFinishSendsTheCustomEventWithTheUnit) {
+    int sent = 0;
+    AudioUnit* carried = nullptr;
+    OnEvent listener([&](int, const Args& args) {
+        ++sent;
+        if (auto* unit = ArgAs<AudioUnit*>(args, 0)) carried = *unit;
+    });
+    EventSystem::S().Register(4242, listener);
+    const int id = mgr->PlaySound(m_Clip1, false, Ostrel::Run<int>(), 4242);
+    AudioUnit* unit = AudioUnit::GetAudioUnitByID(id);
+    LoadFrames();
+    engine.AdvanceSeconds(1.3);
+    EXPECT_EQ(sent, 1);
+    EXPECT_EQ(carried, unit);
+    EventSystem::S().UnRegister(4242, listener);
+}
+
 TEST_F(AudioMgrTest, ANameNoKindTakesReleasesItsUnit) {
     const int before = AudioUnit::activeCount();
     EXPECT_EQ(mgr->PlaySound("NoSuchPrefix:thing", false, Ostrel::Run<int>(), -1), -1);
