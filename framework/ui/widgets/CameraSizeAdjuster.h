@@ -1,0 +1,47 @@
+// Size adjusters: an orthographic camera fitted to a reference resolution,
+// and a transform placed by progress between two positions.
+#pragma once
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/serialize/Fields.h"
+#include "platform/ui/UI.h"
+
+namespace Ostrel {
+
+enum class MatchMode : int { Width = 0, Height = 1 };
+ENGINE_ENUM_NAMES(MatchMode, {MatchMode::Width, "Width"}, {MatchMode::Height, "Height"})
+
+class CameraSizeAdjuster : public Engine::Component {
+public:
+    static void DeclareFields(Engine::FieldList<CameraSizeAdjuster>& f);
+    void RemapReferences(const Engine::CloneMap& m) override { Engine::RemapDeclaredReferences(*this, m); }
+
+    // Sets the camera's orthographic size for the current screen.
+    void Adjust();
+
+    Engine::Vector2 m_ReferenceResolution{1080, 1920};
+    MatchMode m_MatchMode = MatchMode::Height;
+    bool m_NeedFit = true;
+    float m_ReferencePixelsPerUnit = 100;
+    Engine::Handle<Engine::Camera> m_Camera;
+
+protected:
+    void Awake() override;
+};
+
+class ProgressPositionSetter : public Engine::Component {
+public:
+    static void DeclareFields(Engine::FieldList<ProgressPositionSetter>& f);
+    void RemapReferences(const Engine::CloneMap& m) override { Engine::RemapDeclaredReferences(*this, m); }
+
+    float progress() const { return m_Progress; }
+    // start + (end - start) x value, unclamped, as the target's local position.
+    void progress(float value);
+
+    float m_Progress = 0;
+    Engine::Handle<Engine::Transform> m_Target;
+    Engine::Vector3 m_StartLocalPosition;
+    Engine::Vector3 m_EndLocalPosition;
+};
+
+} // namespace Ostrel
