@@ -8,6 +8,7 @@
 #include "framework/ui/widgets/UGridListView.h"
 #include "framework/ui/widgets/USimpleDiffSizeListView.h"
 #include "framework/ui/widgets/USimpleListView.h"
+#include "platform/engine/serialize/ObjectTree.h"
 #include "platform/engine/testing/EngineTestScope.h"
 #include "tests/framework/foundation/log_capture.h"
 
@@ -285,4 +286,30 @@ TEST_F(WidgetsList, ItemsOfDifferentSizes) {
     EXPECT_EQ(list->GetMaxShowItemNum(), 4);
     for (int i = 1; i <= 4; ++i) EXPECT_NE(list->GetCellRootByIndex(i), nullptr) << i;
     EXPECT_EQ(list->GetCellRootByIndex(0), nullptr);
+}
+
+TEST_F(WidgetsList, TemplateSetsTheDeclaredFieldsAndTheListWorksFromIt) {
+    const char* json = R"({"objects": [{"name": "Panel", "components": [{"class": "RectTransform",
+        "fields": {"sizeDelta": [330, 200]}}], "children": [
+      {"name": "List", "components": [
+        {"class": "RectTransform", "fields": {"sizeDelta": [330, 200]}},
+        {"class": "ScrollRect"},
+        {"class": "UGridListView", "fields": {"itemTemplate": {"object": "Panel/Item"}, "layout": "Horizontal",
+          "spacing": [10, 10], "padding": [1, 2], "m_MaxCol": 2, "m_IsAutoAdjustPosition": true}}]},
+      {"name": "Item", "active": false, "components": [
+        {"class": "RectTransform", "fields": {"sizeDelta": [50, 50]}}, {"class": "IUListItemView"}]}]}]})";
+    Engine::SerializeError error;
+    auto tree = Engine::ObjectTree::Parse(json, "list.prefab.json", &error);
+    ASSERT_TRUE(tree) << error.message;
+    Engine::GameObject* panel = tree->Instantiate(canvas->transform(), false);
+    auto* list = panel->transform()->Find("List")->gameObject()->GetComponent<UGridListView>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->layout, Layout::Horizontal);
+    EXPECT_TRUE(list->autoAdjustPosition());
+    list->SetDataCount(5);
+    EXPECT_EQ(list->numPerColumn, 2);
+    RectTransform* c2 = list->GetCellRootByIndex(2);
+    ASSERT_NE(c2, nullptr);
+    EXPECT_NEAR(c2->anchoredPosition().x, 25 - 85 + 60 + 1, 1e-3f); // 3 columns: 170 wide
+    EXPECT_NEAR(c2->anchoredPosition().y, 100 - 25 + 2, 1e-3f);
 }
