@@ -117,17 +117,48 @@ bool RadialFill::Contains(float s, float t) const {
 void Rasterizer::BlendPixel(std::uint8_t* dst, const Color& src) {
     float sa = std::clamp(src.a, 0.0f, 1.0f);
     if (sa <= 0.0f) return;
+    auto byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    if (dst[3] == 255) {
+        // Over an opaque pixel (the usual case: frames start opaque).
+        float keep = (1.0f - sa) * (1.0f / 255.0f);
+        dst[0] = byte(src.r + dst[0] * keep);
+        dst[1] = byte(src.g + dst[1] * keep);
+        dst[2] = byte(src.b + dst[2] * keep);
+        return;
+    }
     float da = dst[3] / 255.0f;
     float keep = (1.0f - sa) * da;
     float outA = sa + keep;
-    auto channel = [&](int i, float s) {
-        float v = (s + dst[i] / 255.0f * keep) / outA;
-        dst[i] = static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-    };
+    auto channel = [&](int i, float s) { dst[i] = byte((s + dst[i] / 255.0f * keep) / outA); };
     channel(0, src.r);
     channel(1, src.g);
     channel(2, src.b);
-    dst[3] = static_cast<std::uint8_t>(std::lround(std::clamp(outA, 0.0f, 1.0f) * 255.0f));
+    dst[3] = byte(outA);
+}
+
+std::size_t Rasterizer::BlitCoverage(int x, int y, const std::uint8_t* alpha, int width, int height, int col0,
+                                     int col1, Color color, const PixelRect& clip) {
+    col0 = std::clamp(col0, 0, width);
+    col1 = std::clamp(col1, col0, width);
+    PixelRect area = PixelRect{x + col0, y, x + col1, y + height}
+                         .Intersect(clip)
+                         .Intersect(PixelRect{0, 0, m_Target.width(), m_Target.height()});
+    if (area.empty() || color.a <= 0) return 0;
+    Color premul{color.r * color.a, color.g * color.a, color.b * color.a, color.a};
+    std::size_t drawn = 0;
+    for (int py = area.y0; py < area.y1; ++py) {
+        const std::uint8_t* src = alpha + static_cast<std::size_t>(py - y) * static_cast<std::size_t>(width);
+        std::uint8_t* dst = m_Target.Row(py) + static_cast<std::size_t>(area.x0) * 4;
+        for (int px = area.x0; px < area.x1; ++px, dst += 4) {
+            std::uint8_t a = src[px - x];
+            if (a == 0) continue;
+            float k = a / 255.0f;
+            BlendPixel(dst, Color{premul.r * k, premul.g * k, premul.b * k, premul.a * k});
+            ++drawn;
+        }
+    }
+    m_PixelsDrawn += drawn;
+    return drawn;
 }
 
 namespace {
@@ -169,23 +200,54 @@ std::size_t Rasterizer::FillTriangle(const RasterVertex& v0, const RasterVertex&
 
     // Edge i is opposite vertex i, so its value over the area is vertex i's weight.
     Edge e0(*p1, *p2), e1(*p2, *p0), e2(*p0, *p1);
+    // Plain colour over the whole triangle: no interpolation per pixel.
+    bool flat = !sampler && !fill && p0->color == p1->color && p1->color == p2->color;
+    Color flatColor{p0->color.r * p0->color.a, p0->color.g * p0->color.a, p0->color.b * p0->color.a, p0->color.a};
     std::size_t drawn = 0;
+    double inv = 1.0 / area;
+    // A flat colour over opaque pixels blends in whole numbers.
+    const std::uint32_t flatKeep = static_cast<std::uint32_t>((1.0f - std::clamp(flatColor.a, 0.0f, 1.0f)) * 65536.0f + 0.5f);
+    const std::uint32_t flatSrc[3] = {static_cast<std::uint32_t>(std::clamp(flatColor.r, 0.0f, 1.0f) * 255.0f * 65536.0f),
+                                      static_cast<std::uint32_t>(std::clamp(flatColor.g, 0.0f, 1.0f) * 255.0f * 65536.0f),
+                                      static_cast<std::uint32_t>(std::clamp(flatColor.b, 0.0f, 1.0f) * 255.0f * 65536.0f)};
+    const Edge* edges[3] = {&e0, &e1, &e2};
     for (int y = box.y0; y < box.y1; ++y) {
         double cy = y + 0.5;
-        std::uint8_t* row = m_Target.Row(y);
-        for (int x = box.x0; x < box.x1; ++x) {
-            double cx = x + 0.5;
-            double w0 = e0.At(cx, cy), w1 = e1.At(cx, cy), w2 = e2.At(cx, cy);
+        // The row's span from the edges (widened by a pixel; the exact test
+        // below decides), so the loop skips the empty half of the box.
+        double lo = box.x0, hi = box.x1 - 1;
+        for (const Edge* e : edges) {
+            double rest = e->b * cy + e->c;
+            if (e->a > 0) lo = std::max(lo, std::floor(-rest / e->a - 0.5) - 1);
+            else if (e->a < 0) hi = std::min(hi, std::ceil(-rest / e->a - 0.5) + 1);
+            else if (rest < 0) hi = lo - 1;
+        }
+        if (hi < lo) continue;
+        int xStart = static_cast<int>(lo), xEnd = static_cast<int>(hi) + 1;
+        double cx = xStart + 0.5;
+        // Edge values step by their x coefficient along the row.
+        double w0 = e0.At(cx, cy), w1 = e1.At(cx, cy), w2 = e2.At(cx, cy);
+        std::uint8_t* px = m_Target.Row(y) + static_cast<std::size_t>(xStart) * 4;
+        for (int x = xStart; x < xEnd; ++x, w0 += e0.a, w1 += e1.a, w2 += e2.a, px += 4) {
             if (!e0.Inside(w0) || !e1.Inside(w1) || !e2.Inside(w2)) continue;
-            float l0 = static_cast<float>(w0 / area), l1 = static_cast<float>(w1 / area);
+            if (flat) {
+                if (px[3] == 255) {
+                    for (int c = 0; c < 3; ++c)
+                        px[c] = static_cast<std::uint8_t>((flatSrc[c] + px[c] * flatKeep + 32768u) >> 16);
+                } else {
+                    BlendPixel(px, flatColor);
+                }
+                ++drawn;
+                continue;
+            }
+            float l0 = static_cast<float>(w0 * inv), l1 = static_cast<float>(w1 * inv);
             float l2 = 1.0f - l0 - l1;
             auto lerp = [&](float a, float b, float c) { return a * l0 + b * l1 + c * l2; };
             if (fill && !fill->Contains(lerp(p0->s, p1->s, p2->s), lerp(p0->t, p1->t, p2->t))) continue;
             Color tint{lerp(p0->color.r, p1->color.r, p2->color.r), lerp(p0->color.g, p1->color.g, p2->color.g),
                        lerp(p0->color.b, p1->color.b, p2->color.b), lerp(p0->color.a, p1->color.a, p2->color.a)};
             Color src = sampler ? sampler->Sample(lerp(p0->u, p1->u, p2->u), lerp(p0->v, p1->v, p2->v)) : Color::white();
-            Color out{src.r * tint.r * tint.a, src.g * tint.g * tint.a, src.b * tint.b * tint.a, src.a * tint.a};
-            BlendPixel(row + static_cast<std::size_t>(x) * 4, out);
+            BlendPixel(px, Color{src.r * tint.r * tint.a, src.g * tint.g * tint.a, src.b * tint.b * tint.a, src.a * tint.a});
             ++drawn;
         }
     }

@@ -98,6 +98,13 @@ public:
     std::size_t FillTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, const PixelRect& clip,
                              const Sampler* sampler = nullptr, const RadialFill* fill = nullptr);
 
+    // Blends `color` (straight alpha) through an 8-bit coverage bitmap (rows
+    // from the top) placed with its top-left at surface pixel (x, y), columns
+    // [col0, col1) of it only, inside `clip`: the fast path for text drawn at
+    // its own pixel size. Returns the pixels it touched.
+    std::size_t BlitCoverage(int x, int y, const std::uint8_t* alpha, int width, int height, int col0, int col1,
+                             Color color, const PixelRect& clip);
+
     // Blends a premultiplied colour over one pixel.
     static void BlendPixel(std::uint8_t* dst, const Color& premultiplied);
 

@@ -417,6 +417,10 @@ std::size_t DrawText(const Text& text, const Projector& p, FontLibrary& fonts, R
                 v.y += dy;
             }
         }
+        // At its own pixel size on whole pixels the bitmap is copied as it is.
+        bool direct = snap && std::fabs(q[1].x - q[0].x - static_cast<float>(glyphs->width)) < 0.01f &&
+                      std::fabs(q[3].y - q[0].y - static_cast<float>(glyphs->height)) < 0.01f &&
+                      std::fabs(q[1].y - q[0].y) < 0.01f;
         CoverageSampler sampler(glyphs->alpha.data(), glyphs->width, glyphs->height);
         for (std::size_t r0 = 0; r0 < runs.size(); ++r0) {
             const ColourRun& run = runs[r0];
@@ -429,6 +433,14 @@ std::size_t DrawText(const Text& text, const Projector& p, FontLibrary& fonts, R
             };
             float u0 = r0 == 0 ? 0.0f : at(run.begin), u1 = r0 + 1 == runs.size() ? 1.0f : at(run.end);
             if (u1 <= u0) continue;
+            if (direct) {
+                Color rc = run.color;
+                rc.a *= alpha;
+                auto col = [&](float u) { return static_cast<int>(std::lround(u * static_cast<float>(glyphs->width))); };
+                drawn += raster.BlitCoverage(static_cast<int>(std::lround(q[0].x)), static_cast<int>(std::lround(q[0].y)),
+                                             glyphs->alpha.data(), glyphs->width, glyphs->height, col(u0), col(u1), rc, clip);
+                continue;
+            }
             RasterVertex s[4];
             auto mix = [](const RasterVertex& a, const RasterVertex& b, float t) {
                 RasterVertex v;
