@@ -291,3 +291,93 @@ TEST(SoftwareRenderer, ColourTagsColourTheirRunsAcrossWrappedLines) {
 
 } // namespace
 } // namespace Engine
+
+namespace Engine {
+namespace {
+
+// A 12 x 12 sprite: a 3-pixel yellow border around green, border 3 on all sides.
+std::shared_ptr<Sprite> FramedSprite() {
+    auto tex = std::make_shared<Texture2D>(12, 12, "framed");
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x) {
+            bool edge = x < 3 || y < 3 || x >= 9 || y >= 9;
+            tex->SetPixel32(x, y, edge ? Color32{255, 255, 0, 255} : Color32{0, 255, 0, 255});
+        }
+    tex->filterMode(FilterMode::Point);
+    return Sprite::Create(tex, Rect(0, 0, 12, 12), {0.5f, 0.5f}, 100, Vector4(3, 3, 3, 3));
+}
+
+struct ImageCase {
+    const char* name;
+    Image::Type type;
+    bool preserveAspect;
+    int x;          // a column of the 60 x 40 rect, from its left edge, on its middle row
+    char expected;  // 'y' border, 'g' centre, '-' nothing drawn
+};
+
+void PrintTo(const ImageCase& c, std::ostream* os) { *os << c.name; }
+
+class ImageTypes : public ::testing::TestWithParam<ImageCase> {};
+
+TEST_P(ImageTypes, DrawTheSpriteAsTheTypeSays) {
+    const ImageCase& c = GetParam();
+    EngineTestScope engine;
+    Screen::SetResolution(100, 100);
+    RectTransform* root = RectTransform::Create("Canvas");
+    root->gameObject()->AddComponent<Canvas>();
+    RectTransform* rt = RectTransform::Create("Image", root);
+    rt->sizeDelta({60, 40}); // x 20..80, y 30..70 on screen
+    auto* image = rt->gameObject()->AddComponent<Image>();
+    image->sprite(FramedSprite());
+    image->type(c.type);
+    image->preserveAspect(c.preserveAspect);
+    SoftwareRenderer renderer;
+    Surface frame(100, 100);
+    renderer.RenderFrame(frame);
+    Color32 p = frame.GetPixel(20 + c.x, 50);
+    char got = p.r == 255 && p.g == 255 ? 'y' : p.r == 0 && p.g == 255 ? 'g' : p.r == 0 && p.g == 0 ? '-' : '?';
+    EXPECT_EQ(got, c.expected) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sprites, ImageTypes,
+                         ::testing::Values(
+                             // Simple stretches the sprite 5 x across: the border is 15 columns wide.
+                             ImageCase{"simple_border_stretches", Image::Type::Simple, false, 10, 'y'},
+                             // Sliced keeps the 3-pixel border.
+                             ImageCase{"sliced_border_keeps_its_size", Image::Type::Sliced, false, 1, 'y'},
+                             ImageCase{"sliced_centre_stretches", Image::Type::Sliced, false, 10, 'g'},
+                             // Tiled repeats every 12 pixels: column 13 is the second tile's border.
+                             ImageCase{"tiled_first_tile_centre", Image::Type::Tiled, false, 6, 'g'},
+                             ImageCase{"tiled_second_tile_border", Image::Type::Tiled, false, 13, 'y'},
+                             // Preserve aspect: a 40 x 40 square centred in the rect.
+                             ImageCase{"aspect_leaves_the_sides", Image::Type::Simple, true, 5, '-'},
+                             ImageCase{"aspect_square_border", Image::Type::Simple, true, 12, 'y'}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SoftwareRenderer, TruncatedTextDropsLinesThatDoNotFit) {
+    EngineTestScope engine;
+    Screen::SetResolution(200, 100);
+    RectTransform* root = RectTransform::Create("Canvas");
+    root->gameObject()->AddComponent<Canvas>();
+    RectTransform* rt = RectTransform::Create("Label", root);
+    rt->sizeDelta({200, 30}); // y 35..65: room for one 24-pixel line
+    auto* text = rt->gameObject()->AddComponent<Text>();
+    text->fontSize(20);
+    text->alignment(TextAnchor::UpperLeft);
+    text->text("first\nsecond");
+    SoftwareRenderer renderer;
+    Surface frame(200, 100);
+    for (VerticalWrapMode mode : {VerticalWrapMode::Truncate, VerticalWrapMode::Overflow}) {
+        text->verticalOverflow(mode);
+        renderer.RenderFrame(frame);
+        int lowest = -1;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x)
+                if (frame.GetPixel(x, y).r > 0) lowest = y;
+        if (mode == VerticalWrapMode::Truncate) EXPECT_LT(lowest, 35 + 24);
+        else EXPECT_GE(lowest, 35 + 24);
+    }
+}
+
+} // namespace
+} // namespace Engine
