@@ -56,9 +56,11 @@ void IUListView::DeclareFields(Engine::FieldList<IUListView>& f) {
 }
 
 int IUListView::WholePart(float v) {
+    // Bounded well inside int, so the counts built from it cannot overflow.
+    constexpr float kLimit = 1.0e8f;
     if (!std::isfinite(v)) return 0;
-    if (v >= static_cast<float>(INT_MAX)) return INT_MAX;
-    if (v <= static_cast<float>(INT_MIN)) return INT_MIN;
+    if (v >= kLimit) return static_cast<int>(kLimit);
+    if (v <= -kLimit) return -static_cast<int>(kLimit);
     return static_cast<int>(v);
 }
 

@@ -142,7 +142,7 @@ protected:
     // The size the template's item view reports (its rect when it has none).
     Engine::Vector2 TemplateItemSize(int index);
     IUListItemView* TemplateItemView() const;
-    // The whole part of a float as an int; 0 for NaN and infinities.
+    // The whole part of a float as an int, bounded to +-1e8; 0 for NaN and infinities.
     static int WholePart(float v);
 
     std::vector<Engine::Handle<Engine::GameObject>> lstItems;

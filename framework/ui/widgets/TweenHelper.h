@@ -21,7 +21,8 @@ public:
     // A whole number tweened 0 -> 1 that changes nothing: a delay to chain on.
     static Engine::Tween DoDelay(float duration);
     // Scale to 1 over 0.8 s; then 2 s later to 0 over 0.8 s and callback(bWin).
-    // Answers the first scale tween; none without an image.
+    // Answers the first scale tween, whose OnComplete runs the rest (setting
+    // another OnComplete on it cuts the chain); none without an image.
     static Engine::Tween DoSpriteScale(Engine::Image* img, std::function<void(bool)> callback, bool bWin);
     // To dstValue over duration / 2 (sine in), back over duration / 2 (sine
     // out), `loop` times (-1 forever).
