@@ -1,0 +1,30 @@
+// The root actor's wait for the local A/B values: ABTestNode, the start
+// process's last node, finishes once isABLoadFinish holds.
+//
+// At its creation the module starts the local A/B value provider's check as
+// a routine on its actor, with OnABLoadFinish as the callback; the provider
+// answers at once, so the wait lasts one frame.
+#pragma once
+
+#include "framework/foundation/AbstractModule.h"
+
+namespace Corbell::Game {
+
+class ABTestModule : public Ostrel::AbstractModule {
+public:
+    bool isABLoadFinish() const { return m_IsABLoadFinish; }
+
+    // Marks the load finished (whatever `success` says) and logs
+    // "AB test module load finish : True" (or "False").
+    void OnABLoadFinish(bool success);
+
+protected:
+    void OnComAwake() override;
+
+private:
+    bool m_IsABLoadFinish = false;
+    int m_WaitLoadMaxSec = 3;
+    int m_TimerId = -1;
+};
+
+} // namespace Corbell::Game

@@ -1,0 +1,33 @@
+#include "game/core/ApplicationMgr.h"
+
+#include "framework/foundation/AppLoader.h"
+#include "game/core/GameMgr.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Time.h"
+#include "platform/tween/Tween.h"
+
+namespace Corbell::Game {
+
+void ApplicationMgr::InitThirdLibConfig() {
+    Engine::Time::targetFrameRate(60);
+    // Tweens are never recycled here; safe mode checks each tween's link
+    // before it writes, and only errors are logged.
+    Engine::TweenSettings s;
+    s.safeMode = true;
+    s.logWarnings = false;
+    Engine::TweenManager::Main().Configure(s);
+    // The SDK layer starts here with SDKMgr::S()->Init() (Firebase, the
+    // analytics hub and the permission request). That layer is not written
+    // yet, so nothing of it starts: analytics events reach no adapter and no
+    // ad is requested.
+}
+
+void ApplicationMgr::InitAppEnvironment() { Engine::Application::SetScreenNeverSleeps(true); }
+
+void ApplicationMgr::StartGame() {
+    if (GameMgr* root = GameMgr::S()) root->InitGameMgr();
+}
+
+} // namespace Corbell::Game
+
+OSTREL_REGISTER_APPLICATION_MGR(Corbell::Game::ApplicationMgr)

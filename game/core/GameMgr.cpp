@@ -1,0 +1,98 @@
+#include "game/core/GameMgr.h"
+
+#include "framework/foundation/Log.h"
+#include "framework/foundation/Run.h"
+#include "framework/ui/UIMgr.h"
+#include "game/core/StartProcessModule.h"
+#include "game/core/UIDataModule.h"
+#include "game/core/UIID.h"
+#include "platform/engine/ClassRegistry.h"
+#include "platform/engine/Object.h"
+
+namespace Corbell::Game {
+
+using Ostrel::Log;
+
+GameMgr* GameMgr::S() {
+    if (GameMgr* live = s_Instance.Get()) return live;
+    if (Ostrel::MonoSingleton::isApplicationQuit()) return nullptr;
+    GameMgr* mgr = Engine::Object::FindObjectOfType<GameMgr>();
+    if (mgr == nullptr) {
+        // Its creation hook publishes it before it opens the logo.
+        mgr = Ostrel::MonoSingleton::CreateComponentOnSceneObject<GameMgr>(kSingletonAttribute.AbsolutePath(), true);
+    }
+    s_Instance = mgr;
+    if (!mgr->m_SingletonInitDone) {
+        mgr->m_SingletonInitDone = true;
+        mgr->OnSingletonInit();
+    }
+    return mgr;
+}
+
+void GameMgr::Awake() {
+    // Published first, so that whatever the creation hooks reach through
+    // S() finds this actor rather than making a second one.
+    if (!s_Instance.IsValid()) s_Instance = this;
+    AbstractModuleMgr::Awake();
+}
+
+void GameMgr::InitGameMgr() {
+    Log::i("Init[GameMgr]");
+    // The once-per-installation event "new_device" goes out here through the
+    // analytics hub, which is not written yet:
+    //   std::map<std::string, std::string> param{{"#device_id", Ostrel::DeviceID::Get()}};
+    //   DataAnalysisMgr::S()->CustomEventDicLifeCircleSingle("new_device", param);
+    //   Log::i("事件埋点：new_device");
+}
+
+void GameMgr::OnActorAwake() { ShowLogoPanel(); }
+
+void GameMgr::ShowLogoPanel() {
+    UIDataModule::RegisterStaticPanel();
+    Ostrel::UIMgr* ui = Ostrel::UIMgr::S();
+    if (ui == nullptr) return;
+    // The callback holds a handle, not the actor itself: the logo's timer
+    // may outlive anything.
+    Ostrel::Run<> onFinish([self = Engine::Handle<GameMgr>(this)] {
+        if (GameMgr* mgr = self.Get()) mgr->OnLogoPanelFinish();
+    });
+    ui->OpenTopPanel(UIID::LogoPanel, Ostrel::PanelListener(), Ostrel::MakeArgs(onFinish));
+}
+
+void GameMgr::OnActorStart() {
+    StartProcessModule* process = AddMonoCom<StartProcessModule>();
+    process->SetFinishListener(Ostrel::Run<>(this, &GameMgr::OnStartProcessFinish));
+}
+
+void GameMgr::OnLogoPanelFinish() {
+    ++m_GameplayInitSchedule;
+    TryStartGameplay();
+}
+
+void GameMgr::OnStartProcessFinish() {
+    Log::i("Start process finished");
+    ++m_GameplayInitSchedule;
+    TryStartGameplay();
+}
+
+void GameMgr::TryStartGameplay() {
+    if (m_GameplayInitSchedule >= 2) OnGamePrivacyChecked(0, Ostrel::EmptyArgs);
+}
+
+void GameMgr::OnGamePrivacyChecked(int /*key*/, const Ostrel::Args& /*args*/) {
+    // Gameplay starts here: GameplayMgr::S()->InitGameplay(), then
+    // StartGuide(). Neither the gameplay manager nor the guide module is
+    // written yet, so the start-up road ends here. The gameplay manager
+    // closes the logo once it has preloaded its assets; until it exists the
+    // logo closes at this point.
+    Log::i("Gameplay is not built yet: start-up ends after the logo and the start process");
+    if (Ostrel::UIMgr* ui = Ostrel::UIMgr::S()) ui->ClosePanelAsUIID(UIID::LogoPanel);
+}
+
+void GameMgr::StartGuide() {
+    // GetCom<GuideModule>()->StartGuide() once the guide module exists.
+}
+
+} // namespace Corbell::Game
+
+ENGINE_REGISTER_COMPONENT(Corbell::Game::GameMgr)

@@ -1,0 +1,70 @@
+#include "game/core/StartNodes.h"
+
+#include <cstdint>
+
+#include "framework/foundation/AppConfig.h"
+#include "framework/foundation/Log.h"
+#include "framework/foundation/RandomHelper.h"
+#include "framework/foundation/TimeHelper.h"
+#include "framework/resources/ResMgr.h"
+#include "game/core/ABTestModule.h"
+#include "game/core/CommonResModule.h"
+#include "game/core/GameMgr.h"
+#include "game/core/TableModule.h"
+#include "game/core/UIDataModule.h"
+
+namespace Corbell::Game {
+
+namespace {
+
+void LogNode(const Ostrel::ExecuteNode& node) { Ostrel::Log::i("ExecuteNode:" + node.className()); }
+
+} // namespace
+
+void InitEnvironmentNode::OnBegin() {
+    LogNode(*this);
+    if (Ostrel::ResMgr* res = Ostrel::ResMgr::S()) res->InitResMgr();
+    if (Ostrel::AppConfig* config = Ostrel::AppConfig::S()) config->InitAppConfig();
+    // The low 32 bits of the local clock's ticks.
+    const auto ticks = static_cast<std::uint64_t>(Ostrel::TimeHelper::NowTicks());
+    Ostrel::RandomHelper::seed(static_cast<std::int32_t>(static_cast<std::uint32_t>(ticks & 0xFFFFFFFFu)));
+    isFinish(true);
+}
+
+void LoadTableNode::OnBegin() {
+    LogNode(*this);
+    if (GameMgr* root = GameMgr::S()) m_TableModule = root->AddCom<TableModule>();
+}
+
+void LoadTableNode::OnExecute() { isFinish(m_TableModule != nullptr && m_TableModule->isTableLoadFinish()); }
+
+void InitModuleNode::OnBegin() {
+    LogNode(*this);
+    if (GameMgr* root = GameMgr::S()) {
+        root->AddCom<UIDataModule>();
+        // InputModule (back key and developer keys) comes here, between the
+        // panel registry and the common resources, once it is written.
+        root->AddCom<CommonResModule>();
+        // GuideModule (the tutorial guides) comes here once the guide layer
+        // exists.
+    }
+    // Then ColorModule::S().Init() (the colour palette) and
+    // SignSystem::S().InitSignSystem() (sign-in state), once they are written.
+    isFinish(true);
+}
+
+void LoginNode::OnExecute() {
+    LogNode(*this);
+    isFinish(true);
+}
+
+void ABTestNode::OnBegin() {
+    LogNode(*this);
+    if (GameMgr* root = GameMgr::S()) m_ABTestModule = root->AddCom<ABTestModule>();
+}
+
+void ABTestNode::OnExecute() {
+    if (m_ABTestModule != nullptr) isFinish(m_ABTestModule->isABLoadFinish());
+}
+
+} // namespace Corbell::Game
