@@ -14,7 +14,9 @@
 #include "framework/ui/widgets/ToggleExtend.h"
 #include "framework/ui/widgets/UICenterHelper.h"
 #include "framework/ui/widgets/UIFinder.h"
+#include "framework/resources/audio_test_support.h"
 #include "platform/assets/Texture.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/testing/EngineTestScope.h"
 #include "tests/framework/foundation/log_capture.h"
 
@@ -340,4 +342,31 @@ TEST_F(WidgetsLayout, RectangleUtilities) {
     UICenterHelper::CenterTextWithText(one, two, 10);
     EXPECT_NEAR(one->transform()->localPosition().x, -55 + 20, 1e-3f);
     EXPECT_NEAR(two->transform()->localPosition().x, -55 + 40 + 10, 1e-3f);
+}
+
+TEST_F(WidgetsLayout, ClicksPlayTheirSoundThroughTheAudioManager) {
+    std::string clip =
+        "LocalMusic:" + Ostrel::testing::WriteSilentWav(engine.persistentFolder() + "/click.wav", 0.2);
+    auto& device = Engine::NullAudioDevice::Default();
+    auto plays = [&] {
+        return device.Count(Engine::AudioEventKind::Play) + device.Count(Engine::AudioEventKind::PlayOneShot);
+    };
+    auto* go = Engine::GameObject::Create("btn");
+    auto* button = go->AddComponent<SoundButton>();
+    button->m_ClickSound = clip;
+    auto* other = Engine::GameObject::Create("plain")->AddComponent<Engine::Button>();
+    auto* compo = other->gameObject()->AddComponent<ButtonSoundCompo>();
+    compo->soundName = clip;
+    int before = plays();
+    Engine::PointerEventData e;
+    button->OnPointerClick(e);
+    other->Press();
+    engine.RunFrames(3);
+    EXPECT_EQ(plays(), before + 2);
+    compo->enabled(false); // listens only while enabled
+    other->Press();
+    button->isSoundEnable(false);
+    button->OnPointerClick(e);
+    engine.RunFrames(3);
+    EXPECT_EQ(plays(), before + 2);
 }
