@@ -35,7 +35,7 @@ void Screen::SetResolution(int width, int height) {
     S().height = height < 1 ? 1 : height;
     S().orientation = S().height >= S().width ? ScreenOrientation::Portrait : ScreenOrientation::LandscapeLeft;
 }
-void Screen::dpi(float value) { S().dpi = value > 0 ? value : kDefaultDpi; }
+void Screen::dpi(float value) { S().dpi = value >= 0 ? value : kDefaultDpi; }
 int Screen::sleepTimeout() { return S().sleepTimeout; }
 void Screen::sleepTimeout(int value) { S().sleepTimeout = value; }
 void Screen::ResetToDefaults() { S() = ScreenState{}; }

@@ -30,6 +30,8 @@ public:
     // Sides below 1 become 1. The orientation follows the sides (portrait
     // when height >= width) unless set explicitly afterwards.
     static void SetResolution(int width, int height);
+    // 0 means the device does not know its density, as some report; a
+    // negative value restores the default.
     static void dpi(float value);
     // Screen.sleepTimeout: recorded only.
     static int sleepTimeout();

@@ -40,7 +40,6 @@ TEST_F(DisplayMetricsTest, ScaleOneConversions) {
 
 TEST_F(DisplayMetricsTest, UnknownDpiFallsBackTo160) {
     Engine::Screen::dpi(0);
-    if (Engine::Screen::dpi() != 0) GTEST_SKIP() << "the screen stand-in cannot report an unknown dpi (0)";
     EXPECT_FLOAT_EQ(DisplayMetricsUtil::GetDPI(), 160);
     EXPECT_FLOAT_EQ(DisplayMetricsUtil::GetScale(), 1);
 }
