@@ -67,7 +67,15 @@ Color TextureSampler::Texel(int x, int y) const {
 }
 
 Color TextureSampler::Sample(float u, float v) const {
-    if (m_W <= 0 || m_H <= 0) return Color::clear();
+    if (m_W <= 0 || m_H <= 0 || !std::isfinite(u) || !std::isfinite(v)) return Color::clear();
+    // Into a range where texel indices stay small whole numbers.
+    if (m_Wrap) {
+        u -= std::floor(u);
+        v -= std::floor(v);
+    } else {
+        u = std::clamp(u, -1.0f, 2.0f);
+        v = std::clamp(v, -1.0f, 2.0f);
+    }
     float fx = u * static_cast<float>(m_W);
     float fy = v * static_cast<float>(m_H);
     if (!m_Bilinear) return Texel(static_cast<int>(std::floor(fx)), static_cast<int>(std::floor(fy)));
@@ -88,7 +96,9 @@ float CoverageSampler::At(int x, int y) const {
 }
 
 Color CoverageSampler::Sample(float u, float v) const {
-    if (m_W <= 0 || m_H <= 0) return Color::clear();
+    if (m_W <= 0 || m_H <= 0 || !std::isfinite(u) || !std::isfinite(v)) return Color::clear();
+    u = std::clamp(u, -1.0f, 2.0f);
+    v = std::clamp(v, -1.0f, 2.0f);
     float fx = u * static_cast<float>(m_W) - 0.5f;
     float fy = v * static_cast<float>(m_H) - 0.5f;
     float ix = std::floor(fx), iy = std::floor(fy);

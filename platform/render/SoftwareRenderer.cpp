@@ -418,7 +418,8 @@ std::size_t DrawText(const Text& text, const Projector& p, FontLibrary& fonts, R
             }
         }
         // At its own pixel size on whole pixels the bitmap is copied as it is.
-        bool direct = snap && std::fabs(q[1].x - q[0].x - static_cast<float>(glyphs->width)) < 0.01f &&
+        bool direct = snap && std::fabs(q[0].x) < 1e8f && std::fabs(q[0].y) < 1e8f &&
+                      std::fabs(q[1].x - q[0].x - static_cast<float>(glyphs->width)) < 0.01f &&
                       std::fabs(q[3].y - q[0].y - static_cast<float>(glyphs->height)) < 0.01f &&
                       std::fabs(q[1].y - q[0].y) < 0.01f;
         CoverageSampler sampler(glyphs->alpha.data(), glyphs->width, glyphs->height);

@@ -83,3 +83,24 @@ TEST(RadialFill, CoversTheSweptAngle) {
 
 } // namespace
 } // namespace Engine
+
+namespace Engine {
+namespace {
+
+TEST(TextureSampler, FarCoordinatesRepeatOrStopAtTheEdge) {
+    Texture2D tex(2, 1);
+    tex.SetPixel32(0, 0, {255, 0, 0, 255});
+    tex.SetPixel32(1, 0, {0, 0, 255, 255});
+    TextureSampler wrap(tex, Rect(0, 0, 2, 1), false, true);
+    TextureSampler clamp(tex, Rect(0, 0, 2, 1), false, false);
+    struct Case { const TextureSampler* s; float u; bool red; };
+    const Case cases[] = {
+        {&wrap, 1e12f, true}, {&wrap, -3.75f, true}, {&wrap, 5.75f, false},
+        {&clamp, -1e30f, true}, {&clamp, 1e30f, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.s->Sample(c.u, 0.5f).r > 0.5f, c.red) << c.u;
+    EXPECT_EQ(wrap.Sample(NAN, 0.5f).a, 0.0f);
+}
+
+} // namespace
+} // namespace Engine
