@@ -365,8 +365,9 @@ std::size_t DrawText(const Text& text, const Projector& p, FontLibrary& fonts, R
 
     float pxPerUnitX = p.PixelsPerUnitX(), pxPerUnitY = p.PixelsPerUnitY();
     if (pxPerUnitX <= 0 || pxPerUnitY <= 0) return 0;
-    int pixelSize = static_cast<int>(std::lround(fs * pxPerUnitY));
-    if (pixelSize < 1) return 0;
+    float pixels = fs * pxPerUnitY;
+    if (!(pixels >= 0.5f)) return 0;
+    int pixelSize = static_cast<int>(std::lround(std::min(pixels, static_cast<float>(FontLibrary::kMaxPixelSize))));
     bool snap = IsAxisAligned(text.transform());
 
     float total = lh * static_cast<float>(lines.size());
