@@ -41,6 +41,10 @@ public:
                          OnDownloadValidCheck validChecker, bool logError);
     void Clear();
 
+    // Stacks an event for the next frame update (the download routine and the
+    // time-out check post here; tests may too).
+    void PostEvent(DownloadEvent event, std::string msg);
+
     const std::string& targetFile() const { return m_SaveFile; }
     bool isDownloading() const { return m_IsDownloading; }
     float alreadyDownloadProgress() const { return m_WWW ? m_WWW->downloadProgress() : 0.0f; }
@@ -55,7 +59,6 @@ private:
         DownloadEvent event;
         std::string msg;
     };
-    void PostEvent(DownloadEvent event, std::string msg);
     void HandleEvents();
     void HandleFinish();
     Engine::Routine DownloadRoutine(Engine::HttpRequestPtr request, std::uint64_t serial);

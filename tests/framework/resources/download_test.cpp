@@ -38,6 +38,7 @@ protected:
             gate.Wait();
             res.body = "held";
         });
+        server.Get("/held-empty.txt", [this](const LocalHttpServer::Request&, LocalHttpServer::Response&) { gate.Wait(); });
         server.Start();
     }
     ~DownloadTest() override {
@@ -100,12 +101,30 @@ TEST_F(DownloadTest, AStalledDownloadTimesOutAfterMoreThanTenSeconds) {
 TEST_F(DownloadTest, AFinishDueWithATimeOutCountsAsFinished) {
     int results = 0;
     bool result = false;
-    ResLoader* loader = Download("held.txt", "/held.txt", &results, &result);
+    // An empty answer: no byte ever moves the progress, so the time-out is
+    // due in the very frames the finished download is handled.
+    ResLoader* loader = Download("empty.txt", "/held-empty.txt", &results, &result);
     gate.WaitForArrivals(1);
     m_Engine->AdvanceSeconds(10.9);
     gate.Open();
-    Engine::Http::WaitUntilIdle();  // the answer is in; the time-out is due in the same frames
+    Engine::Http::WaitUntilIdle();
     m_Engine->AdvanceSeconds(0.2);
+    ASSERT_TRUE(RunFramesUntil([&] { return results == 1; }));
+    EXPECT_TRUE(result);
+    EXPECT_TRUE(fs::exists(Local("empty.txt")));
+    EXPECT_EQ(log.Count("TimeOut"), 0);
+    loader->Recycle2Cache();
+}
+
+TEST_F(DownloadTest, ATimeOutStackedAfterAFinishDoesNotFailTheDownload) {
+    int results = 0;
+    bool result = false;
+    ResLoader* loader = Download("held.txt", "/held.txt", &results, &result);
+    gate.WaitForArrivals(1);
+    gate.Open();
+    Engine::Http::WaitUntilIdle();  // the body is in, not yet handed over
+    WWWDownloader::S()->PostEvent(DownloadEvent::Finish, "");
+    WWWDownloader::S()->PostEvent(DownloadEvent::Error, "TimeOut");
     ASSERT_TRUE(RunFramesUntil([&] { return results == 1; }));
     EXPECT_TRUE(result);
     EXPECT_EQ(ReadAll(Local("held.txt")), "held");
