@@ -119,6 +119,19 @@ TEST_F(WidgetsList, HundredItemsWithEightCellsRecycleWhileScrolling) {
     EXPECT_NEAR(cell->anchoredPosition().x, -100, 1e-3f); // left aligned in a 300 wide content
     EXPECT_GT(list->progress, 0.0f);
 
+    // Scrolling on makes no objects once the largest window exists.
+    size_t live = Engine::World::LiveObjectCount();
+    for (int y = 5000; y <= 9000; y += 37) ScrollTo(list, {0, static_cast<float>(y)});
+    EXPECT_EQ(Engine::World::LiveObjectCount(), live);
+    EXPECT_EQ(list->cellCount(), 8);
+
+    // A jump half way (vertical 0.5 of 9300 hidden units) shows the window at 4650.
+    rendered.clear();
+    list->Jump2Index(50);
+    EXPECT_NEAR(list->content->anchoredPosition().y, 4650, 1e-1f);
+    EXPECT_EQ(rendered, Range(46, 54));
+    ScrollTo(list, {0, 5000});
+
     rendered.clear();
     list->ForceUpdateList(); // shown indices are not rendered again
     EXPECT_TRUE(rendered.empty());
