@@ -9,6 +9,13 @@
 
 namespace Ostrel {
 
+void NetImageView::DeclareFields(Engine::FieldList<NetImageView>& f) {
+    f.Add("m_Image", &NetImageView::m_Image)
+        .Add("m_PrefixKey", &NetImageView::m_PrefixKey)
+        .Add("m_Url", &NetImageView::m_Url)
+        .Add("m_HideWhenLoading", &NetImageView::m_HideWhenLoading);
+}
+
 void NetImageView::Awake() {
     if (!m_Image) m_Image = gameObject()->GetComponent<Engine::RawImage>();
     RequestImage();
@@ -76,3 +83,4 @@ void NetImageView::OnResLoadFinish(bool result, IRes* res) {
 } // namespace Ostrel
 
 ENGINE_REGISTER_COMPONENT(Ostrel::NetImageView)
+ENGINE_REGISTER_FIELDS(Ostrel::NetImageView)

@@ -15,12 +15,16 @@
 #include "framework/resources/ResDefine.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
+#include "platform/engine/serialize/Fields.h"
 #include "platform/ui/Image.h"
 
 namespace Ostrel {
 
 class NetImageView : public Engine::Component {
 public:
+    // Template fields: "m_Image", "m_PrefixKey", "m_Url", "m_HideWhenLoading".
+    static void DeclareFields(Engine::FieldList<NetImageView>& f);
+
     const std::string& imageUrl() const { return m_Url; }
     void imageUrl(const std::string& value);
     const std::string& prefixKey() const { return m_PrefixKey; }

@@ -41,6 +41,14 @@ void TranslateAllBelowRoot() {
 
 } // namespace
 
+void AutoTranslation::DeclareFields(Engine::FieldList<AutoTranslation>& f) {
+    f.Add("m_Key", &AutoTranslation::m_Key).Add("m_Text", &AutoTranslation::m_Text).Add("m_Type", &AutoTranslation::m_Type);
+}
+
+void AutoTranslationImg::DeclareFields(Engine::FieldList<AutoTranslationImg>& f) {
+    f.Add("m_Key", &AutoTranslationImg::m_Key).Add("m_Img", &AutoTranslationImg::m_Img).Add("m_Atlas", &AutoTranslationImg::m_AtlasRef);
+}
+
 void AutoTranslation::SetUIRootProvider(UIRootProvider provider) { Provider() = std::move(provider); }
 
 Engine::Transform* AutoTranslation::uiRoot() { return Provider() ? Provider()() : nullptr; }
@@ -119,8 +127,9 @@ void AutoTranslationImg::Translate() {
         return;
     }
     const std::string name = TranslatedText(m_Key, m_Value);
-    if (!m_Atlas) return;
-    if (auto sprite = m_Atlas->Find(name)) {
+    const std::shared_ptr<Engine::SpriteSet> atlas = m_Atlas ? m_Atlas : m_AtlasRef.Get();
+    if (!atlas) return;
+    if (auto sprite = atlas->Find(name)) {
         image->sprite(sprite);
         image->SetNativeSize();
     }
@@ -132,3 +141,5 @@ void AutoTranslationImg::ReTranslationAll() { TranslateAllBelowRoot<AutoTranslat
 
 ENGINE_REGISTER_COMPONENT(Ostrel::AutoTranslation)
 ENGINE_REGISTER_COMPONENT(Ostrel::AutoTranslationImg)
+ENGINE_REGISTER_FIELDS(Ostrel::AutoTranslation)
+ENGINE_REGISTER_FIELDS(Ostrel::AutoTranslationImg)

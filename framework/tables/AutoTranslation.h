@@ -19,6 +19,7 @@
 #include "platform/assets/Sprite.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
+#include "platform/engine/serialize/Fields.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -28,6 +29,8 @@ class AutoTranslation : public Engine::Component {
 public:
     enum class TransTxtPostType : int { None = 0, ToUpper = 1, ToLower = 2, Capital1st = 3, Capital1stAny = 4 };
     using UIRootProvider = std::function<Engine::Transform*()>;
+    // Template fields: "m_Key", "m_Text", "m_Type".
+    static void DeclareFields(Engine::FieldList<AutoTranslation>& f);
 
     const std::string& sKey() const { return m_Key; }
     void SetKey(const std::string& key);
@@ -56,8 +59,16 @@ private:
     std::optional<Args> m_Value;
 };
 
+ENGINE_ENUM_NAMES(AutoTranslation::TransTxtPostType, {AutoTranslation::TransTxtPostType::None, "None"},
+                  {AutoTranslation::TransTxtPostType::ToUpper, "ToUpper"}, {AutoTranslation::TransTxtPostType::ToLower, "ToLower"},
+                  {AutoTranslation::TransTxtPostType::Capital1st, "Capital1st"},
+                  {AutoTranslation::TransTxtPostType::Capital1stAny, "Capital1stAny"})
+
 class AutoTranslationImg : public Engine::Component {
 public:
+    // Template fields: "m_Key", "m_Img", "m_Atlas" (a sprite set by resource path).
+    static void DeclareFields(Engine::FieldList<AutoTranslationImg>& f);
+
     const std::string& sKey() const { return m_Key; }
     void SetKey(const std::string& key);
     void SetKeyValue(const std::string& key, const Args& values);
@@ -72,7 +83,8 @@ protected:
     void Awake() override;
 
 private:
-    std::shared_ptr<Engine::SpriteSet> m_Atlas;
+    std::shared_ptr<Engine::SpriteSet> m_Atlas;  // set at run time; else m_AtlasRef
+    Engine::AssetRef<Engine::SpriteSet> m_AtlasRef;
     std::string m_Key;
     Engine::Handle<Engine::Image> m_Img;
     std::optional<Args> m_Value;

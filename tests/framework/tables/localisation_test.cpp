@@ -216,6 +216,23 @@ TEST_F(LocalisationTest, TextsTranslateAtCreationAndOnReTranslationBelowTheInjec
     AutoTranslation::SetUIRootProvider({});
 }
 
+TEST_F(LocalisationTest, AClonedTextTranslatesItsOwnCopy) {
+    TDLanguageTable::Parse(ToBytes(kHeader + "Title\tplay\n"));
+    auto* tpl = Engine::GameObject::Create("Tpl");
+    auto* label = Engine::GameObject::Create("Label", tpl->transform());
+    auto* tplText = label->AddComponent<Engine::Text>();
+    auto* t = tpl->AddComponent<AutoTranslation>();
+    t->text(tplText);  // the text on a child, a declared reference
+    t->type(AutoTranslation::TransTxtPostType::ToUpper);
+    t->SetKey("Title");
+    tplText->text("changed");
+    Engine::GameObject* copy = Engine::Object::Instantiate(tpl);
+    auto* copyText = copy->transform()->GetChild(0)->gameObject()->GetComponent<Engine::Text>();
+    EXPECT_EQ(copyText->text(), "PLAY");
+    EXPECT_EQ(tplText->text(), "changed");
+    EXPECT_EQ(copy->GetComponent<AutoTranslation>()->sKey(), "Title");
+}
+
 TEST_F(LocalisationTest, ImagesPickTheSpriteNamedByTheirText) {
     TDLanguageTable::Parse(ToBytes(kHeader + "Flag\tflag_{0}\nMissing\tnone\n"));
     auto texture = std::make_shared<Engine::Texture2D>(16, 8, Engine::TextureFormat::RGBA32, false, "flags");
