@@ -282,6 +282,7 @@ void AudioMgr::maxPlaySoundCount(int value) {
 
 int AudioMgr::PlayBg(const std::string& name, bool loop, Run<int> callBack, int customEventID) {
     if (!m_MainUnit) return -1;
+    if (name.empty()) return m_MainUnit->id();  // nothing changes
     m_MainUnit->SetAudio(gameObject(), name, loop, m_IsMusicEnable);
     m_MainUnit->SetOnFinishListener(std::move(callBack));
     m_MainUnit->customEventID(customEventID);

@@ -134,6 +134,8 @@ TEST_F(AudioMgrTest, SwitchesArePersistedAndReachPooledSourcesButNotTheMusic) {
     EXPECT_EQ(mgr->PlayBg(m_Music, true, Ostrel::Run<int>(), 7), bg) << "the same track is not restarted";
     EXPECT_EQ(device.Count(AudioEventKind::Play, "theme.wav"), 1);
     EXPECT_EQ(mgr->GetBGID(), bg);
+    EXPECT_EQ(mgr->PlayBg("", false, Ostrel::Run<int>(), -1), bg);
+    EXPECT_EQ(mgr->mainUnit()->customEventID(), 7) << "an empty name changes nothing";
     EXPECT_GT(sfx, bg);
 
     mgr->isSoundEnable(false);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "framework/foundation/EventSystem.h"
 #include "framework/foundation/FileMgr.h"
 #include "framework/foundation/FilePath.h"
+#include "framework/foundation/AbstractModuleMgr.h"
+#include "framework/tables/AbstractTableModule.h"
 #include "framework/tables/AutoTranslation.h"
 #include "framework/tables/CloudTextService.h"
 #include "framework/tables/DateFormatHelper.h"
@@ -169,6 +172,42 @@ TEST_F(LocalisationTest, TheShippedLanguageFilesReadCleanlyAndShareTheirKeys) {
     for (const auto& row : TDLanguageTable::dataList()) baseKeys.push_back(row->id());
     EXPECT_EQ(baseKeys, frenchKeys);
     EXPECT_EQ(TDLanguageTable::Get("UI_Exit_Confirm").find('\n') != std::string::npos, true);
+}
+
+class LanguageTableModule : public AbstractTableModule {
+protected:
+    void InitPreLoadTableMetaData() override { TableConfig::preLoadTableArray({TDLanguageTable::GetLanguageMetaData()}); }
+    std::optional<TDTableMetaData> GetLanguageMetaData() override { return TDLanguageTable::GetLanguageMetaData(); }
+};
+class LanguageRoot : public AbstractModuleMgr {};
+
+TEST_F(LocalisationTest, ALanguageSwitchRereadsTheTableAndRetranslates) {
+    I18Mgr::S().SetLang("fr");
+    auto* root = Engine::GameObject::Create("[Game]/GameMgr")->AddComponent<LanguageRoot>();
+    auto* module = root->AddCom<LanguageTableModule>();
+    auto runUntil = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 100000 && !done(); ++i) {
+            engine.RunFrames(1);
+            std::this_thread::yield();
+        }
+        return done();
+    };
+    ASSERT_TRUE(runUntil([&] { return module->isTableLoadFinish(); }));
+    EXPECT_EQ(TDLanguageTable::Get("UI_Settings"), "Réglages");
+    auto* go = Engine::GameObject::Create("Settings");
+    auto* text = go->AddComponent<Engine::Text>();
+    go->AddComponent<AutoTranslation>()->SetKey("UI_Settings");
+    EXPECT_EQ(text->text(), "Réglages");
+
+    int finished = 0;
+    OnEvent listener([&](int, const Args&) { ++finished; });
+    EventSystem::S().Register(EngineEventID::OnLanguageTableSwitchFinish, listener);
+    I18Mgr::S().SetLang("pt");  // no Portuguese file: the base one
+    EventSystem::S().Send(EngineEventID::OnLanguageChange);
+    ASSERT_TRUE(runUntil([&] { return finished == 1; }));
+    EXPECT_EQ(text->text(), "Settings");
+    EventSystem::S().UnRegister(EngineEventID::OnLanguageTableSwitchFinish, listener);
+    TableConfig::preLoadTableArray({});
 }
 
 TEST(AutoTranslationPost, CaseRulesAndEmptyText) {
