@@ -335,5 +335,27 @@ TEST_F(ResLoaderTest, HolderKeepsShadersByNameAndTheFirstOfANameStays) {
     EXPECT_EQ(log.Count("Res Name Is Null."), 1);
 }
 
+TEST_F(ResLoaderTest, FactoryByTypeCodeAndRefusedRegistrations) {
+    LogCapture log;
+    struct Case {
+        short code;
+        bool made;
+    } cases[] = {{eResType::kInternal, true}, {eResType::kAssetBundle, true}, {7, false}, {-1, false}};
+    for (const Case& c : cases) {
+        IRes* res = ResFactory::Create("Resources/Texts/Hello", c.code);
+        EXPECT_EQ(res != nullptr, c.made) << c.code;
+        if (res != nullptr) res->Recycle2Cache();
+    }
+    EXPECT_EQ(log.Count("Invalid assetType :7"), 1);
+    ResFactory::RegisterResCreate("", ResFactory::ResCreator(&FakeRes::Allocate));
+    ResFactory::RegisterResCreate("Nothing:", nullptr);
+    ResFactory::RegisterResCreateWarp(nullptr);
+    EXPECT_EQ(log.Count("Register InValid Creator."), 2);
+    EXPECT_EQ(log.Count("Register InValid Wrap."), 1);
+    std::vector<std::string> keys = ResFactory::registeredKeys();
+    ASSERT_GE(keys.size(), 2u);
+    EXPECT_EQ(keys.front(), "Resources/"); // the default order starts with the built-in kind
+}
+
 } // namespace
 } // namespace Ostrel::testing
