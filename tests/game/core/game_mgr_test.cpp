@@ -1,0 +1,91 @@
+#include "game/core/GameMgr.h"
+
+#include <gtest/gtest.h>
+
+#include "framework/ui/UIData.h"
+#include "framework/ui/UIMgr.h"
+#include "game/core/LogoPanel.h"
+#include "game/core/StartProcessModule.h"
+#include "game/core/UIID.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
+#include "tests/game/core/game_test_support.h"
+
+namespace Corbell::Game {
+namespace {
+
+using testing::GameLogCapture;
+using testing::GameStartScope;
+
+class GameMgrTest : public ::testing::Test {
+protected:
+    GameStartScope scope;
+    GameLogCapture log;
+};
+
+TEST_F(GameMgrTest, FirstUseMakesOneRootOnItsPathAndAsksForTheLogoInsideTheCall) {
+    GameMgr* root = GameMgr::S();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(GameMgr::S(), root);
+    EXPECT_EQ(Engine::Object::FindObjectsOfType<GameMgr>().size(), 1u);
+    EXPECT_EQ(Engine::GameObject::Find("[Game]/GameMgr"), root->gameObject());
+    ASSERT_NE(Ostrel::UIDataTable::Get(UIID::LogoPanel), nullptr);
+
+    scope.RunFrames(1);  // the logo's open hook
+    auto* logo = dynamic_cast<LogoPanel*>(Ostrel::UIMgr::S()->FindPanel(UIID::LogoPanel));
+    ASSERT_NE(logo, nullptr);
+    EXPECT_TRUE(logo->hasListener());
+    // The start hook has added the start process, whose first node began.
+    EXPECT_NE(root->GetCom<StartProcessModule>(), nullptr);
+    EXPECT_EQ(log.Count("ExecuteNode:InitEnvironmentNode"), 1);
+}
+
+TEST_F(GameMgrTest, ARootAlreadyInTheSceneIsTheOneUsed) {
+    auto* placed = Engine::GameObject::Create("Root")->AddComponent<GameMgr>();
+    EXPECT_EQ(GameMgr::S(), placed);
+    EXPECT_EQ(Engine::GameObject::Find("[Game]/GameMgr"), nullptr);
+}
+
+TEST_F(GameMgrTest, InitLogsAndSendsNoAnalyticsEventYet) {
+    GameMgr::S()->InitGameMgr();
+    EXPECT_EQ(log.Count("Init[GameMgr]"), 1);
+    EXPECT_EQ(log.Count("new_device"), 0);
+}
+
+TEST_F(GameMgrTest, GameplayWaitsForTheSecondConditionWhenTheProcessEndsFirst) {
+    GameMgr* root = GameMgr::S();
+    scope.RunFrames(1);
+    ASSERT_NE(Ostrel::UIMgr::S()->FindPanel(UIID::LogoPanel), nullptr);
+
+    root->OnStartProcessFinish();
+    EXPECT_EQ(log.Count("Start process finished"), 1);
+    EXPECT_EQ(root->gameplayInitSchedule(), 1);
+    EXPECT_EQ(log.Count("Gameplay is not built yet"), 0);
+    EXPECT_NE(Ostrel::UIMgr::S()->FindPanel(UIID::LogoPanel), nullptr);
+
+    root->OnLogoPanelFinish();
+    EXPECT_EQ(root->gameplayInitSchedule(), 2);
+    EXPECT_EQ(log.Count("Gameplay is not built yet"), 1);
+    scope.RunFrames(1);
+    EXPECT_EQ(Ostrel::UIMgr::S()->FindPanel(UIID::LogoPanel), nullptr);
+}
+
+TEST_F(GameMgrTest, GameplayWaitsForTheSecondConditionWhenTheLogoEndsFirst) {
+    GameMgr* root = GameMgr::S();
+    root->OnLogoPanelFinish();
+    EXPECT_EQ(root->gameplayInitSchedule(), 1);
+    EXPECT_EQ(log.Count("Gameplay is not built yet"), 0);
+    root->OnStartProcessFinish();
+    EXPECT_EQ(root->gameplayInitSchedule(), 2);
+    EXPECT_EQ(log.Count("Gameplay is not built yet"), 1);
+}
+
+TEST_F(GameMgrTest, NoRootIsMadeOnceQuittingHasBegun) {
+    Ostrel::MonoSingleton::isApplicationQuit(true);
+    EXPECT_EQ(GameMgr::S(), nullptr);
+    EXPECT_EQ(Engine::Object::FindObjectsOfType<GameMgr>().size(), 0u);
+    Ostrel::MonoSingleton::isApplicationQuit(false);
+}
+
+} // namespace
+} // namespace Corbell::Game

@@ -1,0 +1,135 @@
+// The game's start-up road, headless on the simulated clock: the first
+// scene's loader, the application manager, the root actor with the logo and
+// the start process, up to where gameplay would begin.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/ui/UIMgr.h"
+#include "game/core/ABTestModule.h"
+#include "game/core/CommonResModule.h"
+#include "game/core/GameMgr.h"
+#include "game/core/LogoPanel.h"
+#include "game/core/StartProcessModule.h"
+#include "game/core/TableModule.h"
+#include "game/core/UIDataModule.h"
+#include "game/core/UIID.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/LogSink.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/scenes/SceneLoader.h"
+#include "tests/game/core/game_test_support.h"
+
+namespace Corbell::Game {
+namespace {
+
+using testing::GameLogCapture;
+using testing::GameStartScope;
+
+LogoPanel* FindLogo() {
+    Ostrel::UIMgr* ui = Ostrel::UIMgr::Existing();
+    return ui ? dynamic_cast<LogoPanel*>(ui->FindPanel(UIID::LogoPanel)) : nullptr;
+}
+
+class StartUpTest : public ::testing::Test {
+protected:
+    // One frame, then what the frame showed of the logo.
+    void Step() {
+        scope.RunFrames(1);
+        ++frame;
+        std::this_thread::yield();
+        const double now = Engine::Time::realtimeSinceStartup();
+        LogoPanel* logo = FindLogo();
+        if (logo != nullptr && logoOpenedAt < 0) logoOpenedAt = now;
+        if (logo == nullptr && logoOpenedAt >= 0 && logoClosedAt < 0) logoClosedAt = now;
+        if (processFinishedAt < 0 && log.Count("Start process finished") > 0) processFinishedAt = now;
+        // The root's gate counts the logo's report and the process's end.
+        auto* root = Engine::Object::FindObjectOfType<GameMgr>();
+        const int gate = root ? root->gameplayInitSchedule() : 0;
+        if (logoReportedAt < 0 && gate > (processFinishedAt >= 0 ? 1 : 0)) logoReportedAt = now;
+        if (gameplayAt < 0 && log.Count("Gameplay is not built yet") > 0) gameplayAt = now;
+    }
+
+    GameStartScope scope;
+    GameLogCapture log;
+    int frame = 0;
+    double logoOpenedAt = -1;
+    double logoReportedAt = -1;
+    double logoClosedAt = -1;
+    double processFinishedAt = -1;
+    double gameplayAt = -1;
+};
+
+TEST_F(StartUpTest, FirstSceneRunsTheStartSequenceShowsTheLogoForItsTimeAndStopsBeforeGameplay) {
+    ASSERT_TRUE(Engine::SceneLoader::LoadFirstScene().IsValid());
+    // The loader's creation hook has brought up the application manager.
+    EXPECT_EQ(log.Count("Init[ApplicationMgr]"), 1);
+    EXPECT_EQ(log.Count("Init[GameMgr]"), 0);  // the sequence waits for the manager's start hook
+
+    while (frame < GameStartScope::kMaxFrames && (gameplayAt < 0 || logoClosedAt < 0)) Step();
+    ASSERT_GE(gameplayAt, 0) << "gameplay point never reached";
+
+    // The start sequence in its order (other lines interleave).
+    const std::vector<std::string> order = {"Init[ApplicationMgr]",
+                                            "Init[I18Mgr]",
+                                            "Init[GameMgr]",
+                                            "ExecuteNode:InitEnvironmentNode",
+                                            "Init[ResMgr]",
+                                            "Init[AppConfig]",
+                                            "ExecuteNode:LoadTableNode",
+                                            "Load table finished",
+                                            "ExecuteNode:InitModuleNode",
+                                            "ExecuteNode:LoginNode",
+                                            "ExecuteNode:ABTestNode",
+                                            "AB test module load finish : True",
+                                            "#BaseStartProcess: OnAllExecuteNodeEnd",
+                                            "Start process finished",
+                                            "Gameplay is not built yet"};
+    int at = -1;
+    for (const std::string& line : order) {
+        const int next = log.IndexOf(line, at + 1);
+        EXPECT_GT(next, at) << line << " out of order";
+        EXPECT_EQ(log.Count(line), 1) << line;
+        if (next > at) at = next;
+    }
+    EXPECT_EQ(log.StartingWith("ExecuteNode:").size(), 5u);
+    EXPECT_EQ(log.Count("Parse Success TD"), 10);
+
+    // The logo: open from the root's creation, reporting after its show time
+    // in real time (the timer runs on the frame after it is due).
+    ASSERT_GE(logoOpenedAt, 0);
+    ASSERT_GE(logoReportedAt, 0);
+    EXPECT_LE(logoOpenedAt, 2.5 / 60.0);
+    EXPECT_GE(logoReportedAt - logoOpenedAt, 1.0 - 1e-6);
+    EXPECT_LE(logoReportedAt - logoOpenedAt, 1.0 + 2.5 / 60.0);
+    // Gameplay comes with the later of the two conditions, and the logo
+    // closes there.
+    EXPECT_DOUBLE_EQ(gameplayAt, std::max(logoReportedAt, processFinishedAt));
+    EXPECT_DOUBLE_EQ(logoClosedAt, gameplayAt);
+
+    // What the road leaves behind.
+    EXPECT_EQ(Engine::GameObject::Find("AppLoader"), nullptr);
+    EXPECT_NE(Engine::GameObject::Find("[App]/ApplicationMgr"), nullptr);
+    GameMgr* root = GameMgr::S();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(Engine::GameObject::Find("[Game]/GameMgr"), root->gameObject());
+    EXPECT_EQ(root->GetCom<StartProcessModule>(), nullptr);
+    EXPECT_NE(root->GetCom<TableModule>(), nullptr);
+    EXPECT_NE(root->GetCom<UIDataModule>(), nullptr);
+    EXPECT_NE(root->GetCom<CommonResModule>(), nullptr);
+    EXPECT_NE(root->GetCom<ABTestModule>(), nullptr);
+    EXPECT_EQ(root->gameplayInitSchedule(), 2);
+
+    // It keeps running quietly, with nothing more to start.
+    for (int i = 0; i < 120; ++i) Step();
+    EXPECT_EQ(log.Count("Gameplay is not built yet"), 1);
+    EXPECT_EQ(FindLogo(), nullptr);
+    EXPECT_EQ(log.OfType(Engine::LogType::Error), std::vector<std::string>{});
+    EXPECT_EQ(log.OfType(Engine::LogType::Exception), std::vector<std::string>{});
+}
+
+} // namespace
+} // namespace Corbell::Game
