@@ -18,10 +18,7 @@
 #include "framework/ui/AbstractPanel.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/serialize/Fields.h"
-
-namespace Engine {
-class Image;
-}
+#include "platform/ui/Image.h"
 
 namespace Corbell::Game {
 
