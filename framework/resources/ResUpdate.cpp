@@ -133,7 +133,10 @@ void ResUpdateRecord::Delete() {
 
 // --- ResPackageHandler ---------------------------------------------------------------------------
 
-ResPackageHandler::~ResPackageHandler() { ClearLoader(); }
+ResPackageHandler::~ResPackageHandler() {
+    *m_Alive = false;
+    ClearLoader();
+}
 
 std::string ResPackageHandler::AssetName2ResName(const std::string& assetName) { return fmt::format("HotUpdateRes:{0}", assetName); }
 
@@ -348,9 +351,10 @@ void ResPackageHandler::UnZipPackage(Listener callback) {
     if (zip == nullptr) return;
     const std::string archive = FilePath::persistentDownloadCachePath() + m_Package.relativeLocalParentFolder() + m_Package.zipFileName();
     const std::string target = FilePath::persistentDataPath4Res() + m_Package.relativeLocalParentFolder();
-    zip->UnZip(archive, target, Run<bool, const std::string&>([this, callback](bool ok, const std::string& error) {
+    std::shared_ptr<bool> alive = m_Alive;
+    zip->UnZip(archive, target, Run<bool, const std::string&>([this, alive, callback](bool ok, const std::string& error) {
         if (!ok) Log::e("UnZip Package Failed:" + error);
-        if (callback) callback(this);
+        if (*alive && callback) callback(this);
     }));
 }
 

@@ -158,6 +158,8 @@ private:
     int m_AlreadyUpdateFileCount = 0;
     int m_Pass = 0;
     bool m_RefusedPath = false;
+    // Lets an extraction that ends after this handler went tell nobody.
+    std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
     bool m_CheckResult = false;
 };
 

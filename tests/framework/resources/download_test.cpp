@@ -287,6 +287,28 @@ TEST_F(PackageUpdateTest, NamesLeavingTheBundleFolderAndBlackListedBundlesAreNot
     EXPECT_EQ(ReadAll(ResFolder() / "ab" / "main" / "a.bundle"), "bundle a");
 }
 
+TEST_F(PackageUpdateTest, AWholePackageArchiveIsDownloadedAndExtractedIntoTheBundleFolder) {
+    const fs::path zip = persistent() / "pack.zip";
+    ArchiveTest::WriteRawZip(zip, {{"main/a.bundle", "bundle a"}, {"main/asset_bindle_config.bin", "list"}});
+    const std::string bytes = ReadAll(zip);
+    server.Get("/zips/main.zip", [bytes](const LocalHttpServer::Request&, LocalHttpServer::Response& res) { res.body = bytes; });
+    ResUpdateConfig::ZIP_WEB_URL() = server.Url("/zips/");
+    ResPackageHandler handler(ResPackage("main", "ab/"));
+    EXPECT_EQ(handler.package().zipUrl(), server.Url("/zips/main.zip"));
+    int downloaded = 0, extracted = 0;
+    handler.DownloadPackage(ResPackageHandler::Listener([&](ResPackageHandler*) { ++downloaded; }));
+    ASSERT_TRUE(RunFramesUntil([&] { return downloaded == 1; }, 50));
+    EXPECT_EQ(ReadAll(fs::path(FilePath::persistentDownloadCachePath()) / "ab" / "main.zip"), bytes);
+    handler.UnZipPackage(ResPackageHandler::Listener([&](ResPackageHandler*) { ++extracted; }));
+    for (int i = 0; i < 200000 && extracted == 0; ++i) {
+        std::this_thread::yield();
+        RunFrames(1);
+    }
+    ASSERT_EQ(extracted, 1);
+    EXPECT_EQ(ReadAll(ResFolder() / "ab" / "main" / "a.bundle"), "bundle a");
+    ResUpdateConfig::ZIP_WEB_URL().clear();
+}
+
 TEST_F(PackageUpdateTest, NothingNewMeansNoUpdateAndABrokenListChangesNothing) {
     Publish();
     for (const auto& [name, content] : m_Listed)
