@@ -9,6 +9,7 @@
 #include "framework/ui/widgets/USimpleDiffSizeListView.h"
 #include "framework/ui/widgets/USimpleListView.h"
 #include "platform/engine/serialize/ObjectTree.h"
+#include "platform/input/InputScript.h"
 #include "platform/engine/testing/EngineTestScope.h"
 #include "tests/framework/foundation/log_capture.h"
 
@@ -325,4 +326,31 @@ TEST_F(WidgetsList, TemplateSetsTheDeclaredFieldsAndTheListWorksFromIt) {
     ASSERT_NE(c2, nullptr);
     EXPECT_NEAR(c2->anchoredPosition().x, 25 - 85 + 60 + 1, 1e-3f); // 3 columns: 170 wide
     EXPECT_NEAR(c2->anchoredPosition().y, 100 - 25 + 2, 1e-3f);
+}
+
+TEST_F(WidgetsList, TapsAndDragsThroughTheEventSystem) {
+    Engine::GameObject::Create("EventSystem")->AddComponent<Engine::UIEventSystem>();
+    canvas->gameObject()->AddComponent<Engine::GraphicRaycaster>();
+    auto* list = MakeList<Recording<UGridListView>>({330, 200}, {100, 50}, Layout::Vertical, {10, 10});
+    list->needMask = true; // its image makes the view a hit area
+    list->SetDataCount(30);
+    ASSERT_NE(list->GetComponent<Engine::Mask>(), nullptr);
+    auto centre = [](RectTransform* rt) {
+        auto c = rt->GetWorldCorners();
+        return Vector2{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+    };
+    Engine::InputScript::TapScreen(centre(list->GetCellRootByIndex(4)));
+    engine.RunFrames(Engine::InputScript::pendingFrames() + 1);
+    EXPECT_EQ(list->clicks, std::vector<int>{4});
+
+    rendered.clear();
+    Vector2 from = centre(RectTransform::Of(list));
+    Engine::InputScript::Drag(from, from + Vector2{0, 150}, 10);
+    engine.RunFrames(Engine::InputScript::pendingFrames() + 1);
+    float y = list->content->anchoredPosition().y;
+    EXPECT_GT(y, 100.0f);
+    EXPECT_EQ(list->GetStartIndex(), 3 * static_cast<int>(y / 60));
+    EXPECT_FALSE(rendered.empty());
+    EXPECT_EQ(list->clicks.size(), 1u); // a drag is no click
+    EXPECT_EQ(list->cellCount(), 18);
 }
