@@ -125,6 +125,9 @@ void ResMgr::OnDestroy() {
     std::vector<IRes*> all;
     all.swap(m_ResList);
     m_ResDictionary.clear();
+    // Loaders still handed out must forget these resources before they go,
+    // or releasing one later in the same teardown would touch freed memory.
+    ResLoader::ForgetAllActive();
     for (IRes* res : all) delete res;
 }
 

@@ -4,6 +4,7 @@
 
 #include "framework/foundation/MonoSingleton.h"
 #include "framework/resources/InternalRes.h"
+#include "framework/resources/ResMgr.h"
 #include "platform/assets/AudioClip.h"
 #include "tests/framework/resources/res_test_support.h"
 
@@ -57,6 +58,17 @@ TEST_F(ResLoaderTest, TwoLoadersShareOneResourceUntilBothRelease) {
     EXPECT_EQ(mgr().GetRes("Resources/Texts/Hello", false), nullptr);
     EXPECT_EQ(mgr().totalResCount(), 0);
     EXPECT_EQ(ResLoader::activeResLoaderCount(), baseline);
+}
+
+TEST_F(ResLoaderTest, LoaderReleasedAfterTheManagerWentDoesNotTouchFreedResources) {
+    ResLoader* loader = ResLoader::Allocate("late", nullptr);
+    ASSERT_NE(loader->LoadSync("Resources/Texts/Hello"), nullptr);
+    ResMgr* mgr = ResMgr::S();
+    ASSERT_NE(mgr, nullptr);
+    // The manager goes first (as in a teardown); the loader is released after.
+    Engine::Object::DestroyImmediate(mgr);
+    loader->Recycle2Cache(); // the sanitizer build catches a use after free here
+    SUCCEED();
 }
 
 TEST_F(ResLoaderTest, SameNameTwiceTakesOneReferenceAndReadyListenersRunInsideAdd2Load) {
