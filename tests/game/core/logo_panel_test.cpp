@@ -104,6 +104,8 @@ TEST_F(LogoPanelTest, TheWaitStillCallsBackAfterThePanelIsGone) {
     Ostrel::UIMgr::S()->ClosePanelAsUIID(UIID::LogoPanel);  // cache count 0: destroyed
     scope.RunFrames(2);
     EXPECT_EQ(Ostrel::UIMgr::S()->FindPanel(UIID::LogoPanel), nullptr);
+    // Its progress listener left with it.
+    Ostrel::EventSystem::S().Send(EventID::OnUpdateLoadProgress, MakeArgs(0.5f));
 
     scope.engine().AdvanceSeconds(1.2);
     EXPECT_EQ(finished, 1);
