@@ -11,6 +11,9 @@
 #include "game/core/UIDataModule.h"
 #include "game/core/UIID.h"
 #include "platform/engine/serialize/ObjectTree.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Transform.h"
 #include "platform/ui/Image.h"
 #include "tests/game/core/game_test_support.h"
 
@@ -53,6 +56,30 @@ TEST_F(LogoPanelTest, TemplateCarriesTheLogoWithAFillableBar) {
     EXPECT_FLOAT_EQ(logo->showTime(), 1.0f);
     ASSERT_NE(logo->progressBar(), nullptr);
     EXPECT_EQ(logo->progressBar()->type(), Engine::Image::Type::Filled);
+}
+
+TEST_F(LogoPanelTest, AClonedTemplateKeepsItsShowTimeAndPointsAtItsOwnBar) {
+    const char* text = R"({"objects": [{"name": "Logo", "components": [
+        {"class": "LogoPanel", "fields": {"m_ShowTime": 2.5, "m_ProgressBar": {"object": "Logo/Bar", "component": "Image"}}}],
+        "children": [{"name": "Bar", "components": [{"class": "RectTransform"}, {"class": "Image"}]}]}]})";
+    Engine::SerializeError error;
+    auto tree = Engine::ObjectTree::Parse(text, "logo.json", &error);
+    ASSERT_NE(tree, nullptr) << error.message;
+    Engine::GameObject* original = tree->Instantiate();
+    ASSERT_NE(original, nullptr);
+    auto* source = original->GetComponent<LogoPanel>();
+    ASSERT_NE(source, nullptr);
+    EXPECT_FLOAT_EQ(source->showTime(), 2.5f);
+
+    Engine::GameObject* clone = Engine::Object::Instantiate(original);
+    auto* copy = clone->GetComponent<LogoPanel>();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FLOAT_EQ(copy->showTime(), 2.5f);
+    ASSERT_NE(copy->progressBar(), nullptr);
+    EXPECT_NE(copy->progressBar(), source->progressBar());
+    EXPECT_EQ(copy->progressBar()->gameObject()->transform()->parent(), clone->transform());
+    EXPECT_FALSE(copy->hasListener());
+    EXPECT_EQ(copy->timeID(), 0);
 }
 
 TEST_F(LogoPanelTest, CallsBackOnceAfterItsShowTimeInRealTime) {
