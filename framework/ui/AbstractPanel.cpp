@@ -120,7 +120,6 @@ void SortingOrderObserver::OnSortingOrderUpdate() {
     m_RendererSortingOrder = canvas->sortingOrder() + m_OrderOffset;
 }
 
-void SortingOrderObserver::RemapReferences(const Engine::CloneMap& map) { Engine::RemapDeclaredReferences(*this, map); }
 
 } // namespace Ostrel
 

@@ -81,7 +81,6 @@ public:
     void hasRenderer(bool value) { m_HasRenderer = value; }
     int rendererSortingOrder() const { return m_RendererSortingOrder; }
 
-    void RemapReferences(const Engine::CloneMap& map) override;
 
 private:
     Engine::Handle<Engine::Canvas> m_TargetCanvas;

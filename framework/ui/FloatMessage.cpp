@@ -47,7 +47,6 @@ void FloatMessageItem::SetFloatMsg(const FloatMsg* msg, Engine::Vector2 /*size*/
     if (Engine::Text* text = m_Text.Get()) text->text(msg->message());
 }
 
-void FloatMessageItem::RemapReferences(const Engine::CloneMap& map) { Engine::RemapDeclaredReferences(*this, map); }
 
 // ---- panel ------------------------------------------------------------------------------
 
@@ -72,7 +71,6 @@ void FloatMessagePanel::DeclareFields(Engine::FieldList<FloatMessagePanel>& f) {
         .Add("m_SendOffsetTime", &FloatMessagePanel::m_SendOffsetTime);
 }
 
-void FloatMessagePanel::RemapReferences(const Engine::CloneMap& map) { Engine::RemapDeclaredReferences(*this, map); }
 
 int FloatMessagePanel::sortIndex() const { return UIRoot::FLOAT_PANEL_INDEX; }
 

@@ -50,7 +50,6 @@ class FloatMessageItem : public Engine::Component {
 public:
     static void DeclareFields(Engine::FieldList<FloatMessageItem>& f);
     void SetFloatMsg(const FloatMsg* msg, Engine::Vector2 size);
-    void RemapReferences(const Engine::CloneMap& map) override;
 
 private:
     Engine::Handle<Engine::Text> m_Text;
@@ -79,7 +78,6 @@ public:
     bool isInit() const { return m_IsInit; }
     SceneObjectPool* sceneObjectPool() const { return m_SceneObjectPool.get(); }
 
-    void RemapReferences(const Engine::CloneMap& map) override;
 
 protected:
     void BeforDestroy() override;

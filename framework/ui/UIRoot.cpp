@@ -21,7 +21,6 @@ void UIRoot::Setup(Engine::Transform* panelRoot, Engine::Transform* hideRoot, En
     m_RootCanvas = canvas;
 }
 
-void UIRoot::RemapReferences(const Engine::CloneMap& map) { Engine::RemapDeclaredReferences(*this, map); }
 
 int UIRoot::RequireNextPanelSortingOrder(PanelType panelType) {
     switch (panelType) {

@@ -47,7 +47,6 @@ public:
     int topPanelOrder() const { return m_TopPanelOrder; }
     Engine::Vector3 nextFreePos() const { return m_NextFreePos; }
 
-    void RemapReferences(const Engine::CloneMap& map) override;
 
 private:
     Engine::Handle<Engine::Transform> m_PanelRoot;

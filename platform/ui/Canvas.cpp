@@ -35,7 +35,6 @@ void Canvas::DeclareFields(FieldList<Canvas>& f) {
         .Add("referencePixelsPerUnit", &Canvas::m_ReferencePixelsPerUnit);
 }
 
-void Canvas::RemapReferences(const CloneMap& map) { RemapDeclaredReferences(*this, map); }
 
 void CanvasScaler::DeclareFields(FieldList<CanvasScaler>& f) {
     f.Add("uiScaleMode", &CanvasScaler::m_ScaleMode)

@@ -39,7 +39,6 @@ enum class RenderMode : int { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, Wor
 class Canvas : public Component {
 public:
     static void DeclareFields(FieldList<Canvas>& f);
-    void RemapReferences(const CloneMap& map) override;
     RenderMode renderMode() const { return m_RenderMode; }
     void renderMode(RenderMode m) { m_RenderMode = m; }
     Camera* worldCamera() const;

@@ -56,7 +56,6 @@ void ScrollRect::DeclareFields(FieldList<ScrollRect>& f) {
         .Add("scrollSensitivity", &ScrollRect::m_ScrollSensitivity);
 }
 
-void ScrollRect::RemapReferences(const CloneMap& map) { RemapDeclaredReferences(*this, map); }
 
 RectTransform* ScrollRect::viewRect() const {
     if (RectTransform* v = m_Viewport.Get()) return v;

@@ -34,7 +34,6 @@ public:
     // Fields: content, viewport, horizontal, vertical, movementType,
     // elasticity, inertia, decelerationRate, scrollSensitivity.
     static void DeclareFields(FieldList<ScrollRect>& f);
-    void RemapReferences(const CloneMap& map) override;
 
     RectTransform* content() const { return m_Content.Get(); }
     void content(RectTransform* rt) { m_Content = rt; m_HasNotified = false; UpdatePrevData(); }

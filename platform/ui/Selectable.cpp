@@ -18,7 +18,6 @@ void Selectable::DeclareFields(FieldList<Selectable>& f) {
         .Add("transition", &Selectable::m_Transition);
 }
 
-void Selectable::RemapReferences(const CloneMap& map) { RemapDeclaredReferences(*this, map); }
 
 void Selectable::Awake() {
     if (!m_TargetGraphic) m_TargetGraphic = gameObject()->GetComponent<Graphic>();

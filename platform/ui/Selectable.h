@@ -29,7 +29,6 @@ class Selectable : public Component,
 public:
     // Fields: interactable, targetGraphic, transition.
     static void DeclareFields(FieldList<Selectable>& f);
-    void RemapReferences(const CloneMap& map) override;
     enum class SelectionState : int { Normal = 0, Highlighted = 1, Pressed = 2, Selected = 3, Disabled = 4 };
     enum class Transition : int { None = 0, ColorTint = 1, SpriteSwap = 2, Animation = 3 };
 

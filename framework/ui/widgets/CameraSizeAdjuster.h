@@ -14,7 +14,6 @@ ENGINE_ENUM_NAMES(MatchMode, {MatchMode::Width, "Width"}, {MatchMode::Height, "H
 class CameraSizeAdjuster : public Engine::Component {
 public:
     static void DeclareFields(Engine::FieldList<CameraSizeAdjuster>& f);
-    void RemapReferences(const Engine::CloneMap& m) override { Engine::RemapDeclaredReferences(*this, m); }
 
     // Sets the camera's orthographic size for the current screen.
     void Adjust();
@@ -32,7 +31,6 @@ protected:
 class ProgressPositionSetter : public Engine::Component {
 public:
     static void DeclareFields(Engine::FieldList<ProgressPositionSetter>& f);
-    void RemapReferences(const Engine::CloneMap& m) override { Engine::RemapDeclaredReferences(*this, m); }
 
     float progress() const { return m_Progress; }
     // start + (end - start) x value, unclamped, as the target's local position.

@@ -13,7 +13,6 @@ namespace Ostrel {
 class CircleRotateAnim : public Engine::Component, public Engine::IPointerDownHandler {
 public:
     static void DeclareFields(Engine::FieldList<CircleRotateAnim>& f);
-    void RemapReferences(const Engine::CloneMap& m) override { Engine::RemapDeclaredReferences(*this, m); }
 
     void StartAction();
     void OnPointerDown(Engine::PointerEventData& e) override;

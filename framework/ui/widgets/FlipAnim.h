@@ -11,7 +11,6 @@ namespace Ostrel {
 class FlipAnim : public Engine::Component {
 public:
     static void DeclareFields(Engine::FieldList<FlipAnim>& f);
-    void RemapReferences(const Engine::CloneMap& m) override { Engine::RemapDeclaredReferences(*this, m); }
 
     // 0.3 s with the library's default easing.
     void FlipPage();

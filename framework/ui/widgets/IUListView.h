@@ -68,7 +68,6 @@ public:
     using CellRenderer = std::function<void(Engine::RectTransform* root, int index)>;
 
     static void DeclareFields(Engine::FieldList<IUListView>& f);
-    void RemapReferences(const Engine::CloneMap& m) override { Engine::RemapDeclaredReferences(*this, m); }
 
     void OnPointerClick(Engine::PointerEventData& e) override;
 

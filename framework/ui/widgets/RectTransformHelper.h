@@ -39,7 +39,6 @@ private:
 class SizeAdjuster : public Engine::Component {
 public:
     static void DeclareFields(Engine::FieldList<SizeAdjuster>& f);
-    void RemapReferences(const Engine::CloneMap& m) override { Engine::RemapDeclaredReferences(*this, m); }
 
     Engine::Handle<Engine::RectTransform> m_Target;
     Engine::Vector2 m_Offset;

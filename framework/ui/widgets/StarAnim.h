@@ -13,7 +13,6 @@ namespace Ostrel {
 class StarAnim : public Engine::Component {
 public:
     static void DeclareFields(Engine::FieldList<StarAnim>& f);
-    void RemapReferences(const Engine::CloneMap& m) override { Engine::RemapDeclaredReferences(*this, m); }
 
     // Each star: fade in over 0.2..0.5 s, out over 0.5..1 s, after 1 s.
     void ShowOnce();

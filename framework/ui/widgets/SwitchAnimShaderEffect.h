@@ -16,7 +16,6 @@ namespace Ostrel {
 class SwitchAnimShaderEffect : public Engine::Component {
 public:
     static void DeclareFields(Engine::FieldList<SwitchAnimShaderEffect>& f);
-    void RemapReferences(const Engine::CloneMap& m) override { Engine::RemapDeclaredReferences(*this, m); }
 
     void FadeIn(std::function<void()> onComplete);
     void FadeOut(std::function<void()> onComplete);

@@ -20,7 +20,6 @@ public:
     using TimeFormater = std::function<std::string(std::int64_t)>;
 
     static void DeclareFields(Engine::FieldList<TimeLabel>& f);
-    void RemapReferences(const Engine::CloneMap& m) override { Engine::RemapDeclaredReferences(*this, m); }
 
     // Steps the time by one second and shows it.
     void ShowTime();

@@ -16,7 +16,6 @@ namespace Ostrel {
 class ToggleExtend : public Engine::Component {
 public:
     static void DeclareFields(Engine::FieldList<ToggleExtend>& f);
-    void RemapReferences(const Engine::CloneMap& m) override { Engine::RemapDeclaredReferences(*this, m); }
 
     Engine::Handle<Engine::Toggle> m_Toggle;
     Engine::Handle<Engine::GameObject> m_EnableStateRoot;
@@ -35,7 +34,6 @@ private:
 class WaitItem : public Engine::Component {
 public:
     static void DeclareFields(Engine::FieldList<WaitItem>& f);
-    void RemapReferences(const Engine::CloneMap& m) override { Engine::RemapDeclaredReferences(*this, m); }
 
     Engine::Handle<Engine::Image> img;
     std::vector<Engine::AssetRef<Engine::Sprite>> spriteList;
