@@ -136,7 +136,11 @@ void TransitionPanel::LoadNextPanel() {
     m_NextPanelResLoader->Add2Load(data->fullPath());
     Engine::Handle<TransitionPanel> self(this);
     m_NextPanelResLoader->LoadAsync([self, run] {
-        if (TransitionPanel* panel = self.Get()) panel->OnNextPanelResLoadFinish(run);
+        TransitionPanel* panel = self.Get();
+        if (panel == nullptr) return;
+        panel->m_InLoaderCallback = true;
+        panel->OnNextPanelResLoadFinish(run);
+        if (self) self->m_InLoaderCallback = false;
     });
 }
 
@@ -158,8 +162,24 @@ void TransitionPanel::OnNextPanelResLoadFinish(std::uint64_t run) {
     if (m_Running && run == m_Run) Action()->OnNextPanelReady();
 }
 
-void TransitionPanel::OnNextPanelOpen(AbstractPanel* panel) {
+void TransitionPanel::ReleaseLoader() {
+    if (!m_NextPanelResLoader) return;
+    if (m_InLoaderCallback) m_FinishedLoader = std::move(m_NextPanelResLoader);
     m_NextPanelResLoader.reset();
+}
+
+void TransitionPanel::LateUpdate() {
+    if (!m_InLoaderCallback) m_FinishedLoader.reset();
+}
+
+void TransitionPanel::BeforDestroy() {
+    m_NextPanelResLoader.reset();
+    m_FinishedLoader.reset();
+    AbstractPanel::BeforDestroy();
+}
+
+void TransitionPanel::OnNextPanelOpen(AbstractPanel* panel) {
+    ReleaseLoader();
     m_NextPanel = panel;
     ITransitionAction* action = Action();
     if (action->transitionSameTime()) {
@@ -184,7 +204,7 @@ void TransitionPanel::OnClose() {
     if (m_Action) m_Action->OnTransitionDestroy();
     m_Action.reset();
     m_OpenParam.reset();
-    m_NextPanelResLoader.reset();
+    ReleaseLoader();
     m_NextPanel.Reset();
 }
 

@@ -137,15 +137,22 @@ public:
 protected:
     void OnPanelOpen(const Args& args) override;
     void OnClose() override;
+    void LateUpdate() override;
+    void BeforDestroy() override;
 
 private:
     ITransitionAction* Action();
+    // Forgets the loader. Inside the loader's own finish call it is kept
+    // aside and released after the frame's update, once that call is over.
+    void ReleaseLoader();
     void LoadNextPanel();
     void OnNextPanelResLoadFinish(std::uint64_t run);
     void OnNextPanelOpen(AbstractPanel* panel);
 
     std::shared_ptr<TransitionHelper::OpenParam> m_OpenParam;
     std::unique_ptr<ITransitionResLoader> m_NextPanelResLoader;
+    std::unique_ptr<ITransitionResLoader> m_FinishedLoader;
+    bool m_InLoaderCallback = false;
     std::shared_ptr<ITransitionAction> m_Action;  // null: the panel's own steps
     Engine::Handle<AbstractPanel> m_NextPanel;
     // Counts runs, so a load or open that reports after the run ended is ignored.

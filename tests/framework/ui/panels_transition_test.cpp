@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "framework/resources/ResLoader.h"
 #include "framework/ui/panels/Transition.h"
 #include "tests/framework/ui/panels_test_support.h"
 #include "tests/framework/ui/ui_test_support.h"
@@ -157,6 +158,20 @@ TEST_F(TransitionTest, FadeOutDelayWaitsBeforeUncovering) {
     EXPECT_NEAR(fade->fadeImage()->color().a, 1.0f, 0.02f);
     m_Engine.AdvanceSeconds(0.5);
     EXPECT_NEAR(fade->fadeImage()->color().a, 0.5f, 0.05f);
+}
+
+TEST_F(TransitionTest, ResourceLoaderPathToAnOpenPanelEndsAndGivesTheLoaderBack) {
+    TransitionPanel::SetLoaderFactory(nullptr);  // the resource layer's loader
+    RegisterTransition("TransitionPanel");
+    m_Mgr->OpenPanel(2);  // already open: its listener runs inside the loader's finish call
+    Frame();
+    const int loaders = ResLoader::activeResLoaderCount();
+    Start(2, true);
+    Frame(4);
+    EXPECT_EQ(Transition(), nullptr);
+    EXPECT_NE(Find(2), nullptr);
+    EXPECT_EQ(Find(1), nullptr);
+    EXPECT_EQ(ResLoader::activeResLoaderCount(), loaders);
 }
 
 // Records the order of the steps; each finishes when the test says so.
