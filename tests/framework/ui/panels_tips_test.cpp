@@ -88,6 +88,17 @@ TEST_F(TipsPanelTest, IgnoredWhileAnotherPanelLiesAbove) {
     EXPECT_EQ(Tip(), nullptr);
 }
 
+TEST_F(TipsPanelTest, IgnoredInAFrameTheManagerReSorted) {
+    Engine::InputScript::PointerDown(kOutside);
+    Frame();
+    // The manager updates before the tip panel: its pass in the release
+    // frame sends OnPanelUpdate first.
+    m_Mgr->SetPanelSortingOrderDirty();
+    Engine::InputScript::PointerUp(kOutside);
+    Frame(2);
+    EXPECT_NE(Tip(), nullptr);
+}
+
 TEST_F(TipsPanelTest, AListenerReplacesTheClose) {
     int taps = 0;
     Tip()->GetComponent<TipsPanel>()->SetOnClickEmptyListener(Ostrel::Run<>([&] { ++taps; }));
