@@ -26,6 +26,7 @@ TEST(PanelTemplates, EachCarriesItsPanelClassOnItsRoot) {
     EXPECT_TRUE(RootCarries<MaskPanel>("MaskPanel"));
     EXPECT_TRUE(RootCarries<ExitPanel>("ExitPanel"));
     EXPECT_TRUE(RootCarries<UIParticalPanel>("UIParticalPanel"));
+    EXPECT_TRUE(RootCarries<LuaPanel>("LuaPanel"));
     EXPECT_TRUE(RootCarries<ColorFadeTransition>("ColorFadeTransition"));
     EXPECT_TRUE(RootCarries<TransitionPanel>("TransitionPanel"));
 }

@@ -112,6 +112,27 @@ TEST_F(PopupMenuTest, AClickDuringTheMovesTurnsThemBackFromWhereTheyAre) {
     EXPECT_EQ(Child(2)->localPosition(), Engine::Vector3());
 }
 
+TEST(CustomPopopMeau, EveryChildIsAButtonAndTheFirstSitsFourUnitsOut) {
+    LogCapture log;
+    Engine::EngineTestScope engine;
+    Engine::GameObject* go = Build(R"({"objects": [{"name": "M", "components": [
+        {"class": "CustomPopopMeau", "fields": {"m_Direction": [1, 0, 0],
+          "m_ContextRoot": {"object": "M/Root", "component": "Transform"}}}],
+      "children": [{"name": "Root", "children": [)" + SubButton("B0") + "," + SubButton("B1") + R"(]}]}]})");
+    auto* menu = go->GetComponent<CustomPopopMeau>();
+    Engine::Transform* root = go->transform()->Find("Root");
+    EXPECT_EQ(menu->buttonCount(), 2);
+    EXPECT_EQ(menu->currentState(), PopupState::kPull);
+    menu->OnClickSelf();
+    engine.AdvanceSeconds(1.1);  // 204 units at 200 a second
+    EXPECT_EQ(root->GetChild(1)->localPosition(), (Engine::Vector3{104, 0, 0}));
+    EXPECT_EQ(root->GetChild(0)->localPosition(), (Engine::Vector3{204, 0, 0}));
+    menu->OnClickSelf();
+    engine.AdvanceSeconds(2);
+    EXPECT_FALSE(root->GetChild(0)->gameObject()->activeSelf());
+    EXPECT_EQ(root->GetChild(0)->localPosition(), Engine::Vector3());
+}
+
 TEST(PopupAction, StartsOpenAndIgnoresARepeatedState) {
     LogCapture log;
     Engine::EngineTestScope engine;
