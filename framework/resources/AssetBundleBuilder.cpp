@@ -35,7 +35,7 @@ std::vector<AssetBundleBuilder::Bundle> AssetBundleBuilder::SampleBundles() {
     ui.md5 = "packaged";
     ui.buildTime = kSampleBuildTime;
     ui.packaged = true;
-    for (const char* panel : {"FloatMessagePanel1", "MsgBoxPanel", "MaskPanel", "ColorFadeTransition"})
+    for (const char* panel : {"FloatMessagePanel1", "MsgBoxPanel", "MaskPanel", "ColorFadeTransition", "UIParticalPanel"})
         ui.assets.push_back({panel, std::string("UI/Panels/Common/") + panel, false});
     return {ui};
 }

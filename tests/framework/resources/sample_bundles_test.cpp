@@ -47,7 +47,7 @@ TEST(SampleBundles, ShippedListMatchesItsDescriptionAndLoadsThePanels) {
     auto bundle = Engine::AssetCast<AssetBundle>(loader->LoadSync("common/ui"));
     ASSERT_NE(bundle, nullptr);
     EXPECT_TRUE(bundle->isPackagedSource());
-    for (const char* name : {"FloatMessagePanel1", "MsgBoxPanel", "MaskPanel", "ColorFadeTransition"}) {
+    for (const char* name : {"FloatMessagePanel1", "MsgBoxPanel", "MaskPanel", "ColorFadeTransition", "UIParticalPanel"}) {
         SCOPED_TRACE(name);
         auto* res = dynamic_cast<AssetRes*>(ResMgr::S()->GetRes(name, true));
         ASSERT_NE(res, nullptr);
