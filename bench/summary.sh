@@ -5,7 +5,8 @@
 #   bench/summary.sh build-bench/bench [benchmark options...]
 #
 # The ratios are reported, never judged: a goal that is not met is printed as
-# such, and the script still succeeds. It fails only when a program fails.
+# such, and the script still succeeds. It fails when a program fails or a
+# benchmark reports an error (its own check of what it computed failed).
 set -euo pipefail
 dir=${1:?usage: summary.sh <folder of *_bench programs> [options]}
 shift
@@ -20,6 +21,8 @@ for b in "$dir"/*_bench; do
 done
 
 # name,iterations,real_time,cpu_time,time_unit,bytes_per_second,items_per_second,...
+errors=$(cat "$out"/*.csv 2>/dev/null | awk -F, '$1 ~ /^"BM_/ && $9 == "true" { gsub(/"/, "", $1); print "  " $1 ": " $10 }')
+
 cat "$out"/*.csv 2>/dev/null | awk -F, '
   function ns(t, u) { return u == "ms" ? t * 1e6 : (u == "us" ? t * 1e3 : (u == "s" ? t * 1e9 : t)) }
   $1 ~ /^"BM_/ {
@@ -56,3 +59,10 @@ cat "$out"/*.csv 2>/dev/null | awk -F, '
       if (have("BM_Startup_EmptyProcess")) printf "  %-52s %7.2f ms\n", "  of which starting an empty process", t["BM_Startup_EmptyProcess"] / 1e6
     }
   }'
+
+if [ -n "$errors" ]; then
+  echo ""
+  echo "Benchmarks that reported an error:"
+  echo "$errors"
+  exit 1
+fi
