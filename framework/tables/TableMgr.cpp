@@ -17,7 +17,13 @@ std::unique_ptr<TableReadThreadWork> TableMgr::CreateTableReadJobs(const std::ve
 Engine::Routine TableMgr::PreReadAll(Run<> onLoadFinish) {
     auto job = CreateTableReadJobs(&TableConfig::preLoadTableArray(), nullptr);
     job->Start();
-    while (!job->IsDone()) co_await Engine::NextFrame{};
+    // The done flag is polled once a frame, starting with the next one: a
+    // worker that happens to finish at once must not make the load finish
+    // inside the call that started it on one run and a frame later on another.
+    if (job->readMaxCount() > 0) {
+        do co_await Engine::NextFrame{};
+        while (!job->IsDone());
+    }
     job->Commit();
     if (onLoadFinish) onLoadFinish();
     co_await Engine::NextFrame{};
@@ -32,10 +38,13 @@ Engine::Routine TableMgr::ReadAll(std::vector<TDTableMetaData> dataArray, Run<> 
     m_IsLoading = true;
     auto job = CreateTableReadJobs(&dataArray, nullptr);
     job->Start();
-    while (!job->IsDone()) {
-        const int max = job->readMaxCount();
-        m_TableReadProgress = max > 0 ? static_cast<float>(job->finishedCount()) / static_cast<float>(max) : 0.0f;
-        co_await Engine::NextFrame{};
+    // Polled once a frame from the next one on (see PreReadAll).
+    if (job->readMaxCount() > 0) {
+        do {
+            const int max = job->readMaxCount();
+            m_TableReadProgress = static_cast<float>(job->finishedCount()) / static_cast<float>(max);
+            co_await Engine::NextFrame{};
+        } while (!job->IsDone());
     }
     m_IsLoading = false;
     job->Commit();
