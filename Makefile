@@ -63,9 +63,7 @@ fuzz: deps $(BUILD_FUZZ)/build.ninja
 TSAN_PROGRAMS ?= framework_foundation_tests framework_tables_tests platform_engine_tests \
                  platform_prefs_tests platform_archive_tests platform_net_tests \
                  framework_resources_tests framework_services_tests
-# Both races are in the tests themselves: a vector<bool> written bit by bit
-# from eight threads, and a plain int counted up by the local server's threads.
-TSAN_KNOWN    ?= TSingleton.RacingThreadsShareOneInstanceAndNeverSeeAnUnfinishedHook|HttpTest.TransportFailuresAreRetriedABoundedNumberOfTimes
+TSAN_KNOWN    ?= NONE_KNOWN
 
 $(BUILD_TSAN)/build.ninja: | deps
 	cmake -S . -B $(BUILD_TSAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORBELL_BENCH=OFF \

@@ -1,5 +1,7 @@
 #include "framework/foundation/ItemPair.h"
 
+#include "framework/foundation/SerializeHelper.h"
+
 namespace Ostrel {
 
 const std::unordered_map<int, ItemPair*>& ItemPairHandler::GetItemMap() {
@@ -49,8 +51,8 @@ ItemPair* ItemPairHandler::AddItemPair(int itemID) {
 void to_json(nlohmann::ordered_json& j, const ItemPair& p) { j = nlohmann::ordered_json{{"a", p.a}, {"b", p.b}}; }
 
 void from_json(const nlohmann::ordered_json& j, ItemPair& p) {
-    p.a = j.value("a", 0);
-    p.b = j.value("b", 0);
+    p.a = JsonInt(j, "a", 0);
+    p.b = JsonInt(j, "b", 0);
 }
 
 void to_json(nlohmann::ordered_json& j, const ItemPairHandler& h) {

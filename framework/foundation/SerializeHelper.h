@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <exception>
 #include <istream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -206,5 +207,25 @@ private:
     static bool WriteXmlDocument(const std::string& path, const pugi::xml_document& doc);
     static bool LoadXmlDocument(const std::string& path, pugi::xml_document& doc);
 };
+
+// An int member of a saved record, for from_json hooks: a missing member,
+// one that is not a number, or a number outside the int range gives the
+// fallback (converting such a number straight to int is undefined).
+inline int JsonInt(const nlohmann::ordered_json& j, const char* key, int fallback) {
+    auto it = j.find(key);
+    if (it == j.end() || !it->is_number()) return fallback;
+    if (it->is_number_integer()) {
+        if (it->is_number_unsigned()) {
+            const auto v = it->get<std::uint64_t>();
+            return v <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? static_cast<int>(v) : fallback;
+        }
+        const auto v = it->get<std::int64_t>();
+        return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max() ? static_cast<int>(v) : fallback;
+    }
+    const double v = it->get<double>();
+    if (!(v >= static_cast<double>(std::numeric_limits<int>::min()) && v <= static_cast<double>(std::numeric_limits<int>::max())))
+        return fallback; // also NaN
+    return static_cast<int>(v);
+}
 
 } // namespace Ostrel

@@ -73,8 +73,9 @@ void Deliver(AppNotice notice, bool value, F&& call) {
         }
     }
     auto listeners = A().listeners;
-    for (auto& [id, l] : listeners) {
-        if (l) Guarded("application notice listener", nullptr, [&] { l(notice, value); });
+    for (auto& entry : listeners) {
+        auto& listener = entry.second;
+        if (listener) Guarded("application notice listener", nullptr, [&] { listener(notice, value); });
     }
 }
 

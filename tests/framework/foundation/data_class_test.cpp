@@ -332,3 +332,18 @@ TEST(ItemPairHandler, CountsPerItemInListOrder) {
 }
 
 } // namespace
+
+TEST(ItemPairHandler, NumbersOutsideTheIntRangeReadAsZero) {
+    // A saved file may hold anything; such counts must not reach an int
+    // conversion (undefined for out-of-range numbers).
+    ItemPairHandler back = nlohmann::ordered_json::parse(
+        R"({"a":[{"a":1e40,"b":2},{"a":3,"b":-4.4e48},{"a":5,"b":"x"},{"a":6,"b":2147483648},{"a":7,"b":-2147483648}]})")
+                               .get<ItemPairHandler>();
+    ASSERT_EQ(back.a.size(), 5u);
+    EXPECT_EQ(back.a[0]->a, 0);
+    EXPECT_EQ(back.a[0]->b, 2);
+    EXPECT_EQ(back.a[1]->b, 0);
+    EXPECT_EQ(back.a[2]->b, 0);
+    EXPECT_EQ(back.a[3]->b, 0);
+    EXPECT_EQ(back.a[4]->b, -2147483648);
+}

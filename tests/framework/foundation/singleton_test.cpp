@@ -30,7 +30,7 @@ TEST(TSingleton, RacingThreadsShareOneInstanceAndNeverSeeAnUnfinishedHook) {
     constexpr int kThreads = 8;
     std::latch start(kThreads);
     std::vector<Racing*> seen(kThreads, nullptr);
-    std::vector<bool> readyWhenSeen(kThreads, false);
+    std::vector<char> readyWhenSeen(kThreads, 0); // one byte per thread: no shared word
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {

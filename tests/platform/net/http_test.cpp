@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <string>
 
 #include "platform/engine/testing/EngineTestScope.h"
@@ -108,7 +110,7 @@ TEST_F(HttpTest, AbortedRequestCallsNothingAndAWorldResetDropsLateAnswers) {
 }
 
 TEST_F(HttpTest, TransportFailuresAreRetriedABoundedNumberOfTimes) {
-    int attempts = 0;
+    std::atomic<int> attempts = 0; // counted on the server's connection threads
     server.Get("/flaky", [&](const LocalHttpServer::Request&, LocalHttpServer::Response& res) {
         if (++attempts < 3) res.status = 0;  // hang up
         else res.body = "third time";
@@ -118,14 +120,14 @@ TEST_F(HttpTest, TransportFailuresAreRetriedABoundedNumberOfTimes) {
     options.retries = 1;
     auto failed = Engine::Http::Get(options);
     ASSERT_TRUE(RunFramesUntil([&] { return failed->isDone(); }));
-    EXPECT_EQ(attempts, 2);
+    EXPECT_EQ(attempts.load(), 2);
     EXPECT_FALSE(failed->succeeded());
     EXPECT_EQ(failed->statusCode(), 0);
 
     options.retries = 3;
     auto retried = Engine::Http::Get(options);
     ASSERT_TRUE(RunFramesUntil([&] { return retried->isDone(); }));
-    EXPECT_EQ(attempts, 3);
+    EXPECT_EQ(attempts.load(), 3);
     EXPECT_EQ(retried->text(), "third time");
 }
 
