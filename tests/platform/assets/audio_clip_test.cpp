@@ -41,7 +41,7 @@ std::vector<std::uint8_t> DoubleBytes(std::initializer_list<double> values) {
 TEST(AudioClip, DecodesEverySupportedSampleFormat) {
     struct Case {
         const char* label;
-        WavSpec spec;
+        WavSpec format;
         std::vector<std::uint8_t> samples;
         std::vector<float> expected;
     };
@@ -56,7 +56,7 @@ TEST(AudioClip, DecodesEverySupportedSampleFormat) {
         {"extensible float", {.format = 0xFFFE, .subFormat = 3, .bits = 32}, FloatBytes({-0.5f}), {-0.5f}},
     };
     for (const auto& c : cases) {
-        auto bytes = MakeWav(c.spec, c.samples);
+        auto bytes = MakeWav(c.format, c.samples);
         std::string error;
         auto clip = AudioClip::DecodeWav(bytes.data(), bytes.size(), "clip", &error);
         ASSERT_NE(clip, nullptr) << c.label << ": " << error;
