@@ -3,6 +3,7 @@
 #include "framework/foundation/ERunner.h"
 #include "framework/foundation/Log.h"
 #include "framework/resources/ResLoader.h"
+#include "framework/ui/PooledResLoader.h"
 #include "framework/ui/UIData.h"
 #include "framework/ui/UIMgr.h"
 #include "platform/engine/ClassRegistry.h"
@@ -12,25 +13,10 @@ namespace Ostrel {
 namespace {
 
 // The resource layer's loader behind the transition's seam.
-class DefaultTransitionResLoader final : public ITransitionResLoader {
+class DefaultTransitionResLoader final : public PooledResLoader<ITransitionResLoader> {
 public:
-    DefaultTransitionResLoader() : m_Loader(ResLoader::Allocate("", nullptr)) {}
-    ~DefaultTransitionResLoader() override {
-        if (m_Loader != nullptr) m_Loader->Recycle2Cache();
-    }
-    DefaultTransitionResLoader(const DefaultTransitionResLoader&) = delete;
-    DefaultTransitionResLoader& operator=(const DefaultTransitionResLoader&) = delete;
+    DefaultTransitionResLoader() : PooledResLoader("") {}
 
-    void Add2Load(const std::string& name) override {
-        if (m_Loader != nullptr) m_Loader->Add2Load(name);
-    }
-    Engine::AssetPtr LoadSync(const std::string& name) override {
-        return m_Loader != nullptr ? m_Loader->LoadSync(name) : nullptr;
-    }
-    void ReleaseRes(const std::string& name) override {
-        if (m_Loader != nullptr) m_Loader->ReleaseRes(name);
-    }
-    bool Holds(const std::string& name) const override { return m_Loader != nullptr && m_Loader->Holds(name); }
     void LoadAsync(std::function<void()> done) override {
         if (m_Loader == nullptr) {
             if (done) done();
@@ -41,9 +27,6 @@ public:
     void ReleaseAllRes() override {
         if (m_Loader != nullptr) m_Loader->ReleaseAllRes();
     }
-
-private:
-    ResLoader* m_Loader;
 };
 
 TransitionPanel::LoaderFactory& CurrentLoaderFactory() {
