@@ -24,7 +24,6 @@ void LogoPanel::DeclareFields(Engine::FieldList<LogoPanel>& f) {
         .Add("m_LoadingIcon", &LogoPanel::m_LoadingIcon);
 }
 
-void LogoPanel::RemapReferences(const Engine::CloneMap& map) { Engine::RemapDeclaredReferences(*this, map); }
 
 void LogoPanel::OnPanelOpen(const Ostrel::Args& args) {
     if (!args.empty()) {

@@ -30,7 +30,6 @@ public:
     LogoPanel(const LogoPanel& other);
 
     static void DeclareFields(Engine::FieldList<LogoPanel>& f);
-    void RemapReferences(const Engine::CloneMap& map) override;
 
     // The timer's callback: calls the listener once and forgets it.
     void OnTimeReach(int count);

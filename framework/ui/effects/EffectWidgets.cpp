@@ -78,7 +78,6 @@ void SetEffectOrder::DeclareFields(Engine::FieldList<SetEffectOrder>& f) {
     f.Add("parentCanvas", &SetEffectOrder::parentCanvas).Add("offset", &SetEffectOrder::offset);
 }
 
-void SetEffectOrder::RemapReferences(const Engine::CloneMap& map) { Engine::RemapDeclaredReferences(*this, map); }
 
 void SetEffectOrder::SetOrder() {
     Engine::Canvas* canvas = parentCanvas.Get();
@@ -93,7 +92,6 @@ void AlphaGradient::DeclareFields(Engine::FieldList<AlphaGradient>& f) {
     f.Add("m_Target", &AlphaGradient::m_Target).Add("m_MaxStep", &AlphaGradient::m_MaxStep);
 }
 
-void AlphaGradient::RemapReferences(const Engine::CloneMap& map) { Engine::RemapDeclaredReferences(*this, map); }
 
 void AlphaGradient::Awake() {
     if (!m_Target) m_Target = GetComponent<Engine::Graphic>();
@@ -121,7 +119,6 @@ void UIMeshModify::DeclareFields(Engine::FieldList<UIMeshModify>& f) {
         .Add("m_Debug", &UIMeshModify::m_Debug);
 }
 
-void UIMeshModify::RemapReferences(const Engine::CloneMap& map) { Engine::RemapDeclaredReferences(*this, map); }
 
 void UIMeshModify::ModifyMesh(Engine::VertexHelper& vh) {
     if (m_BindPos.size() < 4) return;
@@ -252,7 +249,6 @@ void ModelShow3D::DeclareFields(Engine::FieldList<ModelShow3D>& f) {
     f.Add("m_Image", &ModelShow3D::m_Image).Add("m_Camera", &ModelShow3D::m_Camera).Add("m_Config", &ModelShow3D::m_Config);
 }
 
-void ModelShow3D::RemapReferences(const Engine::CloneMap& map) { Engine::RemapDeclaredReferences(*this, map); }
 
 Engine::Transform* ModelShow3D::cameraRoot() const {
     Engine::Camera* camera = m_Camera.Get();

@@ -79,7 +79,6 @@ protected:
 class SetEffectOrder : public Engine::Component {
 public:
     static void DeclareFields(Engine::FieldList<SetEffectOrder>& f);
-    void RemapReferences(const Engine::CloneMap& map) override;
 
     Engine::Handle<Engine::Canvas> parentCanvas;
     int offset = 0;
@@ -91,7 +90,6 @@ public:
 class AlphaGradient : public Engine::Component {
 public:
     static void DeclareFields(Engine::FieldList<AlphaGradient>& f);
-    void RemapReferences(const Engine::CloneMap& map) override;
 
     void Refresh();
 
@@ -107,7 +105,6 @@ private:
 class UIMeshModify : public Engine::Component, public Engine::IMeshModifier {
 public:
     static void DeclareFields(Engine::FieldList<UIMeshModify>& f);
-    void RemapReferences(const Engine::CloneMap& map) override;
 
     void ModifyMesh(Engine::VertexHelper& vh) override;
     void bindPos(std::vector<Engine::Vector3> points) { m_BindPos = std::move(points); }
@@ -182,7 +179,6 @@ public:
         : Engine::Component(other), m_Image(other.m_Image), m_Camera(other.m_Camera), m_Config(other.m_Config) {}
 
     static void DeclareFields(Engine::FieldList<ModelShow3D>& f);
-    void RemapReferences(const Engine::CloneMap& map) override;
 
     Engine::Transform* cameraRoot() const;
     Engine::Camera* camera() const { return m_Camera.Get(); }

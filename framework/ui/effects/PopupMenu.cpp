@@ -89,7 +89,6 @@ void PopupMenu::DeclareFields(Engine::FieldList<PopupMenu>& f) {
         .Add("m_ButtonCount", &PopupMenu::m_ButtonCount);
 }
 
-void PopupMenu::RemapReferences(const Engine::CloneMap& map) { Engine::RemapDeclaredReferences(*this, map); }
 
 void PopupMenu::Awake() {
     if (m_ControllerButton) m_ControllerButton->onClick().AddListener(this, &PopupMenu::OnClickSelf);
@@ -150,7 +149,6 @@ void CustomPopopMeau::DeclareFields(Engine::FieldList<CustomPopopMeau>& f) {
         .Add("m_ControllerButton", &CustomPopopMeau::m_ControllerButton);
 }
 
-void CustomPopopMeau::RemapReferences(const Engine::CloneMap& map) { Engine::RemapDeclaredReferences(*this, map); }
 
 void CustomPopopMeau::Awake() {
     if (m_ControllerButton) m_ControllerButton->onClick().AddListener(this, &CustomPopopMeau::OnClickSelf);
@@ -210,7 +208,6 @@ void PopupAction::DeclareFields(Engine::FieldList<PopupAction>& f) {
     f.Add("m_PopItemArray", &PopupAction::m_PopItemArray).Add("m_ControlButton", &PopupAction::m_ControlButton);
 }
 
-void PopupAction::RemapReferences(const Engine::CloneMap& map) { Engine::RemapDeclaredReferences(*this, map); }
 
 void PopupAction::Awake() {
     if (m_ControlButton) m_ControlButton->onClick().AddListener(this, &PopupAction::OnClickControlButton);
@@ -244,7 +241,6 @@ void PositionAdjuster::DeclareFields(Engine::FieldList<PositionAdjuster>& f) {
         .Add("m_CenterVec", &PositionAdjuster::m_CenterVec);
 }
 
-void PositionAdjuster::RemapReferences(const Engine::CloneMap& map) { Engine::RemapDeclaredReferences(*this, map); }
 
 void PositionAdjuster::Awake() {
     if (auto* rt = GetComponent<Engine::RectTransform>()) m_ParentRect = rt->rect();
@@ -304,7 +300,6 @@ void MultiStepProgressBar::DeclareFields(Engine::FieldList<MultiStepProgressBar>
         .Add("m_Precents", &MultiStepProgressBar::m_Precents);
 }
 
-void MultiStepProgressBar::RemapReferences(const Engine::CloneMap& map) { Engine::RemapDeclaredReferences(*this, map); }
 
 void MultiStepProgressBar::progress(float value) {
     m_Progress = std::clamp(value, 0.0f, 1.0f);

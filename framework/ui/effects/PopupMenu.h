@@ -38,7 +38,6 @@ public:
     using eState = PopupState;
 
     static void DeclareFields(Engine::FieldList<PopupMenu>& f);
-    void RemapReferences(const Engine::CloneMap& map) override;
 
     void OnClickSelf();
     void Pop(bool anim = true);
@@ -72,7 +71,6 @@ public:
     using eState = PopupState;
 
     static void DeclareFields(Engine::FieldList<CustomPopopMeau>& f);
-    void RemapReferences(const Engine::CloneMap& map) override;
 
     void OnClickSelf();
     void Pop(bool anim = true);
@@ -111,7 +109,6 @@ public:
     };
 
     static void DeclareFields(Engine::FieldList<PopupAction>& f);
-    void RemapReferences(const Engine::CloneMap& map) override;
 
     void OnClickControlButton();
     void Pull(bool anim = true);
@@ -132,7 +129,6 @@ private:
 class PositionAdjuster : public Engine::Component {
 public:
     static void DeclareFields(Engine::FieldList<PositionAdjuster>& f);
-    void RemapReferences(const Engine::CloneMap& map) override;
 
     // Places the popup at the current pointer position.
     void AdjustPosition();
@@ -169,7 +165,6 @@ private:
 class MultiStepProgressBar : public Engine::Component {
 public:
     static void DeclareFields(Engine::FieldList<MultiStepProgressBar>& f);
-    void RemapReferences(const Engine::CloneMap& map) override;
 
     float progress() const { return m_Progress; }
     // Clamped to [0, 1]; refreshes the segments.

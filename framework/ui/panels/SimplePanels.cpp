@@ -12,7 +12,6 @@ void ExitPanel::DeclareFields(Engine::FieldList<ExitPanel>& f) {
     f.Add("m_OkButton", &ExitPanel::m_OkButton).Add("m_CancelButton", &ExitPanel::m_CancelButton);
 }
 
-void ExitPanel::RemapReferences(const Engine::CloneMap& map) { Engine::RemapDeclaredReferences(*this, map); }
 
 void ExitPanel::OnUIInit() {
     if (m_OkButton) m_OkButton->onClick().AddListener(this, &ExitPanel::OnClickOk);

@@ -26,7 +26,6 @@ public:
         : AbstractPanel(other), m_OkButton(other.m_OkButton), m_CancelButton(other.m_CancelButton) {}
 
     static void DeclareFields(Engine::FieldList<ExitPanel>& f);
-    void RemapReferences(const Engine::CloneMap& map) override;
 
     BackKeyCodeResult OnBackKeyDown() override;
     using AbstractPanel::OnPanelOpen;

@@ -99,7 +99,6 @@ void TipsPanel::DeclareFields(Engine::FieldList<TipsPanel>& f) {
         .Add("m_CloseWithAnim", &TipsPanel::m_CloseWithAnim);
 }
 
-void TipsPanel::RemapReferences(const Engine::CloneMap& map) { Engine::RemapDeclaredReferences(*this, map); }
 
 void TipsPanel::OnSetup() {
     TipsBehaviour::OnSetup();

@@ -70,7 +70,6 @@ public:
           m_CloseWithAnim(other.m_CloseWithAnim) {}
 
     static void DeclareFields(Engine::FieldList<TipsPanel>& f);
-    void RemapReferences(const Engine::CloneMap& map) override;
 
     // With a listener the panel no longer closes itself on a tap outside.
     void SetOnClickEmptyListener(const Run<>& l) { m_Listener = l; }

@@ -201,7 +201,6 @@ void ColorFadeTransition::DeclareFields(Engine::FieldList<ColorFadeTransition>& 
         .Add("m_FadeOutDuration", &ColorFadeTransition::m_FadeOutDuration);
 }
 
-void ColorFadeTransition::RemapReferences(const Engine::CloneMap& map) { Engine::RemapDeclaredReferences(*this, map); }
 
 float ColorFadeTransition::Alpha() const {
     Engine::RawImage* image = m_FadeImage.Get();

@@ -171,7 +171,6 @@ public:
           m_FadeOutDuration(other.m_FadeOutDuration) {}
 
     static void DeclareFields(Engine::FieldList<ColorFadeTransition>& f);
-    void RemapReferences(const Engine::CloneMap& map) override;
 
     void TransitionIn(AbstractPanel* panel) override;
     void TransitionOut(AbstractPanel* panel) override;

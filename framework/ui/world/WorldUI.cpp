@@ -17,7 +17,6 @@ void WorldRoot::DeclareFields(Engine::FieldList<WorldRoot>& f) {
     f.Add("m_WorldCamera", &WorldRoot::m_WorldCamera).Add("m_EnvironmentRoot", &WorldRoot::m_EnvironmentRoot);
 }
 
-void WorldRoot::RemapReferences(const Engine::CloneMap& map) { Engine::RemapDeclaredReferences(*this, map); }
 
 void WorldMgr::OnSingletonInit() {
     if (m_WorldRoot) return;
@@ -117,7 +116,6 @@ void WorldUI::DeclareFields(Engine::FieldList<WorldUI>& f) {
         .Add("m_UIOffset", &WorldUI::m_UIOffset);
 }
 
-void WorldUI::RemapReferences(const Engine::CloneMap& map) { Engine::RemapDeclaredReferences(*this, map); }
 
 void WorldUI::UpdateBinding() {
     if (!m_TargetUI) return;
@@ -164,7 +162,6 @@ void FollowTarget::DeclareFields(Engine::FieldList<FollowTarget>& f) {
         .Add("m_LookAtTarget", &FollowTarget::m_LookAtTarget);
 }
 
-void FollowTarget::RemapReferences(const Engine::CloneMap& map) { Engine::RemapDeclaredReferences(*this, map); }
 
 void FollowTarget::target(Engine::Transform* value) {
     m_Target = value;

@@ -31,7 +31,6 @@ namespace Ostrel {
 class WorldRoot : public Engine::Component {
 public:
     static void DeclareFields(Engine::FieldList<WorldRoot>& f);
-    void RemapReferences(const Engine::CloneMap& map) override;
 
     Engine::Camera* worldCamera() const { return m_WorldCamera.Get(); }
     void worldCamera(Engine::Camera* camera) { m_WorldCamera = camera; }
@@ -102,7 +101,6 @@ public:
           m_UIOffset(other.m_UIOffset) {}
 
     static void DeclareFields(Engine::FieldList<WorldUI>& f);
-    void RemapReferences(const Engine::CloneMap& map) override;
 
     Engine::Transform* targetUI() const { return m_TargetUI.Get(); }
     void targetUI(Engine::Transform* value) { m_TargetUI = value; UpdateBinding(); }
@@ -157,7 +155,6 @@ private:
 class FollowTarget : public Engine::Component {
 public:
     static void DeclareFields(Engine::FieldList<FollowTarget>& f);
-    void RemapReferences(const Engine::CloneMap& map) override;
 
     Engine::Transform* target() const { return m_Target.Get(); }
     // Stores the target and follows it at once.
