@@ -37,7 +37,7 @@ public:
 void BM_EngineFrame_FrameLoop(benchmark::State& state) {
     Engine::EngineTestScope engine;
     for (int i = 0; i < kObjects; ++i) {
-        Engine::GameObject* go = Engine::GameObject::Create("obj");
+        Engine::SceneObject* go = Engine::SceneObject::Create("obj");
         go->AddComponent<Mover>();
         go->AddComponent<Counter>();
         go->AddComponent<Follower>();

@@ -16,7 +16,7 @@ public:
     int value = 0;
     Engine::Color tint;
     std::vector<Engine::Vector2> corners;
-    Engine::Handle<Engine::GameObject> neighbour;
+    Engine::Handle<Engine::SceneObject> neighbour;
     static void DeclareFields(Engine::FieldList<Tile>& f) {
         f.Add("value", &Tile::value).Add("tint", &Tile::tint).Add("corners", &Tile::corners).Add("neighbour", &Tile::neighbour);
     }
@@ -53,7 +53,7 @@ void BM_InstantiateTemplate(benchmark::State& state) {
     Engine::World::Reset();
     auto tree = Engine::ObjectTree::Parse(MakeFile(static_cast<int>(state.range(0))), "bench.json", nullptr);
     for (auto _ : state) {
-        Engine::GameObject* go = tree->Instantiate();
+        Engine::SceneObject* go = tree->Instantiate();
         state.PauseTiming();
         Engine::Object::DestroyImmediate(go);
         state.ResumeTiming();

@@ -17,7 +17,7 @@
 #include "framework/ui/UIRoot.h"
 #include "platform/assets/SceneFileKinds.h"
 #include "platform/engine/ClassRegistry.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/LogSink.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/serialize/ObjectTree.h"
@@ -70,9 +70,9 @@ public:
         UIDataTable::Clear();
         PanelData::PREFIX_PATH = "{0}";
         PanelResLoaders::SetFactory([this](const std::string&) { return std::make_unique<MemoryLoader>(m_Templates); });
-        Engine::GameObject* rootObject = Engine::GameObject::Create("UIRoot");
-        Engine::GameObject* panels = Engine::GameObject::Create("PanelRoot", rootObject->transform());
-        Engine::GameObject* hidden = Engine::GameObject::Create("HideRoot", rootObject->transform());
+        Engine::SceneObject* rootObject = Engine::SceneObject::Create("UIRoot");
+        Engine::SceneObject* panels = Engine::SceneObject::Create("PanelRoot", rootObject->transform());
+        Engine::SceneObject* hidden = Engine::SceneObject::Create("HideRoot", rootObject->transform());
         hidden->SetActive(false);
         rootObject->AddComponent<UIRoot>()->Setup(panels->transform(), hidden->transform(), nullptr, nullptr);
         m_Mgr = UIMgr::S();

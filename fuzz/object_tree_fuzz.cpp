@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
     size_t before = Engine::World::LiveObjectCount();
     if (auto tree = Engine::ObjectTree::Parse(text, "fuzz.json", nullptr)) {
-        for (Engine::GameObject* go : tree->BuildRoots(Engine::Scene(), nullptr)) Engine::Object::DestroyImmediate(go);
+        for (Engine::SceneObject* go : tree->BuildRoots(Engine::Scene(), nullptr)) Engine::Object::DestroyImmediate(go);
     }
     if (Engine::World::LiveObjectCount() != before) std::abort();
     FuzzRecord record;

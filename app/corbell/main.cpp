@@ -88,22 +88,22 @@ int ParseOptions(const std::vector<std::string>& args, Options& o) {
             return -1;
         } else if (value("--seconds", v)) {
             if (!ParseNumber(v, o.seconds)) {
-                Engine::LogSink::Write(Engine::LogType::Error, fmt::format("corbell: bad --seconds value '{}'", v));
+                Engine::LogSink::Write(Engine::LogKind::Error, fmt::format("corbell: bad --seconds value '{}'", v));
                 return 2;
             }
         } else if (value("--screenshot", v)) {
             if (v.empty()) {
-                Engine::LogSink::Write(Engine::LogType::Error, "corbell: --screenshot needs a file name");
+                Engine::LogSink::Write(Engine::LogKind::Error, "corbell: --screenshot needs a file name");
                 return 2;
             }
             o.screenshot = v;
         } else if (value("--frames", v)) {
             if (!ParseNumber(v, o.frames)) {
-                Engine::LogSink::Write(Engine::LogType::Error, fmt::format("corbell: bad --frames value '{}'", v));
+                Engine::LogSink::Write(Engine::LogKind::Error, fmt::format("corbell: bad --frames value '{}'", v));
                 return 2;
             }
         } else {
-            Engine::LogSink::Write(Engine::LogType::Error, fmt::format("corbell: unknown option '{}'", a));
+            Engine::LogSink::Write(Engine::LogKind::Error, fmt::format("corbell: unknown option '{}'", a));
             std::fputs(kUsage, stderr);
             return 2;
         }
@@ -131,15 +131,15 @@ int main(int argc, char** argv) {
         Time::targetFrameRate(60);
     }
 
-    LogSink::Write(LogType::Log, fmt::format("corbell: start ({}, {} clock, {}, data folder {}, package folder {})",
-                                             RuntimePlatformName(Application::platform()),
+    LogSink::Write(LogKind::Log, fmt::format("corbell: start ({}, {} clock, {}, data folder {}, package folder {})",
+                                             PlatformKindName(Application::platform()),
                                              simulated ? "simulated" : "real", windowed ? "window" : "no window",
                                              Application::persistentDataPath(), Application::streamingAssetsPath()));
 
     // The first scene, named in the packaged engine settings.
     Scene first = SceneLoader::LoadFirstScene();
     if (!first.IsValid()) {
-        LogSink::Write(LogType::Error, "corbell: the first scene could not be loaded");
+        LogSink::Write(LogKind::Error, "corbell: the first scene could not be loaded");
         World::Reset();
         return 1;
     }
@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
         if (window.Open({}, &error)) {
             window.Attach();
         } else {
-            LogSink::Write(LogType::Warning, fmt::format("corbell: no window ({}); running without one", error));
+            LogSink::Write(LogKind::Warning, fmt::format("corbell: no window ({}); running without one", error));
             windowed = false;
         }
     }
@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
         if (!written) code = 1;
     }
     window.Close();
-    LogSink::Write(LogType::Log, fmt::format("corbell: exit after {} frames, {:.2f} s", frames, Time::realtimeSinceStartup()));
+    LogSink::Write(LogKind::Log, fmt::format("corbell: exit after {} frames, {:.2f} s", frames, Time::realtimeSinceStartup()));
     World::Reset();
     return code;
 }

@@ -196,7 +196,7 @@ void AbstractActor::CatchUp(bool start) {
 }
 
 void AbstractActor::Awake() {
-    for (AbstractMonoCom* com : gameObject()->GetComponents<AbstractMonoCom>()) {
+    for (AbstractMonoCom* com : sceneObject()->GetComponents<AbstractMonoCom>()) {
         if (IndexOf(com) < 0) AddCom(com);
     }
     OnActorAwake();

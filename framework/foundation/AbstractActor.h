@@ -51,7 +51,7 @@
 #include "framework/foundation/EventSystem.h"
 #include "framework/foundation/ICom.h"
 #include "platform/engine/Component.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 
 namespace Ostrel {
 
@@ -82,7 +82,7 @@ public:
     template <typename T>
         requires std::derived_from<T, AbstractMonoCom>
     T* AddMonoCom() {
-        T* com = gameObject()->AddComponent<T>();
+        T* com = sceneObject()->AddComponent<T>();
         AddCom(static_cast<AbstractMonoCom*>(com));
         return com;
     }

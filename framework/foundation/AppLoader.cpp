@@ -4,7 +4,7 @@
 
 #include "framework/foundation/Log.h"
 #include "platform/engine/ClassRegistry.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 
 namespace Ostrel {
 
@@ -52,7 +52,7 @@ Engine::Component* AppLoader::ReachApplicationMgr() {
 
 void AppLoader::Awake() { ReachApplicationMgr(); }
 
-void AppLoader::Start() { Engine::Object::Destroy(gameObject()); }
+void AppLoader::Start() { Engine::Object::Destroy(sceneObject()); }
 
 } // namespace Ostrel
 

@@ -7,7 +7,7 @@
 #include "platform/net/NetInfo.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/sdk/Device.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Screen.h"
@@ -42,7 +42,7 @@ Engine::RoutineHandle CustomExtensions::CallWithDelay(Engine::Component* host, R
 }
 
 void CustomExtensions::DoBuzz(std::int64_t milliseconds) {
-    if (Engine::PlayerPrefs::GetInt(EngineDefine::BUZZ_STATE, 1) > 0) CustomVibration::Vibrate(milliseconds);
+    if (Engine::Prefs::GetInt(EngineDefine::BUZZ_STATE, 1) > 0) CustomVibration::Vibrate(milliseconds);
 }
 
 // ---- transforms --------------------------------------------------------------
@@ -58,7 +58,7 @@ void CustomExtensions::LookAtXZ(Engine::Transform* trans, Vector3 target) {
     trans->LookAt(Vector3(target.x, trans->position().y, target.z));
 }
 
-void CustomExtensions::ResetTrs(Engine::GameObject* go) {
+void CustomExtensions::ResetTrs(Engine::SceneObject* go) {
     Engine::Transform* t = go->transform();
     t->localPosition(Vector3::zero());
     t->localScale(Vector3::one());
@@ -77,19 +77,19 @@ std::vector<Engine::Transform*> CustomExtensions::GetChildTrsList(Engine::Transf
     return out;
 }
 
-void CustomExtensions::IterateSceneObject(Engine::GameObject* go, const Delegate<void(Engine::GameObject*)>& handle) {
-    std::deque<Engine::GameObject*> queue{go};
+void CustomExtensions::IterateSceneObject(Engine::SceneObject* go, const Delegate<void(Engine::SceneObject*)>& handle) {
+    std::deque<Engine::SceneObject*> queue{go};
     while (!queue.empty()) {
-        Engine::GameObject* current = queue.front();
+        Engine::SceneObject* current = queue.front();
         queue.pop_front();
         Engine::Transform* t = current->transform();
-        for (int i = 0; i < t->childCount(); ++i) queue.push_back(t->GetChild(i)->gameObject());
+        for (int i = 0; i < t->childCount(); ++i) queue.push_back(t->GetChild(i)->sceneObject());
         if (handle) handle(current);
     }
 }
 
-void CustomExtensions::SetAllLayer(Engine::GameObject* go, int layer) {
-    IterateSceneObject(go, Delegate<void(Engine::GameObject*)>([layer](Engine::GameObject* o) { o->layer(layer); }));
+void CustomExtensions::SetAllLayer(Engine::SceneObject* go, int layer) {
+    IterateSceneObject(go, Delegate<void(Engine::SceneObject*)>([layer](Engine::SceneObject* o) { o->layer(layer); }));
 }
 
 void CustomExtensions::ScreenPosition2UIPosition(Engine::Camera* sceneCamera, Engine::Camera* uiCamera, Vector3 posInScreen,
@@ -132,25 +132,25 @@ Engine::Transform* CustomExtensions::FindFunc(Engine::Transform* transform, std:
 
 // ---- physics -----------------------------------------------------------------
 
-void CustomExtensions::SetRigidBodiesKinematic(Engine::GameObject* obj, bool state) {
+void CustomExtensions::SetRigidBodiesKinematic(Engine::SceneObject* obj, bool state) {
     for (Engine::Rigidbody* rb : obj->GetComponentsInChildren<Engine::Rigidbody>()) {
-        rb->isKinematic(rb->gameObject()->CompareTag("StayKinematic") ? true : state);
+        rb->isKinematic(rb->sceneObject()->CompareTag("StayKinematic") ? true : state);
     }
 }
 
-void CustomExtensions::SetColliderEnable(Engine::GameObject* obj, bool state) {
+void CustomExtensions::SetColliderEnable(Engine::SceneObject* obj, bool state) {
     for (Engine::Collider* c : obj->GetComponentsInChildren<Engine::Collider>()) c->enabled(state);
 }
 
-void CustomExtensions::AddRigidBodiesForce(Engine::GameObject* obj, Vector3 force, Engine::ForceMode mode) {
+void CustomExtensions::AddRigidBodiesForce(Engine::SceneObject* obj, Vector3 force, Engine::ForceMode mode) {
     for (Engine::Rigidbody* rb : obj->GetComponentsInChildren<Engine::Rigidbody>()) rb->AddForce(force, mode);
 }
 
-void CustomExtensions::SetRigidBodiesDrag(Engine::GameObject* obj, float dragVal) {
+void CustomExtensions::SetRigidBodiesDrag(Engine::SceneObject* obj, float dragVal) {
     for (Engine::Rigidbody* rb : obj->GetComponentsInChildren<Engine::Rigidbody>()) rb->drag(dragVal);
 }
 
-void CustomExtensions::SetRigidBodiesAngularDrag(Engine::GameObject* obj, float dragVal) {
+void CustomExtensions::SetRigidBodiesAngularDrag(Engine::SceneObject* obj, float dragVal) {
     for (Engine::Rigidbody* rb : obj->GetComponentsInChildren<Engine::Rigidbody>()) rb->angularDrag(dragVal);
 }
 
@@ -295,19 +295,19 @@ std::string CustomExtensions::GetTimeStampAfterSec(std::string_view timestamp, d
 }
 
 int CustomExtensions::CheckIsNewDay(const std::string& dayKey) {
-    const std::string stored = Engine::PlayerPrefs::GetString(dayKey, "");
+    const std::string stored = Engine::Prefs::GetString(dayKey, "");
     if (stored.empty()) {
-        Engine::PlayerPrefs::SetString(dayKey, TodayText());
+        Engine::Prefs::SetString(dayKey, TodayText());
         return 999999;
     }
     auto storedDay = ParseStoredDay(stored);
     if (!storedDay) {
-        Engine::PlayerPrefs::SetString(dayKey, TodayText());
+        Engine::Prefs::SetString(dayKey, TodayText());
         return -1;
     }
     Engine::DateTime now = Engine::WallClock::Now();
     const auto days = DayNumber(now.year, now.month, now.day) - *storedDay;
-    if (days >= 1) Engine::PlayerPrefs::SetString(dayKey, TodayText());
+    if (days >= 1) Engine::Prefs::SetString(dayKey, TodayText());
     return static_cast<int>(days);
 }
 
@@ -359,7 +359,7 @@ std::string CustomExtensions::LastNamePart(std::string_view fullName) {
 // ---- platform ----------------------------------------------------------------
 
 bool CustomExtensions::IsAfNonOrganic() {
-    std::string status(TrimBlanks(Engine::PlayerPrefs::GetString("AppsFlyerAttr", "")));
+    std::string status(TrimBlanks(Engine::Prefs::GetString("AppsFlyerAttr", "")));
     std::transform(status.begin(), status.end(), status.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return status == "non-organic";
 }

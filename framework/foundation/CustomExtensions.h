@@ -21,7 +21,7 @@
 #include "framework/foundation/RandomHelper.h"
 #include "framework/foundation/Run.h"
 #include "platform/engine/ClassRegistry.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Time.h"
@@ -75,9 +75,9 @@ public:
     static void DoBuzz(std::int64_t milliseconds);
 
     // ---- transforms and hierarchy ------------------------------------------
-    static void SetPos(Engine::GameObject* obj, Engine::Vector3 pos) { obj->transform()->position(pos); }
-    static void SetLocalPos(Engine::GameObject* obj, Engine::Vector3 pos) { obj->transform()->localPosition(pos); }
-    static void SetAngle(Engine::GameObject* obj, Engine::Vector3 angle) { obj->transform()->localEulerAngles(angle); }
+    static void SetPos(Engine::SceneObject* obj, Engine::Vector3 pos) { obj->transform()->position(pos); }
+    static void SetLocalPos(Engine::SceneObject* obj, Engine::Vector3 pos) { obj->transform()->localPosition(pos); }
+    static void SetAngle(Engine::SceneObject* obj, Engine::Vector3 angle) { obj->transform()->localEulerAngles(angle); }
     static void SetX(Engine::Transform* trans, float v);
     static void SetY(Engine::Transform* trans, float v);
     static void SetZ(Engine::Transform* trans, float v);
@@ -86,15 +86,15 @@ public:
     static void SetLocalZ(Engine::Transform* trans, float v);
     // Turns about the vertical axis only.
     static void LookAtXZ(Engine::Transform* trans, Engine::Vector3 target);
-    static void ResetTrs(Engine::GameObject* go);
-    static void ResetLocalAngle(Engine::GameObject* go) { go->transform()->localEulerAngles(Engine::Vector3::zero()); }
-    static void ResetLocalPos(Engine::GameObject* go) { go->transform()->localPosition(Engine::Vector3::zero()); }
+    static void ResetTrs(Engine::SceneObject* go);
+    static void ResetLocalAngle(Engine::SceneObject* go) { go->transform()->localEulerAngles(Engine::Vector3::zero()); }
+    static void ResetLocalPos(Engine::SceneObject* go) { go->transform()->localPosition(Engine::Vector3::zero()); }
     // Always the local values, whatever `local` says.
     static void ResetTrans(Engine::Transform* trans, float scaleRate = 1.0f, bool local = true);
     static std::vector<Engine::Transform*> GetChildTrsList(Engine::Transform* trsRoot);
     // `go` first, then level by level.
-    static void IterateSceneObject(Engine::GameObject* go, const Delegate<void(Engine::GameObject*)>& handle);
-    static void SetAllLayer(Engine::GameObject* go, int layer);
+    static void IterateSceneObject(Engine::SceneObject* go, const Delegate<void(Engine::SceneObject*)>& handle);
+    static void SetAllLayer(Engine::SceneObject* go, int layer);
     static void ScreenPosition2UIPosition(Engine::Camera* sceneCamera, Engine::Camera* uiCamera, Engine::Vector3 posInScreen,
                                           Engine::Transform* uiTarget);
     static void ScenePosition2UIPosition(Engine::Camera* sceneCamera, Engine::Camera* uiCamera, Engine::Vector3 posInScene,
@@ -109,15 +109,15 @@ public:
     template <class T>
     static T* FindWithSubString(Engine::Transform* transform, std::string_view name, bool fullMatch = true, bool ignoreCase = false) {
         Engine::Transform* found = FindFunc(transform, name, fullMatch, ignoreCase);
-        return found != nullptr ? found->gameObject()->GetComponent<T>() : nullptr;
+        return found != nullptr ? found->sceneObject()->GetComponent<T>() : nullptr;
     }
 
     // ---- physics (the object and its active descendants) --------------------
-    static void SetRigidBodiesKinematic(Engine::GameObject* obj, bool state);
-    static void SetColliderEnable(Engine::GameObject* obj, bool state);
-    static void AddRigidBodiesForce(Engine::GameObject* obj, Engine::Vector3 force, Engine::ForceMode mode);
-    static void SetRigidBodiesDrag(Engine::GameObject* obj, float dragVal);
-    static void SetRigidBodiesAngularDrag(Engine::GameObject* obj, float dragVal);
+    static void SetRigidBodiesKinematic(Engine::SceneObject* obj, bool state);
+    static void SetColliderEnable(Engine::SceneObject* obj, bool state);
+    static void AddRigidBodiesForce(Engine::SceneObject* obj, Engine::Vector3 force, Engine::ForceMode mode);
+    static void SetRigidBodiesDrag(Engine::SceneObject* obj, float dragVal);
+    static void SetRigidBodiesAngularDrag(Engine::SceneObject* obj, float dragVal);
 
     // ---- colours and animation ---------------------------------------------
     // "#RRGGBB" or "RRGGBBAA" (with alpha); text shorter than the pairs it
@@ -258,7 +258,7 @@ public:
 
     // ---- objects and platform ----------------------------------------------
     template <class T>
-    static T* AddMissingComponent(Engine::GameObject* go) {
+    static T* AddMissingComponent(Engine::SceneObject* go) {
         if (T* c = go->GetComponent<T>()) return c;
         return go->AddComponent<T>();
     }

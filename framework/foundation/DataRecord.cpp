@@ -7,7 +7,7 @@
 #include "framework/foundation/Helper.h"
 #include "framework/foundation/Log.h"
 #include "platform/engine/World.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 
 namespace Ostrel {
 
@@ -102,7 +102,7 @@ void DataRecord_Default::Clear() {
 
 void DataRecord_Default::LoadFromFile() {
     Clear();
-    std::string data = Engine::PlayerPrefs::GetString(kPrefsKey, "");
+    std::string data = Engine::Prefs::GetString(kPrefsKey, "");
     if (!data.empty()) SetSerizlizeData(data);
 }
 
@@ -140,8 +140,8 @@ void DataRecord_Default::Reset() {
 
 void DataRecord_Default::Save() {
     if (!m_IsMapDirty) return;
-    Engine::PlayerPrefs::SetString(kPrefsKey, GetSerializeData());
-    Engine::PlayerPrefs::Save();
+    Engine::Prefs::SetString(kPrefsKey, GetSerializeData());
+    Engine::Prefs::Save();
     m_IsMapDirty = false;
 }
 

@@ -60,7 +60,7 @@ void DebugLogger::InitDebuggerLog(const std::string& dumpPath, bool dump2File, b
         // Log lines may arrive on any thread: the listener only touches the
         // locked queues, never the component.
         m_ListenerId = Engine::LogSink::AddListener(
-            [](const std::string& message, const std::string& stack, Engine::LogType type) {
+            [](const std::string& message, const std::string& stack, Engine::LogKind type) {
                 Collect(message, stack, type);
             });
     }
@@ -81,16 +81,16 @@ void DebugLogger::InitDebuggerLog(const DebugSetting& setting) {
     InitDebuggerLog(setting.m_DumpPath, setting.m_DumpToFile, setting.m_DumpToScreen);
 }
 
-void DebugLogger::HandleLog(const std::string& logString, const std::string& stackTrace, Engine::LogType type) {
+void DebugLogger::HandleLog(const std::string& logString, const std::string& stackTrace, Engine::LogKind type) {
     Collect(logString, stackTrace, type);
 }
 
-void DebugLogger::Collect(const std::string& logString, const std::string& stackTrace, Engine::LogType type) {
+void DebugLogger::Collect(const std::string& logString, const std::string& stackTrace, Engine::LogKind type) {
     {
         std::lock_guard<std::mutex> lock(Lock());
         WriteTxt().push_back(logString);
     }
-    if (type == Engine::LogType::Error || type == Engine::LogType::Warning || type == Engine::LogType::Exception) {
+    if (type == Engine::LogKind::Error || type == Engine::LogKind::Warning || type == Engine::LogKind::Exception) {
         SaveLines({logString});
         SaveLines({stackTrace});
     }

@@ -58,7 +58,7 @@ public:
     // outputs is switched on.
     void InitDebuggerLog(const DebugSetting& setting);
 
-    void HandleLog(const std::string& logString, const std::string& stackTrace, Engine::LogType type);
+    void HandleLog(const std::string& logString, const std::string& stackTrace, Engine::LogKind type);
     void SaveLog(const std::vector<std::string>& objs);
     // Logs the caller's stack (at most 5 frames) as three warnings.
     static void DumpStack();
@@ -72,7 +72,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    static void Collect(const std::string& logString, const std::string& stackTrace, Engine::LogType type);
+    static void Collect(const std::string& logString, const std::string& stackTrace, Engine::LogKind type);
     static void SaveLines(const std::vector<std::string>& objs);
     void WriteWaiting();
     void Unsubscribe();

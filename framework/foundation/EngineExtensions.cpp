@@ -29,7 +29,7 @@ double EngineExtensions::GetPowNumber(float x, int y) {
     return std::strtod(fmt::format("{:.2f}", result).c_str(), nullptr);
 }
 
-bool EngineExtensions::IsAllRigidBodyQuiet(Engine::GameObject* obj) {
+bool EngineExtensions::IsAllRigidBodyQuiet(Engine::SceneObject* obj) {
     for (Engine::Rigidbody* rb : obj->GetComponentsInChildren<Engine::Rigidbody>()) {
         const Vector3 v = rb->velocity();
         if (std::fabs(v.x) > 0.5f || std::fabs(v.y) > 0.5f || std::fabs(v.z) > 0.5f) return false;
@@ -78,13 +78,13 @@ bool EngineExtensions::CheckClickOn(Engine::Transform* target) {
                                                          : static_cast<Engine::Vector2>(Engine::Input::mousePosition());
     Engine::Transform* parent = target->parent();
     if (parent == nullptr) return false;
-    auto* raycaster = parent->gameObject()->GetComponentInParent<Engine::GraphicRaycaster>();
+    auto* raycaster = parent->sceneObject()->GetComponentInParent<Engine::GraphicRaycaster>();
     if (raycaster == nullptr) return false;
     auto& results = Results();
     results.clear();
     raycaster->Raycast(eventData, results);
     for (auto it = results.rbegin(); it != results.rend(); ++it) {
-        if (Engine::GameObject* hit = it->gameObject.Get()) {
+        if (Engine::SceneObject* hit = it->sceneObject.Get()) {
             Engine::Transform* t = hit->transform();
             return t == target || t->IsChildOf(target);
         }

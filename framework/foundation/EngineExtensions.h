@@ -6,7 +6,7 @@
 #pragma once
 
 #include "framework/foundation/CustomExtensions.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Math.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -49,7 +49,7 @@ public:
     using CustomExtensions::SetZ;
 
     // Local position zero, scale one, rotation identity.
-    static void Reset(Engine::GameObject* go) { ResetTrs(go); }
+    static void Reset(Engine::SceneObject* go) { ResetTrs(go); }
     // UTC milliseconds (seconds) since 1970, rounded, as text.
     static std::string GetTimeStamp();
     static std::string GetTimeSecondsStamp();
@@ -58,7 +58,7 @@ public:
 
     // False when a rigid body on the object or its active descendants moves
     // faster than 0.5 along any axis.
-    static bool IsAllRigidBodyQuiet(Engine::GameObject* obj);
+    static bool IsAllRigidBodyQuiet(Engine::SceneObject* obj);
 
     static float TriangleArea(float v0x, float v0y, float v1x, float v1y, float v2x, float v2y);
     // In the triangle (edges included) by x and z; y is ignored.
@@ -70,7 +70,7 @@ public:
     static std::vector<T*> CheckInSphere(Engine::Vector3 startPos, float radius) {
         std::vector<T*> out;
         for (Engine::Collider* c : Engine::Physics::OverlapSphere(startPos, radius)) {
-            if (T* t = c->gameObject()->GetComponent<T>()) out.push_back(t);
+            if (T* t = c->sceneObject()->GetComponent<T>()) out.push_back(t);
         }
         return out;
     }
@@ -116,7 +116,7 @@ public:
 private:
     template <class T>
     static Engine::Transform* TransformOf(T* component) {
-        return component->gameObject()->transform();
+        return component->sceneObject()->transform();
     }
     static std::vector<Engine::RaycastResult>& Results();
 };

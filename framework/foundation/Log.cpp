@@ -4,7 +4,7 @@ namespace Ostrel {
 
 void Log::e(const std::exception& ex) {
     if (!Enabled(LogLevel::Exception)) return;
-    Engine::LogSink::Write(Engine::LogType::Exception, ex.what());
+    Engine::LogSink::Write(Engine::LogKind::Exception, ex.what());
 }
 
 void Log::e(const std::exception_ptr& ex) {
@@ -12,9 +12,9 @@ void Log::e(const std::exception_ptr& ex) {
     try {
         std::rethrow_exception(ex);
     } catch (const std::exception& caught) {
-        Engine::LogSink::Write(Engine::LogType::Exception, caught.what());
+        Engine::LogSink::Write(Engine::LogKind::Exception, caught.what());
     } catch (...) {
-        Engine::LogSink::Write(Engine::LogType::Exception, "unknown exception");
+        Engine::LogSink::Write(Engine::LogKind::Exception, "unknown exception");
     }
 }
 

@@ -27,16 +27,16 @@ public:
     static void Level(LogLevel level) { s_Level.store(level, std::memory_order_relaxed); }
     static LogLevel Level() { return s_Level.load(std::memory_order_relaxed); }
 
-    static void i(std::string_view msg) { Write(LogLevel::Normal, Engine::LogType::Log, msg); }
-    static void w(std::string_view msg) { Write(LogLevel::Warning, Engine::LogType::Warning, msg); }
-    static void e(std::string_view msg) { Write(LogLevel::Error, Engine::LogType::Error, msg); }
+    static void i(std::string_view msg) { Write(LogLevel::Normal, Engine::LogKind::Log, msg); }
+    static void w(std::string_view msg) { Write(LogLevel::Warning, Engine::LogKind::Warning, msg); }
+    static void e(std::string_view msg) { Write(LogLevel::Error, Engine::LogKind::Error, msg); }
 
     template <typename... Ts>
-    static void i(std::string_view msg, const Ts&... args) { Formatted(LogLevel::Normal, Engine::LogType::Log, msg, args...); }
+    static void i(std::string_view msg, const Ts&... args) { Formatted(LogLevel::Normal, Engine::LogKind::Log, msg, args...); }
     template <typename... Ts>
-    static void w(std::string_view msg, const Ts&... args) { Formatted(LogLevel::Warning, Engine::LogType::Warning, msg, args...); }
+    static void w(std::string_view msg, const Ts&... args) { Formatted(LogLevel::Warning, Engine::LogKind::Warning, msg, args...); }
     template <typename... Ts>
-    static void e(std::string_view msg, const Ts&... args) { Formatted(LogLevel::Error, Engine::LogType::Error, msg, args...); }
+    static void e(std::string_view msg, const Ts&... args) { Formatted(LogLevel::Error, Engine::LogKind::Error, msg, args...); }
 
     // Exception reports (visible from level Exception up).
     static void e(const std::exception& ex);
@@ -64,11 +64,11 @@ public:
 
 private:
     template <typename... Ts>
-    static void Formatted(LogLevel threshold, Engine::LogType type, std::string_view msg, const Ts&... args) {
+    static void Formatted(LogLevel threshold, Engine::LogKind type, std::string_view msg, const Ts&... args) {
         if (!Enabled(threshold)) return;
         Engine::LogSink::Write(type, Format(msg, args...));
     }
-    static void Write(LogLevel threshold, Engine::LogType type, std::string_view msg) {
+    static void Write(LogLevel threshold, Engine::LogKind type, std::string_view msg) {
         if (!Enabled(threshold)) return;
         Engine::LogSink::Write(type, msg);
     }

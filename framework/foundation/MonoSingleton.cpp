@@ -44,9 +44,9 @@ std::string MonoSingleton::DefaultObjectName(const std::type_info& type) {
     return "Singleton of " + SimpleClassName(type);
 }
 
-Engine::GameObject* MonoSingleton::CreateDefaultObject(const std::type_info& type, bool dontDestroy) {
-    Engine::GameObject* go = Engine::GameObject::Create(DefaultObjectName(type));
-    if (dontDestroy) Engine::Object::DontDestroyOnLoad(go);
+Engine::SceneObject* MonoSingleton::CreateDefaultObject(const std::type_info& type, bool dontDestroy) {
+    Engine::SceneObject* go = Engine::SceneObject::Create(DefaultObjectName(type));
+    if (dontDestroy) Engine::Object::KeepAcrossSceneLoads(go);
     return go;
 }
 

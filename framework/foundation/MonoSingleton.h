@@ -45,7 +45,7 @@
 #include "framework/foundation/SceneObjectHelper.h"
 #include "framework/foundation/Singleton.h"
 #include "platform/engine/Component.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Object.h"
 
@@ -130,7 +130,7 @@ protected:
 private:
     template <class K>
     static K* FindOrPlace();
-    static Engine::GameObject* CreateDefaultObject(const std::type_info& type, bool dontDestroy);
+    static Engine::SceneObject* CreateDefaultObject(const std::type_info& type, bool dontDestroy);
 
     static std::atomic<bool> s_IsApplicationQuit;
 };
@@ -184,7 +184,7 @@ private:
 
 template <class K>
 K* MonoSingleton::FindOrPlace() {
-    if (K* found = Engine::Object::FindObjectOfType<K>()) return found;
+    if (K* found = Engine::Object::FindFirst<K>()) return found;
     if constexpr (DeclaresSingletonPath<K>) {
         return CreateComponentOnSceneObject<K>(K::kSingletonAttribute.AbsolutePath(), true);
     } else {
@@ -216,7 +216,7 @@ K* MonoSingleton::CreateMonoSingleton() {
 
 template <class K>
 K* MonoSingleton::CreateComponentOnSceneObject(std::string_view path, bool dontDestroy) {
-    Engine::GameObject* host = SceneObjectHelper::FindSceneObject(nullptr, path, true, dontDestroy);
+    Engine::SceneObject* host = SceneObjectHelper::FindSceneObject(nullptr, path, true, dontDestroy);
     if (host == nullptr) host = CreateDefaultObject(typeid(K), dontDestroy);
     return host->template AddComponent<K>();
 }

@@ -7,8 +7,8 @@ namespace Ostrel {
 
 namespace {
 
-Engine::GameObject* FindActiveByName(std::string_view name) {
-    for (Engine::GameObject* go : Engine::detail::ObjectsInSearchOrder(false)) {
+Engine::SceneObject* FindActiveByName(std::string_view name) {
+    for (Engine::SceneObject* go : Engine::detail::ObjectsInSearchOrder(false)) {
         if (go->name() == name) return go;
     }
     return nullptr;
@@ -30,13 +30,13 @@ std::vector<std::string> SceneObjectHelper::SplitPath(std::string_view path) {
     }
 }
 
-Engine::GameObject* SceneObjectHelper::FindSceneObject(Engine::GameObject* root, std::string_view path, bool build,
+Engine::SceneObject* SceneObjectHelper::FindSceneObject(Engine::SceneObject* root, std::string_view path, bool build,
                                                        bool dontDestroy) {
     if (path.empty()) return nullptr;
     return FindSceneObject(root, SplitPath(path), 0, build, dontDestroy);
 }
 
-Engine::GameObject* SceneObjectHelper::FindSceneObject(Engine::GameObject* root,
+Engine::SceneObject* SceneObjectHelper::FindSceneObject(Engine::SceneObject* root,
                                                        const std::vector<std::string>& subPath, int index,
                                                        bool build, bool dontDestroy) {
     // Iterative form of the segment-by-segment walk.
@@ -44,18 +44,18 @@ Engine::GameObject* SceneObjectHelper::FindSceneObject(Engine::GameObject* root,
         if (index < 0 || static_cast<size_t>(index) >= subPath.size()) return nullptr;
         const std::string& segment = subPath[static_cast<size_t>(index)];
 
-        Engine::GameObject* found = nullptr;
+        Engine::SceneObject* found = nullptr;
         if (root == nullptr) {
             found = FindActiveByName(segment);
         } else if (Engine::Transform* child = root->transform()->FindChildByName(segment)) {
-            found = child->gameObject();
+            found = child->sceneObject();
         }
 
         if (found == nullptr && build) {
-            found = Engine::GameObject::Create(segment, root ? root->transform() : nullptr);
+            found = Engine::SceneObject::Create(segment, root ? root->transform() : nullptr);
             // Only a created top-level object is kept; a child goes with its
             // parent anyway.
-            if (index == 0 && dontDestroy && root == nullptr) Engine::Object::DontDestroyOnLoad(found);
+            if (index == 0 && dontDestroy && root == nullptr) Engine::Object::KeepAcrossSceneLoads(found);
         }
         if (found == nullptr) return nullptr;
         if (static_cast<size_t>(index) + 1 == subPath.size()) return found;

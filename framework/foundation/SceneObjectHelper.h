@@ -1,6 +1,6 @@
 // Finds, or builds, a scene object by a '/'-separated path of names.
 //
-//   GameObject* timerHost = SceneObjectHelper::FindSceneObject(nullptr, "[Tools]/Timer", true, true);
+//   SceneObject* timerHost = SceneObjectHelper::FindSceneObject(nullptr, "[Tools]/Timer", true, true);
 //
 // Each segment is looked up in turn: the first one (with no root) among all
 // objects active in the loaded scenes, by name; every later one among the
@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 
 namespace Ostrel {
 
@@ -29,13 +29,13 @@ public:
     // The object at `path` below `root` (from the top when `root` is null);
     // null for an empty path, or when a segment is missing and `build` is
     // false. Empty pieces ("a//b") count as segments named "".
-    static Engine::GameObject* FindSceneObject(Engine::GameObject* root, std::string_view path, bool build,
+    static Engine::SceneObject* FindSceneObject(Engine::SceneObject* root, std::string_view path, bool build,
                                                bool dontDestroy);
 
     // The same walk over an already split path, from segment `index` on with
     // `root` as the object reached so far. Null for an index outside the
     // segments.
-    static Engine::GameObject* FindSceneObject(Engine::GameObject* root, const std::vector<std::string>& subPath,
+    static Engine::SceneObject* FindSceneObject(Engine::SceneObject* root, const std::vector<std::string>& subPath,
                                                int index, bool build, bool dontDestroy);
 
     // "a/b//c" -> {"a", "b", "", "c"}.

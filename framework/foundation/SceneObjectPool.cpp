@@ -8,10 +8,10 @@
 
 namespace Ostrel {
 
-using Engine::GameObject;
+using Engine::SceneObject;
 using Engine::Handle;
 
-void DefaultPoolStrategy::ProcessContainer(GameObject* container) {
+void DefaultPoolStrategy::ProcessContainer(SceneObject* container) {
     if (container != nullptr) container->SetActive(false);
 }
 
@@ -20,25 +20,25 @@ void DefaultPoolStrategy::ProcessContainer(GameObject* container) {
 int SceneObjectPool::currentCount() const {
     if (!m_CacheStack) return 0;
     return static_cast<int>(std::count_if(m_CacheStack->begin(), m_CacheStack->end(),
-                                          [](const Handle<GameObject>& h) { return h.IsValid(); }));
+                                          [](const Handle<SceneObject>& h) { return h.IsValid(); }));
 }
 
-GameObject* SceneObjectPool::container() const {
+SceneObject* SceneObjectPool::container() const {
     Engine::Transform* root = m_Root.Get();
-    return root != nullptr ? root->gameObject() : nullptr;
+    return root != nullptr ? root->sceneObject() : nullptr;
 }
 
 void SceneObjectPool::maxCacheCount(int value) {
     m_MaxCount = value;
     if (value < 1 || !m_CacheStack) return;
     while (currentCount() > value) {
-        Handle<GameObject> top = m_CacheStack->back();
+        Handle<SceneObject> top = m_CacheStack->back();
         m_CacheStack->pop_back();
-        if (GameObject* go = top.Get()) Engine::Object::Destroy(go);
+        if (SceneObject* go = top.Get()) Engine::Object::Destroy(go);
     }
 }
 
-void SceneObjectPool::InitPool(const std::string& poolName, Engine::Transform* parent, GameObject* templateObject,
+void SceneObjectPool::InitPool(const std::string& poolName, Engine::Transform* parent, SceneObject* templateObject,
                                int maxCount, int initCount, ISceneObjectPoolStrategy* strategy) {
     if (m_Template) {
         Log::e("SceneObjectPool Already Init:" + m_PoolName);
@@ -47,7 +47,7 @@ void SceneObjectPool::InitPool(const std::string& poolName, Engine::Transform* p
     if (templateObject == nullptr) return;
     m_Strategy = strategy != nullptr ? strategy : &DefaultPoolStrategy::S();
     m_PoolName = poolName;
-    GameObject* box = GameObject::Create(poolName, parent);
+    SceneObject* box = SceneObject::Create(poolName, parent);
     m_Root = box->transform();
     m_Strategy->ProcessContainer(box);
     m_Template = templateObject;
@@ -58,14 +58,14 @@ void SceneObjectPool::InitPool(const std::string& poolName, Engine::Transform* p
         m_MaxCount = maxCount;
     }
     for (int i = 0; i < initCount; ++i) {
-        GameObject* made = CreateNewSceneObject();
+        SceneObject* made = CreateNewSceneObject();
         if (made == nullptr) break;
         Recycle(made);
     }
 }
 
-GameObject* SceneObjectPool::Allocate() {
-    GameObject* result = nullptr;
+SceneObject* SceneObjectPool::Allocate() {
+    SceneObject* result = nullptr;
     while (result == nullptr && m_CacheStack && !m_CacheStack->empty()) {
         result = m_CacheStack->back().Get(); // destroyed elsewhere: skipped
         m_CacheStack->pop_back();
@@ -81,17 +81,17 @@ GameObject* SceneObjectPool::Allocate() {
     return result;
 }
 
-bool SceneObjectPool::IsCached(const GameObject* t) const {
+bool SceneObjectPool::IsCached(const SceneObject* t) const {
     if (!m_CacheStack) return false;
     return std::any_of(m_CacheStack->begin(), m_CacheStack->end(),
-                       [t](const Handle<GameObject>& h) { return h.Get() == t; });
+                       [t](const Handle<SceneObject>& h) { return h.Get() == t; });
 }
 
-void SceneObjectPool::TellReset(GameObject* t) {
+void SceneObjectPool::TellReset(SceneObject* t) {
     if (auto* com = t->GetComponent<PoolObjectComponent>()) com->OnReset2Cache();
 }
 
-void SceneObjectPool::Recycle(GameObject* t) {
+void SceneObjectPool::Recycle(SceneObject* t) {
     if (t == nullptr) return;
     if (IsCached(t)) {
         Log::w("SceneObjectPool Recycle Twice:" + m_PoolName);
@@ -102,38 +102,38 @@ void SceneObjectPool::Recycle(GameObject* t) {
         Engine::Object::Destroy(t);
         return;
     }
-    if (!m_CacheStack) m_CacheStack = std::make_unique<std::vector<Handle<GameObject>>>();
+    if (!m_CacheStack) m_CacheStack = std::make_unique<std::vector<Handle<SceneObject>>>();
     t->transform()->SetParent(m_Root.Get(), true);
     if (m_Strategy != nullptr) m_Strategy->OnRecycle(t);
-    m_CacheStack->push_back(Handle<GameObject>(t));
+    m_CacheStack->push_back(Handle<SceneObject>(t));
     TellReset(t);
 }
 
-GameObject* SceneObjectPool::CreateNewSceneObject() {
+SceneObject* SceneObjectPool::CreateNewSceneObject() {
     if (m_MaxCreateCount >= 1 && m_CreateCount >= m_MaxCreateCount) return nullptr;
-    GameObject* tpl = m_Template.Get();
+    SceneObject* tpl = m_Template.Get();
     if (tpl == nullptr) return nullptr;
     ++m_CreateCount;
-    GameObject* made = Engine::Object::Instantiate(tpl, m_Root.Get(), true);
+    SceneObject* made = Engine::Object::Instantiate(tpl, m_Root.Get(), true);
     if (made != nullptr) made->name(m_PoolName);
     return made;
 }
 
 void SceneObjectPool::RemoveAllObject(bool destroySelf, bool destroyTemplate) {
     if (destroyTemplate) {
-        if (GameObject* tpl = m_Template.Get()) Engine::Object::Destroy(tpl);
+        if (SceneObject* tpl = m_Template.Get()) Engine::Object::Destroy(tpl);
         m_Template = nullptr;
     }
     if (destroySelf) {
-        if (GameObject* box = container()) Engine::Object::Destroy(box);
+        if (SceneObject* box = container()) Engine::Object::Destroy(box);
         m_Root = nullptr;
         if (m_CacheStack) m_CacheStack->clear();
         return;
     }
     while (m_CacheStack && !m_CacheStack->empty()) {
-        Handle<GameObject> top = m_CacheStack->back();
+        Handle<SceneObject> top = m_CacheStack->back();
         m_CacheStack->pop_back();
-        if (GameObject* go = top.Get()) Engine::Object::Destroy(go);
+        if (SceneObject* go = top.Get()) Engine::Object::Destroy(go);
     }
 }
 
@@ -147,7 +147,7 @@ SceneObjectPool* SceneObjectPoolGroup::GetPool(const std::string& name) const {
     return it == m_PoolMap.end() ? nullptr : it->second.get();
 }
 
-void SceneObjectPoolGroup::AddPool(const std::string& poolName, GameObject* templateObject, int maxCount,
+void SceneObjectPoolGroup::AddPool(const std::string& poolName, SceneObject* templateObject, int maxCount,
                                    int initCount) {
     if (HasPool(poolName)) {
         Log::w("SceneObjectPool Already Init:" + poolName);
@@ -181,7 +181,7 @@ void SceneObjectPoolGroup::RemoveAllPool(bool destroyTemplate) {
     m_PoolMap.clear();
 }
 
-GameObject* SceneObjectPoolGroup::Allocate(const std::string& poolName) {
+SceneObject* SceneObjectPoolGroup::Allocate(const std::string& poolName) {
     SceneObjectPool* pool = GetPool(poolName);
     if (pool == nullptr) {
         Log::e("Allocate Not Find Pool:" + poolName);
@@ -190,7 +190,7 @@ GameObject* SceneObjectPoolGroup::Allocate(const std::string& poolName) {
     return pool->Allocate();
 }
 
-void SceneObjectPoolGroup::Recycle(const std::string& poolName, GameObject* obj) {
+void SceneObjectPoolGroup::Recycle(const std::string& poolName, SceneObject* obj) {
     SceneObjectPool* pool = GetPool(poolName);
     if (pool == nullptr) {
         Log::e("Recycle Not Find Pool:" + poolName);
@@ -199,7 +199,7 @@ void SceneObjectPoolGroup::Recycle(const std::string& poolName, GameObject* obj)
     pool->Recycle(obj);
 }
 
-void SceneObjectPoolGroup::Recycle(GameObject* obj) {
+void SceneObjectPoolGroup::Recycle(SceneObject* obj) {
     if (obj == nullptr) return;
     Recycle(obj->name(), obj);
 }
@@ -214,7 +214,7 @@ std::unique_ptr<SceneObjectPoolGroup> SceneObjectPoolMgr::CreatePoolGroup(IScene
     return std::make_unique<SceneObjectPoolGroup>(transform(), strategy);
 }
 
-std::unique_ptr<SceneObjectPool> SceneObjectPoolMgr::CreatePool(const std::string& poolName, GameObject* templateObject,
+std::unique_ptr<SceneObjectPool> SceneObjectPoolMgr::CreatePool(const std::string& poolName, SceneObject* templateObject,
                                                                 int maxCount, int initCount,
                                                                 ISceneObjectPoolStrategy* strategy) {
     auto pool = std::make_unique<SceneObjectPool>();
@@ -222,15 +222,15 @@ std::unique_ptr<SceneObjectPool> SceneObjectPoolMgr::CreatePool(const std::strin
     return pool;
 }
 
-void SceneObjectPoolMgr::AddPool(const std::string& poolName, GameObject* templateObject, int maxCount, int initCount) {
+void SceneObjectPoolMgr::AddPool(const std::string& poolName, SceneObject* templateObject, int maxCount, int initCount) {
     m_Group->AddPool(poolName, templateObject, maxCount, initCount);
 }
 void SceneObjectPoolMgr::RemovePool(const std::string& poolName, bool destroyTemplate) {
     m_Group->RemovePool(poolName, destroyTemplate);
 }
 void SceneObjectPoolMgr::RemoveAllPool(bool destroyTemplate) { m_Group->RemoveAllPool(destroyTemplate); }
-GameObject* SceneObjectPoolMgr::Allocate(const std::string& poolName) { return m_Group->Allocate(poolName); }
-void SceneObjectPoolMgr::Recycle(const std::string& poolName, GameObject* obj) { m_Group->Recycle(poolName, obj); }
-void SceneObjectPoolMgr::Recycle(GameObject* obj) { m_Group->Recycle(obj); }
+SceneObject* SceneObjectPoolMgr::Allocate(const std::string& poolName) { return m_Group->Allocate(poolName); }
+void SceneObjectPoolMgr::Recycle(const std::string& poolName, SceneObject* obj) { m_Group->Recycle(poolName, obj); }
+void SceneObjectPoolMgr::Recycle(SceneObject* obj) { m_Group->Recycle(obj); }
 
 } // namespace Ostrel

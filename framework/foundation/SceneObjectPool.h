@@ -2,7 +2,7 @@
 //
 //   auto* mgr = SceneObjectPoolMgr::S();
 //   mgr->AddPool("FloatLine", templateObject, /*maxCount*/ -1, /*initCount*/ 5);
-//   GameObject* line = mgr->Allocate("FloatLine");   // below the pool's container; move it where it belongs
+//   SceneObject* line = mgr->Allocate("FloatLine");   // below the pool's container; move it where it belongs
 //   ...
 //   mgr->Recycle(line);                              // by its name, which is the pool's name
 //
@@ -26,7 +26,7 @@
 #include "framework/foundation/MonoSingleton.h"
 #include "framework/foundation/Singleton.h"
 #include "platform/engine/Component.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Handle.h"
 
 namespace Ostrel {
@@ -34,18 +34,18 @@ namespace Ostrel {
 class ISceneObjectPoolStrategy {
 public:
     virtual ~ISceneObjectPoolStrategy() = default;
-    virtual void ProcessContainer(Engine::GameObject* container) = 0;
-    virtual void OnAllocate(Engine::GameObject* result) = 0;
-    virtual void OnRecycle(Engine::GameObject* result) = 0;
+    virtual void ProcessContainer(Engine::SceneObject* container) = 0;
+    virtual void OnAllocate(Engine::SceneObject* result) = 0;
+    virtual void OnRecycle(Engine::SceneObject* result) = 0;
 };
 
 // Deactivates the container; leaves the objects alone.
 class DefaultPoolStrategy : public TSingleton<DefaultPoolStrategy>, public ISceneObjectPoolStrategy {
 public:
     DefaultPoolStrategy() = default;
-    void ProcessContainer(Engine::GameObject* container) override;
-    void OnAllocate(Engine::GameObject*) override {}
-    void OnRecycle(Engine::GameObject*) override {}
+    void ProcessContainer(Engine::SceneObject* container) override;
+    void OnAllocate(Engine::SceneObject*) override {}
+    void OnRecycle(Engine::SceneObject*) override {}
 };
 
 // A pooled object may carry one; it hears when its object enters the cache
@@ -71,27 +71,27 @@ public:
     int maxCreateCount() const { return m_MaxCreateCount; }
     void maxCreateCount(int value) { m_MaxCreateCount = value; }
     int createCount() const { return m_CreateCount; }
-    Engine::GameObject* container() const;
+    Engine::SceneObject* container() const;
     bool isInitialised() const { return static_cast<bool>(m_Template); }
 
-    void InitPool(const std::string& poolName, Engine::Transform* parent, Engine::GameObject* templateObject,
+    void InitPool(const std::string& poolName, Engine::Transform* parent, Engine::SceneObject* templateObject,
                   int maxCount, int initCount, ISceneObjectPoolStrategy* strategy);
-    Engine::GameObject* Allocate();
-    void Recycle(Engine::GameObject* t);
-    Engine::GameObject* CreateNewSceneObject();
+    Engine::SceneObject* Allocate();
+    void Recycle(Engine::SceneObject* t);
+    Engine::SceneObject* CreateNewSceneObject();
     void RemoveAllObject(bool destroySelf, bool destroyTemplate);
 
 private:
-    bool IsCached(const Engine::GameObject* t) const;
-    static void TellReset(Engine::GameObject* t);
+    bool IsCached(const Engine::SceneObject* t) const;
+    static void TellReset(Engine::SceneObject* t);
 
     std::string m_PoolName;
     Engine::Handle<Engine::Transform> m_Root;
-    Engine::Handle<Engine::GameObject> m_Template;
+    Engine::Handle<Engine::SceneObject> m_Template;
     int m_MaxCount = 10;
     int m_MaxCreateCount = -1;
     ISceneObjectPoolStrategy* m_Strategy = nullptr;
-    std::unique_ptr<std::vector<Engine::Handle<Engine::GameObject>>> m_CacheStack; // top is the back
+    std::unique_ptr<std::vector<Engine::Handle<Engine::SceneObject>>> m_CacheStack; // top is the back
     int m_CreateCount = 0;
 };
 
@@ -101,14 +101,14 @@ public:
 
     bool HasPool(const std::string& name) const { return m_PoolMap.count(name) != 0; }
     SceneObjectPool* GetPool(const std::string& name) const;
-    void AddPool(const std::string& poolName, Engine::GameObject* templateObject, int maxCount, int initCount);
+    void AddPool(const std::string& poolName, Engine::SceneObject* templateObject, int maxCount, int initCount);
     // Takes an existing pool under its name; refused (logged) when taken.
     bool AddPool(std::unique_ptr<SceneObjectPool> pool);
     void RemovePool(const std::string& poolName, bool destroyTemplate);
     void RemoveAllPool(bool destroyTemplate);
-    Engine::GameObject* Allocate(const std::string& poolName);
-    void Recycle(const std::string& poolName, Engine::GameObject* obj);
-    void Recycle(Engine::GameObject* obj);
+    Engine::SceneObject* Allocate(const std::string& poolName);
+    void Recycle(const std::string& poolName, Engine::SceneObject* obj);
+    void Recycle(Engine::SceneObject* obj);
     int poolCount() const { return static_cast<int>(m_PoolMap.size()); }
 
 private:
@@ -129,15 +129,15 @@ public:
 
     // A new group or pool under the manager's object; the caller keeps it.
     std::unique_ptr<SceneObjectPoolGroup> CreatePoolGroup(ISceneObjectPoolStrategy* strategy);
-    std::unique_ptr<SceneObjectPool> CreatePool(const std::string& poolName, Engine::GameObject* templateObject,
+    std::unique_ptr<SceneObjectPool> CreatePool(const std::string& poolName, Engine::SceneObject* templateObject,
                                                 int maxCount, int initCount, ISceneObjectPoolStrategy* strategy);
 
-    void AddPool(const std::string& poolName, Engine::GameObject* templateObject, int maxCount, int initCount);
+    void AddPool(const std::string& poolName, Engine::SceneObject* templateObject, int maxCount, int initCount);
     void RemovePool(const std::string& poolName, bool destroyTemplate);
     void RemoveAllPool(bool destroyTemplate);
-    Engine::GameObject* Allocate(const std::string& poolName);
-    void Recycle(const std::string& poolName, Engine::GameObject* obj);
-    void Recycle(Engine::GameObject* obj);
+    Engine::SceneObject* Allocate(const std::string& poolName);
+    void Recycle(const std::string& poolName, Engine::SceneObject* obj);
+    void Recycle(Engine::SceneObject* obj);
 
 private:
     std::unique_ptr<SceneObjectPoolGroup> m_Group;

@@ -99,7 +99,7 @@ private:
 };
 
 // Loading a bundle at the next frame.
-class AssetBundleCreateRequest : public Engine::AsyncOperation {
+class AssetBundleCreateRequest : public Engine::LoadOperation {
 public:
     std::shared_ptr<AssetBundle> assetBundle() const { return isDone() ? m_Bundle : nullptr; }
 
@@ -110,7 +110,7 @@ private:
 };
 
 // Loading an asset from a bundle at the next frame.
-class AssetBundleRequest : public Engine::AsyncOperation {
+class AssetBundleRequest : public Engine::LoadOperation {
 public:
     Engine::AssetPtr asset() const { return isDone() ? m_Asset : nullptr; }
 

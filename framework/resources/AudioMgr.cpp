@@ -9,10 +9,10 @@
 #include "framework/foundation/RandomHelper.h"
 #include "framework/foundation/Timer.h"
 #include "framework/resources/ResLoader.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/World.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 
 namespace Ostrel {
 
@@ -73,7 +73,7 @@ float AudioUnit::GetAudioClipLength(const std::shared_ptr<Engine::AudioClip>& cl
     return (clip ? clip->length() : 0.0f) + 0.2f;
 }
 
-void AudioUnit::SetAudio(Engine::GameObject* root, const std::string& name, bool loop, bool isEnable) {
+void AudioUnit::SetAudio(Engine::SceneObject* root, const std::string& name, bool loop, bool isEnable) {
     if (name.empty() || name == m_Name) return;
     if (!m_Source && root != nullptr) {
         Engine::AudioSource* source = root->AddComponent<Engine::AudioSource>();
@@ -245,8 +245,8 @@ AudioMgr::~AudioMgr() {
 }
 
 void AudioMgr::OnSingletonInit() {
-    m_IsSoundEnable = Engine::PlayerPrefs::GetInt(SOUND_STATE_RECORD_KEY, 1) > 0;
-    m_IsMusicEnable = Engine::PlayerPrefs::GetInt(MUSIC_STATE_RECORD_KEY, 1) > 0;
+    m_IsSoundEnable = Engine::Prefs::GetInt(SOUND_STATE_RECORD_KEY, 1) > 0;
+    m_IsMusicEnable = Engine::Prefs::GetInt(MUSIC_STATE_RECORD_KEY, 1) > 0;
     ObjectPool<AudioUnit>::S().Init(m_MaxCacheSoundCount, 1);
     AudioUnit* unit = AudioUnit::Allocate();
     if (unit == nullptr) unit = new AudioUnit();
@@ -257,9 +257,9 @@ void AudioMgr::OnSingletonInit() {
 void AudioMgr::isSoundEnable(bool value) {
     if (value == m_IsSoundEnable) return;
     m_IsSoundEnable = value;
-    Engine::PlayerPrefs::SetInt(SOUND_STATE_RECORD_KEY, value ? 1 : 0);
+    Engine::Prefs::SetInt(SOUND_STATE_RECORD_KEY, value ? 1 : 0);
     Engine::AudioSource* music = m_MainUnit ? m_MainUnit->audioSource() : nullptr;
-    for (Engine::AudioSource* source : gameObject()->GetComponents<Engine::AudioSource>()) {
+    for (Engine::AudioSource* source : sceneObject()->GetComponents<Engine::AudioSource>()) {
         if (source != music) source->enabled(value);
     }
 }
@@ -267,7 +267,7 @@ void AudioMgr::isSoundEnable(bool value) {
 void AudioMgr::isMusicEnable(bool value) {
     if (value == m_IsMusicEnable) return;
     m_IsMusicEnable = value;
-    Engine::PlayerPrefs::SetInt(MUSIC_STATE_RECORD_KEY, value ? 1 : 0);
+    Engine::Prefs::SetInt(MUSIC_STATE_RECORD_KEY, value ? 1 : 0);
     if (m_MainUnit) {
         if (Engine::AudioSource* music = m_MainUnit->audioSource()) music->enabled(value);
     }
@@ -283,7 +283,7 @@ void AudioMgr::maxPlaySoundCount(int value) {
 int AudioMgr::PlayBg(const std::string& name, bool loop, Run<int> callBack, int customEventID) {
     if (!m_MainUnit) return -1;
     if (name.empty()) return m_MainUnit->id();  // nothing changes
-    m_MainUnit->SetAudio(gameObject(), name, loop, m_IsMusicEnable);
+    m_MainUnit->SetAudio(sceneObject(), name, loop, m_IsMusicEnable);
     m_MainUnit->SetOnFinishListener(std::move(callBack));
     m_MainUnit->customEventID(customEventID);
     return m_MainUnit->id();
@@ -293,7 +293,7 @@ int AudioMgr::PlaySound(const std::string& name, bool loop, Run<int> callBack, i
     if (name.empty()) return -1;
     AudioUnit* unit = AudioUnit::Allocate();
     if (unit == nullptr) return -1;
-    unit->SetAudio(gameObject(), name, loop, m_IsSoundEnable);
+    unit->SetAudio(sceneObject(), name, loop, m_IsSoundEnable);
     const int id = unit->id();
     if (id < 0) return -1;  // released already (no clip for that name)
     unit->customEventID(customEventID);

@@ -48,7 +48,7 @@ public:
         static AudioUnit* GetAudioUnitByID(int id);
         static int activeCount() { return static_cast<int>(Map().size()); }
 
-        void SetAudio(Engine::GameObject* root, const std::string& name, bool loop, bool isEnable);
+        void SetAudio(Engine::SceneObject* root, const std::string& name, bool loop, bool isEnable);
         void PlayShoot();
         void Pause();
         void Resume();

@@ -5,7 +5,7 @@
 #include "framework/resources/ResMgr.h"
 #include "platform/assets/Texture.h"
 #include "platform/engine/ClassRegistry.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 
 namespace Ostrel {
 
@@ -17,7 +17,7 @@ void NetImageView::DeclareFields(Engine::FieldList<NetImageView>& f) {
 }
 
 void NetImageView::Awake() {
-    if (!m_Image) m_Image = gameObject()->GetComponent<Engine::RawImage>();
+    if (!m_Image) m_Image = sceneObject()->GetComponent<Engine::RawImage>();
     RequestImage();
 }
 

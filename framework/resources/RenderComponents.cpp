@@ -2,7 +2,7 @@
 
 #include "framework/resources/ResLoader.h"
 #include "platform/engine/ClassRegistry.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
@@ -17,7 +17,7 @@ MeshUpdater::MeshUpdater(const MeshUpdater& other)
       m_AsyncLoad(other.m_AsyncLoad) {}
 
 MeshFilter* MeshUpdater::meshFilter() {
-    if (!m_MeshFilter) m_MeshFilter = gameObject()->GetComponent<MeshFilter>();
+    if (!m_MeshFilter) m_MeshFilter = sceneObject()->GetComponent<MeshFilter>();
     return m_MeshFilter.Get();
 }
 
@@ -84,7 +84,7 @@ AsyncSpriteRenderer::AsyncSpriteRenderer(const AsyncSpriteRenderer& other)
       m_IsAsync(other.m_IsAsync) {}
 
 void AsyncSpriteRenderer::Awake() {
-    if (!m_SpriteRenderer) m_SpriteRenderer = gameObject()->GetComponent<SpriteRenderer>();
+    if (!m_SpriteRenderer) m_SpriteRenderer = sceneObject()->GetComponent<SpriteRenderer>();
     if (m_SpriteRenderer) Load(m_SpriteName);
 }
 
@@ -141,9 +141,9 @@ void CalculateVertsAndTris::Update() {
     f_LastInterval = now;
     verts = 0;
     tris = 0;
-    for (Engine::Scene scene : Engine::SceneManager::GetLoadedScenes()) {
-        for (Engine::GameObject* root : scene.GetRootGameObjects()) {
-            for (Engine::GameObject* go : root->CollectTree(false)) {
+    for (Engine::Scene scene : Engine::SceneRegistry::GetLoadedScenes()) {
+        for (Engine::SceneObject* root : scene.GetRootObjects()) {
+            for (Engine::SceneObject* go : root->CollectTree(false)) {
                 for (MeshFilter* filter : go->GetComponentsInChildren<MeshFilter>(false)) {
                     if (const auto& m = filter->sharedMesh()) {
                         verts += m->vertexCount();

@@ -11,7 +11,7 @@
 #include "framework/resources/AssetDataTable.h"
 #include "framework/resources/ProjectPathConfig.h"
 #include "framework/resources/ResMgr.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 
 namespace Ostrel {
 
@@ -55,8 +55,8 @@ void ResMgr::ReloadABTable() {
 
 void ResMgr::ProcessNewInstall() {
     AssetDataTable& table = AssetDataTable::S();
-    const std::string storedKey = Engine::PlayerPrefs::GetString(INNER_RES_PACKAGE);
-    const std::int64_t storedTime = Engine::PlayerPrefs::GetInt(INNER_RES_BUILDTIME, 0);
+    const std::string storedKey = Engine::Prefs::GetString(INNER_RES_PACKAGE);
+    const std::int64_t storedTime = Engine::Prefs::GetInt(INNER_RES_BUILDTIME, 0);
     bool newInstall = storedKey.empty();
     if (!newInstall) {
         AssetDataPackage* package = table.GetAssetDataPackage(storedKey);
@@ -88,9 +88,9 @@ void ResMgr::ProcessNewInstall() {
     }
     if (!table.allAssetDataPackages().empty()) {
         const AssetDataPackage& first = *table.allAssetDataPackages().front();
-        Engine::PlayerPrefs::SetString(INNER_RES_PACKAGE, first.key());
-        Engine::PlayerPrefs::SetInt(INNER_RES_BUILDTIME, static_cast<std::int32_t>(first.buildTime()));
-        Engine::PlayerPrefs::Save();
+        Engine::Prefs::SetString(INNER_RES_PACKAGE, first.key());
+        Engine::Prefs::SetInt(INNER_RES_BUILDTIME, static_cast<std::int32_t>(first.buildTime()));
+        Engine::Prefs::Save();
     }
 }
 

@@ -39,7 +39,7 @@ std::vector<std::shared_ptr<BundleSceneLoadOperation>>& PendingScenes() {
 } // namespace
 
 Engine::Scene BundleSceneLoader::LoadScene(const AssetBundle& bundle, const std::string& sceneName,
-                                           Engine::LoadSceneMode mode, std::string* error) {
+                                           Engine::SceneLoadMode mode, std::string* error) {
     auto tree = ReadSceneTree(bundle, sceneName, error);
     if (!tree) return {};
     Engine::SerializeError why;
@@ -50,7 +50,7 @@ Engine::Scene BundleSceneLoader::LoadScene(const AssetBundle& bundle, const std:
 
 std::shared_ptr<BundleSceneLoadOperation> BundleSceneLoader::LoadSceneAsync(std::shared_ptr<AssetBundle> bundle,
                                                                              const std::string& sceneName,
-                                                                             Engine::LoadSceneMode mode) {
+                                                                             Engine::SceneLoadMode mode) {
     static const bool hooked = [] {
         Engine::FrameLoop::AddSystemHook(Engine::FramePhase::EndOfFrame, [] { BundleSceneLoader::RunFrameBoundary(); });
         Engine::World::AddResetListener([] { PendingScenes().clear(); });
@@ -132,7 +132,7 @@ std::shared_ptr<AssetBundle> SceneMgr::SceneBundle(const std::string& sceneName)
     return res != nullptr ? res->assetBundle() : nullptr;
 }
 
-bool SceneMgr::LoadBuildInSceneSync(const std::string& sceneName, Engine::LoadSceneMode mode) {
+bool SceneMgr::LoadBuildInSceneSync(const std::string& sceneName, Engine::SceneLoadMode mode) {
     DropCurrentLoader();
     Engine::SerializeError error;
     Engine::Scene scene = Engine::SceneLoader::LoadScene(sceneName, mode, &error);
@@ -145,12 +145,12 @@ bool SceneMgr::LoadBuildInSceneSync(const std::string& sceneName, Engine::LoadSc
 }
 
 void SceneMgr::LoadBuildInSceneAsync(const std::string& sceneName, const LoadCallback& callback,
-                                     Engine::LoadSceneMode mode) {
+                                     Engine::SceneLoadMode mode) {
     DropCurrentLoader();
     StartRoutine(LoadSceneAsync(sceneName, callback, mode, false));
 }
 
-bool SceneMgr::LoadABSceneFromSync(const std::string& sceneName, Engine::LoadSceneMode mode) {
+bool SceneMgr::LoadABSceneFromSync(const std::string& sceneName, Engine::SceneLoadMode mode) {
     ResLoader* loader = ResLoader::Allocate("SceneMgr", nullptr);
     if (!AddSceneAB2Loader(sceneName, loader)) {
         loader->Recycle2Cache();
@@ -173,7 +173,7 @@ bool SceneMgr::LoadABSceneFromSync(const std::string& sceneName, Engine::LoadSce
 }
 
 void SceneMgr::LoadABSceneAsync(const std::string& sceneName, const LoadCallback& callback,
-                                Engine::LoadSceneMode mode) {
+                                Engine::SceneLoadMode mode) {
     ResLoader* loader = ResLoader::Allocate("SceneMgr", nullptr);
     if (!AddSceneAB2Loader(sceneName, loader)) {
         loader->Recycle2Cache();
@@ -198,7 +198,7 @@ void SceneMgr::LoadABSceneAsync(const std::string& sceneName, const LoadCallback
     }));
 }
 
-Engine::Routine SceneMgr::LoadSceneAsync(std::string sceneName, LoadCallback callback, Engine::LoadSceneMode mode,
+Engine::Routine SceneMgr::LoadSceneAsync(std::string sceneName, LoadCallback callback, Engine::SceneLoadMode mode,
                                          bool abMode) {
     bool result = false;
     if (abMode) {

@@ -2,9 +2,9 @@
 // in asset bundles, at once or asynchronously, replacing the loaded scenes or
 // added to them.
 //
-//   SceneMgr::S()->LoadBuildInSceneSync("Main", Engine::LoadSceneMode::Single);
+//   SceneMgr::S()->LoadBuildInSceneSync("Main", Engine::SceneLoadMode::Single);
 //   SceneMgr::S()->LoadABSceneAsync("Level1", SceneMgr::LoadCallback(this, &X::OnLoaded),
-//                                   Engine::LoadSceneMode::Additive);
+//                                   Engine::SceneLoadMode::Additive);
 //
 // For a bundle scene the package lists name its bundle; the bundle and its
 // dependencies are loaded through a loader, the scene is built from the
@@ -32,7 +32,7 @@ class AssetBundle;
 // A scene built from a bundle's scene file at the coming frame boundaries:
 // the file is read and checked at the end of the frame of the request and
 // applied at the end of the next one.
-class BundleSceneLoadOperation : public Engine::AsyncOperation {
+class BundleSceneLoadOperation : public Engine::LoadOperation {
 public:
     Engine::Scene scene() const { return m_Scene; }
     bool failed() const { return m_Failed; }
@@ -42,7 +42,7 @@ private:
     friend class BundleSceneLoader;
     std::shared_ptr<AssetBundle> m_Bundle;
     std::string m_Name;
-    Engine::LoadSceneMode m_Mode = Engine::LoadSceneMode::Single;
+    Engine::SceneLoadMode m_Mode = Engine::SceneLoadMode::Single;
     std::shared_ptr<const Engine::ObjectTree> m_Tree;
     bool m_Read = false;
     Engine::Scene m_Scene;
@@ -53,11 +53,11 @@ private:
 class BundleSceneLoader {
 public:
     // Builds the scene now; the invalid scene and *error on failure.
-    static Engine::Scene LoadScene(const AssetBundle& bundle, const std::string& sceneName, Engine::LoadSceneMode mode,
+    static Engine::Scene LoadScene(const AssetBundle& bundle, const std::string& sceneName, Engine::SceneLoadMode mode,
                                    std::string* error);
     static std::shared_ptr<BundleSceneLoadOperation> LoadSceneAsync(std::shared_ptr<AssetBundle> bundle,
                                                                      const std::string& sceneName,
-                                                                     Engine::LoadSceneMode mode);
+                                                                     Engine::SceneLoadMode mode);
 
 private:
     static void RunFrameBoundary();
@@ -71,15 +71,15 @@ public:
     SceneMgr() = default;
     SceneMgr(const SceneMgr&) : SceneMgr() {}
 
-    bool LoadBuildInSceneSync(const std::string& sceneName, Engine::LoadSceneMode mode);
-    void LoadBuildInSceneAsync(const std::string& sceneName, const LoadCallback& callback, Engine::LoadSceneMode mode);
-    bool LoadABSceneFromSync(const std::string& sceneName, Engine::LoadSceneMode mode);
-    void LoadABSceneAsync(const std::string& sceneName, const LoadCallback& callback, Engine::LoadSceneMode mode);
+    bool LoadBuildInSceneSync(const std::string& sceneName, Engine::SceneLoadMode mode);
+    void LoadBuildInSceneAsync(const std::string& sceneName, const LoadCallback& callback, Engine::SceneLoadMode mode);
+    bool LoadABSceneFromSync(const std::string& sceneName, Engine::SceneLoadMode mode);
+    void LoadABSceneAsync(const std::string& sceneName, const LoadCallback& callback, Engine::SceneLoadMode mode);
 
     std::string GetSceneAssetBundleName(const std::string& sceneName) const;
     bool AddSceneAB2Loader(const std::string& sceneName, ResLoader* loader) const;
     void UnloadSceneAssetBundle(const std::string& sceneName);
-    Engine::Routine LoadSceneAsync(std::string sceneName, LoadCallback callback, Engine::LoadSceneMode mode, bool abMode);
+    Engine::Routine LoadSceneAsync(std::string sceneName, LoadCallback callback, Engine::SceneLoadMode mode, bool abMode);
 
     ResLoader* currentLoader() const { return m_CurrentLoader; }
 

@@ -6,7 +6,7 @@
 #include "framework/foundation/Log.h"
 #include "framework/tables/TDLanguageTable.h"
 #include "platform/engine/ClassRegistry.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Transform.h"
 
@@ -29,9 +29,9 @@ template <class T>
 void TranslateAllBelowRoot() {
     std::vector<T*> targets;
     if (Engine::Transform* root = AutoTranslation::uiRoot()) {
-        targets = root->gameObject()->template GetComponentsInChildren<T>(false);
+        targets = root->sceneObject()->template GetComponentsInChildren<T>(false);
     } else {
-        targets = Engine::Object::FindObjectsOfType<T>();
+        targets = Engine::Object::FindAll<T>();
     }
     std::vector<Engine::Handle<T>> handles(targets.begin(), targets.end());
     for (auto& handle : handles) {
@@ -54,7 +54,7 @@ void AutoTranslation::SetUIRootProvider(UIRootProvider provider) { Provider() = 
 Engine::Transform* AutoTranslation::uiRoot() { return Provider() ? Provider()() : nullptr; }
 
 void AutoTranslation::Awake() {
-    if (!m_Text) m_Text = gameObject()->GetComponent<Engine::Text>();
+    if (!m_Text) m_Text = sceneObject()->GetComponent<Engine::Text>();
     Translate();
 }
 
@@ -92,10 +92,10 @@ std::string AutoTranslation::PostProcess(const std::string& text, TransTxtPostTy
 }
 
 void AutoTranslation::Translate() {
-    if (!m_Text) m_Text = gameObject()->GetComponent<Engine::Text>();
+    if (!m_Text) m_Text = sceneObject()->GetComponent<Engine::Text>();
     Engine::Text* text = m_Text.Get();
     if (text == nullptr) {
-        Log::e("Not Find Text Componment On:" + gameObject()->name());
+        Log::e("Not Find Text Componment On:" + sceneObject()->name());
         return;
     }
     text->text(PostProcess(TranslatedText(m_Key, m_Value), m_Type));
@@ -104,7 +104,7 @@ void AutoTranslation::Translate() {
 void AutoTranslation::ReTranslationAll() { TranslateAllBelowRoot<AutoTranslation>(); }
 
 void AutoTranslationImg::Awake() {
-    if (!m_Img) m_Img = gameObject()->GetComponent<Engine::Image>();
+    if (!m_Img) m_Img = sceneObject()->GetComponent<Engine::Image>();
     Translate();
 }
 
@@ -120,10 +120,10 @@ void AutoTranslationImg::SetKeyValue(const std::string& key, const Args& values)
 }
 
 void AutoTranslationImg::Translate() {
-    if (!m_Img) m_Img = gameObject()->GetComponent<Engine::Image>();
+    if (!m_Img) m_Img = sceneObject()->GetComponent<Engine::Image>();
     Engine::Image* image = m_Img.Get();
     if (image == nullptr) {
-        Log::e("Not Find Image Componment On:" + gameObject()->name());
+        Log::e("Not Find Image Componment On:" + sceneObject()->name());
         return;
     }
     const std::string name = TranslatedText(m_Key, m_Value);

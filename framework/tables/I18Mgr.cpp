@@ -7,7 +7,7 @@
 #include "framework/tables/SystemLanguage.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/LogSink.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 
 namespace Ostrel {
 
@@ -32,7 +32,7 @@ void I18Mgr::Init() {
 }
 
 void I18Mgr::CheckLanguageEnvironment() {
-    std::string stored = Engine::PlayerPrefs::GetString(LAN_KEY, "");
+    std::string stored = Engine::Prefs::GetString(LAN_KEY, "");
     if (!stored.empty()) {
         SetLang(stored);
         return;
@@ -44,7 +44,7 @@ void I18Mgr::CheckLanguageEnvironment() {
     // Unknown system language: the device's country decides.
     std::optional<std::string> country = LocaleUtil::GetCountryCode();
     if (!country) {
-        Engine::LogSink::Write(Engine::LogType::Error, "请检查LocaleUtil.java类是否存在!");
+        Engine::LogSink::Write(Engine::LogKind::Error, "请检查LocaleUtil.java类是否存在!");
         SetLang("en");
         return;
     }
@@ -60,7 +60,7 @@ void I18Mgr::SetLang(std::string_view lan) {
     size_t cut = lan.find('_');
     if (cut != std::string_view::npos && cut > 0) lan = lan.substr(0, cut);
     m_LanguagePrefix = Lower(lan);
-    Engine::PlayerPrefs::SetString(LAN_KEY, m_LanguagePrefix);
+    Engine::Prefs::SetString(LAN_KEY, m_LanguagePrefix);
 }
 
 } // namespace Ostrel

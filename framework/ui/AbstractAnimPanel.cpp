@@ -2,7 +2,7 @@
 
 #include "framework/foundation/Log.h"
 #include "platform/engine/ClassRegistry.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 
 namespace Ostrel {
@@ -18,7 +18,7 @@ std::vector<Engine::UIAnimElement*> AbstractAnimPanel::ActiveElements() const {
     for (Engine::UIAnimElement* element : GetComponentsInChildren<Engine::UIAnimElement>(true)) {
         bool active = true;
         for (Engine::Transform* t = element->transform(); t != nullptr && active; t = t == top ? nullptr : t->parent())
-            active = t->gameObject()->activeSelf();
+            active = t->sceneObject()->activeOwn();
         if (active) out.push_back(element);
     }
     return out;

@@ -3,7 +3,7 @@
 #include "framework/foundation/ERunner.h"
 #include "framework/ui/UIMgr.h"
 #include "platform/engine/ClassRegistry.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/ui/Canvas.h"

@@ -5,7 +5,7 @@
 #include "framework/ui/UIRoot.h"
 #include "framework/ui/UIStrategies.h"
 #include "platform/engine/ClassRegistry.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/tween/TransformTweens.h"
@@ -77,7 +77,7 @@ int FloatMessagePanel::sortIndex() const { return UIRoot::FLOAT_PANEL_INDEX; }
 void FloatMessagePanel::InitFloatMessage() {
     if (m_IsInit) return;
     m_MsgList = std::make_unique<std::vector<FloatMsg>>();
-    Engine::GameObject* tpl = m_Template.Get();
+    Engine::SceneObject* tpl = m_Template.Get();
     if (SceneObjectPoolMgr* pools = SceneObjectPoolMgr::S())
         m_SceneObjectPool = pools->CreatePool("FloatMessagePool", tpl, -1, 5, &UIPoolStrategy::S());
     if (tpl != nullptr) {
@@ -115,7 +115,7 @@ void FloatMessagePanel::ShowMsg(const FloatMsg& msgVo, bool check) {
         m_MsgList->push_back(msgVo);
         return;
     }
-    Engine::GameObject* item = m_SceneObjectPool ? m_SceneObjectPool->Allocate() : nullptr;
+    Engine::SceneObject* item = m_SceneObjectPool ? m_SceneObjectPool->Allocate() : nullptr;
     if (item == nullptr) return;
     item->SetActive(true);
     ++m_AnimItemCount;
@@ -135,7 +135,7 @@ void FloatMessagePanel::ShowMsg(const FloatMsg& msgVo, bool check) {
     if (text != nullptr) text->color(m_InitColor);
 
     Engine::Handle<FloatMessagePanel> self = this;
-    Engine::Handle<Engine::GameObject> itemHandle = item;
+    Engine::Handle<Engine::SceneObject> itemHandle = item;
     Engine::Handle<Engine::Image> bgHandle = background;
     Engine::Handle<Engine::Text> textHandle = text;
     const float animTime = m_AnimTime;
@@ -155,7 +155,7 @@ void FloatMessagePanel::ShowMsg(const FloatMsg& msgVo, bool check) {
     m_LastSendTime = now;
 }
 
-void FloatMessagePanel::OnItemDone(Engine::GameObject* item) {
+void FloatMessagePanel::OnItemDone(Engine::SceneObject* item) {
     if (item != nullptr && m_SceneObjectPool) m_SceneObjectPool->Recycle(item);
     --m_AnimItemCount;
 }

@@ -91,9 +91,9 @@ private:
     // Runs once per panel, whichever of the creation hook and the first
     // message comes first.
     void InitFloatMessage();
-    void OnItemDone(Engine::GameObject* item);
+    void OnItemDone(Engine::SceneObject* item);
 
-    Engine::Handle<Engine::GameObject> m_Template;
+    Engine::Handle<Engine::SceneObject> m_Template;
     Engine::Handle<Engine::Transform> m_Root;
     Engine::Vector3 m_StartPos;
     Engine::Vector3 m_EndPos;

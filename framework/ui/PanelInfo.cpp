@@ -9,7 +9,7 @@
 #include "framework/ui/UITools.h"
 #include "platform/assets/SceneFileKinds.h"
 #include "platform/engine/ClassRegistry.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 
 #include <typeindex>
@@ -216,7 +216,7 @@ void PanelInfo::OpenPanel() {
         return;
     }
     AbstractPanel* panel = m_Panel.Get();
-    if (panel == nullptr || !panel->gameObject()->activeSelf()) return;
+    if (panel == nullptr || !panel->sceneObject()->activeOwn()) return;
     m_CurrentMaster = m_NextMaster;
     OpenParam* entry = GetOpenInfo(m_CurrentMaster);
     if (entry == nullptr) {
@@ -248,7 +248,7 @@ void PanelInfo::ClosePanel(bool destroy) {
         SetActive(false, false);
         return;
     }
-    Engine::Object::Destroy(bound->gameObject());
+    Engine::Object::Destroy(bound->sceneObject());
     m_Panel.Reset();
     ++m_Generation;
 }
@@ -286,7 +286,7 @@ void PanelInfo::OnPanelResLoadSuccess(const Engine::AssetPtr& tpl) {
         return;
     }
     UIMgr* mgr = UIMgr::Existing();
-    Engine::GameObject* go = mgr ? mgr->InstantiateUITemplate(tpl) : nullptr;
+    Engine::SceneObject* go = mgr ? mgr->InstantiateUITemplate(tpl) : nullptr;
     if (go == nullptr) {
         m_PanelState = ePanelState::UnInit;
         Log::e("Failed to Load UI Template, UIID:" + std::to_string(m_UIID));
@@ -344,7 +344,7 @@ void PanelInfo::OnPageResLoadSuccess(int uiID, Engine::Transform* parent, const 
         return;
     }
     UIMgr* mgr = UIMgr::Existing();
-    Engine::GameObject* go = (tpl && mgr) ? mgr->InstantiateUITemplate(tpl) : nullptr;
+    Engine::SceneObject* go = (tpl && mgr) ? mgr->InstantiateUITemplate(tpl) : nullptr;
     if (go == nullptr) {
         Log::e("Failed to Attach Page!");
         return;
@@ -386,12 +386,12 @@ void PanelInfo::SetActive(bool visible, bool interactive) {
     if (state == m_PanelState && !m_IsStateDirty) return;
     m_PanelState = state;
     m_IsStateDirty = false;
-    Engine::GameObject* go = panel->gameObject();
+    Engine::SceneObject* go = panel->sceneObject();
     UIMgr* mgr = UIMgr::Existing();
     UIRoot* root = mgr ? mgr->uiRoot() : nullptr;
     Engine::Handle<AbstractPanel> bound = m_Panel;
     if (shown) {
-        if (!go->activeSelf()) go->SetActive(true);  // the first show runs the creation hooks
+        if (!go->activeOwn()) go->SetActive(true);  // the first show runs the creation hooks
         if (!bound) return;
         UITools::SetObjectLayer(go, UITools::kShowLayer);
         UITools::SetGraphicRaycasterState(go, interactive);
@@ -401,7 +401,7 @@ void PanelInfo::SetActive(bool visible, bool interactive) {
         panel->OnBecomeVisible();
         return;
     }
-    if (!go->activeSelf()) return;
+    if (!go->activeOwn()) return;
     UITools::SetObjectLayer(go, UITools::kHideLayer);
     if (root != nullptr) go->transform()->localPosition(root->RequireNextFreePos());
     panel->OnBecomeHide();

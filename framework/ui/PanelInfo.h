@@ -22,7 +22,7 @@
 #include "platform/engine/Math.h"
 
 namespace Engine {
-class GameObject;
+class SceneObject;
 class Transform;
 } // namespace Engine
 

@@ -10,7 +10,7 @@
 #include "framework/foundation/ObjectPool.h"
 #include "framework/resources/ProjectPathConfig.h"
 #include "platform/assets/SceneFileKinds.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Transform.h"
 #include "platform/tween/TransformTweens.h"
@@ -34,7 +34,7 @@ Engine::Routine JumpNumber(int startNumber, int endNumber, int jumpTime, Engine:
         value += step;
         if (!tex) co_return;
         tex->text(std::to_string(value));
-        co_await Engine::WaitForSeconds{0.05f};
+        co_await Engine::WaitGameSeconds{0.05f};
     }
     if (tex) tex->text(std::to_string(endNumber));
 }
@@ -59,7 +59,7 @@ UIMgr* UIMgr::Existing() { return LiveManager().Get(); }
 void UIMgr::OnSingletonInit() {
     LiveManager() = this;
     if (m_UIRoot) return;
-    UIRoot* root = Engine::Object::FindObjectOfType<UIRoot>();
+    UIRoot* root = Engine::Object::FindFirst<UIRoot>();
     if (root == nullptr) root = LoadUIRoot();
     m_UIRoot = root;
     if (root == nullptr) Log::e("Error:UIRoot Is Null.");
@@ -75,9 +75,9 @@ UIRoot* UIMgr::LoadUIRoot() {
     auto tpl = Engine::AssetCast<Engine::TemplateAsset>(asset);
     UIRoot* root = nullptr;
     if (tpl) {
-        if (Engine::GameObject* go = tpl->Instantiate(nullptr, false)) {
+        if (Engine::SceneObject* go = tpl->Instantiate(nullptr, false)) {
             // The UI lives for the whole run, across scene loads.
-            Engine::Object::DontDestroyOnLoad(go);
+            Engine::Object::KeepAcrossSceneLoads(go);
             root = go->GetComponent<UIRoot>();
         }
     }
@@ -199,7 +199,7 @@ void UIMgr::FlushReleasedPanelInfo() {
 }
 
 void UIMgr::DestroyCachedRecord(PanelInfo* info) {
-    if (AbstractPanel* panel = info->abstractPanel()) Engine::Object::Destroy(panel->gameObject());
+    if (AbstractPanel* panel = info->abstractPanel()) Engine::Object::Destroy(panel->sceneObject());
     ReleasePanelInfo(info);
 }
 
@@ -308,9 +308,9 @@ void UIMgr::ClosePanel(AbstractPanel* panel) {
     for (PanelInfo* cached : m_CachedPanelList) {
         if (cached->uiID() == panel->uiID()) return;
     }
-    Log::e("Not Find PanelInfo For Panel:" + panel->gameObject()->name());
+    Log::e("Not Find PanelInfo For Panel:" + panel->sceneObject()->name());
     panel->OnPanelClose(true);
-    Engine::Object::Destroy(panel->gameObject());
+    Engine::Object::Destroy(panel->sceneObject());
 }
 
 void UIMgr::ClosePanelAsUIIDRaw(int uiID) {
@@ -462,7 +462,7 @@ void UIMgr::LoadPageAsync(int panelID, int uiID, Engine::Transform* parent, cons
     info->LoadPageResAsync(uiID, parent, singleton, listener);
 }
 
-AbstractPage* UIMgr::ProcessAttachPage(int panelID, int uiID, Engine::GameObject* go) {
+AbstractPage* UIMgr::ProcessAttachPage(int panelID, int uiID, Engine::SceneObject* go) {
     if (go == nullptr) return nullptr;
     PanelInfo* info = FindPanelInfoByPanelID(panelID);
     if (info == nullptr || !info->isReady()) {
@@ -535,19 +535,19 @@ void UIMgr::CollectDynamicResource(const UIData* data, IPanelResLoader& loader, 
     for (const std::string& name : names) loader.Add2Load(name);
 }
 
-Engine::GameObject* UIMgr::InstantiateUITemplate(const Engine::AssetPtr& tpl) {
+Engine::SceneObject* UIMgr::InstantiateUITemplate(const Engine::AssetPtr& tpl) {
     auto asset = Engine::AssetCast<Engine::TemplateAsset>(tpl);
     UIRoot* root = m_UIRoot.Get();
     if (!asset || root == nullptr || root->hideRoot() == nullptr) return nullptr;
     return asset->Instantiate(root->hideRoot(), false);
 }
 
-void UIMgr::InitPanelParem(Engine::GameObject* instance) {
+void UIMgr::InitPanelParem(Engine::SceneObject* instance) {
     UIRoot* root = m_UIRoot.Get();
     InitOpenUIParam(instance, root ? root->panelRoot() : nullptr);
 }
 
-void UIMgr::InitOpenUIParam(Engine::GameObject* instance, Engine::Transform* parent) {
+void UIMgr::InitOpenUIParam(Engine::SceneObject* instance, Engine::Transform* parent) {
     if (instance == nullptr) return;
     Engine::Transform* t = instance->transform();
     auto* rect = instance->GetComponent<Engine::RectTransform>();

@@ -161,7 +161,7 @@ public:
         LoadPageAsync(panelID, ToKey(uiID), parent, listener, singleton);
     }
     void LoadPageAsync(int panelID, int uiID, Engine::Transform* parent, const PageListener& listener, bool singleton);
-    AbstractPage* ProcessAttachPage(int panelID, int uiID, Engine::GameObject* go);
+    AbstractPage* ProcessAttachPage(int panelID, int uiID, Engine::SceneObject* go);
 
     // ---- logging ---------------------------------------------------------------
     void LogPanelOpen(const std::string& panelName, PanelEventLogType eventType);
@@ -171,9 +171,9 @@ public:
     // Extra resources a panel or page class names for its template (see
     // PanelResourceHooks below).
     static void CollectDynamicResource(const UIData* data, IPanelResLoader& loader, const Args& args);
-    Engine::GameObject* InstantiateUITemplate(const Engine::AssetPtr& tpl);
-    void InitPanelParem(Engine::GameObject* instance);
-    void InitOpenUIParam(Engine::GameObject* instance, Engine::Transform* parent);
+    Engine::SceneObject* InstantiateUITemplate(const Engine::AssetPtr& tpl);
+    void InitPanelParem(Engine::SceneObject* instance);
+    void InitOpenUIParam(Engine::SceneObject* instance, Engine::Transform* parent);
 
     // ---- number jump -----------------------------------------------------------
     void RefreshTextAndImage(Engine::Transform* t, Engine::Text* tex, int count);

@@ -8,13 +8,13 @@
 
 namespace Ostrel {
 
-void UIPoolStrategy::ProcessContainer(Engine::GameObject* container) {
+void UIPoolStrategy::ProcessContainer(Engine::SceneObject* container) {
     UITools::SetObjectLayer(container, UITools::kHideLayer);
 }
 
-void UIPoolStrategy::OnAllocate(Engine::GameObject* result) { UITools::SetObjectLayer(result, UITools::kShowLayer); }
+void UIPoolStrategy::OnAllocate(Engine::SceneObject* result) { UITools::SetObjectLayer(result, UITools::kShowLayer); }
 
-void UIPoolStrategy::OnRecycle(Engine::GameObject* result) { UITools::SetObjectLayer(result, UITools::kHideLayer); }
+void UIPoolStrategy::OnRecycle(Engine::SceneObject* result) { UITools::SetObjectLayer(result, UITools::kHideLayer); }
 
 void UILoaderStrategy::QueueBundleAssets(ResLoader* loader, AssetBundleRes* res) {
     if (loader == nullptr || res == nullptr) return;

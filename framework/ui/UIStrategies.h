@@ -20,9 +20,9 @@ namespace Ostrel {
 class UIPoolStrategy : public TSingleton<UIPoolStrategy>, public ISceneObjectPoolStrategy {
 public:
     UIPoolStrategy() = default;
-    void ProcessContainer(Engine::GameObject* container) override;
-    void OnAllocate(Engine::GameObject* result) override;
-    void OnRecycle(Engine::GameObject* result) override;
+    void ProcessContainer(Engine::SceneObject* container) override;
+    void OnAllocate(Engine::SceneObject* result) override;
+    void OnRecycle(Engine::SceneObject* result) override;
 };
 
 class UILoaderStrategy : public TSingleton<UILoaderStrategy>, public AbstractResLoaderStrategy {

@@ -3,7 +3,7 @@
 #pragma once
 
 namespace Engine {
-class GameObject;
+class SceneObject;
 }
 
 namespace Ostrel {
@@ -14,9 +14,9 @@ public:
     static constexpr int kShowLayer = 5;
     static constexpr int kHideLayer = 10;
 
-    static void SetObjectLayer(Engine::GameObject* root, int layer);
-    static void SetGraphicRaycasterState(Engine::GameObject* root, bool state);
-    static void SetCanvasState(Engine::GameObject* root, bool state);
+    static void SetObjectLayer(Engine::SceneObject* root, int layer);
+    static void SetGraphicRaycasterState(Engine::SceneObject* root, bool state);
+    static void SetCanvasState(Engine::SceneObject* root, bool state);
 };
 
 } // namespace Ostrel

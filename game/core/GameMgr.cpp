@@ -16,7 +16,7 @@ using Ostrel::Log;
 GameMgr* GameMgr::S() {
     if (GameMgr* live = s_Instance.Get()) return live;
     if (Ostrel::MonoSingleton::isApplicationQuit()) return nullptr;
-    GameMgr* mgr = Engine::Object::FindObjectOfType<GameMgr>();
+    GameMgr* mgr = Engine::Object::FindFirst<GameMgr>();
     if (mgr == nullptr) {
         // Its creation hook publishes it before it opens the logo.
         mgr = Ostrel::MonoSingleton::CreateComponentOnSceneObject<GameMgr>(kSingletonAttribute.AbsolutePath(), true);

@@ -255,7 +255,7 @@ std::optional<std::string> ZipArchive::ReadEntryText(std::string_view name, bool
     std::string out;
     std::string why;
     if (!ReadIndex(*index, maxSize, out, why)) {
-        LogSink::Write(LogType::Error, "Zip read failed: " + why);
+        LogSink::Write(LogKind::Error, "Zip read failed: " + why);
         if (error != nullptr) {
             *error = why;
         }

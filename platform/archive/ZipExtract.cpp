@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 ZipExtractResult Fail(const std::string& zipPath, std::string error) {
-    LogSink::Write(LogType::Error, "Unzip failed for " + zipPath + ": " + error);
+    LogSink::Write(LogKind::Error, "Unzip failed for " + zipPath + ": " + error);
     ZipExtractResult result;
     result.error = std::move(error);
     return result;

@@ -51,7 +51,7 @@ KindTable& Table() {
 
 bool AssetKinds::Register(AssetKind kind) {
     if (kind.name.empty() || kind.suffix.empty() || !kind.load) {
-        LogSink::Write(LogType::Error, "Resources: refused an asset kind without name, suffix or loader (\"" +
+        LogSink::Write(LogKind::Error, "Resources: refused an asset kind without name, suffix or loader (\"" +
                                            kind.name + "\")");
         return false;
     }
@@ -59,7 +59,7 @@ bool AssetKinds::Register(AssetKind kind) {
     std::lock_guard lock(table.mutex);
     for (const auto& e : table.entries) {
         if (e.kind.name == kind.name) {
-            LogSink::Write(LogType::Error, "Resources: asset kind \"" + kind.name + "\" is already registered");
+            LogSink::Write(LogKind::Error, "Resources: asset kind \"" + kind.name + "\" is already registered");
             return false;
         }
     }
@@ -109,7 +109,7 @@ bool AssetSource::ReadBytes(std::vector<std::uint8_t>& out, std::string* error) 
 }
 
 AssetPtr AssetSource::Fail(std::string_view what) const {
-    LogSink::Write(LogType::Error, "Resources: " + kind.name + " " + file.string() + ": " + std::string(what));
+    LogSink::Write(LogKind::Error, "Resources: " + kind.name + " " + file.string() + ": " + std::string(what));
     return nullptr;
 }
 

@@ -12,7 +12,7 @@ namespace Engine {
 
 namespace {
 
-void LogError(const std::string& message) { LogSink::Write(LogType::Error, message); }
+void LogError(const std::string& message) { LogSink::Write(LogKind::Error, message); }
 
 std::string CacheKey(const AssetKind& kind, std::string_view path) { return kind.name + ":" + std::string(path); }
 
@@ -29,7 +29,7 @@ bool CheckPath(std::string_view path) {
 void ResourceRequest::completed(Callback callback) {
     if (!callback)
         return;
-    OnCompleted([callback = std::move(callback)](AsyncOperation& op) {
+    OnCompleted([callback = std::move(callback)](LoadOperation& op) {
         callback(static_cast<ResourceRequest&>(op));
     });
 }

@@ -41,7 +41,7 @@ class Shader;
 
 // An asynchronous load: progress() 0 when made, 1 when done; a routine can
 // co_await it (std::shared_ptr).
-class ResourceRequest : public AsyncOperation {
+class ResourceRequest : public LoadOperation {
 public:
     using Callback = std::function<void(ResourceRequest&)>;
 

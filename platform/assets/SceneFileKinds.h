@@ -2,7 +2,7 @@
 // Engine::AssetRef (platform/engine/serialize/Fields.h).
 //
 //     auto star = Engine::Resources::Default().Load<Engine::TemplateAsset>("UI/Star");   // UI/Star.prefab.json
-//     Engine::GameObject* go = star->Instantiate(parent, /*worldPositionStays*/ false);
+//     Engine::SceneObject* go = star->Instantiate(parent, /*worldPositionStays*/ false);
 //
 //     auto rec = Engine::Resources::Default().Load<Engine::RecordAsset>("Config/AppConfig"); // Config/AppConfig.json
 //     std::shared_ptr<const AppConfig> shared = rec->As<AppConfig>();   // read once, shared
@@ -32,7 +32,7 @@ public:
     explicit TemplateAsset(std::shared_ptr<const ObjectTree> tree) : m_Tree(std::move(tree)) {}
     const ObjectTree& tree() const { return *m_Tree; }
     // A new instance (see ObjectTree::Instantiate); null on failure.
-    GameObject* Instantiate(Transform* parent = nullptr, bool worldPositionStays = false) const {
+    SceneObject* Instantiate(Transform* parent = nullptr, bool worldPositionStays = false) const {
         return m_Tree->Instantiate(parent, worldPositionStays);
     }
 

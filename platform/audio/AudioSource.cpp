@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/ClassRegistry.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 
@@ -47,7 +47,7 @@ void AudioSource::clip(std::shared_ptr<AudioClip> value) {
 void AudioSource::volume(float value) { m_Volume = std::clamp(value, 0.0f, 1.0f); }
 
 void AudioSource::Send(AudioEventKind kind, const std::shared_ptr<AudioClip>& clip) const {
-    AudioEvent event{kind, GetInstanceID(), clip ? clip->name() : std::string(), m_Loop, m_Mute ? 0.0f : m_Volume, m_Pitch,
+    AudioEvent event{kind, id(), clip ? clip->name() : std::string(), m_Loop, m_Mute ? 0.0f : m_Volume, m_Pitch,
                      Time::realtimeSinceStartup()};
     AudioDevice::Current().OnEvent(event);
 }
@@ -62,7 +62,7 @@ void AudioSource::Play() {
 
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale) {
     if (!isActiveAndEnabled() || !clip) return;
-    AudioEvent event{AudioEventKind::PlayOneShot, GetInstanceID(), clip->name(), false,
+    AudioEvent event{AudioEventKind::PlayOneShot, id(), clip->name(), false,
                      m_Mute ? 0.0f : m_Volume * volumeScale, m_Pitch, Time::realtimeSinceStartup()};
     AudioDevice::Current().OnEvent(event);
 }

@@ -21,7 +21,7 @@ struct AppState {
     std::string persistentOverride;
     std::string packageOverride;
     std::string createdFolder;
-    RuntimePlatform platform = RuntimePlatform::Android;
+    PlatformKind platform = PlatformKind::Android;
     std::string version = "1.0.0";
     std::string identifier = "com.ostrel.corbell";
     std::string productName = "Corbell";
@@ -63,7 +63,7 @@ const int s_ResetHook = World::AddResetListener([] {
 
 template <class F>
 void Deliver(AppNotice notice, bool value, F&& call) {
-    for (GameObject* go : detail::ObjectsInSearchOrder(false)) {
+    for (SceneObject* go : detail::ObjectsInSearchOrder(false)) {
         ObjectHandle h(go);
         std::vector<ComponentHandle> comps(go->components().begin(), go->components().end());
         for (const ComponentHandle& ch : comps) {
@@ -81,13 +81,13 @@ void Deliver(AppNotice notice, bool value, F&& call) {
 
 } // namespace
 
-const char* RuntimePlatformName(RuntimePlatform p) {
+const char* PlatformKindName(PlatformKind p) {
     switch (p) {
-    case RuntimePlatform::Android: return "Android";
-    case RuntimePlatform::IPhonePlayer: return "IPhonePlayer";
-    case RuntimePlatform::LinuxPlayer: return "LinuxPlayer";
-    case RuntimePlatform::WindowsPlayer: return "WindowsPlayer";
-    case RuntimePlatform::OSXPlayer: return "OSXPlayer";
+    case PlatformKind::Android: return "Android";
+    case PlatformKind::IPhonePlayer: return "IPhonePlayer";
+    case PlatformKind::LinuxPlayer: return "LinuxPlayer";
+    case PlatformKind::WindowsPlayer: return "WindowsPlayer";
+    case PlatformKind::OSXPlayer: return "OSXPlayer";
     }
     return "Android";
 }
@@ -117,7 +117,7 @@ std::string Application::persistentDataPath() {
         std::error_code ec;
         std::filesystem::create_directories(path, ec);
         if (ec) {
-            LogSink::Write(LogType::Error, fmt::format("Application: cannot create the data folder '{}': {}", path, ec.message()));
+            LogSink::Write(LogKind::Error, fmt::format("Application: cannot create the data folder '{}': {}", path, ec.message()));
         } else {
             a.createdFolder = path;
         }
@@ -155,7 +155,7 @@ std::vector<std::string> Application::ApplyCommandLine(int argc, const char* con
                 if (i + 1 < argc) {
                     set(argv[++i]);
                 } else {
-                    LogSink::Write(LogType::Error, fmt::format("{} needs a folder", opt));
+                    LogSink::Write(LogKind::Error, fmt::format("{} needs a folder", opt));
                 }
                 return true;
             }
@@ -172,8 +172,8 @@ std::vector<std::string> Application::ApplyCommandLine(int argc, const char* con
     return rest;
 }
 
-RuntimePlatform Application::platform() { return A().platform; }
-void Application::SetPlatform(RuntimePlatform p) { A().platform = p; }
+PlatformKind Application::platform() { return A().platform; }
+void Application::SetPlatform(PlatformKind p) { A().platform = p; }
 std::string Application::version() { return A().version; }
 void Application::version(std::string v) { A().version = std::move(v); }
 std::string Application::identifier() { return A().identifier; }
@@ -185,7 +185,7 @@ std::string Application::systemLanguage() { return A().systemLanguage; }
 void Application::SetSystemLanguage(std::string name) { A().systemLanguage = std::move(name); }
 
 void Application::OpenURL(std::string url) {
-    LogSink::Write(LogType::Log, "OpenURL: " + url);
+    LogSink::Write(LogKind::Log, "OpenURL: " + url);
     std::lock_guard lock(A().mutex);
     A().openedUrls.push_back(std::move(url));
 }

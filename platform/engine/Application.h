@@ -25,9 +25,9 @@
 
 namespace Engine {
 
-enum class RuntimePlatform { Android, IPhonePlayer, LinuxPlayer, WindowsPlayer, OSXPlayer };
+enum class PlatformKind { Android, IPhonePlayer, LinuxPlayer, WindowsPlayer, OSXPlayer };
 
-const char* RuntimePlatformName(RuntimePlatform p);
+const char* PlatformKindName(PlatformKind p);
 
 enum class AppNotice { Focus, Pause, Quit };
 
@@ -43,10 +43,10 @@ public:
     static std::vector<std::string> ApplyCommandLine(int argc, const char* const* argv);
 
     // The platform the code paths follow; Android unless set.
-    static RuntimePlatform platform();
-    static void SetPlatform(RuntimePlatform p);
-    static bool isAndroid() { return platform() == RuntimePlatform::Android; }
-    static bool isIOS() { return platform() == RuntimePlatform::IPhonePlayer; }
+    static PlatformKind platform();
+    static void SetPlatform(PlatformKind p);
+    static bool isAndroid() { return platform() == PlatformKind::Android; }
+    static bool isIOS() { return platform() == PlatformKind::IPhonePlayer; }
     static bool isMobilePlatform() { return isAndroid() || isIOS(); }
     static bool isEditor() { return false; }
 

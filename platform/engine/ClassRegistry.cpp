@@ -1,6 +1,6 @@
 #include "platform/engine/ClassRegistry.h"
 
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/LogSink.h"
 
 #include <fmt/format.h>
@@ -45,7 +45,7 @@ bool ClassRegistry::Register(Entry entry) {
     for (const Entry& e : r.entries) {
         if (e.base == entry.base && e.name == entry.name) {
             if (e.type == entry.type) return true; // the same registration twice
-            LogSink::Write(LogType::Error, fmt::format("ClassRegistry: '{}' is already registered for {} (by {}); {} refused",
+            LogSink::Write(LogKind::Error, fmt::format("ClassRegistry: '{}' is already registered for {} (by {}); {} refused",
                                                        entry.name, Demangle(entry.base), Demangle(e.type), Demangle(entry.type)));
             return false;
         }
@@ -66,24 +66,24 @@ const ClassRegistry::Entry* ClassRegistry::Find(std::type_index base, std::strin
 void* ClassRegistry::CreateRaw(std::type_index base, std::string_view name) {
     const Entry* e = Find(base, name);
     if (!e) {
-        LogSink::Write(LogType::Error, fmt::format("ClassRegistry: unknown class '{}' for {}", name, Demangle(base)));
+        LogSink::Write(LogKind::Error, fmt::format("ClassRegistry: unknown class '{}' for {}", name, Demangle(base)));
         return nullptr;
     }
     if (e->isComponent) {
-        LogSink::Write(LogType::Error, fmt::format("ClassRegistry: '{}' is a component; add it to an object", name));
+        LogSink::Write(LogKind::Error, fmt::format("ClassRegistry: '{}' is a component; add it to an object", name));
         return nullptr;
     }
     return e->createPlain();
 }
 
-Component* ClassRegistry::AddComponentRaw(GameObject* go, std::type_index base, std::string_view name) {
+Component* ClassRegistry::AddComponentRaw(SceneObject* go, std::type_index base, std::string_view name) {
     const Entry* e = Find(base, name);
     if (!e) {
-        LogSink::Write(LogType::Error, fmt::format("ClassRegistry: unknown component class '{}' for {}", name, Demangle(base)));
+        LogSink::Write(LogKind::Error, fmt::format("ClassRegistry: unknown component class '{}' for {}", name, Demangle(base)));
         return nullptr;
     }
     if (!e->isComponent) {
-        LogSink::Write(LogType::Error, fmt::format("ClassRegistry: '{}' is not a component", name));
+        LogSink::Write(LogKind::Error, fmt::format("ClassRegistry: '{}' is not a component", name));
         return nullptr;
     }
     if (!go) return nullptr;
@@ -111,6 +111,6 @@ std::string ClassRegistry::NameOf(std::type_index type) {
     return {};
 }
 
-Component* GameObject::AddComponent(std::string_view className) { return ClassRegistry::AddComponent<Component>(this, className); }
+Component* SceneObject::AddComponent(std::string_view className) { return ClassRegistry::AddComponent<Component>(this, className); }
 
 } // namespace Engine

@@ -19,7 +19,7 @@
 #pragma once
 
 #include "platform/engine/Component.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 
 #include <functional>
 #include <memory>
@@ -31,7 +31,7 @@
 
 namespace Engine {
 
-class GameObject;
+class SceneObject;
 
 class ClassRegistry {
 public:
@@ -44,7 +44,7 @@ public:
 
     // Adds the component class `name` registered for Base (Component by default).
     template <class Base = Component>
-    static Base* AddComponent(GameObject* go, std::string_view name) {
+    static Base* AddComponent(SceneObject* go, std::string_view name) {
         return dynamic_cast<Base*>(AddComponentRaw(go, typeid(Base), name));
     }
 
@@ -67,7 +67,7 @@ public:
         std::type_index type = typeid(void);
         bool isComponent = false;
         std::function<void*()> createPlain;                  // plain classes
-        std::function<Component*(GameObject*)> addComponent; // component classes
+        std::function<Component*(SceneObject*)> addComponent; // component classes
     };
     // False (logged) when the name is already taken for that base.
     static bool Register(Entry entry);
@@ -77,7 +77,7 @@ public:
 private:
     static const Entry* Find(std::type_index base, std::string_view name);
     static void* CreateRaw(std::type_index base, std::string_view name);
-    static Component* AddComponentRaw(GameObject* go, std::type_index base, std::string_view name);
+    static Component* AddComponentRaw(SceneObject* go, std::type_index base, std::string_view name);
     static std::vector<std::string> NamesFor(std::type_index base);
 };
 
@@ -92,7 +92,7 @@ bool RegisterClass(std::string name) {
     e.type = typeid(T);
     if constexpr (std::is_base_of_v<Component, T>) {
         e.isComponent = true;
-        e.addComponent = [](GameObject* go) -> Component* {
+        e.addComponent = [](SceneObject* go) -> Component* {
             return AttachComponent(go, std::unique_ptr<Component>(new T()), &CloneComponent<T>);
         };
         bool ok = true;

@@ -1,4 +1,4 @@
-// Component: behaviour attached to a GameObject, with the engine's hooks.
+// Component: behaviour attached to a SceneObject, with the engine's hooks.
 //
 // Hook order (see README.md for the whole frame):
 //   Awake      once, synchronously, when the component first is on an object
@@ -27,7 +27,7 @@
 
 namespace Engine {
 
-class GameObject;
+class SceneObject;
 class Transform;
 
 // Original -> clone, for the objects and components of one Instantiate.
@@ -49,7 +49,7 @@ private:
 
 class Component : public Object {
 public:
-    GameObject* gameObject() const { return m_GameObject; }
+    SceneObject* sceneObject() const { return m_SceneObject; }
     Transform* transform() const;
 
     // The enabled flag (a Transform is always enabled).
@@ -61,7 +61,7 @@ public:
     const std::string& tag() const;
     bool CompareTag(std::string_view tag) const;
 
-    // Shorthands for the same calls on gameObject().
+    // Shorthands for the same calls on sceneObject().
     template <class T> T* GetComponent() const;
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T> T* GetComponentInParent(bool includeInactive = false) const;
@@ -103,7 +103,7 @@ protected:
 
 private:
     friend class World;
-    GameObject* m_GameObject = nullptr;
+    SceneObject* m_SceneObject = nullptr;
     bool m_Enabled = true;
     bool m_Awoken = false;      // Awake ran
     bool m_EnableRan = false;   // OnEnable ran and OnDisable has not since
@@ -115,5 +115,5 @@ private:
 
 } // namespace Engine
 
-// The templates above need GameObject.
-#include "platform/engine/GameObject.h"
+// The templates above need SceneObject.
+#include "platform/engine/SceneObject.h"

@@ -6,7 +6,7 @@
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/FrameLoop.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/LogSink.h"
 #include "platform/engine/Math.h"

@@ -41,7 +41,7 @@ double Time::realtimeSinceStartup() { return I::RealNow(); }
 float Time::timeScale() { return W().timeScale; }
 void Time::timeScale(float value) {
     if (!(value >= 0) || !std::isfinite(value)) {
-        LogSink::Write(LogType::Error, fmt::format("Time.timeScale: {} refused (must be zero or more)", value));
+        LogSink::Write(LogKind::Error, fmt::format("Time.timeScale: {} refused (must be zero or more)", value));
         return;
     }
     W().timeScale = value;
@@ -53,7 +53,7 @@ void Time::targetFrameRate(int fps) { W().targetFrameRate = fps <= 0 ? -1 : fps;
 void Clock::UseSimulated(double stepSeconds) {
     WorldState& w = W();
     if (!(stepSeconds > 0)) {
-        LogSink::Write(LogType::Error, "Clock::UseSimulated: the step must be positive");
+        LogSink::Write(LogKind::Error, "Clock::UseSimulated: the step must be positive");
         return;
     }
     if (w.clockMode == ClockMode::Real) w.realTime = I::RealNow();
@@ -149,7 +149,7 @@ void RunHooks(FramePhase phase) {
 void StepWith(double dt) {
     WorldState& w = W();
     if (w.inFrame) {
-        LogSink::Write(LogType::Error, "FrameLoop::Step: refused inside a frame");
+        LogSink::Write(LogKind::Error, "FrameLoop::Step: refused inside a frame");
         return;
     }
     w.inFrame = true;
@@ -189,11 +189,11 @@ void FrameLoop::RunFrames(int64_t n) {
 void FrameLoop::AdvanceSeconds(double seconds) {
     WorldState& w = W();
     if (w.clockMode != ClockMode::Simulated) {
-        LogSink::Write(LogType::Error, "FrameLoop::AdvanceSeconds needs the simulated clock");
+        LogSink::Write(LogKind::Error, "FrameLoop::AdvanceSeconds needs the simulated clock");
         return;
     }
     if (w.inFrame) {
-        LogSink::Write(LogType::Error, "FrameLoop::AdvanceSeconds: refused inside a frame");
+        LogSink::Write(LogKind::Error, "FrameLoop::AdvanceSeconds: refused inside a frame");
         return;
     }
     double target = w.realTime + seconds;
@@ -277,9 +277,9 @@ void Routine::promise_type::unhandled_exception() {
     try {
         throw;
     } catch (const std::exception& e) {
-        LogSink::Write(LogType::Exception, std::string("routine: ") + e.what());
+        LogSink::Write(LogKind::Exception, std::string("routine: ") + e.what());
     } catch (...) {
-        LogSink::Write(LogType::Exception, "routine: unknown exception");
+        LogSink::Write(LogKind::Exception, "routine: unknown exception");
     }
 }
 
@@ -303,7 +303,7 @@ std::coroutine_handle<> Routine::await_suspend(Handle caller) noexcept {
 
 bool RoutineHandle::IsRunning() const { return m_Id != 0 && W().routineMap.count(m_Id) != 0; }
 
-void AsyncOperation::Complete() {
+void LoadOperation::Complete() {
     if (m_Done) return;
     m_Done = true;
     m_Progress = 1.0f;
@@ -314,7 +314,7 @@ void AsyncOperation::Complete() {
     }
 }
 
-void AsyncOperation::OnCompleted(std::function<void(AsyncOperation&)> listener) {
+void LoadOperation::OnCompleted(std::function<void(LoadOperation&)> listener) {
     if (!listener) return;
     if (m_Done) {
         Guarded("async completion listener", nullptr, [&] { listener(*this); });
@@ -325,7 +325,7 @@ void AsyncOperation::OnCompleted(std::function<void(AsyncOperation&)> listener) 
 
 namespace detail {
 
-void SuspendOn(Routine::Handle h, WaitKind kind, double seconds, std::function<bool()> pred, std::shared_ptr<AsyncOperation> op) {
+void SuspendOn(Routine::Handle h, WaitKind kind, double seconds, std::function<bool()> pred, std::shared_ptr<LoadOperation> op) {
     RoutineState* st = h.promise().state;
     if (!st) return;
     WorldState& w = W();
@@ -346,8 +346,8 @@ void SuspendOn(Routine::Handle h, WaitKind kind, double seconds, std::function<b
 RoutineHandle I::StartRoutine(Component* owner, Routine r) {
     WorldState& w = W();
     if (!r.valid() || r.done()) return {};
-    if (owner && (!IsAlive(owner) || !owner->gameObject()->activeInHierarchy())) {
-        LogSink::Write(LogType::Error, fmt::format("StartRoutine: refused, the object '{}' is not active", owner->name()));
+    if (owner && (!IsAlive(owner) || !owner->sceneObject()->activeInTree())) {
+        LogSink::Write(LogKind::Error, fmt::format("StartRoutine: refused, the object '{}' is not active", owner->name()));
         return {};
     }
     auto st = std::make_unique<detail::RoutineState>();
@@ -400,7 +400,7 @@ void I::StopRoutine(uint64_t id) {
 void I::StopRoutinesOf(const Component* c) {
     WorldState& w = W();
     if (w.routineMap.empty()) return;
-    ObjectId id = c->id();
+    ObjectId id = c->handleId();
     for (size_t i = 0; i < w.routines.size(); ++i) {
         detail::RoutineState* st = w.routines[i].get();
         if (!st->finished && st->hasOwner && st->owner.id() == id) Kill(st);

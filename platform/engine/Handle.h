@@ -1,5 +1,5 @@
 // Handles: the way code outside the engine keeps a reference to an engine
-// object (a GameObject or a Component).
+// object (a SceneObject or a Component).
 //
 // An ObjectId is a small value (slot index + generation) checked against the
 // engine's object table on every use, so a stale id is detected and never
@@ -18,7 +18,7 @@
 namespace Engine {
 
 class Object;
-class GameObject;
+class SceneObject;
 class Component;
 class Transform;
 
@@ -80,7 +80,7 @@ private:
     ObjectId m_Id{};
 };
 
-using ObjectHandle = Handle<GameObject>;
+using ObjectHandle = Handle<SceneObject>;
 using ComponentHandle = Handle<Component>;
 
 } // namespace Engine

@@ -23,27 +23,27 @@ SinkState& State() {
 
 } // namespace
 
-const char* LogTypeName(LogType type) {
+const char* LogTypeName(LogKind type) {
     switch (type) {
-    case LogType::Error: return "Error";
-    case LogType::Assert: return "Assert";
-    case LogType::Warning: return "Warning";
-    case LogType::Log: return "Log";
-    case LogType::Exception: return "Exception";
+    case LogKind::Error: return "Error";
+    case LogKind::Assert: return "Assert";
+    case LogKind::Warning: return "Warning";
+    case LogKind::Log: return "Log";
+    case LogKind::Exception: return "Exception";
     }
     return "Log";
 }
 
-void LogSink::Write(LogType type, std::string_view message, std::string_view stack) {
+void LogSink::Write(LogKind type, std::string_view message, std::string_view stack) {
     SinkState& s = State();
     if (s.terminal.load(std::memory_order_relaxed)) {
         const char* prefix = "";
         switch (type) {
-        case LogType::Warning: prefix = "[warning] "; break;
-        case LogType::Error: prefix = "[error] "; break;
-        case LogType::Assert: prefix = "[assert] "; break;
-        case LogType::Exception: prefix = "[exception] "; break;
-        case LogType::Log: break;
+        case LogKind::Warning: prefix = "[warning] "; break;
+        case LogKind::Error: prefix = "[error] "; break;
+        case LogKind::Assert: prefix = "[assert] "; break;
+        case LogKind::Exception: prefix = "[exception] "; break;
+        case LogKind::Log: break;
         }
         std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(message.size()), message.data());
         if (!stack.empty()) {
@@ -65,9 +65,9 @@ void LogSink::Write(LogType type, std::string_view message, std::string_view sta
 
 void LogSink::Exception(const std::exception& e, std::string_view context) {
     if (context.empty()) {
-        Write(LogType::Exception, e.what());
+        Write(LogKind::Exception, e.what());
     } else {
-        Write(LogType::Exception, std::string(context) + ": " + e.what());
+        Write(LogKind::Exception, std::string(context) + ": " + e.what());
     }
 }
 

@@ -12,20 +12,20 @@
 
 namespace Engine {
 
-enum class LogType : int { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
+enum class LogKind : int { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
 
-const char* LogTypeName(LogType type);
+const char* LogTypeName(LogKind type);
 
-using LogListener = std::function<void(const std::string& message, const std::string& stack, LogType type)>;
+using LogListener = std::function<void(const std::string& message, const std::string& stack, LogKind type)>;
 
 class LogSink {
 public:
-    static void Write(LogType type, std::string_view message, std::string_view stack = {});
+    static void Write(LogKind type, std::string_view message, std::string_view stack = {});
 
     // Shorthands for Write with each type.
-    static void Info(std::string_view message) { Write(LogType::Log, message); }
-    static void Warning(std::string_view message) { Write(LogType::Warning, message); }
-    static void Error(std::string_view message) { Write(LogType::Error, message); }
+    static void Info(std::string_view message) { Write(LogKind::Log, message); }
+    static void Warning(std::string_view message) { Write(LogKind::Warning, message); }
+    static void Error(std::string_view message) { Write(LogKind::Error, message); }
     // "<context>: <what>" (or just what) as an Exception line.
     static void Exception(const std::exception& e, std::string_view context = {});
 

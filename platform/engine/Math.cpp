@@ -20,7 +20,7 @@ std::string Rect::ToString() const {
 float Vector3::Angle(Vector3 a, Vector3 b) {
     float denom = std::sqrt(a.sqrMagnitude() * b.sqrMagnitude());
     if (denom < 1e-15f) return 0.0f;
-    return std::acos(Mathf::Clamp(Dot(a, b) / denom, -1.0f, 1.0f)) * Mathf::Rad2Deg;
+    return std::acos(MathF::Clamp(Dot(a, b) / denom, -1.0f, 1.0f)) * MathF::Rad2Deg;
 }
 
 // ---- Quaternion ------------------------------------------------------------
@@ -42,7 +42,7 @@ Vector3 Quaternion::operator*(Vector3 v) const {
 Quaternion Quaternion::AngleAxis(float deg, Vector3 axis) {
     Vector3 n = axis.normalized();
     if (n.sqrMagnitude() == 0) return identity();
-    float half = deg * Mathf::Deg2Rad * 0.5f;
+    float half = deg * MathF::Deg2Rad * 0.5f;
     float s = std::sin(half);
     return {n.x * s, n.y * s, n.z * s, std::cos(half)};
 }
@@ -64,13 +64,13 @@ Quaternion Quaternion::normalized() const {
 }
 
 Quaternion Quaternion::Lerp(Quaternion a, Quaternion b, float t) {
-    t = Mathf::Clamp01(t);
+    t = MathF::Clamp01(t);
     if (Dot(a, b) < 0) b = {-b.x, -b.y, -b.z, -b.w};
     return Quaternion{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}.normalized();
 }
 
 Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
-    t = Mathf::Clamp01(t);
+    t = MathF::Clamp01(t);
     glm::quat qa(a.w, a.x, a.y, a.z), qb(b.w, b.x, b.y, b.z);
     if (glm::dot(qa, qb) < 0) qb = -qb;
     glm::quat r = glm::normalize(glm::mix(qa, qb, t));
@@ -79,7 +79,7 @@ Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
 
 float Quaternion::Angle(Quaternion a, Quaternion b) {
     float d = std::fmin(std::fabs(Dot(a.normalized(), b.normalized())), 1.0f);
-    return d > 1.0f - 1e-6f ? 0.0f : std::acos(d) * 2.0f * Mathf::Rad2Deg;
+    return d > 1.0f - 1e-6f ? 0.0f : std::acos(d) * 2.0f * MathF::Rad2Deg;
 }
 
 namespace {
@@ -134,18 +134,18 @@ Vector3 Quaternion::eulerAngles() const {
     float m20 = 2 * (xz - wy);
     float m22 = 1 - 2 * (xx + yy);
     float ex, ey, ez;
-    float sx = Mathf::Clamp(-m12, -1.0f, 1.0f);
+    float sx = MathF::Clamp(-m12, -1.0f, 1.0f);
     if (std::fabs(sx) < 0.99999f) {
         ex = std::asin(sx);
         ey = std::atan2(m02, m22);
         ez = std::atan2(m10, m11);
     } else {
-        ex = sx > 0 ? Mathf::PI / 2 : -Mathf::PI / 2;
+        ex = sx > 0 ? MathF::PI / 2 : -MathF::PI / 2;
         ey = std::atan2(-m20, m00);
         ez = 0;
     }
     auto wrap = [](float rad) {
-        float d = std::fmod(rad * Mathf::Rad2Deg, 360.0f);
+        float d = std::fmod(rad * MathF::Rad2Deg, 360.0f);
         if (d < 0) d += 360.0f;
         if (d >= 359.9999f) d = 0;
         return d;
@@ -153,30 +153,30 @@ Vector3 Quaternion::eulerAngles() const {
     return {wrap(ex), wrap(ey), wrap(ez)};
 }
 
-// ---- Matrix4x4 -------------------------------------------------------------
+// ---- Matrix4 -------------------------------------------------------------
 
 namespace {
 
-glm::mat4 ToGlm(const Matrix4x4& a) {
+glm::mat4 ToGlm(const Matrix4& a) {
     glm::mat4 g;
     std::memcpy(glm::value_ptr(g), a.m, sizeof a.m);
     return g;
 }
 
-Matrix4x4 FromGlm(const glm::mat4& g) {
-    Matrix4x4 a;
+Matrix4 FromGlm(const glm::mat4& g) {
+    Matrix4 a;
     std::memcpy(a.m, glm::value_ptr(g), sizeof a.m);
     return a;
 }
 
 } // namespace
 
-Matrix4x4 Matrix4x4::TRS(Vector3 pos, Quaternion rot, Vector3 scale) {
+Matrix4 Matrix4::TRS(Vector3 pos, Quaternion rot, Vector3 scale) {
     Quaternion q = rot.normalized();
     Vector3 cx = q * Vector3(scale.x, 0, 0);
     Vector3 cy = q * Vector3(0, scale.y, 0);
     Vector3 cz = q * Vector3(0, 0, scale.z);
-    Matrix4x4 r;
+    Matrix4 r;
     r.m[0] = cx.x; r.m[1] = cx.y; r.m[2] = cx.z; r.m[3] = 0;
     r.m[4] = cy.x; r.m[5] = cy.y; r.m[6] = cy.z; r.m[7] = 0;
     r.m[8] = cz.x; r.m[9] = cz.y; r.m[10] = cz.z; r.m[11] = 0;
@@ -184,32 +184,32 @@ Matrix4x4 Matrix4x4::TRS(Vector3 pos, Quaternion rot, Vector3 scale) {
     return r;
 }
 
-Matrix4x4 Matrix4x4::operator*(const Matrix4x4& o) const { return FromGlm(ToGlm(*this) * ToGlm(o)); }
+Matrix4 Matrix4::operator*(const Matrix4& o) const { return FromGlm(ToGlm(*this) * ToGlm(o)); }
 
-Vector4 Matrix4x4::operator*(Vector4 v) const {
+Vector4 Matrix4::operator*(Vector4 v) const {
     glm::vec4 r = ToGlm(*this) * glm::vec4(v.x, v.y, v.z, v.w);
     return {r.x, r.y, r.z, r.w};
 }
 
-Matrix4x4 Matrix4x4::inverse() const { return FromGlm(glm::inverse(ToGlm(*this))); }
+Matrix4 Matrix4::inverse() const { return FromGlm(glm::inverse(ToGlm(*this))); }
 
-Vector3 Matrix4x4::MultiplyPoint(Vector3 p) const {
+Vector3 Matrix4::MultiplyPoint(Vector3 p) const {
     Vector4 r = *this * Vector4(p.x, p.y, p.z, 1);
     if (std::fabs(r.w) > 1e-20f && r.w != 1.0f) return {r.x / r.w, r.y / r.w, r.z / r.w};
     return {r.x, r.y, r.z};
 }
 
-Vector3 Matrix4x4::MultiplyPoint3x4(Vector3 p) const {
+Vector3 Matrix4::MultiplyPoint3x4(Vector3 p) const {
     Vector4 r = *this * Vector4(p.x, p.y, p.z, 1);
     return {r.x, r.y, r.z};
 }
 
-Vector3 Matrix4x4::MultiplyVector(Vector3 v) const {
+Vector3 Matrix4::MultiplyVector(Vector3 v) const {
     Vector4 r = *this * Vector4(v.x, v.y, v.z, 0);
     return {r.x, r.y, r.z};
 }
 
-bool Matrix4x4::operator==(const Matrix4x4& o) const {
+bool Matrix4::operator==(const Matrix4& o) const {
     for (int i = 0; i < 16; ++i) {
         if (std::fabs(m[i] - o.m[i]) > 1e-5f) return false;
     }

@@ -1,5 +1,5 @@
 // Math value types of the engine: Vector2/3/4, Quaternion, Color, Rect,
-// Matrix4x4 and a few scalar helpers (Mathf).
+// Matrix4 and a few scalar helpers (MathF).
 //
 // Conventions: a left-handed frame with +y up and +z forward; angles in
 // degrees at the API; Euler angles apply z, then x, then y (so
@@ -12,7 +12,7 @@
 
 namespace Engine {
 
-struct Mathf {
+struct MathF {
     static constexpr float PI = 3.14159265358979323846f;
     static constexpr float Deg2Rad = PI / 180.0f;
     static constexpr float Rad2Deg = 180.0f / PI;
@@ -53,7 +53,7 @@ struct Vector2 {
     Vector2 normalized() const { float m = magnitude(); return m > 1e-5f ? Vector2(x / m, y / m) : zero(); }
     static float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
     static float Distance(Vector2 a, Vector2 b) { return Vector2(a.x - b.x, a.y - b.y).magnitude(); }
-    static Vector2 Lerp(Vector2 a, Vector2 b, float t) { t = Mathf::Clamp01(t); return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+    static Vector2 Lerp(Vector2 a, Vector2 b, float t) { t = MathF::Clamp01(t); return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
     static Vector2 Scale(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
 
     Vector2 operator+(Vector2 o) const { return {x + o.x, y + o.y}; }
@@ -93,7 +93,7 @@ struct Vector3 {
     static float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
     static Vector3 Cross(Vector3 a, Vector3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
     static float Distance(Vector3 a, Vector3 b) { return (a - b).magnitude(); }
-    static Vector3 Lerp(Vector3 a, Vector3 b, float t) { t = Mathf::Clamp01(t); return a + (b - a) * t; }
+    static Vector3 Lerp(Vector3 a, Vector3 b, float t) { t = MathF::Clamp01(t); return a + (b - a) * t; }
     static Vector3 LerpUnclamped(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
     static Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
     static Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDelta) {
@@ -181,7 +181,7 @@ struct Color {
     // From 0..255 channels.
     static constexpr Color FromBytes(int r, int g, int b, int a = 255) { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
     static Color Lerp(Color x, Color y, float t) {
-        t = Mathf::Clamp01(t);
+        t = MathF::Clamp01(t);
         return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
     }
     Color operator*(Color o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
@@ -219,26 +219,26 @@ struct Rect {
     std::string ToString() const;
 };
 
-struct Matrix4x4 {
+struct Matrix4 {
     // Column-major: m[col * 4 + row].
     float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
-    static Matrix4x4 identity() { return {}; }
-    static Matrix4x4 TRS(Vector3 pos, Quaternion rot, Vector3 scale);
-    static Matrix4x4 Translate(Vector3 v) { return TRS(v, Quaternion::identity(), Vector3::one()); }
-    static Matrix4x4 Rotate(Quaternion q) { return TRS(Vector3::zero(), q, Vector3::one()); }
-    static Matrix4x4 Scale(Vector3 s) { return TRS(Vector3::zero(), Quaternion::identity(), s); }
+    static Matrix4 identity() { return {}; }
+    static Matrix4 TRS(Vector3 pos, Quaternion rot, Vector3 scale);
+    static Matrix4 Translate(Vector3 v) { return TRS(v, Quaternion::identity(), Vector3::one()); }
+    static Matrix4 Rotate(Quaternion q) { return TRS(Vector3::zero(), q, Vector3::one()); }
+    static Matrix4 Scale(Vector3 s) { return TRS(Vector3::zero(), Quaternion::identity(), s); }
 
     float operator()(int row, int col) const { return m[col * 4 + row]; }
     float& operator()(int row, int col) { return m[col * 4 + row]; }
-    Matrix4x4 operator*(const Matrix4x4& o) const;
+    Matrix4 operator*(const Matrix4& o) const;
     Vector4 operator*(Vector4 v) const;
-    Matrix4x4 inverse() const;
+    Matrix4 inverse() const;
     Vector3 MultiplyPoint(Vector3 p) const;   // with the projective divide
     Vector3 MultiplyPoint3x4(Vector3 p) const;
     Vector3 MultiplyVector(Vector3 v) const;  // rotation and scale only
     Vector3 GetPosition() const { return {m[12], m[13], m[14]}; }
-    bool operator==(const Matrix4x4& o) const;
+    bool operator==(const Matrix4& o) const;
 };
 
 } // namespace Engine

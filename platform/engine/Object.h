@@ -1,4 +1,4 @@
-// Object: the base of everything the engine owns (GameObject, Component).
+// Object: the base of everything the engine owns (SceneObject, Component).
 //
 // The engine owns every Object; code outside it never deletes one and keeps
 // Handle<T> (Handle.h) rather than raw pointers. Destroy() is deferred to the
@@ -26,22 +26,22 @@ public:
     void name(std::string value);
 
     // Unique for the run, never reused (unlike the slot in the id).
-    int GetInstanceID() const { return m_InstanceId; }
-    ObjectId id() const { return m_Id; }
+    int id() const { return m_InstanceId; }
+    ObjectId handleId() const { return m_Id; }
 
     // True once Destroy() was called on it (it stays alive until the end of
     // the frame).
     bool IsDestroyPending() const { return m_DestroyPending; }
 
     // Deferred destroy: at the end of this frame (or after `delaySeconds` of
-    // game time). A GameObject takes its components and children with it.
+    // game time). A SceneObject takes its components and children with it.
     static void Destroy(Object* obj, float delaySeconds = 0.0f);
     static void Destroy(const Handle<Object>& obj, float delaySeconds = 0.0f) { Destroy(obj.Get(), delaySeconds); }
     // Immediate destroy: hooks run now, handles read empty on return.
     static void DestroyImmediate(Object* obj);
     static void DestroyImmediate(const Handle<Object>& obj) { DestroyImmediate(obj.Get()); }
     // Keeps the object's root (with its whole tree) across single-mode scene loads.
-    static void DontDestroyOnLoad(Object* obj);
+    static void KeepAcrossSceneLoads(Object* obj);
 
     // Clones the whole tree of `original`, inactive parts included: names
     // (the root's with "(Clone)" appended), active flags, layer, tag, local
@@ -50,7 +50,7 @@ public:
     // a root of the active scene); with worldPositionStays it keeps the
     // original's world placement, else its local one. Awake/OnEnable of the
     // clone's active parts run before the call returns.
-    static GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr, bool worldPositionStays = false);
+    static SceneObject* Instantiate(const SceneObject* original, Transform* parent = nullptr, bool worldPositionStays = false);
     // Clones the component's object and returns the clone's matching component.
     template <class T>
     static T* Instantiate(const T* original, Transform* parent = nullptr, bool worldPositionStays = false);
@@ -60,9 +60,9 @@ public:
     // kept-across-loads scene last), objects in creation order, components in
     // attach order. With includeInactive, inactive objects count too.
     template <class T>
-    static T* FindObjectOfType(bool includeInactive = false);
+    static T* FindFirst(bool includeInactive = false);
     template <class T>
-    static std::vector<T*> FindObjectsOfType(bool includeInactive = false);
+    static std::vector<T*> FindAll(bool includeInactive = false);
 
 protected:
     Object();

@@ -1,11 +1,11 @@
 // Frame-stepped routines: C++20 coroutines run by the frame loop.
 //
 //     Engine::Routine Blink(Engine::Handle<Lamp> lamp) {
-//         co_await Engine::WaitForSeconds{0.5f};        // game (scaled) time
+//         co_await Engine::WaitGameSeconds{0.5f};        // game (scaled) time
 //         co_await Engine::NextFrame{};                 // one frame
-//         co_await Engine::WaitForSecondsRealtime{1};   // real time
-//         co_await Engine::WaitUntil{[&] { return ready; }};
-//         co_await someAsyncOperation;                  // std::shared_ptr<AsyncOperation>
+//         co_await Engine::WaitRealSeconds{1};   // real time
+//         co_await Engine::WaitFor{[&] { return ready; }};
+//         co_await someLoadOperation;                  // std::shared_ptr<LoadOperation>
 //         co_await OtherRoutine();                      // nested, runs to its end
 //     }
 //     RoutineHandle h = component->StartRoutine(Blink(lamp));
@@ -40,7 +40,7 @@ struct RoutineState;
 enum class WaitKind { Frame, GameTime, RealTime, Until, Async };
 } // namespace detail
 
-class AsyncOperation;
+class LoadOperation;
 
 class Routine {
 public:
@@ -105,26 +105,26 @@ private:
 // An operation that finishes later (a load, a request). Producers call
 // SetProgress and Complete; consumers poll isDone(), listen with
 // OnCompleted, or co_await a std::shared_ptr to it from a routine.
-class AsyncOperation {
+class LoadOperation {
 public:
-    virtual ~AsyncOperation() = default;
+    virtual ~LoadOperation() = default;
     bool isDone() const { return m_Done; }
     float progress() const { return m_Progress; }
     void SetProgress(float p) { m_Progress = p; }
     // Marks it done (progress 1) and runs the completion listeners once.
     void Complete();
     // Runs `listener` when done (at once if it already is).
-    void OnCompleted(std::function<void(AsyncOperation&)> listener);
+    void OnCompleted(std::function<void(LoadOperation&)> listener);
 
 private:
     bool m_Done = false;
     float m_Progress = 0.0f;
-    std::vector<std::function<void(AsyncOperation&)>> m_Listeners;
+    std::vector<std::function<void(LoadOperation&)>> m_Listeners;
 };
 
 namespace detail {
 void SuspendOn(Routine::Handle h, WaitKind kind, double seconds, std::function<bool()> pred,
-               std::shared_ptr<AsyncOperation> op);
+               std::shared_ptr<LoadOperation> op);
 } // namespace detail
 
 // ---- wait kinds ------------------------------------------------------------
@@ -135,28 +135,28 @@ struct NextFrame {
     void await_resume() const noexcept {}
 };
 
-struct WaitForSeconds {
+struct WaitGameSeconds {
     float seconds = 0;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const { detail::SuspendOn(h, detail::WaitKind::GameTime, seconds, {}, {}); }
     void await_resume() const noexcept {}
 };
 
-struct WaitForSecondsRealtime {
+struct WaitRealSeconds {
     float seconds = 0;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const { detail::SuspendOn(h, detail::WaitKind::RealTime, seconds, {}, {}); }
     void await_resume() const noexcept {}
 };
 
-struct WaitUntil {
+struct WaitFor {
     std::function<bool()> predicate;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const { detail::SuspendOn(h, detail::WaitKind::Until, 0, predicate, {}); }
     void await_resume() const noexcept {}
 };
 
-struct WaitWhile {
+struct WaitAsLongAs {
     std::function<bool()> predicate;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const {
@@ -167,13 +167,13 @@ struct WaitWhile {
 };
 
 struct WaitForAsync {
-    std::shared_ptr<AsyncOperation> operation;
+    std::shared_ptr<LoadOperation> operation;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const { detail::SuspendOn(h, detail::WaitKind::Async, 0, {}, operation); }
     void await_resume() const noexcept {}
 };
 
-template <class T, class = std::enable_if_t<std::is_base_of_v<AsyncOperation, T>>>
+template <class T, class = std::enable_if_t<std::is_base_of_v<LoadOperation, T>>>
 WaitForAsync operator co_await(std::shared_ptr<T> op) {
     return WaitForAsync{std::move(op)};
 }

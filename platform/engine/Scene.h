@@ -1,15 +1,15 @@
-// Scenes: named sets of root objects, and the SceneManager that keeps the
+// Scenes: named sets of root objects, and the SceneRegistry that keeps the
 // list of loaded scenes in load order.
 //
 // A Scene is a small value (a handle) checked on use; a handle of an
 // unloaded scene reads IsValid() == false. New root objects go to the active
 // scene (a scene named "Untitled" is made when there is none). Objects kept
-// with Object::DontDestroyOnLoad move to the scene "DontDestroyOnLoad", which
+// with Object::KeepAcrossSceneLoads move to the scene "KeptAcrossSceneLoads", which
 // is searched last and never unloaded.
 //
 // Loading scene FILES sits on top of this: CreateScene, instantiate the
 // file's objects into it (SetActiveScene first so new roots land there, or
-// MoveGameObjectToScene), then NotifySceneLoaded.
+// MoveObjectToScene), then NotifySceneLoaded.
 #pragma once
 
 #include <functional>
@@ -19,9 +19,9 @@
 
 namespace Engine {
 
-class GameObject;
+class SceneObject;
 
-enum class LoadSceneMode { Single, Additive };
+enum class SceneLoadMode { Single, Additive };
 
 class Scene {
 public:
@@ -37,7 +37,7 @@ public:
     std::string path() const;
     int buildIndex() const;
     int rootCount() const;
-    std::vector<GameObject*> GetRootGameObjects() const;
+    std::vector<SceneObject*> GetRootObjects() const;
 
     bool operator==(const Scene& o) const { return m_Handle == o.m_Handle; }
     bool operator!=(const Scene& o) const { return m_Handle != o.m_Handle; }
@@ -46,13 +46,13 @@ private:
     int m_Handle = 0;
 };
 
-class SceneManager {
+class SceneRegistry {
 public:
     // Makes an empty scene. Single: first unloads every loaded scene (their
     // objects are destroyed at once, hooks included), except the kept one,
     // and the new scene becomes active. Additive: added after the loaded
     // ones; active only when there was no active scene.
-    static Scene CreateScene(std::string name, LoadSceneMode mode = LoadSceneMode::Additive,
+    static Scene CreateScene(std::string name, SceneLoadMode mode = SceneLoadMode::Additive,
                              std::string path = {}, int buildIndex = -1);
     // Destroys its objects at once and removes it. Refuses the kept scene
     // and unknown scenes (false).
@@ -66,13 +66,13 @@ public:
     static Scene GetSceneByName(std::string_view name);
     static std::vector<Scene> GetLoadedScenes();
     // The scene of objects kept across loads (made on first use).
-    static Scene GetDontDestroyOnLoadScene();
+    static Scene GetKeptScene();
 
     // Moves a root object (and its tree) to another loaded scene.
-    static bool MoveGameObjectToScene(GameObject* go, Scene scene);
+    static bool MoveObjectToScene(SceneObject* go, Scene scene);
 
     // Listeners; each Add returns an id for RemoveListener.
-    using LoadedListener = std::function<void(Scene, LoadSceneMode)>;
+    using LoadedListener = std::function<void(Scene, SceneLoadMode)>;
     using UnloadedListener = std::function<void(Scene)>;
     using ActiveChangedListener = std::function<void(Scene previous, Scene next)>;
     static int AddSceneLoadedListener(LoadedListener l);
@@ -81,7 +81,7 @@ public:
     static void RemoveListener(int id);
     // Scene loaders call this once a scene's objects are in place;
     // CreateScene alone does not.
-    static void NotifySceneLoaded(Scene scene, LoadSceneMode mode);
+    static void NotifySceneLoaded(Scene scene, SceneLoadMode mode);
 };
 
 } // namespace Engine

@@ -4,8 +4,8 @@
 
 namespace Engine {
 
-Matrix4x4 Transform::localToWorldMatrix() const {
-    Matrix4x4 local = Matrix4x4::TRS(m_LocalPosition, m_LocalRotation, m_LocalScale);
+Matrix4 Transform::localToWorldMatrix() const {
+    Matrix4 local = Matrix4::TRS(m_LocalPosition, m_LocalRotation, m_LocalScale);
     return m_Parent ? m_Parent->localToWorldMatrix() * local : local;
 }
 
@@ -31,17 +31,17 @@ Vector3 Transform::lossyScale() const {
     return s;
 }
 
-void Transform::Translate(Vector3 d, Space relativeTo) {
-    if (relativeTo == Space::World) {
+void Transform::Translate(Vector3 d, Relative relativeTo) {
+    if (relativeTo == Relative::World) {
         position(position() + d);
     } else {
         position(position() + TransformDirection(d));
     }
 }
 
-void Transform::Rotate(Vector3 eulerDeg, Space relativeTo) {
+void Transform::Rotate(Vector3 eulerDeg, Relative relativeTo) {
     Quaternion r = Quaternion::Euler(eulerDeg);
-    if (relativeTo == Space::Self) {
+    if (relativeTo == Relative::Self) {
         localRotation(m_LocalRotation * r);
     } else {
         rotation(r * rotation());

@@ -1,4 +1,4 @@
-// Transform: placement and hierarchy of a GameObject (every object has
+// Transform: placement and hierarchy of a SceneObject (every object has
 // exactly one, made with it; it is the object's first component).
 //
 // Local values are stored; world values are computed through the parents.
@@ -64,8 +64,8 @@ public:
     Vector3 lossyScale() const;
     void SetPositionAndRotation(Vector3 p, Quaternion q) { position(p); rotation(q); }
 
-    Matrix4x4 localToWorldMatrix() const;
-    Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+    Matrix4 localToWorldMatrix() const;
+    Matrix4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
 
     Vector3 right() const { return rotation() * Vector3::right(); }
     Vector3 up() const { return rotation() * Vector3::up(); }
@@ -77,9 +77,9 @@ public:
     Vector3 InverseTransformDirection(Vector3 d) const { return Quaternion::Inverse(rotation()) * d; }
     Vector3 TransformVector(Vector3 v) const { return localToWorldMatrix().MultiplyVector(v); }
 
-    enum class Space { Self, World };
-    void Translate(Vector3 d, Space relativeTo = Space::Self);
-    void Rotate(Vector3 eulerDeg, Space relativeTo = Space::Self);
+    enum class Relative { Self, World };
+    void Translate(Vector3 d, Relative relativeTo = Relative::Self);
+    void Rotate(Vector3 eulerDeg, Relative relativeTo = Relative::Self);
     // Turns forward towards the target; up as close to worldUp as possible.
     // Nothing happens when the target is at the transform's position.
     void LookAt(Vector3 worldTarget, Vector3 worldUp = Vector3::up());
@@ -87,7 +87,7 @@ public:
 
 private:
     friend class World;
-    friend class GameObject;
+    friend class SceneObject;
     Transform() = default;
 
     Transform* m_Parent = nullptr;

@@ -1,7 +1,7 @@
 // The engine's object world: object table, hierarchy, activation, destroy,
 // scenes.
 //
-// Sections: object table | Object | GameObject | Component | activation |
+// Sections: object table | Object | SceneObject | Component | activation |
 // destroy | Transform hierarchy | scenes | reset
 #include "platform/engine/detail/WorldState.h"
 
@@ -33,26 +33,26 @@ Object* ResolveObject(ObjectId id) {
     return s.object.get();
 }
 
-ObjectId IdOf(const Object* obj) { return obj ? obj->id() : ObjectId{}; }
+ObjectId IdOf(const Object* obj) { return obj ? obj->handleId() : ObjectId{}; }
 
-Component* AttachComponent(GameObject* go, std::unique_ptr<Component> c, ComponentCloner cloner) {
+Component* AttachComponent(SceneObject* go, std::unique_ptr<Component> c, ComponentCloner cloner) {
     return I::Attach(go, std::move(c), cloner);
 }
 
 Component* InstantiateComponent(const Component* original, Transform* parent, bool worldPositionStays) {
     if (!I::IsAlive(original)) return nullptr;
     CloneMap map;
-    if (!I::Instantiate(original->gameObject(), parent, worldPositionStays, &map)) return nullptr;
-    return dynamic_cast<Component*>(map.Find(original->id()));
+    if (!I::Instantiate(original->sceneObject(), parent, worldPositionStays, &map)) return nullptr;
+    return dynamic_cast<Component*>(map.Find(original->handleId()));
 }
 
-std::vector<GameObject*> ObjectsInSearchOrder(bool includeInactive) {
+std::vector<SceneObject*> ObjectsInSearchOrder(bool includeInactive) {
     WorldState& w = W();
-    std::vector<GameObject*> out;
+    std::vector<SceneObject*> out;
     auto collect = [&](int scene) {
         for (const ObjectHandle& h : w.creationOrder) {
-            GameObject* go = h.Get();
-            if (go && go->scene().handle() == scene && (includeInactive || go->activeInHierarchy())) out.push_back(go);
+            SceneObject* go = h.Get();
+            if (go && go->scene().handle() == scene && (includeInactive || go->activeInTree())) out.push_back(go);
         }
     };
     for (const SceneData& s : w.scenes) collect(s.handle);
@@ -120,44 +120,44 @@ void Object::DestroyImmediate(Object* obj) {
     I::FreeGraveyardIfSafe();
 }
 
-void Object::DontDestroyOnLoad(Object* obj) {
+void Object::KeepAcrossSceneLoads(Object* obj) {
     if (!I::IsAlive(obj)) return;
-    GameObject* go = dynamic_cast<GameObject*>(obj);
+    SceneObject* go = dynamic_cast<SceneObject*>(obj);
     if (!go) {
-        if (auto* c = dynamic_cast<Component*>(obj)) go = c->gameObject();
+        if (auto* c = dynamic_cast<Component*>(obj)) go = c->sceneObject();
     }
     if (!go) return;
-    GameObject* root = go->transform()->root()->gameObject();
+    SceneObject* root = go->transform()->root()->sceneObject();
     I::MoveRootToScene(root, I::KeptScene());
 }
 
-// ---- GameObject ----------------------------------------------------------------
+// ---- SceneObject ----------------------------------------------------------------
 
-GameObject* GameObject::Create(std::string name) { return I::CreateGameObject(std::move(name), nullptr); }
-GameObject* GameObject::Create(std::string name, Transform* parent) { return I::CreateGameObject(std::move(name), parent); }
+SceneObject* SceneObject::Create(std::string name) { return I::CreateSceneObject(std::move(name), nullptr); }
+SceneObject* SceneObject::Create(std::string name, Transform* parent) { return I::CreateSceneObject(std::move(name), parent); }
 
-Scene GameObject::scene() const { return Scene(m_Scene); }
+Scene SceneObject::scene() const { return Scene(m_Scene); }
 
-void GameObject::SetActive(bool value) { I::SetActive(this, value); }
+void SceneObject::SetActive(bool value) { I::SetActive(this, value); }
 
-std::vector<GameObject*> GameObject::CollectTree(bool includeInactive) const {
-    std::vector<GameObject*> out;
-    std::vector<const GameObject*> stack{this};
+std::vector<SceneObject*> SceneObject::CollectTree(bool includeInactive) const {
+    std::vector<SceneObject*> out;
+    std::vector<const SceneObject*> stack{this};
     while (!stack.empty()) {
-        const GameObject* go = stack.back();
+        const SceneObject* go = stack.back();
         stack.pop_back();
         if (!includeInactive && !go->m_ActiveInHierarchy) continue;
-        out.push_back(const_cast<GameObject*>(go));
+        out.push_back(const_cast<SceneObject*>(go));
         const auto& kids = go->m_Transform->m_Children;
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->gameObject());
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->sceneObject());
     }
     return out;
 }
 
-std::vector<GameObject*> GameObject::CollectParents(bool includeInactive) const {
-    std::vector<GameObject*> out;
+std::vector<SceneObject*> SceneObject::CollectParents(bool includeInactive) const {
+    std::vector<SceneObject*> out;
     for (const Transform* t = m_Transform; t; t = t->m_Parent) {
-        GameObject* go = t->gameObject();
+        SceneObject* go = t->sceneObject();
         if (includeInactive || go->m_ActiveInHierarchy) out.push_back(go);
     }
     return out;
@@ -179,9 +179,9 @@ std::vector<std::string_view> SplitPath(std::string_view path) {
 
 } // namespace
 
-GameObject* GameObject::Find(std::string_view nameOrPath) {
+SceneObject* SceneObject::Find(std::string_view nameOrPath) {
     if (nameOrPath.find('/') == std::string_view::npos) {
-        for (GameObject* go : detail::ObjectsInSearchOrder(false)) {
+        for (SceneObject* go : detail::ObjectsInSearchOrder(false)) {
             if (go->name() == nameOrPath) return go;
         }
         return nullptr;
@@ -194,24 +194,24 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
         if (!rest.empty()) rest += '/';
         rest += parts[i];
     }
-    for (GameObject* go : detail::ObjectsInSearchOrder(true)) {
+    for (SceneObject* go : detail::ObjectsInSearchOrder(true)) {
         if (go->name() != parts[0]) continue;
         if (anchored && go->transform()->parent()) continue;
         Transform* t = rest.empty() ? go->transform() : go->transform()->Find(rest);
-        if (t && t->gameObject()->activeInHierarchy()) return t->gameObject();
+        if (t && t->sceneObject()->activeInTree()) return t->sceneObject();
     }
     return nullptr;
 }
 
-GameObject* I::CreateGameObject(std::string name, Transform* parent) {
+SceneObject* I::CreateSceneObject(std::string name, Transform* parent) {
     WorldState& w = W();
     if (parent && !IsAlive(parent)) parent = nullptr;
-    auto* go = new GameObject();
+    auto* go = new SceneObject();
     Register(go, std::unique_ptr<Object>(go));
     go->m_Name = std::move(name);
     auto* t = new Transform();
     Register(t, std::unique_ptr<Object>(t));
-    t->m_GameObject = go;
+    t->m_SceneObject = go;
     t->m_Awoken = true;
     go->m_Transform = t;
     go->m_Components.push_back(t);
@@ -219,8 +219,8 @@ GameObject* I::CreateGameObject(std::string name, Transform* parent) {
     if (parent) {
         parent->m_Children.push_back(t);
         t->m_Parent = parent;
-        go->m_Scene = parent->gameObject()->m_Scene;
-        if (parent->gameObject()->m_ActiveInHierarchy) Activate(go);
+        go->m_Scene = parent->sceneObject()->m_Scene;
+        if (parent->sceneObject()->m_ActiveInHierarchy) Activate(go);
     } else {
         SceneData& s = EnsureActiveScene();
         s.roots.push_back(go);
@@ -239,33 +239,33 @@ Object* CloneMap::Find(ObjectId original) const {
     return nullptr;
 }
 
-GameObject* Object::Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays) {
+SceneObject* Object::Instantiate(const SceneObject* original, Transform* parent, bool worldPositionStays) {
     return I::Instantiate(original, parent, worldPositionStays, nullptr);
 }
 
 // Builds the clone detached and inactive, copies the components without
 // hooks, remaps references, then places it and activates it in one go.
-GameObject* I::Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays, CloneMap* mapOut) {
+SceneObject* I::Instantiate(const SceneObject* original, Transform* parent, bool worldPositionStays, CloneMap* mapOut) {
     if (!IsAlive(original)) {
-        LogSink::Write(LogType::Error, "Instantiate: the original is destroyed");
+        LogSink::Write(LogKind::Error, "Instantiate: the original is destroyed");
         return nullptr;
     }
     if (parent && !IsAlive(parent)) parent = nullptr;
     WorldState& w = W();
     CloneMap map;
     std::vector<Component*> cloned;
-    GameObject* root = nullptr;
+    SceneObject* root = nullptr;
     // Pre-order over the original; each clone is linked under its parent's clone.
     struct Item {
-        const GameObject* from;
-        GameObject* cloneParent;
+        const SceneObject* from;
+        SceneObject* cloneParent;
     };
     std::vector<Item> stack{{original, nullptr}};
     while (!stack.empty()) {
         Item it = stack.back();
         stack.pop_back();
-        const GameObject* src = it.from;
-        auto* go = new GameObject();
+        const SceneObject* src = it.from;
+        auto* go = new SceneObject();
         Register(go, std::unique_ptr<Object>(go));
         go->m_Name = src == original ? src->m_Name + "(Clone)" : src->m_Name;
         go->m_Tag = src->m_Tag;
@@ -273,7 +273,7 @@ GameObject* I::Instantiate(const GameObject* original, Transform* parent, bool w
         go->m_ActiveSelf = src->m_ActiveSelf;
         auto* t = new Transform();
         Register(t, std::unique_ptr<Object>(t));
-        t->m_GameObject = go;
+        t->m_SceneObject = go;
         t->m_Awoken = true;
         t->m_LocalPosition = src->m_Transform->m_LocalPosition;
         t->m_LocalRotation = src->m_Transform->m_LocalRotation;
@@ -281,8 +281,8 @@ GameObject* I::Instantiate(const GameObject* original, Transform* parent, bool w
         go->m_Transform = t;
         go->m_Components.push_back(t);
         w.creationOrder.push_back(ObjectHandle(go));
-        map.m_Pairs.emplace_back(src->id(), go);
-        map.m_Pairs.emplace_back(src->m_Transform->id(), t);
+        map.m_Pairs.emplace_back(src->handleId(), go);
+        map.m_Pairs.emplace_back(src->m_Transform->handleId(), t);
         if (it.cloneParent) {
             it.cloneParent->m_Transform->m_Children.push_back(t);
             t->m_Parent = it.cloneParent->m_Transform;
@@ -292,21 +292,21 @@ GameObject* I::Instantiate(const GameObject* original, Transform* parent, bool w
         for (Component* c : src->m_Components) {
             if (IsTransform(c) || c->m_Destroying) continue;
             if (!c->m_Cloner) {
-                LogSink::Write(LogType::Warning, fmt::format("Instantiate: a component of '{}' cannot be copied; skipped", src->m_Name));
+                LogSink::Write(LogKind::Warning, fmt::format("Instantiate: a component of '{}' cannot be copied; skipped", src->m_Name));
                 continue;
             }
             Component* copy = nullptr;
             Guarded("copy", c, [&] { copy = c->m_Cloner(*c); });
             if (!copy) continue;
             Register(copy, std::unique_ptr<Object>(copy));
-            copy->m_GameObject = go;
+            copy->m_SceneObject = go;
             copy->m_Cloner = c->m_Cloner;
             go->m_Components.push_back(copy);
-            map.m_Pairs.emplace_back(c->id(), copy);
+            map.m_Pairs.emplace_back(c->handleId(), copy);
             cloned.push_back(copy);
         }
         const auto& kids = src->m_Transform->m_Children;
-        for (auto k = kids.rbegin(); k != kids.rend(); ++k) stack.push_back({(*k)->gameObject(), go});
+        for (auto k = kids.rbegin(); k != kids.rend(); ++k) stack.push_back({(*k)->sceneObject(), go});
     }
     for (Component* c : cloned) Guarded("RemapReferences", c, [&] { c->RemapReferences(map); });
 
@@ -317,7 +317,7 @@ GameObject* I::Instantiate(const GameObject* original, Transform* parent, bool w
     if (parent) {
         parent->m_Children.push_back(rt);
         rt->m_Parent = parent;
-        SetSceneOfTree(root, parent->gameObject()->m_Scene);
+        SetSceneOfTree(root, parent->sceneObject()->m_Scene);
     } else {
         SceneData& s = EnsureActiveScene();
         s.roots.push_back(root);
@@ -331,31 +331,31 @@ GameObject* I::Instantiate(const GameObject* original, Transform* parent, bool w
         rt->m_LocalScale = Vector3(div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z));
     }
     ObjectHandle handle(root);
-    if (root->m_ActiveSelf && (!parent || parent->gameObject()->m_ActiveInHierarchy)) Activate(root);
+    if (root->m_ActiveSelf && (!parent || parent->sceneObject()->m_ActiveInHierarchy)) Activate(root);
     if (mapOut) *mapOut = std::move(map);
     return handle.Get();
 }
 
 // ---- Component -------------------------------------------------------------------
 
-Transform* Component::transform() const { return m_GameObject ? m_GameObject->transform() : nullptr; }
+Transform* Component::transform() const { return m_SceneObject ? m_SceneObject->transform() : nullptr; }
 void Component::enabled(bool value) { I::SetEnabled(this, value); }
-const std::string& Component::tag() const { return m_GameObject->tag(); }
-bool Component::CompareTag(std::string_view t) const { return m_GameObject->CompareTag(t); }
-std::string& Component::NameStorage() { return m_GameObject ? m_GameObject->m_Name : Object::NameStorage(); }
-const std::string& Component::NameStorage() const { return m_GameObject ? m_GameObject->m_Name : Object::NameStorage(); }
+const std::string& Component::tag() const { return m_SceneObject->tag(); }
+bool Component::CompareTag(std::string_view t) const { return m_SceneObject->CompareTag(t); }
+std::string& Component::NameStorage() { return m_SceneObject ? m_SceneObject->m_Name : Object::NameStorage(); }
+const std::string& Component::NameStorage() const { return m_SceneObject ? m_SceneObject->m_Name : Object::NameStorage(); }
 RoutineHandle Component::StartRoutine(Routine routine) { return I::StartRoutine(this, std::move(routine)); }
 void Component::StopRoutine(RoutineHandle handle) { I::StopRoutine(handle.id()); }
 void Component::StopAllRoutines() { I::StopRoutinesOf(this); }
 
-Component* I::Attach(GameObject* go, std::unique_ptr<Component> owned, detail::ComponentCloner cloner) {
+Component* I::Attach(SceneObject* go, std::unique_ptr<Component> owned, detail::ComponentCloner cloner) {
     if (!IsAlive(go) || go->m_Destroying) {
-        LogSink::Write(LogType::Error, "AddComponent: the object is destroyed");
+        LogSink::Write(LogKind::Error, "AddComponent: the object is destroyed");
         return nullptr;
     }
     Component* c = owned.get();
     Register(c, std::unique_ptr<Object>(owned.release()));
-    c->m_GameObject = go;
+    c->m_SceneObject = go;
     c->m_Cloner = cloner;
     go->m_Components.push_back(c);
     if (go->m_ActiveInHierarchy) {
@@ -370,7 +370,7 @@ Component* I::Attach(GameObject* go, std::unique_ptr<Component> owned, detail::C
 void I::SetEnabled(Component* c, bool value) {
     if (IsTransform(c) || c->m_Enabled == value) return;
     c->m_Enabled = value;
-    GameObject* go = c->m_GameObject;
+    SceneObject* go = c->m_SceneObject;
     if (value) {
         if (go->m_ActiveInHierarchy && c->m_Awoken && !c->m_EnableRan && !c->m_Destroying) RunEnable(c);
     } else if (c->m_EnableRan) {
@@ -399,11 +399,11 @@ void I::RunDisable(Component* c) {
     Guarded("OnDisable", c, [c] { c->OnDisable(); });
 }
 
-void I::SetActive(GameObject* go, bool value) {
+void I::SetActive(SceneObject* go, bool value) {
     if (!IsAlive(go) || go->m_ActiveSelf == value) return;
     go->m_ActiveSelf = value;
     Transform* p = go->m_Transform->m_Parent;
-    bool parentActive = p ? p->gameObject()->m_ActiveInHierarchy : true;
+    bool parentActive = p ? p->sceneObject()->m_ActiveInHierarchy : true;
     if (value && parentActive && !go->m_Destroying) {
         Activate(go);
     } else if (!value && go->m_ActiveInHierarchy) {
@@ -413,7 +413,7 @@ void I::SetActive(GameObject* go, bool value) {
 
 // Pre-order: the object's components (Awake first time, then OnEnable), then
 // its active children. Hooks may change the tree; every step re-checks.
-void I::Activate(GameObject* go) {
+void I::Activate(SceneObject* go) {
     ObjectHandle self(go);
     go->m_ActiveInHierarchy = true;
     std::vector<ComponentHandle> comps(go->m_Components.begin(), go->m_Components.end());
@@ -430,10 +430,10 @@ void I::Activate(GameObject* go) {
         if (c->m_Enabled && !c->m_EnableRan) RunEnable(c);
     }
     std::vector<ObjectHandle> kids;
-    for (Transform* t : go->m_Transform->m_Children) kids.push_back(ObjectHandle(t->gameObject()));
+    for (Transform* t : go->m_Transform->m_Children) kids.push_back(ObjectHandle(t->sceneObject()));
     for (const ObjectHandle& kh : kids) {
         if (!self || !go->m_ActiveInHierarchy) return;
-        GameObject* k = kh.Get();
+        SceneObject* k = kh.Get();
         if (k && k->m_Transform->m_Parent == go->m_Transform && k->m_ActiveSelf && !k->m_ActiveInHierarchy && !k->m_Destroying) {
             Activate(k);
         }
@@ -442,20 +442,20 @@ void I::Activate(GameObject* go) {
 
 // The whole active subtree reads inactive first; then OnDisable runs in
 // pre-order and the routines of its components stop.
-void I::Deactivate(GameObject* go) {
+void I::Deactivate(SceneObject* go) {
     std::vector<ObjectHandle> affected;
-    std::vector<GameObject*> stack{go};
+    std::vector<SceneObject*> stack{go};
     while (!stack.empty()) {
-        GameObject* g = stack.back();
+        SceneObject* g = stack.back();
         stack.pop_back();
         if (!g->m_ActiveInHierarchy) continue;
         g->m_ActiveInHierarchy = false;
         affected.push_back(ObjectHandle(g));
         const auto& kids = g->m_Transform->m_Children;
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->gameObject());
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->sceneObject());
     }
     for (const ObjectHandle& h : affected) {
-        GameObject* g = h.Get();
+        SceneObject* g = h.Get();
         if (!g) continue;
         std::vector<ComponentHandle> comps(g->m_Components.begin(), g->m_Components.end());
         for (const ComponentHandle& ch : comps) {
@@ -474,7 +474,7 @@ void I::QueueDestroy(Object* o, float delay) {
     WorldState& w = W();
     if (!IsAlive(o)) return;
     if (auto* c = dynamic_cast<Component*>(o); c && IsTransform(c)) {
-        LogSink::Write(LogType::Error, fmt::format("Destroy: the Transform of '{}' cannot be destroyed; destroy the object", o->name()));
+        LogSink::Write(LogKind::Error, fmt::format("Destroy: the Transform of '{}' cannot be destroyed; destroy the object", o->name()));
         return;
     }
     if (delay > 0) {
@@ -486,7 +486,7 @@ void I::QueueDestroy(Object* o, float delay) {
     w.destroyQueue.push_back(o->m_Id);
 }
 
-void I::DetachFromOwner(GameObject* go) {
+void I::DetachFromOwner(SceneObject* go) {
     Transform* t = go->m_Transform;
     if (t->m_Parent) {
         auto& kids = t->m_Parent->m_Children;
@@ -501,7 +501,7 @@ void I::DestroyNow(Object* o) {
     if (!IsAlive(o) || o->m_Destroying) return;
     if (auto* c = dynamic_cast<Component*>(o)) {
         if (IsTransform(c)) {
-            LogSink::Write(LogType::Error, fmt::format("Destroy: the Transform of '{}' cannot be destroyed; destroy the object", o->name()));
+            LogSink::Write(LogKind::Error, fmt::format("Destroy: the Transform of '{}' cannot be destroyed; destroy the object", o->name()));
             return;
         }
         ComponentHandle h(c);
@@ -510,22 +510,22 @@ void I::DestroyNow(Object* o) {
         StopRoutinesOf(c);
         if (c->m_Awoken && h) Guarded("OnDestroy", c, [c] { c->OnDestroy(); });
         if (!h) return;
-        auto& list = c->m_GameObject->m_Components;
+        auto& list = c->m_SceneObject->m_Components;
         list.erase(std::remove(list.begin(), list.end(), c), list.end());
         Release(c);
         return;
     }
-    auto* go = dynamic_cast<GameObject*>(o);
+    auto* go = dynamic_cast<SceneObject*>(o);
     if (!go) return;
     ObjectHandle self(go);
     std::vector<ObjectHandle> tree;
-    for (GameObject* g : go->CollectTree(true)) {
+    for (SceneObject* g : go->CollectTree(true)) {
         g->m_Destroying = true;
         tree.push_back(ObjectHandle(g));
     }
     if (go->m_ActiveInHierarchy) Deactivate(go);
     for (const ObjectHandle& h : tree) {
-        GameObject* g = h.Get();
+        SceneObject* g = h.Get();
         if (!g) continue;
         std::vector<ComponentHandle> comps(g->m_Components.begin(), g->m_Components.end());
         for (const ComponentHandle& ch : comps) {
@@ -539,7 +539,7 @@ void I::DestroyNow(Object* o) {
     if (!self) return;
     DetachFromOwner(go);
     // Release the tree as it is now (hooks may have added children).
-    for (GameObject* g : go->CollectTree(true)) {
+    for (SceneObject* g : go->CollectTree(true)) {
         for (Component* c : g->m_Components) {
             if (!IsTransform(c)) StopRoutinesOf(c);
         }
@@ -575,16 +575,16 @@ void I::CompactLists() {
 
 // ---- Transform hierarchy -----------------------------------------------------------------
 
-void I::SetSceneOfTree(GameObject* go, int scene) {
-    for (GameObject* g : go->CollectTree(true)) g->m_Scene = scene;
+void I::SetSceneOfTree(SceneObject* go, int scene) {
+    for (SceneObject* g : go->CollectTree(true)) g->m_Scene = scene;
 }
 
 void I::SetParent(Transform* t, Transform* parent, bool worldPositionStays) {
     if (parent == t->m_Parent) return;
     if (parent && !IsAlive(parent)) return;
-    GameObject* go = t->gameObject();
+    SceneObject* go = t->sceneObject();
     if (parent && parent->IsChildOf(t)) {
-        LogSink::Write(LogType::Error, fmt::format("SetParent: '{}' cannot become a child of its own descendant '{}'", go->name(), parent->gameObject()->name()));
+        LogSink::Write(LogKind::Error, fmt::format("SetParent: '{}' cannot become a child of its own descendant '{}'", go->name(), parent->sceneObject()->name()));
         return;
     }
     Vector3 pos = t->position();
@@ -596,7 +596,7 @@ void I::SetParent(Transform* t, Transform* parent, bool worldPositionStays) {
     if (parent) {
         parent->m_Children.push_back(t);
         t->m_Parent = parent;
-        SetSceneOfTree(go, parent->gameObject()->m_Scene);
+        SetSceneOfTree(go, parent->sceneObject()->m_Scene);
     } else {
         SceneData* s = FindScene(go->m_Scene);
         if (!s) s = &EnsureActiveScene();
@@ -610,7 +610,7 @@ void I::SetParent(Transform* t, Transform* parent, bool worldPositionStays) {
         auto div = [](float a, float b) { return std::fabs(b) < 1e-12f ? a : a / b; };
         t->m_LocalScale = Vector3(div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z));
     }
-    bool nowActive = go->m_ActiveSelf && (parent ? parent->gameObject()->m_ActiveInHierarchy : true) && !go->m_Destroying;
+    bool nowActive = go->m_ActiveSelf && (parent ? parent->sceneObject()->m_ActiveInHierarchy : true) && !go->m_Destroying;
     if (nowActive && !wasActive) {
         Activate(go);
     } else if (!nowActive && wasActive) {
@@ -628,7 +628,7 @@ Transform* Transform::root() const {
 
 Transform* Transform::GetChild(int index) const {
     if (index < 0 || index >= childCount()) {
-        LogSink::Write(LogType::Error, fmt::format("GetChild: index {} out of range for '{}' ({} children)", index, name(), childCount()));
+        LogSink::Write(LogKind::Error, fmt::format("GetChild: index {} out of range for '{}' ({} children)", index, name(), childCount()));
         return nullptr;
     }
     return m_Children[static_cast<size_t>(index)];
@@ -655,8 +655,8 @@ int Transform::GetSiblingIndex() const {
     std::vector<Transform*> roots;
     if (m_Parent) {
         list = &m_Parent->m_Children;
-    } else if (SceneData* s = I::FindScene(gameObject()->scene().handle())) {
-        for (GameObject* g : s->roots) roots.push_back(g->transform());
+    } else if (SceneData* s = I::FindScene(sceneObject()->scene().handle())) {
+        for (SceneObject* g : s->roots) roots.push_back(g->transform());
         list = &roots;
     }
     if (!list) return 0;
@@ -674,8 +674,8 @@ void Transform::SetSiblingIndex(int index) {
     };
     if (m_Parent) {
         move(m_Parent->m_Children, this);
-    } else if (SceneData* s = I::FindScene(gameObject()->scene().handle())) {
-        move(s->roots, gameObject());
+    } else if (SceneData* s = I::FindScene(sceneObject()->scene().handle())) {
+        move(s->roots, sceneObject());
     }
 }
 
@@ -713,7 +713,7 @@ SceneData& I::EnsureActiveScene() {
         w.activeScene = w.scenes.front().handle;
         return w.scenes.front();
     }
-    Scene made = SceneManager::CreateScene("Untitled");
+    Scene made = SceneRegistry::CreateScene("Untitled");
     return *FindScene(made.handle());
 }
 
@@ -722,13 +722,13 @@ SceneData& I::KeptScene() {
     if (!w.keptScene) {
         w.keptScene = std::make_unique<SceneData>();
         w.keptScene->handle = w.nextSceneHandle++;
-        w.keptScene->name = "DontDestroyOnLoad";
+        w.keptScene->name = "KeptAcrossSceneLoads";
         w.keptScene->kept = true;
     }
     return *w.keptScene;
 }
 
-void I::MoveRootToScene(GameObject* root, SceneData& to) {
+void I::MoveRootToScene(SceneObject* root, SceneData& to) {
     if (root->m_Scene == to.handle) return;
     if (SceneData* from = FindScene(root->m_Scene)) {
         from->roots.erase(std::remove(from->roots.begin(), from->roots.end(), root), from->roots.end());
@@ -742,9 +742,9 @@ std::string Scene::name() const { SceneData* s = I::FindScene(m_Handle); return 
 std::string Scene::path() const { SceneData* s = I::FindScene(m_Handle); return s ? s->path : std::string(); }
 int Scene::buildIndex() const { SceneData* s = I::FindScene(m_Handle); return s ? s->buildIndex : -1; }
 int Scene::rootCount() const { SceneData* s = I::FindScene(m_Handle); return s ? static_cast<int>(s->roots.size()) : 0; }
-std::vector<GameObject*> Scene::GetRootGameObjects() const {
+std::vector<SceneObject*> Scene::GetRootObjects() const {
     SceneData* s = I::FindScene(m_Handle);
-    return s ? s->roots : std::vector<GameObject*>{};
+    return s ? s->roots : std::vector<SceneObject*>{};
 }
 
 namespace {
@@ -766,9 +766,9 @@ void SetActiveHandle(int handle) {
 
 } // namespace
 
-Scene SceneManager::CreateScene(std::string name, LoadSceneMode mode, std::string path, int buildIndex) {
+Scene SceneRegistry::CreateScene(std::string name, SceneLoadMode mode, std::string path, int buildIndex) {
     WorldState& w = W();
-    if (mode == LoadSceneMode::Single) {
+    if (mode == SceneLoadMode::Single) {
         std::vector<Scene> old;
         for (const SceneData& s : w.scenes) old.push_back(Scene(s.handle));
         for (Scene s : old) UnloadScene(s);
@@ -780,13 +780,13 @@ Scene SceneManager::CreateScene(std::string name, LoadSceneMode mode, std::strin
     data.buildIndex = buildIndex;
     w.scenes.push_back(std::move(data));
     int handle = w.scenes.back().handle;
-    if (mode == LoadSceneMode::Single || !I::FindScene(w.activeScene) || I::FindScene(w.activeScene)->kept) {
+    if (mode == SceneLoadMode::Single || !I::FindScene(w.activeScene) || I::FindScene(w.activeScene)->kept) {
         SetActiveHandle(handle);
     }
     return Scene(handle);
 }
 
-bool SceneManager::UnloadScene(Scene scene) {
+bool SceneRegistry::UnloadScene(Scene scene) {
     WorldState& w = W();
     SceneData* s = I::FindScene(scene.handle());
     if (!s || s->kept) return false;
@@ -796,7 +796,7 @@ bool SceneManager::UnloadScene(Scene scene) {
         if (!s || s->roots.empty()) break;
         std::vector<ObjectHandle> roots(s->roots.begin(), s->roots.end());
         for (const ObjectHandle& r : roots) {
-            if (GameObject* go = r.Get()) I::DestroyNow(go);
+            if (SceneObject* go = r.Get()) I::DestroyNow(go);
         }
     }
     // The listeners still see the scene's name; it is empty by then.
@@ -810,71 +810,71 @@ bool SceneManager::UnloadScene(Scene scene) {
     return true;
 }
 
-Scene SceneManager::GetActiveScene() {
+Scene SceneRegistry::GetActiveScene() {
     WorldState& w = W();
     return I::FindScene(w.activeScene) ? Scene(w.activeScene) : Scene();
 }
 
-bool SceneManager::SetActiveScene(Scene scene) {
+bool SceneRegistry::SetActiveScene(Scene scene) {
     SceneData* s = I::FindScene(scene.handle());
     if (!s || s->kept) return false;
     SetActiveHandle(s->handle);
     return true;
 }
 
-int SceneManager::sceneCount() { return static_cast<int>(W().scenes.size()); }
+int SceneRegistry::sceneCount() { return static_cast<int>(W().scenes.size()); }
 
-Scene SceneManager::GetSceneAt(int index) {
+Scene SceneRegistry::GetSceneAt(int index) {
     WorldState& w = W();
     if (index < 0 || index >= static_cast<int>(w.scenes.size())) return Scene();
     return Scene(w.scenes[static_cast<size_t>(index)].handle);
 }
 
-Scene SceneManager::GetSceneByName(std::string_view name) {
+Scene SceneRegistry::GetSceneByName(std::string_view name) {
     for (const SceneData& s : W().scenes) {
         if (s.name == name) return Scene(s.handle);
     }
     return Scene();
 }
 
-std::vector<Scene> SceneManager::GetLoadedScenes() {
+std::vector<Scene> SceneRegistry::GetLoadedScenes() {
     std::vector<Scene> out;
     for (const SceneData& s : W().scenes) out.push_back(Scene(s.handle));
     return out;
 }
 
-Scene SceneManager::GetDontDestroyOnLoadScene() { return Scene(I::KeptScene().handle); }
+Scene SceneRegistry::GetKeptScene() { return Scene(I::KeptScene().handle); }
 
-bool SceneManager::MoveGameObjectToScene(GameObject* go, Scene scene) {
+bool SceneRegistry::MoveObjectToScene(SceneObject* go, Scene scene) {
     SceneData* s = I::FindScene(scene.handle());
     if (!I::IsAlive(go) || !s || go->transform()->parent()) return false;
     I::MoveRootToScene(go, *s);
     return true;
 }
 
-int SceneManager::AddSceneLoadedListener(LoadedListener l) {
+int SceneRegistry::AddSceneLoadedListener(LoadedListener l) {
     WorldState& w = W();
     w.sceneListeners.push_back({w.nextSceneListenerId, std::move(l), {}, {}});
     return w.nextSceneListenerId++;
 }
 
-int SceneManager::AddSceneUnloadedListener(UnloadedListener l) {
+int SceneRegistry::AddSceneUnloadedListener(UnloadedListener l) {
     WorldState& w = W();
     w.sceneListeners.push_back({w.nextSceneListenerId, {}, std::move(l), {}});
     return w.nextSceneListenerId++;
 }
 
-int SceneManager::AddActiveSceneChangedListener(ActiveChangedListener l) {
+int SceneRegistry::AddActiveSceneChangedListener(ActiveChangedListener l) {
     WorldState& w = W();
     w.sceneListeners.push_back({w.nextSceneListenerId, {}, {}, std::move(l)});
     return w.nextSceneListenerId++;
 }
 
-void SceneManager::RemoveListener(int id) {
+void SceneRegistry::RemoveListener(int id) {
     std::erase_if(W().sceneListeners, [id](const SceneListener& l) { return l.id == id; });
 }
 
-void SceneManager::NotifySceneLoaded(Scene scene, LoadSceneMode mode) {
+void SceneRegistry::NotifySceneLoaded(Scene scene, SceneLoadMode mode) {
     auto listeners = W().sceneListeners;
     for (auto& l : listeners) {
         if (l.loaded) Guarded("sceneLoaded listener", nullptr, [&] { l.loaded(scene, mode); });
@@ -886,7 +886,7 @@ void SceneManager::NotifySceneLoaded(Scene scene, LoadSceneMode mode) {
 void World::Reset() {
     WorldState& w = W();
     if (w.inFrame || w.depth > 0) {
-        LogSink::Write(LogType::Error, "World::Reset: refused inside a frame or a hook");
+        LogSink::Write(LogKind::Error, "World::Reset: refused inside a frame or a hook");
         return;
     }
     // Destroy every object with its hooks: loaded scenes, then the kept one.
@@ -895,7 +895,7 @@ void World::Reset() {
         for (const SceneData& s : w.scenes) roots.insert(roots.end(), s.roots.begin(), s.roots.end());
         if (w.keptScene) roots.insert(roots.end(), w.keptScene->roots.begin(), w.keptScene->roots.end());
         for (const ObjectHandle& r : roots) {
-            if (GameObject* go = r.Get()) I::DestroyNow(go);
+            if (SceneObject* go = r.Get()) I::DestroyNow(go);
         }
         w.scenes.clear();
         if (w.keptScene && w.keptScene->roots.empty()) w.keptScene.reset();

@@ -18,7 +18,7 @@ public:
     static int AddResetListener(std::function<void()> listener);
     static void RemoveResetListener(int id);
 
-    // Live engine objects (GameObjects and components), for leak checks.
+    // Live engine objects (SceneObjects and components), for leak checks.
     static size_t LiveObjectCount();
 
     struct Internal; // the engine's own implementation

@@ -1,6 +1,6 @@
 #include "platform/input/InputScript.h"
 
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/LogSink.h"
 
 #include <cmath>
@@ -89,13 +89,13 @@ void InputScript::TapScreen(Vector2 p, int holdFrames) {
 }
 
 std::optional<Vector2> InputScript::ScreenPointOf(std::string_view scenePath) {
-    GameObject* go = GameObject::Find(scenePath);
+    SceneObject* go = SceneObject::Find(scenePath);
     if (!go || !S().locator) return std::nullopt;
     return S().locator(go);
 }
 
 bool InputScript::TapObject(std::string_view scenePath, int holdFrames) {
-    GameObject* go = GameObject::Find(scenePath);
+    SceneObject* go = SceneObject::Find(scenePath);
     if (!go) {
         LogSink::Error("InputScript: no active object at \"" + std::string(scenePath) + "\" to tap");
         return false;
@@ -159,7 +159,7 @@ void InputScript::PlayNextFrame() {
     ScriptFrame f = std::move(s.frames.front());
     s.frames.pop_front();
     if (!f.waitPath.empty()) {
-        if (GameObject::Find(f.waitPath)) return; // there: this frame is the wait's last
+        if (SceneObject::Find(f.waitPath)) return; // there: this frame is the wait's last
         if (--f.waitFrames > 0) {
             s.frames.push_front(std::move(f));
         } else {
@@ -168,7 +168,7 @@ void InputScript::PlayNextFrame() {
         return;
     }
     if (!f.tapPath.empty()) {
-        GameObject* go = GameObject::Find(f.tapPath);
+        SceneObject* go = SceneObject::Find(f.tapPath);
         std::optional<Vector2> p = go && s.locator ? s.locator(go) : std::nullopt;
         if (!p) {
             LogSink::Error("InputScript: no object with a screen point at \"" + f.tapPath + "\" to tap");

@@ -12,7 +12,7 @@
 // taps in frames 1-2 and presses the back key in frames 3-4. Positions are
 // screen pixels from the bottom-left corner (y up).
 //
-// TapObject finds an object by scene path (GameObject::Find rules) and taps
+// TapObject finds an object by scene path (SceneObject::Find rules) and taps
 // the screen point of its centre. The point comes from the object locator,
 // which the UI library installs (the centre of the object's rect as its
 // canvas shows it; for other objects the main camera's view of its
@@ -31,7 +31,7 @@
 
 namespace Engine {
 
-class GameObject;
+class SceneObject;
 
 class InputScript {
 public:
@@ -90,7 +90,7 @@ public:
     // Plays the next queued frame into Input::Feed (the frame loop calls it).
     static void PlayNextFrame();
 
-    using Locator = std::function<std::optional<Vector2>(GameObject*)>;
+    using Locator = std::function<std::optional<Vector2>(SceneObject*)>;
     static void SetObjectLocator(Locator locator);
 };
 

@@ -19,7 +19,7 @@
 //
 // The completion callback and isDone() change on the main thread only, at
 // the start of a frame (FrameLoop::PostToMainThread). A request can be
-// awaited in a routine (`co_await request;`: it is an AsyncOperation).
+// awaited in a routine (`co_await request;`: it is an LoadOperation).
 // Abort() stops a request: it completes with the error "aborted" and no
 // callback runs. A world reset aborts every request in flight and waits for
 // their threads, so nothing of an earlier test reaches a later one.
@@ -51,7 +51,7 @@ struct HttpRequestOptions {
     bool followRedirects = true;
 };
 
-class HttpRequest : public AsyncOperation {
+class HttpRequest : public LoadOperation {
 public:
     using Callback = std::function<void(const HttpRequest&)>;
 

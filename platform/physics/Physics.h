@@ -1,6 +1,6 @@
 // 3D physics: rigid bodies, colliders, overlap and ray queries, over Bullet.
 //
-//     auto* ball = Engine::GameObject::Create("ball");
+//     auto* ball = Engine::SceneObject::Create("ball");
 //     ball->AddComponent<Engine::SphereCollider>()->radius(0.5f);
 //     auto* body = ball->AddComponent<Engine::Rigidbody>();
 //     body->AddForce({0, 0, 10}, Engine::ForceMode::Impulse);

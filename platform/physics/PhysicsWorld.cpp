@@ -2,7 +2,7 @@
 
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/FrameLoop.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
@@ -303,7 +303,7 @@ namespace {
 bool LayerSelected(const btCollisionObject* obj, int layerMask) {
     auto* c = static_cast<Collider*>(obj->getUserPointer());
     if (c == nullptr) return false;
-    const int layer = c->gameObject()->layer();
+    const int layer = c->sceneObject()->layer();
     return layer >= 0 && layer < 32 && (static_cast<unsigned>(layerMask) & (1u << layer)) != 0;
 }
 
@@ -438,7 +438,7 @@ void Collider::center(Vector3 value) {
     m_Center = value;
     Changed();
 }
-Rigidbody* Collider::attachedRigidbody() const { return gameObject() != nullptr ? GetComponent<Rigidbody>() : nullptr; }
+Rigidbody* Collider::attachedRigidbody() const { return sceneObject() != nullptr ? GetComponent<Rigidbody>() : nullptr; }
 
 void SphereCollider::radius(float value) {
     m_Radius = value;

@@ -14,7 +14,7 @@ namespace Engine {
 namespace {
 
 void LogError(const std::string& message) {
-    LogSink::Write(LogType::Error, message);
+    LogSink::Write(LogKind::Error, message);
 }
 
 // Result codes that mean the file itself is damaged or is no database; only
@@ -160,7 +160,7 @@ bool PrefsStore::LoadAll(std::string& error, bool& corrupt) {
             [[fallthrough]];
         default:
             // Not a value this store writes: ignored.
-            LogSink::Write(LogType::Warning, "PlayerPrefs ignores a value of unknown type under key: " + key);
+            LogSink::Write(LogKind::Warning, "Prefs ignores a value of unknown type under key: " + key);
             break;
         }
     }
@@ -203,7 +203,7 @@ void PrefsStore::SetAside(const std::string& path) {
     }
     fs::rename(path, aside, ec);
     if (ec) {
-        LogError("PlayerPrefs could not set the damaged file aside (" + ec.message() + "): " + path);
+        LogError("Prefs could not set the damaged file aside (" + ec.message() + "): " + path);
         return;
     }
     // The log belongs to the damaged file; the shared-memory index is rebuilt.
@@ -212,7 +212,7 @@ void PrefsStore::SetAside(const std::string& path) {
         fs::rename(path + "-wal", aside + "-wal", ignored);
     }
     fs::remove(path + "-shm", ignored);
-    LogError("PlayerPrefs set the damaged file aside as: " + aside);
+    LogError("Prefs set the damaged file aside as: " + aside);
 }
 
 bool PrefsStore::Open(const std::string& path) {
@@ -236,7 +236,7 @@ bool PrefsStore::Open(const std::string& path) {
     CloseDatabase();
     ClearCache();
     if (corrupt) {
-        LogError("PlayerPrefs file is damaged (" + error + "): " + path);
+        LogError("Prefs file is damaged (" + error + "): " + path);
         SetAside(path);
         std::string retryError;
         if (OpenDatabase(path, retryError, corrupt)) {
@@ -246,7 +246,7 @@ bool PrefsStore::Open(const std::string& path) {
         CloseDatabase();
         ClearCache();
     }
-    LogError("PlayerPrefs cannot open its file (" + error + "), values are kept in memory only: " + path);
+    LogError("Prefs cannot open its file (" + error + "), values are kept in memory only: " + path);
     return false;
 }
 
@@ -338,7 +338,7 @@ void PrefsStore::Write(std::string_view key, const Value& value) {
     const int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
     if (rc != SQLITE_DONE) {
-        LogError("PlayerPrefs failed to write key " + std::string(key) + ": " + sqlite3_errmsg(m_Db));
+        LogError("Prefs failed to write key " + std::string(key) + ": " + sqlite3_errmsg(m_Db));
     }
 }
 
@@ -380,7 +380,7 @@ void PrefsStore::DeleteKey(std::string_view key) {
     const int rc = sqlite3_step(m_DeleteStmt);
     sqlite3_reset(m_DeleteStmt);
     if (rc != SQLITE_DONE) {
-        LogError("PlayerPrefs failed to delete key " + std::string(key) + ": " + sqlite3_errmsg(m_Db));
+        LogError("Prefs failed to delete key " + std::string(key) + ": " + sqlite3_errmsg(m_Db));
     }
 }
 
@@ -392,7 +392,7 @@ void PrefsStore::DeleteAll() {
     }
     std::string error;
     if (!Exec("DELETE FROM prefs;", error)) {
-        LogError("PlayerPrefs failed to delete all keys: " + error);
+        LogError("Prefs failed to delete all keys: " + error);
     }
 }
 
@@ -403,7 +403,7 @@ void PrefsStore::Save() {
     }
     std::string error;
     if (!Exec("PRAGMA wal_checkpoint(PASSIVE);", error)) {
-        LogError("PlayerPrefs failed to save: " + error);
+        LogError("Prefs failed to save: " + error);
     }
 }
 

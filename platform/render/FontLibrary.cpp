@@ -32,14 +32,14 @@ bool FontLibrary::available() {
     if (m_Failed) return false;
     if (!m_Initialised) {
         if (TTF_Init() != 0) {
-            LogSink::Write(LogType::Warning, std::string("render: no text (font library: ") + TTF_GetError() + ")");
+            LogSink::Write(LogKind::Warning, std::string("render: no text (font library: ") + TTF_GetError() + ")");
             m_Failed = true;
             return false;
         }
         m_Initialised = true;
         std::error_code ec;
         if (!std::filesystem::is_regular_file(m_Regular, ec)) {
-            LogSink::Write(LogType::Warning, "render: no text (font file " + m_Regular + " is missing)");
+            LogSink::Write(LogKind::Warning, "render: no text (font file " + m_Regular + " is missing)");
             m_Failed = true;
             return false;
         }
@@ -60,7 +60,7 @@ TTF_Font* FontLibrary::FontFor(int pixelSize, FontStyle style) {
     else if (bold) synthetic |= TTF_STYLE_BOLD;
     if (!font) font = TTF_OpenFont(m_Regular.c_str(), pixelSize);
     if (!font) {
-        LogSink::Write(LogType::Warning, std::string("render: cannot open font ") + m_Regular + ": " + TTF_GetError());
+        LogSink::Write(LogKind::Warning, std::string("render: cannot open font ") + m_Regular + ": " + TTF_GetError());
         m_Failed = true;
         return nullptr;
     }

@@ -1,7 +1,7 @@
 #include "platform/render/GameWindow.h"
 
 #include "platform/engine/FrameLoop.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/LogSink.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Screen.h"
@@ -13,7 +13,7 @@ GameWindow::~GameWindow() { Close(); }
 Vector2 GameWindow::SceneReferenceResolution() {
     for (Canvas* c : Canvas::AllCanvases()) {
         if (!c->isRootCanvas() || !c->IsShown()) continue;
-        auto* scaler = c->gameObject()->GetComponent<CanvasScaler>();
+        auto* scaler = c->sceneObject()->GetComponent<CanvasScaler>();
         if (scaler && scaler->enabled() && scaler->uiScaleMode() == CanvasScaler::ScaleMode::ScaleWithScreenSize) {
             Vector2 r = scaler->referenceResolution();
             if (r.x > 0 && r.y > 0) return r;
@@ -26,7 +26,7 @@ bool GameWindow::Open(WindowOptions options, std::string* error) {
     if (options.width <= 0 || options.height <= 0) options.reference = SceneReferenceResolution();
     if (!m_Window.Open(options, error)) return false;
     FitScreen();
-    LogSink::Write(LogType::Log, "window: " + std::to_string(m_Window.width()) + " x " +
+    LogSink::Write(LogKind::Log, "window: " + std::to_string(m_Window.width()) + " x " +
                                      std::to_string(m_Window.height()) + " pixels");
     return true;
 }
@@ -70,11 +70,11 @@ bool GameWindow::Screenshot(const std::string& file, std::string* error) {
     std::string why;
     if (shown.empty() || !shown.WritePng(file, &why)) {
         if (why.empty()) why = "the window could not be read";
-        LogSink::Write(LogType::Error, "screenshot: " + why);
+        LogSink::Write(LogKind::Error, "screenshot: " + why);
         if (error) *error = why;
         return false;
     }
-    LogSink::Write(LogType::Log, "screenshot: wrote " + file + " from the window (" + std::to_string(shown.width()) +
+    LogSink::Write(LogKind::Log, "screenshot: wrote " + file + " from the window (" + std::to_string(shown.width()) +
                                      " x " + std::to_string(shown.height()) + ")");
     return true;
 }

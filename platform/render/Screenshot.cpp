@@ -10,11 +10,11 @@ bool WriteScreenshot(Renderer& renderer, const std::string& file, std::string* e
     renderer.RenderFrame(frame);
     std::string why;
     if (!frame.WritePng(file, &why)) {
-        LogSink::Write(LogType::Error, "screenshot: " + why);
+        LogSink::Write(LogKind::Error, "screenshot: " + why);
         if (error) *error = why;
         return false;
     }
-    LogSink::Write(LogType::Log, "screenshot: wrote " + file + " (" + std::to_string(frame.width()) + " x " +
+    LogSink::Write(LogKind::Log, "screenshot: wrote " + file + " (" + std::to_string(frame.width()) + " x " +
                                      std::to_string(frame.height()) + ")");
     return true;
 }

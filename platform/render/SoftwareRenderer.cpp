@@ -1,6 +1,6 @@
 #include "platform/render/SoftwareRenderer.h"
 
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
@@ -64,7 +64,7 @@ private:
         if (!ToSurface(Vector3::zero(), x0, y0) || !ToSurface(axis, x1, y1)) return 0;
         return std::hypot(x1 - x0, y1 - y0);
     }
-    Matrix4x4 m_Matrix;
+    Matrix4 m_Matrix;
     const Camera* m_Camera;
     float m_ScaleX, m_ScaleY, m_Height;
 };
@@ -184,20 +184,20 @@ PixelRect ClipOfRect(const RectTransform* rt, const Projector& world) {
     return PixelRect::FromBounds(minX, minY, maxX, maxY);
 }
 
-bool ClipsChildren(const GameObject* go) {
-    if (auto* m = go->GetComponent<RectMask2D>(); m && m->isActiveAndEnabled()) return true;
+bool ClipsChildren(const SceneObject* go) {
+    if (auto* m = go->GetComponent<RectClip>(); m && m->isActiveAndEnabled()) return true;
     if (auto* m = go->GetComponent<Mask>(); m && m->MaskEnabled()) return true;
     return false;
 }
 
 Color32 ToColor32(Color c) {
-    auto b = [](float v) { return static_cast<std::uint8_t>(std::lround(Mathf::Clamp01(v) * 255.0f)); };
+    auto b = [](float v) { return static_cast<std::uint8_t>(std::lround(MathF::Clamp01(v) * 255.0f)); };
     return {b(c.r), b(c.g), b(c.b), b(c.a)};
 }
 
 
 std::size_t DrawImage(const Image& image, const Projector& p, Rasterizer& raster, const PixelRect& clip, float alpha) {
-    RectTransform* rt = RectTransform::Of(image.gameObject());
+    RectTransform* rt = RectTransform::Of(image.sceneObject());
     Rect r = rt->rect();
     const std::shared_ptr<Sprite>& sprite = image.overrideSprite();
     const Texture2D* tex = sprite ? sprite->texture().get() : nullptr;
@@ -258,7 +258,7 @@ std::size_t DrawImage(const Image& image, const Projector& p, Rasterizer& raster
 }
 
 std::size_t DrawRawImage(const RawImage& raw, const Projector& p, Rasterizer& raster, const PixelRect& clip, float alpha) {
-    Rect r = RectTransform::Of(raw.gameObject())->rect();
+    Rect r = RectTransform::Of(raw.sceneObject())->rect();
     const std::shared_ptr<Texture>& base = raw.texture();
     auto* tex = dynamic_cast<const Texture2D*>(base.get());
     if (!tex) return DrawTriangles(raw.BuildMesh(), r, p, raster, clip, nullptr, nullptr, alpha);
@@ -352,7 +352,7 @@ struct ColourRun {
 std::size_t DrawText(const Text& text, const Projector& p, FontLibrary& fonts, Rasterizer& raster, const PixelRect& clip,
                      float alpha) {
     if (text.text().empty() || text.fontSize() <= 0) return 0;
-    Rect r = RectTransform::Of(text.gameObject())->rect();
+    Rect r = RectTransform::Of(text.sceneObject())->rect();
     float fs = static_cast<float>(text.fontSize());
     float lh = Text::kLineHeight * fs * text.lineSpacing();
     if (lh <= 0) return 0;
@@ -533,8 +533,8 @@ void SoftwareRenderer::DrawBatch(const Batch& batch, Target& target) {
 }
 
 void SoftwareRenderer::Walk(Transform* t, const Batch& batch, Target& target, const PixelRect& clip) {
-    GameObject* go = t->gameObject();
-    if (!go->activeInHierarchy()) return;
+    SceneObject* go = t->sceneObject();
+    if (!go->activeInTree()) return;
     if (t != batch.canvas->transform()) {
         // A nested canvas with sorting of its own is a batch of its own.
         if (Canvas* own = go->GetComponent<Canvas>(); own && own->sortingCanvas() == own) return;
@@ -565,9 +565,9 @@ void SoftwareRenderer::Walk(Transform* t, const Batch& batch, Target& target, co
 }
 
 void SoftwareRenderer::DrawGraphic(const Graphic& g, const Batch& batch, Target& target, const PixelRect& clip) {
-    float alpha = CanvasGroup::EffectiveAlpha(g.gameObject());
+    float alpha = CanvasGroup::EffectiveAlpha(g.sceneObject());
     if (alpha <= 0 || g.color().a <= 0) return;
-    RectTransform* rt = RectTransform::Of(g.gameObject());
+    RectTransform* rt = RectTransform::Of(g.sceneObject());
     if (!rt) return;
     rt->SyncChain();
     Projector p(g.transform(), batch.camera, target.scaleX, target.scaleY, target.surface.height());
@@ -577,7 +577,7 @@ void SoftwareRenderer::DrawGraphic(const Graphic& g, const Batch& batch, Target&
     else if (auto* image = dynamic_cast<const Image*>(&g)) pixels = DrawImage(*image, p, raster, clip, alpha);
     else if (auto* raw = dynamic_cast<const RawImage*>(&g)) pixels = DrawRawImage(*raw, p, raster, clip, alpha);
     else pixels = DrawTriangles(g.BuildMesh(), rt->rect(), p, raster, clip, nullptr, nullptr, alpha);
-    if (pixels > 0) m_Drawn.push_back({g.gameObject()->GetInstanceID(), pixels});
+    if (pixels > 0) m_Drawn.push_back({g.sceneObject()->id(), pixels});
 }
 
 } // namespace Engine

@@ -22,7 +22,7 @@
 // preserve aspect), RawImage (texture and uv rect), Text (below), any other
 // Graphic by its mesh (BuildMesh, mesh modifiers included) in its vertex
 // colours. Canvas-group alpha multiplies everything under the group.
-// Mask and RectMask2D clip their children to the mask's rect on screen (the
+// Mask and RectClip clip their children to the mask's rect on screen (the
 // bounding box of its corners); a Mask with showMaskGraphic off hides its
 // own graphic. Masks above a canvas that overrides sorting do not clip it,
 // as for hit-testing.

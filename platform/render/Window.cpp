@@ -85,7 +85,7 @@ bool Window::Present(const Surface& frame, Surface* readBack) {
         m_Texture = SDL_CreateTexture(m_Renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, frame.width(),
                                       frame.height());
         if (!m_Texture) {
-            LogSink::Write(LogType::Error, std::string("window: cannot make the frame texture: ") + SDL_GetError());
+            LogSink::Write(LogKind::Error, std::string("window: cannot make the frame texture: ") + SDL_GetError());
             return false;
         }
         m_TextureWidth = frame.width();
@@ -100,7 +100,7 @@ bool Window::Present(const Surface& frame, Surface* readBack) {
         readBack->Resize(m_Width, m_Height);
         ok = SDL_RenderReadPixels(m_Renderer, nullptr, SDL_PIXELFORMAT_RGBA32, readBack->data(),
                                   static_cast<int>(readBack->pitch())) == 0;
-        if (!ok) LogSink::Write(LogType::Error, std::string("window: cannot read the window back: ") + SDL_GetError());
+        if (!ok) LogSink::Write(LogKind::Error, std::string("window: cannot read the window back: ") + SDL_GetError());
     }
     SDL_RenderPresent(m_Renderer);
     return ok;

@@ -71,16 +71,16 @@ double TweenManager::Random01() {
 
 void TweenManager::Warn(std::string_view message) const {
     if (m_Settings.logWarnings) {
-        LogSink::Write(LogType::Warning, message);
+        LogSink::Write(LogKind::Warning, message);
     }
 }
 
 void TweenManager::Error(std::string_view message) const {
-    LogSink::Write(LogType::Error, message);
+    LogSink::Write(LogKind::Error, message);
 }
 
 void TweenManager::ReportException(const char* what) {
-    LogSink::Write(LogType::Exception, std::string("Tween callback threw: ") + what);
+    LogSink::Write(LogKind::Exception, std::string("Tween callback threw: ") + what);
 }
 
 void TweenManager::Invoke(const TweenCallback& callback) {

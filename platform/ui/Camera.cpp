@@ -1,7 +1,7 @@
 #include "platform/ui/Camera.h"
 
 #include "platform/engine/ClassRegistry.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/ui/Screen.h"
 #include "platform/engine/serialize/Fields.h"
@@ -27,7 +27,7 @@ void Camera::DeclareFields(FieldList<Camera>& f) {
 }
 
 Camera* Camera::main() {
-    for (Camera* c : Object::FindObjectsOfType<Camera>()) {
+    for (Camera* c : Object::FindAll<Camera>()) {
         if (c->enabled() && c->CompareTag("MainCamera")) return c;
     }
     return nullptr;
@@ -35,7 +35,7 @@ Camera* Camera::main() {
 
 std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> out;
-    for (Camera* c : Object::FindObjectsOfType<Camera>()) {
+    for (Camera* c : Object::FindAll<Camera>()) {
         if (c->enabled()) out.push_back(c);
     }
     return out;
@@ -58,7 +58,7 @@ float Camera::aspect() const {
 
 // Half extents of the view at distance z: (half width, half height).
 static Vector2 HalfExtents(const Camera& c, float z) {
-    float hh = c.orthographic() ? c.orthographicSize() : z * std::tan(c.fieldOfView() * 0.5f * Mathf::Deg2Rad);
+    float hh = c.orthographic() ? c.orthographicSize() : z * std::tan(c.fieldOfView() * 0.5f * MathF::Deg2Rad);
     return {hh * c.aspect(), hh};
 }
 

@@ -1,7 +1,7 @@
 #include "platform/ui/Canvas.h"
 
 #include "platform/engine/ClassRegistry.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Layout.h"
@@ -55,14 +55,14 @@ void CanvasGroup::DeclareFields(FieldList<CanvasGroup>& f) {
         .Add("ignoreParentGroups", &CanvasGroup::m_IgnoreParentGroups);
 }
 
-void Canvas::Awake() { RectTransform::Ensure(gameObject()); }
+void Canvas::Awake() { RectTransform::Ensure(sceneObject()); }
 
 Camera* Canvas::worldCamera() const { return m_WorldCamera.Get(); }
 void Canvas::worldCamera(Camera* cam) { m_WorldCamera = cam; }
 
 Canvas* Canvas::parentCanvas() const {
     for (Transform* t = transform()->parent(); t; t = t->parent()) {
-        if (Canvas* c = t->gameObject()->GetComponent<Canvas>()) return c;
+        if (Canvas* c = t->sceneObject()->GetComponent<Canvas>()) return c;
     }
     return nullptr;
 }
@@ -87,7 +87,7 @@ float Canvas::scaleFactor() const {
     const Canvas* root = rootCanvas();
     if (root != this) return root->scaleFactor();
     if (m_RenderMode != RenderMode::WorldSpace) {
-        CanvasScaler* scaler = gameObject()->GetComponent<CanvasScaler>();
+        CanvasScaler* scaler = sceneObject()->GetComponent<CanvasScaler>();
         if (scaler && scaler->enabled()) return scaler->ComputeScaleFactor(PixelSize());
     }
     return m_ScaleFactor;
@@ -108,7 +108,7 @@ Camera* Canvas::eventCamera() const {
 
 bool Canvas::IsShown() const {
     for (const Canvas* c = this; c; c = c->parentCanvas()) {
-        if (!c->enabled() || !c->gameObject()->activeInHierarchy()) return false;
+        if (!c->enabled() || !c->sceneObject()->activeInTree()) return false;
     }
     return true;
 }
@@ -144,7 +144,7 @@ void Canvas::ApplyPlacement() const {
     Transform* ct = cam->transform();
     float pixelH = cam->pixelRect().height;
     float viewH = cam->orthographic() ? 2.0f * cam->orthographicSize()
-                                      : 2.0f * m_PlaneDistance * std::tan(cam->fieldOfView() * 0.5f * Mathf::Deg2Rad);
+                                      : 2.0f * m_PlaneDistance * std::tan(cam->fieldOfView() * 0.5f * MathF::Deg2Rad);
     float worldPerPixel = pixelH > 0 ? viewH / pixelH : 1.0f;
     // Centre of the camera's view at planeDistance.
     Vector3 centre = cam->ViewportToWorldPoint({0.5f, 0.5f, m_PlaneDistance});
@@ -156,7 +156,7 @@ void Canvas::ApplyPlacement() const {
     t->localScale({k / (ps.x != 0 ? ps.x : 1), k / (ps.y != 0 ? ps.y : 1), k / (ps.z != 0 ? ps.z : 1)});
 }
 
-std::vector<Canvas*> Canvas::AllCanvases() { return Object::FindObjectsOfType<Canvas>(); }
+std::vector<Canvas*> Canvas::AllCanvases() { return Object::FindAll<Canvas>(); }
 
 void Canvas::ForceUpdateCanvases() {
     for (Canvas* c : AllCanvases()) {
@@ -208,10 +208,10 @@ float CanvasScaler::ComputeScaleFactor(Vector2 px) const {
 
 namespace {
 template <class Fn>
-void WalkGroups(const GameObject* go, Fn&& fn) {
+void WalkGroups(const SceneObject* go, Fn&& fn) {
     for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
         bool stop = false;
-        for (CanvasGroup* g : t->gameObject()->GetComponents<CanvasGroup>()) {
+        for (CanvasGroup* g : t->sceneObject()->GetComponents<CanvasGroup>()) {
             if (!g->enabled()) continue;
             fn(*g);
             if (g->ignoreParentGroups()) stop = true;
@@ -221,19 +221,19 @@ void WalkGroups(const GameObject* go, Fn&& fn) {
 }
 } // namespace
 
-float CanvasGroup::EffectiveAlpha(const GameObject* go) {
+float CanvasGroup::EffectiveAlpha(const SceneObject* go) {
     float a = 1.0f;
     WalkGroups(go, [&](const CanvasGroup& g) { a *= g.alpha(); });
     return a;
 }
 
-bool CanvasGroup::AllowsInteraction(const GameObject* go) {
+bool CanvasGroup::AllowsInteraction(const SceneObject* go) {
     bool ok = true;
     WalkGroups(go, [&](const CanvasGroup& g) { ok = ok && g.interactable(); });
     return ok;
 }
 
-bool CanvasGroup::BlocksRaycastsAt(const GameObject* go) {
+bool CanvasGroup::BlocksRaycastsAt(const SceneObject* go) {
     bool ok = true;
     WalkGroups(go, [&](const CanvasGroup& g) { ok = ok && g.blocksRaycasts(); });
     return ok;

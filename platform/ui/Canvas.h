@@ -121,7 +121,7 @@ public:
     void screenMatchMode(ScreenMatchMode m) { m_MatchMode = m; }
     // 0 = match width, 1 = match height (blended on a log scale).
     float matchWidthOrHeight() const { return m_Match; }
-    void matchWidthOrHeight(float v) { m_Match = Mathf::Clamp01(v); }
+    void matchWidthOrHeight(float v) { m_Match = MathF::Clamp01(v); }
     Unit physicalUnit() const { return m_Unit; }
     void physicalUnit(Unit u) { m_Unit = u; }
     float fallbackScreenDPI() const { return m_FallbackDpi; }
@@ -150,7 +150,7 @@ class CanvasGroup : public Component {
 public:
     static void DeclareFields(FieldList<CanvasGroup>& f);
     float alpha() const { return m_Alpha; }
-    void alpha(float v) { m_Alpha = Mathf::Clamp01(v); }
+    void alpha(float v) { m_Alpha = MathF::Clamp01(v); }
     bool interactable() const { return m_Interactable; }
     void interactable(bool v) { m_Interactable = v; }
     bool blocksRaycasts() const { return m_BlocksRaycasts; }
@@ -161,9 +161,9 @@ public:
     // Over the enabled groups from `go` up (stopping after a group that
     // ignores its parents): the product of alphas, and whether all allow
     // interaction / block ray casts.
-    static float EffectiveAlpha(const GameObject* go);
-    static bool AllowsInteraction(const GameObject* go);
-    static bool BlocksRaycastsAt(const GameObject* go);
+    static float EffectiveAlpha(const SceneObject* go);
+    static bool AllowsInteraction(const SceneObject* go);
+    static bool BlocksRaycastsAt(const SceneObject* go);
 
 private:
     float m_Alpha = 1.0f;

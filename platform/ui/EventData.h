@@ -17,12 +17,12 @@
 namespace Engine {
 
 class Camera;
-class GameObject;
+class SceneObject;
 class Graphic;
 class GraphicRaycaster;
 
 struct RaycastResult {
-    Handle<GameObject> gameObject;
+    Handle<SceneObject> sceneObject;
     Handle<Graphic> graphic;
     Handle<GraphicRaycaster> module;
     float distance = 0;
@@ -30,7 +30,7 @@ struct RaycastResult {
     int sortingOrder = 0;  // of the canvas it draws with
     Vector2 screenPosition;
     Vector3 worldPosition;
-    bool isValid() const { return gameObject.IsValid(); }
+    bool isValid() const { return sceneObject.IsValid(); }
 };
 
 class PointerEventData {
@@ -49,14 +49,14 @@ public:
     bool dragging = false;
     bool useDragThreshold = true;
 
-    Handle<GameObject> pointerEnter;    // the object the pointer is over (hit object)
-    Handle<GameObject> pointerPress;    // the down (or click) handler's object
-    Handle<GameObject> rawPointerPress; // the object hit at the down
-    Handle<GameObject> pointerDrag;     // the drag handler's object
-    Handle<GameObject> lastPress;
+    Handle<SceneObject> pointerEnter;    // the object the pointer is over (hit object)
+    Handle<SceneObject> pointerPress;    // the down (or click) handler's object
+    Handle<SceneObject> rawPointerPress; // the object hit at the down
+    Handle<SceneObject> pointerDrag;     // the drag handler's object
+    Handle<SceneObject> lastPress;
     RaycastResult pointerCurrentRaycast;
     RaycastResult pointerPressRaycast;
-    std::vector<Handle<GameObject>> hovered; // entered objects, from the hit up
+    std::vector<Handle<SceneObject>> hovered; // entered objects, from the hit up
 
     bool used() const { return m_Used; }
     void Use() { m_Used = true; }

@@ -1,7 +1,7 @@
 #include "platform/ui/Graphic.h"
 
 #include "platform/engine/ClassRegistry.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -42,7 +42,7 @@ void Graphic::DeclareFields(FieldList<Graphic>& f) {
     f.Add("color", &Graphic::m_Color).Add("raycastTarget", &Graphic::m_RaycastTarget).Add("material", &Graphic::m_MaterialRef);
 }
 
-void Graphic::Awake() { RectTransform::Ensure(gameObject()); }
+void Graphic::Awake() { RectTransform::Ensure(sceneObject()); }
 
 const std::shared_ptr<Material>& Graphic::material() const {
     if (!m_Material && !m_MaterialRef.empty()) m_Material = m_MaterialRef.Get();
@@ -57,12 +57,12 @@ void Graphic::material(std::shared_ptr<Material> m) {
 
 Canvas* Graphic::canvas() const {
     for (Transform* t = transform(); t; t = t->parent()) {
-        if (Canvas* c = t->gameObject()->GetComponent<Canvas>()) return c;
+        if (Canvas* c = t->sceneObject()->GetComponent<Canvas>()) return c;
     }
     return nullptr;
 }
 
-RectTransform* Graphic::rectTransform() const { return RectTransform::Ensure(gameObject()); }
+RectTransform* Graphic::rectTransform() const { return RectTransform::Ensure(sceneObject()); }
 
 int Graphic::depth() const {
     Canvas* c = canvas();
@@ -71,7 +71,7 @@ int Graphic::depth() const {
     int index = 0;
     int found = -1;
     std::function<void(Transform*)> walk = [&](Transform* t) {
-        if (found >= 0 || !t->gameObject()->activeInHierarchy()) return;
+        if (found >= 0 || !t->sceneObject()->activeInTree()) return;
         if (t == transform()) { found = index; return; }
         ++index;
         for (int i = 0; i < t->childCount(); ++i) walk(t->GetChild(i));
@@ -80,20 +80,20 @@ int Graphic::depth() const {
     return found;
 }
 
-float Graphic::inheritedAlpha() const { return m_Color.a * CanvasGroup::EffectiveAlpha(gameObject()); }
+float Graphic::inheritedAlpha() const { return m_Color.a * CanvasGroup::EffectiveAlpha(sceneObject()); }
 
 bool Graphic::Raycast(Vector2 screenPoint, const Camera* eventCamera) const {
     if (!isActiveAndEnabled() || !m_RaycastTarget) return false;
     Canvas* c = canvas();
     if (!c || !c->IsShown()) return false;
-    RectTransform* rt = RectTransform::Of(gameObject());
+    RectTransform* rt = RectTransform::Of(sceneObject());
     if (!rt || !RectTransformUtility::RectangleContainsScreenPoint(rt, screenPoint, eventCamera)) return false;
     // Filters from this object up; groups stop at one that ignores its
     // parents, and the walk ends at the graphic's canvas object unless that
     // canvas is nested without its own sorting.
     bool groupsDone = false;
     for (Transform* t = transform(); t; t = t->parent()) {
-        GameObject* go = t->gameObject();
+        SceneObject* go = t->sceneObject();
         bool ignoreParents = false;
         for (Component* comp : go->components()) {
             if (!comp->enabled()) continue;
@@ -115,7 +115,7 @@ bool Graphic::Raycast(Vector2 screenPoint, const Camera* eventCamera) const {
 
 void Graphic::OnPopulateMesh(VertexHelper& vh) const {
     vh.Clear();
-    RectTransform* rt = RectTransform::Of(gameObject());
+    RectTransform* rt = RectTransform::Of(sceneObject());
     if (!rt) return;
     Rect r = rt->rect();
     UIVertex q[4] = {{Vector3(r.xMin(), r.yMin(), 0), m_Color, {0, 0}},
@@ -127,21 +127,21 @@ void Graphic::OnPopulateMesh(VertexHelper& vh) const {
 
 bool Graphic::IsGeometryDirty() const {
     if (m_BuiltVersion != m_VerticesVersion) return true;
-    RectTransform* rt = RectTransform::Of(gameObject());
+    RectTransform* rt = RectTransform::Of(sceneObject());
     return rt && rt->rect() != m_BuiltRect;
 }
 
 void Graphic::UpdateGeometry() {
     m_Mesh = BuildMesh();
     m_BuiltVersion = m_VerticesVersion;
-    if (RectTransform* rt = RectTransform::Of(gameObject())) m_BuiltRect = rt->rect();
+    if (RectTransform* rt = RectTransform::Of(sceneObject())) m_BuiltRect = rt->rect();
     OnGeometryUpdated();
 }
 
 VertexHelper Graphic::BuildMesh() const {
     VertexHelper vh;
     OnPopulateMesh(vh);
-    for (Component* comp : gameObject()->components()) {
+    for (Component* comp : sceneObject()->components()) {
         if (!comp->enabled()) continue;
         if (auto* m = dynamic_cast<IMeshModifier*>(comp)) m->ModifyMesh(vh);
     }

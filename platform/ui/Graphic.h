@@ -10,7 +10,7 @@
 // hit by a screen point (Raycast) when it is a raycast target, active and
 // enabled, its canvas is shown, the point is inside its rect, and every
 // ray-cast filter from its object up to its canvas accepts the point
-// (CanvasGroup.blocksRaycasts, Mask and RectMask2D clipping, the alpha test
+// (CanvasGroup.blocksRaycasts, Mask and RectClip clipping, the alpha test
 // of an Image). The ray casters add the layer and screen rules
 // (GraphicRaycaster.h).
 #pragma once
@@ -114,7 +114,7 @@ public:
     // An extra alpha a control sets for drawing (a toggle's checkmark is 0
     // while off); it does not change hit-testing.
     float renderAlpha() const { return m_RenderAlpha; }
-    void renderAlpha(float a) { m_RenderAlpha = Mathf::Clamp01(a); SetVerticesDirty(); }
+    void renderAlpha(float a) { m_RenderAlpha = MathF::Clamp01(a); SetVerticesDirty(); }
 
     // The hit test of one screen point (see the file comment).
     virtual bool Raycast(Vector2 screenPoint, const Camera* eventCamera) const;

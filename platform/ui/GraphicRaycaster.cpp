@@ -1,7 +1,7 @@
 #include "platform/ui/GraphicRaycaster.h"
 
 #include "platform/engine/ClassRegistry.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
@@ -58,7 +58,7 @@ void GraphicRaycaster::DeclareFields(FieldList<GraphicRaycaster>& f) {
     f.Add("hiddenLayerMask", &GraphicRaycaster::m_HiddenLayerMask).Add("ignoreReversedGraphics", &GraphicRaycaster::m_IgnoreReversed);
 }
 
-Canvas* GraphicRaycaster::canvas() const { return gameObject()->GetComponent<Canvas>(); }
+Canvas* GraphicRaycaster::canvas() const { return sceneObject()->GetComponent<Canvas>(); }
 
 Camera* GraphicRaycaster::eventCamera() const {
     Canvas* c = canvas();
@@ -99,8 +99,8 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
     std::vector<RaycastResult> hits;
     int index = 0;
     std::function<void(Transform*)> walk = [&](Transform* t) {
-        GameObject* go = t->gameObject();
-        if (!go->activeInHierarchy()) return;
+        SceneObject* go = t->sceneObject();
+        if (!go->activeInTree()) return;
         int depth = index++;
         for (Graphic* g : go->GetComponents<Graphic>()) {
             if (g->canvas() != own) continue;
@@ -123,7 +123,7 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
                 if (distance < 0 || distance > cam->farClipPlane()) continue;
             }
             RaycastResult r;
-            r.gameObject = go;
+            r.sceneObject = go;
             r.graphic = g;
             r.module = this;
             r.distance = distance;

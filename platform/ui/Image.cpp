@@ -1,7 +1,7 @@
 #include "platform/ui/Image.h"
 
 #include "platform/engine/ClassRegistry.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 
@@ -55,7 +55,7 @@ void RawImage::texture(std::shared_ptr<Texture> t) {
 }
 
 void Image::fillAmount(float v) {
-    m_FillAmount = std::isnan(v) ? 0.0f : Mathf::Clamp01(v);
+    m_FillAmount = std::isnan(v) ? 0.0f : MathF::Clamp01(v);
     SetVerticesDirty();
 }
 
@@ -90,18 +90,18 @@ bool Image::IsRaycastLocationValid(Vector2 screenPoint, const Camera* eventCamer
     const std::shared_ptr<Sprite>& s = overrideSprite();
     if (!s) return true;
     Vector2 local;
-    RectTransform* rt = RectTransform::Of(gameObject());
+    RectTransform* rt = RectTransform::Of(sceneObject());
     if (!rt || !RectTransformUtility::ScreenPointToLocalPointInRectangle(rt, screenPoint, eventCamera, local)) return false;
     Rect r = rt->rect();
     if (r.width <= 0 || r.height <= 0) return false;
     float u = (local.x - r.xMin()) / r.width;
     float v = (local.y - r.yMin()) / r.height;
-    return s->GetAlpha(Mathf::Clamp01(u), Mathf::Clamp01(v)) >= m_AlphaThreshold;
+    return s->GetAlpha(MathF::Clamp01(u), MathF::Clamp01(v)) >= m_AlphaThreshold;
 }
 
 void Image::OnPopulateMesh(VertexHelper& vh) const {
     vh.Clear();
-    RectTransform* rt = RectTransform::Of(gameObject());
+    RectTransform* rt = RectTransform::Of(sceneObject());
     if (!rt) return;
     Rect r = rt->rect();
     float x0 = r.xMin(), x1 = r.xMax(), y0 = r.yMin(), y1 = r.yMax();
@@ -137,7 +137,7 @@ void RawImage::SetNativeSize() {
 
 void RawImage::OnPopulateMesh(VertexHelper& vh) const {
     vh.Clear();
-    RectTransform* rt = RectTransform::Of(gameObject());
+    RectTransform* rt = RectTransform::Of(sceneObject());
     if (!rt) return;
     Rect r = rt->rect();
     Color c = color();

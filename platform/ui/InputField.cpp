@@ -1,7 +1,7 @@
 #include "platform/ui/InputField.h"
 
 #include "platform/engine/ClassRegistry.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Text.h"
 #include "platform/engine/serialize/Fields.h"

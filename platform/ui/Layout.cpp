@@ -2,7 +2,7 @@
 
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/FrameLoop.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -23,7 +23,7 @@ float LayoutProperty(const RectTransform* rt, float defaultValue, float (*pick)(
     if (!rt) return defaultValue;
     float value = defaultValue;
     int bestPriority = INT_MIN;
-    for (Component* c : rt->gameObject()->components()) {
+    for (Component* c : rt->sceneObject()->components()) {
         auto* e = dynamic_cast<ILayoutElement*>(c);
         if (!e || !c->enabled()) continue;
         float v = pick(*e, axis);
@@ -110,16 +110,16 @@ void ContentSizeFitter::DeclareFields(FieldList<ContentSizeFitter>& f) {
 
 // ---- LayoutGroup ------------------------------------------------------------------
 
-void LayoutGroup::Awake() { RectTransform::Ensure(gameObject()); }
+void LayoutGroup::Awake() { RectTransform::Ensure(sceneObject()); }
 
-RectTransform* LayoutGroup::self() const { return RectTransform::Of(gameObject()); }
+RectTransform* LayoutGroup::self() const { return RectTransform::Of(sceneObject()); }
 
 std::vector<RectTransform*> LayoutGroup::rectChildren() const {
     std::vector<RectTransform*> out;
     Transform* t = transform();
     for (int i = 0; i < t->childCount(); ++i) {
-        GameObject* go = t->GetChild(i)->gameObject();
-        if (!go->activeInHierarchy()) continue;
+        SceneObject* go = t->GetChild(i)->sceneObject();
+        if (!go->activeInTree()) continue;
         RectTransform* rt = RectTransform::Of(go);
         if (!rt) continue;
         LayoutElement* le = go->GetComponent<LayoutElement>();
@@ -219,7 +219,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
         for (RectTransform* child : children) {
             float mn, pf, fx;
             GetChildSizes(child, axis, mn, pf, fx);
-            float required = Mathf::Clamp(inner, mn, fx > 0 ? size : pf);
+            float required = MathF::Clamp(inner, mn, fx > 0 ? size : pf);
             float start = GetStartOffset(axis, required);
             if (Control(axis)) {
                 SetChildAlongAxis(child, axis, start, required);
@@ -240,11 +240,11 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
         else if (totalFlexible > 0) itemFlexibleMultiplier = surplus / totalFlexible;
     }
     float minMaxLerp = 0;
-    if (totalMin != totalPreferred) minMaxLerp = Mathf::Clamp01((size - totalMin) / (totalPreferred - totalMin));
+    if (totalMin != totalPreferred) minMaxLerp = MathF::Clamp01((size - totalMin) / (totalPreferred - totalMin));
     for (RectTransform* child : children) {
         float mn, pf, fx;
         GetChildSizes(child, axis, mn, pf, fx);
-        float childSize = Mathf::LerpUnclamped(mn, pf, minMaxLerp) + fx * itemFlexibleMultiplier;
+        float childSize = MathF::LerpUnclamped(mn, pf, minMaxLerp) + fx * itemFlexibleMultiplier;
         if (Control(axis)) {
             SetChildAlongAxis(child, axis, pos, childSize);
         } else {
@@ -355,7 +355,7 @@ void GridLayoutGroup::SetLayoutVertical() {
 void ContentSizeFitter::SetLayout(int axis) {
     FitMode mode = axis == 0 ? m_HorizontalFit : m_VerticalFit;
     if (mode == FitMode::Unconstrained) return;
-    RectTransform* rt = RectTransform::Ensure(gameObject());
+    RectTransform* rt = RectTransform::Ensure(sceneObject());
     float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(rt, axis) : LayoutUtility::GetPreferredSize(rt, axis);
     rt->SetSizeWithCurrentAnchors(axis == 0 ? RectAxis::Horizontal : RectAxis::Vertical, size);
 }
@@ -363,16 +363,16 @@ void ContentSizeFitter::SetLayout(int axis) {
 // ---- LayoutRebuilder ---------------------------------------------------------------
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* root) {
-    if (!root || !root->gameObject()->activeInHierarchy()) return;
-    std::vector<GameObject*> preOrder;
+    if (!root || !root->sceneObject()->activeInTree()) return;
+    std::vector<SceneObject*> preOrder;
     std::function<void(Transform*)> collect = [&](Transform* t) {
-        if (!t->gameObject()->activeInHierarchy()) return;
-        preOrder.push_back(t->gameObject());
+        if (!t->sceneObject()->activeInTree()) return;
+        preOrder.push_back(t->sceneObject());
         for (int i = 0; i < t->childCount(); ++i) collect(t->GetChild(i));
     };
     collect(root->transform());
     auto syncAll = [&] {
-        for (GameObject* go : preOrder) {
+        for (SceneObject* go : preOrder) {
             if (RectTransform* rt = RectTransform::Of(go)) rt->Sync();
         }
     };
@@ -385,7 +385,7 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* root) {
                 else g->CalculateLayoutInputVertical();
             }
         }
-        for (GameObject* go : preOrder) {
+        for (SceneObject* go : preOrder) {
             for (ContentSizeFitter* f : go->GetComponents<ContentSizeFitter>()) {
                 if (f->enabled()) f->SetLayout(axis);
             }
@@ -399,7 +399,7 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* root) {
     // Rects that moved with their parents bring their transforms along.
     syncAll();
     // Graphics that changed build their geometry.
-    for (GameObject* go : preOrder) {
+    for (SceneObject* go : preOrder) {
         for (Graphic* g : go->GetComponents<Graphic>()) {
             if (g->enabled() && g->IsGeometryDirty()) g->UpdateGeometry();
         }

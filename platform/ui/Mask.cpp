@@ -1,7 +1,7 @@
 #include "platform/ui/Mask.h"
 
 #include "platform/engine/ClassRegistry.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/ui/RectTransform.h"
 
@@ -11,16 +11,16 @@ namespace Engine {
 
 void Mask::DeclareFields(FieldList<Mask>& f) { f.Add("showMaskGraphic", &Mask::m_ShowMaskGraphic); }
 
-bool Mask::MaskEnabled() const { return isActiveAndEnabled() && gameObject()->GetComponent<Graphic>() != nullptr; }
+bool Mask::MaskEnabled() const { return isActiveAndEnabled() && sceneObject()->GetComponent<Graphic>() != nullptr; }
 
 bool Mask::IsRaycastLocationValid(Vector2 screenPoint, const Camera* eventCamera) const {
     if (!MaskEnabled()) return true;
-    return RectTransformUtility::RectangleContainsScreenPoint(RectTransform::Of(gameObject()), screenPoint, eventCamera);
+    return RectTransformUtility::RectangleContainsScreenPoint(RectTransform::Of(sceneObject()), screenPoint, eventCamera);
 }
 
-bool RectMask2D::IsRaycastLocationValid(Vector2 screenPoint, const Camera* eventCamera) const {
+bool RectClip::IsRaycastLocationValid(Vector2 screenPoint, const Camera* eventCamera) const {
     if (!isActiveAndEnabled()) return true;
-    return RectTransformUtility::RectangleContainsScreenPoint(RectTransform::Of(gameObject()), screenPoint, eventCamera);
+    return RectTransformUtility::RectangleContainsScreenPoint(RectTransform::Of(sceneObject()), screenPoint, eventCamera);
 }
 
 namespace {
@@ -35,15 +35,15 @@ Rect WorldBounds(const RectTransform* rt) {
 }
 } // namespace
 
-bool RectMask2D::IsVisibleThroughMasks(const Graphic* g) {
+bool RectClip::IsVisibleThroughMasks(const Graphic* g) {
     if (!g) return false;
-    RectTransform* own = RectTransform::Of(g->gameObject());
+    RectTransform* own = RectTransform::Of(g->sceneObject());
     if (!own) return false;
     Rect bounds = WorldBounds(own);
     for (Transform* t = g->transform()->parent(); t; t = t->parent()) {
-        GameObject* go = t->gameObject();
+        SceneObject* go = t->sceneObject();
         bool clips = false;
-        if (auto* m = go->GetComponent<RectMask2D>(); m && m->isActiveAndEnabled()) clips = true;
+        if (auto* m = go->GetComponent<RectClip>(); m && m->isActiveAndEnabled()) clips = true;
         if (auto* m = go->GetComponent<Mask>(); m && m->MaskEnabled()) clips = true;
         if (clips && !WorldBounds(RectTransform::Of(go)).Overlaps(bounds)) return false;
     }
@@ -54,4 +54,4 @@ bool RectMask2D::IsVisibleThroughMasks(const Graphic* g) {
 
 ENGINE_REGISTER_COMPONENT(Engine::Mask)
 ENGINE_REGISTER_FIELDS(Engine::Mask)
-ENGINE_REGISTER_COMPONENT(Engine::RectMask2D)
+ENGINE_REGISTER_COMPONENT(Engine::RectClip)

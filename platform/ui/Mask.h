@@ -1,4 +1,4 @@
-// Masks: Mask (clips children to the graphic on its object) and RectMask2D
+// Masks: Mask (clips children to the graphic on its object) and RectClip
 // (clips children to its rect). Headless both clip hit-testing: a point
 // outside the mask's rect hits nothing below it. A renderer reads
 // showMaskGraphic and the rects.
@@ -22,7 +22,7 @@ private:
     bool m_ShowMaskGraphic = true;
 };
 
-class RectMask2D : public Component, public ICanvasRaycastFilter {
+class RectClip : public Component, public ICanvasRaycastFilter {
 public:
     bool IsRaycastLocationValid(Vector2 screenPoint, const Camera* eventCamera) const override;
     // Whether a graphic's rect overlaps the masks above it (what a renderer

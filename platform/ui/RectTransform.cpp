@@ -1,7 +1,7 @@
 #include "platform/ui/RectTransform.h"
 
 #include "platform/engine/ClassRegistry.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
@@ -20,7 +20,7 @@ bool Same(Vector2 a, Vector2 b) { return a.x == b.x && a.y == b.y; }
 } // namespace
 
 RectTransform* RectTransform::Create(std::string name, Transform* parent) {
-    GameObject* go = GameObject::Create(std::move(name), parent);
+    SceneObject* go = SceneObject::Create(std::move(name), parent);
     return go->AddComponent<RectTransform>();
 }
 
@@ -28,10 +28,10 @@ RectTransform* RectTransform::Create(std::string name, RectTransform* parent) {
     return Create(std::move(name), parent ? parent->transform() : nullptr);
 }
 
-RectTransform* RectTransform::Of(const GameObject* go) { return go ? go->GetComponent<RectTransform>() : nullptr; }
-RectTransform* RectTransform::Of(const Component* c) { return c ? Of(c->gameObject()) : nullptr; }
+RectTransform* RectTransform::Of(const SceneObject* go) { return go ? go->GetComponent<RectTransform>() : nullptr; }
+RectTransform* RectTransform::Of(const Component* c) { return c ? Of(c->sceneObject()) : nullptr; }
 
-RectTransform* RectTransform::Ensure(GameObject* go) {
+RectTransform* RectTransform::Ensure(SceneObject* go) {
     if (!go) return nullptr;
     if (RectTransform* rt = go->GetComponent<RectTransform>()) return rt;
     return go->AddComponent<RectTransform>();
@@ -49,12 +49,12 @@ void RectTransform::DeclareFields(FieldList<RectTransform>& f) {
 
 RectTransform* RectTransform::parentRect() const {
     Transform* p = transform()->parent();
-    return p ? p->gameObject()->GetComponent<RectTransform>() : nullptr;
+    return p ? p->sceneObject()->GetComponent<RectTransform>() : nullptr;
 }
 
 Rect RectTransform::rect() const {
     Vector2 size;
-    const Canvas* canvas = gameObject()->GetComponent<Canvas>();
+    const Canvas* canvas = sceneObject()->GetComponent<Canvas>();
     if (canvas && canvas->DrivesRect()) {
         size = canvas->DrivenSize();
     } else {
@@ -83,7 +83,7 @@ void RectTransform::WriteLocal() const {
 }
 
 void RectTransform::Sync() const {
-    const Canvas* canvas = gameObject()->GetComponent<Canvas>();
+    const Canvas* canvas = sceneObject()->GetComponent<Canvas>();
     if (canvas && canvas->DrivesRect()) {
         canvas->ApplyPlacement();
         m_LastLocal = XY(transform()->localPosition());
@@ -170,7 +170,7 @@ std::array<Vector3, 4> RectTransform::GetLocalCorners() const {
 std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
     SyncChain();
     std::array<Vector3, 4> c = GetLocalCorners();
-    Matrix4x4 m = transform()->localToWorldMatrix();
+    Matrix4 m = transform()->localToWorldMatrix();
     for (Vector3& v : c) v = m.MultiplyPoint3x4(v);
     return c;
 }

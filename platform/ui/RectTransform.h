@@ -31,7 +31,7 @@
 
 namespace Engine {
 
-class GameObject;
+class SceneObject;
 class Transform;
 
 class RectTransform : public Component {
@@ -45,10 +45,10 @@ public:
     static RectTransform* Create(std::string name, Transform* parent = nullptr);
     static RectTransform* Create(std::string name, RectTransform* parent);
     // The object's RectTransform, or null.
-    static RectTransform* Of(const GameObject* go);
+    static RectTransform* Of(const SceneObject* go);
     static RectTransform* Of(const Component* c);
     // The object's RectTransform, added when missing.
-    static RectTransform* Ensure(GameObject* go);
+    static RectTransform* Ensure(SceneObject* go);
 
     Vector2 anchorMin() const { return m_AnchorMin; }
     void anchorMin(Vector2 v);

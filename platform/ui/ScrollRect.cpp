@@ -1,7 +1,7 @@
 #include "platform/ui/ScrollRect.h"
 
 #include "platform/engine/ClassRegistry.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/ui/RectTransform.h"
@@ -59,7 +59,7 @@ void ScrollRect::DeclareFields(FieldList<ScrollRect>& f) {
 
 RectTransform* ScrollRect::viewRect() const {
     if (RectTransform* v = m_Viewport.Get()) return v;
-    return RectTransform::Of(gameObject());
+    return RectTransform::Of(sceneObject());
 }
 
 ScrollRect::Bounds ScrollRect::ViewBounds() const {

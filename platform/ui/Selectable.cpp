@@ -1,7 +1,7 @@
 #include "platform/ui/Selectable.h"
 
 #include "platform/engine/ClassRegistry.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/engine/serialize/Fields.h"
@@ -20,7 +20,7 @@ void Selectable::DeclareFields(FieldList<Selectable>& f) {
 
 
 void Selectable::Awake() {
-    if (!m_TargetGraphic) m_TargetGraphic = gameObject()->GetComponent<Graphic>();
+    if (!m_TargetGraphic) m_TargetGraphic = sceneObject()->GetComponent<Graphic>();
 }
 
 void Selectable::OnDisable() {
@@ -28,7 +28,7 @@ void Selectable::OnDisable() {
     m_IsPointerInside = false;
 }
 
-bool Selectable::IsInteractable() const { return m_Interactable && CanvasGroup::AllowsInteraction(gameObject()); }
+bool Selectable::IsInteractable() const { return m_Interactable && CanvasGroup::AllowsInteraction(sceneObject()); }
 
 Selectable::SelectionState Selectable::currentSelectionState() const {
     if (!IsInteractable()) return SelectionState::Disabled;

@@ -1,7 +1,7 @@
 #include "platform/ui/Slider.h"
 
 #include "platform/engine/ClassRegistry.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/engine/serialize/Fields.h"
 
@@ -31,7 +31,7 @@ float Slider::ClampValue(float v) const {
     if (std::isnan(v)) v = m_Min;
     float lo = m_Min < m_Max ? m_Min : m_Max;
     float hi = m_Min < m_Max ? m_Max : m_Min;
-    v = Mathf::Clamp(v, lo, hi);
+    v = MathF::Clamp(v, lo, hi);
     if (m_WholeNumbers) v = std::round(v);
     return v;
 }
@@ -49,10 +49,10 @@ void Slider::Set(float v, bool sendCallback) {
 
 float Slider::normalizedValue() const {
     if (m_Min == m_Max) return 0;
-    return Mathf::InverseLerp(m_Min, m_Max, m_Value);
+    return MathF::InverseLerp(m_Min, m_Max, m_Value);
 }
 
-void Slider::normalizedValue(float v) { value(Mathf::Lerp(m_Min, m_Max, v)); }
+void Slider::normalizedValue(float v) { value(MathF::Lerp(m_Min, m_Max, v)); }
 
 void Slider::UpdateVisuals() {
     int a = axis();
@@ -78,14 +78,14 @@ void Slider::UpdateDrag(const PointerEventData& e) {
     if (!area) {
         if (RectTransform* f = m_FillRect.Get()) area = f->parentRect();
     }
-    if (!area) area = RectTransform::Of(gameObject());
+    if (!area) area = RectTransform::Of(sceneObject());
     if (!area) return;
     Vector2 local;
     if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(area, e.position, e.pressEventCamera(), local)) return;
     Rect r = area->rect();
     float size = axis() == 0 ? r.width : r.height;
     if (size <= 0) return;
-    float t = Mathf::Clamp01(((axis() == 0 ? local.x - r.xMin() : local.y - r.yMin())) / size);
+    float t = MathF::Clamp01(((axis() == 0 ? local.x - r.xMin() : local.y - r.yMin())) / size);
     normalizedValue(reversed() ? 1 - t : t);
 }
 

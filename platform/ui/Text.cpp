@@ -148,7 +148,7 @@ float Text::preferredWidth() const { return MeasureWidth(m_Text, static_cast<flo
 std::vector<std::string> Text::Lines() const {
     float width = -1;
     if (m_HorizontalOverflow == HorizontalWrapMode::Wrap) {
-        if (RectTransform* rt = RectTransform::Of(gameObject())) width = rt->rect().width;
+        if (RectTransform* rt = RectTransform::Of(sceneObject())) width = rt->rect().width;
     }
     return LayoutLines(m_Text, static_cast<float>(m_FontSize), width, m_RichText);
 }
@@ -162,7 +162,7 @@ void Text::OnPopulateMesh(VertexHelper& vh) const {
     // One quad per line, over the line's extent at the alignment; a renderer
     // with real glyphs replaces this.
     vh.Clear();
-    RectTransform* rt = RectTransform::Of(gameObject());
+    RectTransform* rt = RectTransform::Of(sceneObject());
     if (!rt || m_Text.empty()) return;
     Rect r = rt->rect();
     std::vector<std::string> lines = Lines();

@@ -1,7 +1,7 @@
 #include "platform/ui/Toggle.h"
 
 #include "platform/engine/ClassRegistry.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/serialize/Fields.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "platform/ui/UIAnimation.h"
 
 #include "platform/engine/ClassRegistry.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/Canvas.h"
 
@@ -17,8 +17,8 @@ void UIAnimElement::DeclareFields(FieldList<UIAnimElement>& f) {
 }
 
 CanvasGroup* UIAnimElement::Group() {
-    if (CanvasGroup* g = gameObject()->GetComponent<CanvasGroup>()) return g;
-    return gameObject()->AddComponent<CanvasGroup>();
+    if (CanvasGroup* g = sceneObject()->GetComponent<CanvasGroup>()) return g;
+    return sceneObject()->AddComponent<CanvasGroup>();
 }
 
 void UIAnimElement::Awake() {
@@ -100,7 +100,7 @@ void UIAnimElement::Update() {
 
 std::vector<UIAnimElement*> UIAnimation::Find(std::string_view elementName) {
     std::vector<UIAnimElement*> out;
-    for (UIAnimElement* e : Object::FindObjectsOfType<UIAnimElement>()) {
+    for (UIAnimElement* e : Object::FindAll<UIAnimElement>()) {
         if (e->elementName() == elementName) out.push_back(e);
     }
     return out;

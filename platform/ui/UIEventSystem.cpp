@@ -1,7 +1,7 @@
 #include "platform/ui/UIEventSystem.h"
 
 #include "platform/engine/ClassRegistry.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/LogSink.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
@@ -27,10 +27,10 @@ std::vector<Handle<UIEventSystem>>& Enabled() {
 
 constexpr float kDoubleClickSeconds = 0.3f;
 
-std::optional<Vector2> LocateOnScreen(GameObject* go) {
+std::optional<Vector2> LocateOnScreen(SceneObject* go) {
     if (RectTransform* rt = RectTransform::Of(go)) {
         Canvas* canvas = nullptr;
-        for (Transform* t = go->transform(); t && !canvas; t = t->parent()) canvas = t->gameObject()->GetComponent<Canvas>();
+        for (Transform* t = go->transform(); t && !canvas; t = t->parent()) canvas = t->sceneObject()->GetComponent<Canvas>();
         if (!canvas) return std::nullopt;
         Rect r = rt->rect();
         Vector3 world = rt->LocalToWorld(Vector3(r.center()));
@@ -59,7 +59,7 @@ bool IsAncestorOrSelf(Transform* maybeAncestor, Transform* t) {
 } // namespace
 
 namespace detail {
-void LogHandlerException(const char* what) { LogSink::Write(LogType::Exception, std::string("UI event handler: ") + what); }
+void LogHandlerException(const char* what) { LogSink::Write(LogKind::Exception, std::string("UI event handler: ") + what); }
 bool IsLiveHandler(Component* c) { return c->isActiveAndEnabled() && !c->IsDestroyPending(); }
 } // namespace detail
 
@@ -85,13 +85,13 @@ void UIEventSystem::OnDisable() {
 
 void UIEventSystem::RaycastAll(const PointerEventData& eventData, std::vector<RaycastResult>& results) const {
     results.clear();
-    for (GraphicRaycaster* r : Object::FindObjectsOfType<GraphicRaycaster>()) {
+    for (GraphicRaycaster* r : Object::FindAll<GraphicRaycaster>()) {
         if (r->isActiveAndEnabled()) r->Raycast(eventData, results);
     }
     GraphicRaycaster::SortFrontToBack(results);
 }
 
-bool UIEventSystem::IsPointerOverGameObject(int pointerId) const {
+bool UIEventSystem::IsPointerOverObject(int pointerId) const {
     for (const auto& [id, data] : m_Pointers) {
         if ((pointerId < 0 || id == pointerId) && data.pointerEnter) return true;
     }
@@ -103,8 +103,8 @@ PointerEventData* UIEventSystem::GetPointerData(int pointerId) {
     return it == m_Pointers.end() ? nullptr : &it->second;
 }
 
-void UIEventSystem::SetSelectedGameObject(GameObject* go) {
-    GameObject* old = m_Selected.Get();
+void UIEventSystem::SetSelectedObject(SceneObject* go) {
+    SceneObject* old = m_Selected.Get();
     if (old == go) return;
     m_Selected = go;
     if (old) {
@@ -143,7 +143,7 @@ void UIEventSystem::Process() {
         data.scrollDelta = Vector2::zero();
         RaycastAll(data, hits);
         data.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
-        ProcessPointer(data, began, ended, data.pointerCurrentRaycast.gameObject, m_DragThreshold, self);
+        ProcessPointer(data, began, ended, data.pointerCurrentRaycast.sceneObject, m_DragThreshold, self);
         if (!self) return;
         if (!isActiveAndEnabled()) {
             m_Pointers.clear();
@@ -178,11 +178,11 @@ void UIEventSystem::Process() {
         data.scrollDelta = scroll;
         RaycastAll(data, hits);
         data.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
-        ExecuteHierarchy<IScrollHandler>(data.pointerCurrentRaycast.gameObject.Get(), &IScrollHandler::OnScroll, data);
+        ExecuteHierarchy<IScrollHandler>(data.pointerCurrentRaycast.sceneObject.Get(), &IScrollHandler::OnScroll, data);
     }
 }
 
-void UIEventSystem::ProcessPointer(PointerEventData& data, bool pressed, bool released, Handle<GameObject> overHandle,
+void UIEventSystem::ProcessPointer(PointerEventData& data, bool pressed, bool released, Handle<SceneObject> overHandle,
                                    int dragThreshold, Handle<UIEventSystem> self) {
     // Handlers may destroy objects at once: the hit object is re-read each time.
     auto over = [&overHandle] { return overHandle.Get(); };
@@ -195,11 +195,11 @@ void UIEventSystem::ProcessPointer(PointerEventData& data, bool pressed, bool re
         data.pointerPressRaycast = data.pointerCurrentRaycast;
 
         // Selection follows the press.
-        GameObject* selectable = GetEventHandler<ISelectHandler>(over());
-        if (self && selectable != self->m_Selected.Get()) self->SetSelectedGameObject(selectable);
+        SceneObject* selectable = GetEventHandler<ISelectHandler>(over());
+        if (self && selectable != self->m_Selected.Get()) self->SetSelectedObject(selectable);
 
         HandleEnterExit(data, over());
-        GameObject* newPressed = ExecuteHierarchy<IPointerDownHandler>(over(), &IPointerDownHandler::OnPointerDown, data);
+        SceneObject* newPressed = ExecuteHierarchy<IPointerDownHandler>(over(), &IPointerDownHandler::OnPointerDown, data);
         if (!newPressed) newPressed = GetEventHandler<IPointerClickHandler>(over());
         float now = static_cast<float>(Time::unscaledTime());
         if (newPressed && newPressed == data.lastPress.Get() && now - data.clickTime < kDoubleClickSeconds) {
@@ -223,7 +223,7 @@ void UIEventSystem::ProcessPointer(PointerEventData& data, bool pressed, bool re
 
     if (released) {
         Execute<IPointerUpHandler>(data.pointerPress.Get(), &IPointerUpHandler::OnPointerUp, data);
-        GameObject* clickHandler = GetEventHandler<IPointerClickHandler>(over());
+        SceneObject* clickHandler = GetEventHandler<IPointerClickHandler>(over());
         if (data.pointerPress && data.pointerPress.Get() == clickHandler && data.eligibleForClick) {
             Execute<IPointerClickHandler>(data.pointerPress.Get(), &IPointerClickHandler::OnPointerClick, data);
         }
@@ -257,10 +257,10 @@ void UIEventSystem::ProcessDrag(PointerEventData& data, int dragThreshold) {
     Execute<IDragHandler>(data.pointerDrag.Get(), &IDragHandler::OnDrag, data);
 }
 
-void UIEventSystem::HandleEnterExit(PointerEventData& data, GameObject* newEnterObject) {
+void UIEventSystem::HandleEnterExit(PointerEventData& data, SceneObject* newEnterObject) {
     // Exit and enter handlers may destroy objects: everything is kept by handle.
-    Handle<GameObject> newEnter(newEnterObject);
-    Handle<GameObject> oldEnter = data.pointerEnter;
+    Handle<SceneObject> newEnter(newEnterObject);
+    Handle<SceneObject> oldEnter = data.pointerEnter;
     if (!newEnter || !oldEnter) {
         // Leave every hovered object (nearest first).
         auto hovered = data.hovered;
@@ -273,19 +273,19 @@ void UIEventSystem::HandleEnterExit(PointerEventData& data, GameObject* newEnter
     }
 
     // The deepest common ancestor of the old and new object stays hovered.
-    std::vector<Handle<GameObject>> leaving;
+    std::vector<Handle<SceneObject>> leaving;
     Transform* common = nullptr;
-    if (GameObject* old = data.pointerEnter.Get()) {
+    if (SceneObject* old = data.pointerEnter.Get()) {
         for (Transform* t = old->transform(); t; t = t->parent()) {
             if (IsAncestorOrSelf(t, newEnter->transform())) { common = t; break; }
         }
-        for (Transform* t = old->transform(); t && t != common; t = t->parent()) leaving.push_back(t->gameObject());
+        for (Transform* t = old->transform(); t && t != common; t = t->parent()) leaving.push_back(t->sceneObject());
     }
-    std::vector<Handle<GameObject>> entering;
-    for (Transform* t = newEnter->transform(); t && t != common; t = t->parent()) entering.push_back(t->gameObject());
+    std::vector<Handle<SceneObject>> entering;
+    for (Transform* t = newEnter->transform(); t && t != common; t = t->parent()) entering.push_back(t->sceneObject());
     data.pointerEnter = newEnter;
     for (const auto& h : leaving) {
-        std::erase_if(data.hovered, [&h](const Handle<GameObject>& x) { return x == h; });
+        std::erase_if(data.hovered, [&h](const Handle<SceneObject>& x) { return x == h; });
         Execute<IPointerExitHandler>(h.Get(), &IPointerExitHandler::OnPointerExit, data);
     }
     for (const auto& h : entering) {

@@ -58,26 +58,26 @@ public:
     // All hits at the event's position, front to back.
     void RaycastAll(const PointerEventData& eventData, std::vector<RaycastResult>& results) const;
     // Whether the pointer (any pointer for -1) is over a UI object.
-    bool IsPointerOverGameObject(int pointerId = -1) const;
+    bool IsPointerOverObject(int pointerId = -1) const;
     // The data of a pointer as of the last processed frame, or null when the
     // pointer is unknown (handlers get this frame's data as their argument).
     PointerEventData* GetPointerData(int pointerId);
 
-    GameObject* currentSelectedGameObject() const { return m_Selected.Get(); }
-    void SetSelectedGameObject(GameObject* go);
+    SceneObject* currentSelectedObject() const { return m_Selected.Get(); }
+    void SetSelectedObject(SceneObject* go);
 
     // One frame of pointer processing (run by Input's frame listener).
     void Process();
 
     // Event delivery helpers (usable by controls that forward events).
     template <class Handler>
-    static bool Execute(GameObject* target, void (Handler::*fn)(PointerEventData&), PointerEventData& data);
+    static bool Execute(SceneObject* target, void (Handler::*fn)(PointerEventData&), PointerEventData& data);
     // The nearest object from `go` up that has an enabled Handler.
     template <class Handler>
-    static GameObject* GetEventHandler(GameObject* go);
+    static SceneObject* GetEventHandler(SceneObject* go);
     template <class Handler>
-    static GameObject* ExecuteHierarchy(GameObject* go, void (Handler::*fn)(PointerEventData&), PointerEventData& data) {
-        Handle<GameObject> h = GetEventHandler<Handler>(go);
+    static SceneObject* ExecuteHierarchy(SceneObject* go, void (Handler::*fn)(PointerEventData&), PointerEventData& data) {
+        Handle<SceneObject> h = GetEventHandler<Handler>(go);
         if (h) Execute<Handler>(h.Get(), fn, data);
         return h.Get(); // null when the handler destroyed its own object
     }
@@ -89,20 +89,20 @@ protected:
 private:
     // These touch only `data` (and the event system through `self`), so a
     // handler may destroy the event system while they run.
-    static void ProcessPointer(PointerEventData& data, bool pressed, bool released, Handle<GameObject> over,
+    static void ProcessPointer(PointerEventData& data, bool pressed, bool released, Handle<SceneObject> over,
                                int dragThreshold, Handle<UIEventSystem> self);
-    static void HandleEnterExit(PointerEventData& data, GameObject* newEnterObject);
+    static void HandleEnterExit(PointerEventData& data, SceneObject* newEnterObject);
     static void ProcessDrag(PointerEventData& data, int dragThreshold);
 
     int m_DragThreshold = 10;
     std::map<int, PointerEventData> m_Pointers;
     struct LastClick {
-        Handle<GameObject> press;
+        Handle<SceneObject> press;
         float time = 0;
         int count = 0;
     };
     std::map<int, LastClick> m_LastClicks;
-    Handle<GameObject> m_Selected;
+    Handle<SceneObject> m_Selected;
 };
 
 namespace detail {
@@ -111,7 +111,7 @@ bool IsLiveHandler(Component* c);
 } // namespace detail
 
 template <class Handler>
-bool UIEventSystem::Execute(GameObject* target, void (Handler::*fn)(PointerEventData&), PointerEventData& data) {
+bool UIEventSystem::Execute(SceneObject* target, void (Handler::*fn)(PointerEventData&), PointerEventData& data) {
     if (!target) return false;
     bool any = false;
     std::vector<ComponentHandle> handlers;
@@ -132,10 +132,10 @@ bool UIEventSystem::Execute(GameObject* target, void (Handler::*fn)(PointerEvent
 }
 
 template <class Handler>
-GameObject* UIEventSystem::GetEventHandler(GameObject* go) {
+SceneObject* UIEventSystem::GetEventHandler(SceneObject* go) {
     for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
-        for (Component* c : t->gameObject()->components()) {
-            if (dynamic_cast<Handler*>(c) && detail::IsLiveHandler(c)) return t->gameObject();
+        for (Component* c : t->sceneObject()->components()) {
+            if (dynamic_cast<Handler*>(c) && detail::IsLiveHandler(c)) return t->sceneObject();
         }
     }
     return nullptr;

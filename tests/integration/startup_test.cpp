@@ -16,7 +16,7 @@
 #include "game/core/TableModule.h"
 #include "game/core/UIDataModule.h"
 #include "game/core/UIID.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/LogSink.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
@@ -47,7 +47,7 @@ protected:
         if (logo == nullptr && logoOpenedAt >= 0 && logoClosedAt < 0) logoClosedAt = now;
         if (processFinishedAt < 0 && log.Count("Start process finished") > 0) processFinishedAt = now;
         // The root's gate counts the logo's report and the process's end.
-        auto* root = Engine::Object::FindObjectOfType<GameMgr>();
+        auto* root = Engine::Object::FindFirst<GameMgr>();
         const int gate = root ? root->gameplayInitSchedule() : 0;
         if (logoReportedAt < 0 && gate > (processFinishedAt >= 0 ? 1 : 0)) logoReportedAt = now;
         if (gameplayAt < 0 && log.Count("Gameplay is not built yet") > 0) gameplayAt = now;
@@ -111,11 +111,11 @@ TEST_F(StartUpTest, FirstSceneRunsTheStartSequenceShowsTheLogoForItsTimeAndStops
     EXPECT_DOUBLE_EQ(logoClosedAt, gameplayAt);
 
     // What the road leaves behind.
-    EXPECT_EQ(Engine::GameObject::Find("AppLoader"), nullptr);
-    EXPECT_NE(Engine::GameObject::Find("[App]/ApplicationMgr"), nullptr);
+    EXPECT_EQ(Engine::SceneObject::Find("AppLoader"), nullptr);
+    EXPECT_NE(Engine::SceneObject::Find("[App]/ApplicationMgr"), nullptr);
     GameMgr* root = GameMgr::S();
     ASSERT_NE(root, nullptr);
-    EXPECT_EQ(Engine::GameObject::Find("[Game]/GameMgr"), root->gameObject());
+    EXPECT_EQ(Engine::SceneObject::Find("[Game]/GameMgr"), root->sceneObject());
     EXPECT_EQ(root->GetCom<StartProcessModule>(), nullptr);
     EXPECT_NE(root->GetCom<TableModule>(), nullptr);
     EXPECT_NE(root->GetCom<UIDataModule>(), nullptr);
@@ -127,8 +127,8 @@ TEST_F(StartUpTest, FirstSceneRunsTheStartSequenceShowsTheLogoForItsTimeAndStops
     for (int i = 0; i < 120; ++i) Step();
     EXPECT_EQ(log.Count("Gameplay is not built yet"), 1);
     EXPECT_EQ(FindLogo(), nullptr);
-    EXPECT_EQ(log.OfType(Engine::LogType::Error), std::vector<std::string>{});
-    EXPECT_EQ(log.OfType(Engine::LogType::Exception), std::vector<std::string>{});
+    EXPECT_EQ(log.OfType(Engine::LogKind::Error), std::vector<std::string>{});
+    EXPECT_EQ(log.OfType(Engine::LogKind::Exception), std::vector<std::string>{});
 }
 
 } // namespace

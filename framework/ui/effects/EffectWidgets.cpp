@@ -4,7 +4,7 @@
 
 #include "framework/ui/UIMgr.h"
 #include "platform/engine/ClassRegistry.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
@@ -24,7 +24,7 @@ std::shared_ptr<Engine::Shader> ShaderOrStandIn(const char* name, std::vector<En
 }
 
 void SetLayerRecursively(Engine::Transform* t, int layer) {
-    t->gameObject()->layer(layer);
+    t->sceneObject()->layer(layer);
     for (int i = 0; i < t->childCount(); ++i) SetLayerRecursively(t->GetChild(i), layer);
 }
 
@@ -132,7 +132,7 @@ void UIMeshModify::ModifyMesh(Engine::VertexHelper& vh) {
     vh.AddTriangle(0, 2, 3);
 }
 
-void RaycastArea::OnGeometryUpdated() { gameObject()->layer(10); }
+void RaycastArea::OnGeometryUpdated() { sceneObject()->layer(10); }
 
 // ---- UIBlinkImage ------------------------------------------------------------------------
 
@@ -276,7 +276,7 @@ void ModelShow3D::OnDestroy() {
         Engine::RenderTexture::ReleaseTemporary(m_RenderTexture);
         m_RenderTexture.reset();
     }
-    if (Engine::Camera* camera = m_Camera.Get()) Engine::Object::Destroy(camera->gameObject());
+    if (Engine::Camera* camera = m_Camera.Get()) Engine::Object::Destroy(camera->sceneObject());
 }
 
 void ModelShow3DMgr::AddModelShow(ModelShow3D* target) {

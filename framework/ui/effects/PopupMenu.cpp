@@ -4,7 +4,7 @@
 
 #include "framework/ui/UIMgr.h"
 #include "platform/engine/ClassRegistry.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/input/Input.h"
 #include "platform/tween/TransformTweens.h"
@@ -15,7 +15,7 @@ namespace Ostrel {
 namespace {
 
 Engine::Vector2 SizeOf(Engine::Transform* t) {
-    if (auto* rt = t->gameObject()->GetComponent<Engine::RectTransform>()) {
+    if (auto* rt = t->sceneObject()->GetComponent<Engine::RectTransform>()) {
         Engine::Rect r = rt->rect();
         return {r.width, r.height};
     }
@@ -26,7 +26,7 @@ Engine::Vector2 SizeOf(Engine::Transform* t) {
 Engine::Text* ChildText(Engine::Transform* t) {
     if (t == nullptr) return nullptr;
     Engine::Transform* child = t->Find("Text");
-    return child != nullptr ? child->gameObject()->GetComponent<Engine::Text>() : nullptr;
+    return child != nullptr ? child->sceneObject()->GetComponent<Engine::Text>() : nullptr;
 }
 
 void RotateImage(Engine::Image* image, Engine::Vector3 angle, float duration) {
@@ -49,9 +49,9 @@ float FanOut(Engine::Transform* root, Engine::Vector3 dir, float speed, int coun
             p = p + Engine::Vector3(size.x * dir.x, size.y * dir.y, 0);
             last = speed > 0 ? Engine::Vector3::Distance(child->localPosition(), p) / speed : 0;
             Engine::Tweens::LocalMove(child, p, last);
-            child->gameObject()->SetActive(true);
+            child->sceneObject()->SetActive(true);
         } else {
-            child->gameObject()->SetActive(false);
+            child->sceneObject()->SetActive(false);
         }
     }
     return last;
@@ -65,12 +65,12 @@ float Gather(Engine::Transform* root, float speed, int count) {
         Engine::Tweens::Kill(child);
         if (k < count) {
             last = speed > 0 ? child->localPosition().magnitude() / speed : 0;
-            Engine::Handle<Engine::GameObject> go(child->gameObject());
+            Engine::Handle<Engine::SceneObject> go(child->sceneObject());
             Engine::Tweens::LocalMove(child, Engine::Vector3(), last).OnComplete([go] {
                 if (go) go->SetActive(false);
             });
         } else {
-            child->gameObject()->SetActive(false);
+            child->sceneObject()->SetActive(false);
         }
     }
     return last;
@@ -119,7 +119,7 @@ Engine::Transform* PopupMenu::AddCustomSubButton(const Run<>& listener) {
     if (root == nullptr || m_ButtonCount >= root->childCount()) return nullptr;
     ++m_ButtonCount;
     Engine::Transform* child = root->GetChild(root->childCount() - m_ButtonCount);
-    if (auto* button = child->gameObject()->GetComponent<Engine::Button>()) {
+    if (auto* button = child->sceneObject()->GetComponent<Engine::Button>()) {
         button->onClick().RemoveAllListeners();
         if (listener) button->onClick().AddListener([listener] { listener(); });
     }
@@ -346,7 +346,7 @@ void MultiStepProgressBar::OnValidate() {
     UpdateUI();
     if (m_AutoBiild && m_TargetImages.empty()) {
         for (int i = 0; i < transform()->childCount(); ++i) {
-            if (auto* image = transform()->GetChild(i)->gameObject()->GetComponent<Engine::Image>())
+            if (auto* image = transform()->GetChild(i)->sceneObject()->GetComponent<Engine::Image>())
                 m_TargetImages.emplace_back(image);
         }
         InitPrecentData();

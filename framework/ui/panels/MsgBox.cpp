@@ -5,7 +5,7 @@
 #include "framework/foundation/ERunner.h"
 #include "framework/ui/UIMgr.h"
 #include "platform/engine/ClassRegistry.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 
 namespace Ostrel {
 
@@ -123,7 +123,7 @@ void MsgBoxPanel::Apply(const MsgBoxBuilder& settings, std::uint64_t showNumber)
 
 void MsgBoxPanel::UpdateStyle() {
     auto setActive = [](Engine::Component* c, bool active) {
-        if (c != nullptr) c->gameObject()->SetActive(active);
+        if (c != nullptr) c->sceneObject()->SetActive(active);
     };
     setActive(m_Title.Get(), CheckEnable(MsgBoxUIStyle::ShowTitle));
     setActive(m_Context.Get(), CheckEnable(MsgBoxUIStyle::ShowContext));

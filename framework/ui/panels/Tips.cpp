@@ -8,7 +8,7 @@
 #include "framework/ui/AbstractAnimPanel.h"
 #include "framework/ui/UIMgr.h"
 #include "platform/engine/ClassRegistry.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/input/Input.h"
@@ -32,7 +32,7 @@ void TipsBehaviour::AddWhiteObject(Engine::Transform* obj, bool findRaycaster) {
     if (obj == nullptr) return;
     auto same = [obj](const Engine::Handle<Engine::Transform>& h) { return h.Get() == obj; };
     if (std::none_of(m_WhiteObjectList.begin(), m_WhiteObjectList.end(), same)) m_WhiteObjectList.emplace_back(obj);
-    if (findRaycaster) AddGraphicRaycaster(obj->gameObject()->GetComponentInParent<Engine::GraphicRaycaster>());
+    if (findRaycaster) AddGraphicRaycaster(obj->sceneObject()->GetComponentInParent<Engine::GraphicRaycaster>());
 }
 
 void TipsBehaviour::AddGraphicRaycaster(Engine::GraphicRaycaster* ray) {
@@ -66,7 +66,7 @@ bool TipsBehaviour::IsPointerInEmptyArea() {
         result.clear();
         caster->Raycast(data, result);
         for (auto r = result.rbegin(); r != result.rend(); ++r) {
-            Engine::GameObject* go = r->gameObject.Get();
+            Engine::SceneObject* go = r->sceneObject.Get();
             if (go == nullptr) continue;
             if (IsWhiteObject(go)) {
                 result.clear();
@@ -78,7 +78,7 @@ bool TipsBehaviour::IsPointerInEmptyArea() {
     return true;
 }
 
-bool TipsBehaviour::IsWhiteObject(Engine::GameObject* go) {
+bool TipsBehaviour::IsWhiteObject(Engine::SceneObject* go) {
     Engine::Transform* t = go->transform();
     for (int i = static_cast<int>(m_WhiteObjectList.size()) - 1; i >= 0; --i) {
         Engine::Transform* white = m_WhiteObjectList[static_cast<size_t>(i)].Get();

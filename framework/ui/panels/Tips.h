@@ -52,7 +52,7 @@ protected:
     void Update() override;
 
 private:
-    bool IsWhiteObject(Engine::GameObject* go);
+    bool IsWhiteObject(Engine::SceneObject* go);
 
     std::vector<Engine::Handle<Engine::GraphicRaycaster>> m_GraphicRayCasterList;
     std::vector<Engine::Handle<Engine::Transform>> m_WhiteObjectList;

@@ -93,7 +93,7 @@ void BubbleAnim::playTweenToTarget(const Engine::Object* object, Engine::Tween t
                                    bool complate) {
     DropEnded();
     if (!object) return;
-    std::string key = fmt::format("{0}-{1}", object->GetInstanceID(), name);
+    std::string key = fmt::format("{0}-{1}", object->id(), name);
     auto& map = s_AllTweenMap();
     auto it = map.find(key);
     if (it != map.end()) {

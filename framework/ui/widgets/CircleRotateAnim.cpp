@@ -33,7 +33,7 @@ void CircleRotateAnim::StartAction() {
     m_Swinging = false;
     m_CurrentAngle = 0;
     m_AnimDuration = 0;
-    if (gameObject()->activeInHierarchy()) StartRoutine(Swing());
+    if (sceneObject()->activeInTree()) StartRoutine(Swing());
 }
 
 Engine::Routine CircleRotateAnim::Swing() {

@@ -19,7 +19,7 @@ void GrideLayout::DeclareFields(Engine::FieldList<GrideLayout>& f) {
 }
 
 void GrideLayout::BuildChild() {
-    RectTransform* self = RectTransform::Ensure(gameObject());
+    RectTransform* self = RectTransform::Ensure(sceneObject());
     self->pivot({0.5f, 1});
     Engine::Transform* t = transform();
     if (m_Col == 0 || m_Row == 0) {
@@ -33,8 +33,8 @@ void GrideLayout::BuildChild() {
     int k = 0;
     for (int i = 0; i < t->childCount(); ++i) {
         Engine::Transform* child = t->GetChild(i);
-        if (!child->gameObject()->activeSelf()) continue;
-        RectTransform* rt = RectTransform::Ensure(child->gameObject());
+        if (!child->sceneObject()->activeOwn()) continue;
+        RectTransform* rt = RectTransform::Ensure(child->sceneObject());
         rt->pivot({0.5f, 0.5f});
         rt->SetAnchors({0.5f, 1}, {0.5f, 1});
         rt->SetSizeWithCurrentAnchors(Engine::RectAxis::Vertical, ch);
@@ -50,13 +50,13 @@ void VerticalLayout::DeclareFields(Engine::FieldList<VerticalLayout>& f) {
 }
 
 void VerticalLayout::BuildChild() {
-    RectTransform::Ensure(gameObject())->pivot({0.5f, 1});
+    RectTransform::Ensure(sceneObject())->pivot({0.5f, 1});
     Vector2 cursor{0, 0};
     Engine::Transform* t = transform();
     for (int i = 0; i < t->childCount(); ++i) {
         Engine::Transform* child = t->GetChild(i);
-        if (!child->gameObject()->activeSelf()) continue;
-        RectTransform* rt = RectTransform::Ensure(child->gameObject());
+        if (!child->sceneObject()->activeOwn()) continue;
+        RectTransform* rt = RectTransform::Ensure(child->sceneObject());
         rt->SetAnchors({0.5f, 1}, {0.5f, 1});
         rt->pivot({0.5f, 0.5f});
         float h = rt->rect().height;

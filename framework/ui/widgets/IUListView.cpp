@@ -25,9 +25,9 @@ Vector2 IUListItemView::GetItemSize(int) {
 
 // ---- CellHandler ---------------------------------------------------------------
 
-CellHandler::CellHandler(Engine::GameObject* obj) { handlerObjcet(obj); }
+CellHandler::CellHandler(Engine::SceneObject* obj) { handlerObjcet(obj); }
 
-void CellHandler::handlerObjcet(Engine::GameObject* obj) {
+void CellHandler::handlerObjcet(Engine::SceneObject* obj) {
     m_HandlerObject = obj;
     m_Root = obj ? RectTransform::Of(obj) : nullptr;
 }
@@ -77,7 +77,7 @@ void IUListView::Init() {
     }
     if (!content) {
         RectTransform* rt = RectTransform::Create("content", transform());
-        rt->gameObject()->layer(5);
+        rt->sceneObject()->layer(5);
         content = rt;
     }
     RectTransform* c = content.Get();
@@ -92,9 +92,9 @@ void IUListView::Init() {
     scrollRectSize = viewRect ? viewRect->rect().size() : Vector2::zero();
     if (needMask) {
         Engine::Image* img = GetComponent<Engine::Image>();
-        if (!img) img = gameObject()->AddComponent<Engine::Image>();
+        if (!img) img = sceneObject()->AddComponent<Engine::Image>();
         img->color({0, 0, 0, 5.0f / 255.0f});
-        if (!GetComponent<Engine::Mask>()) gameObject()->AddComponent<Engine::Mask>();
+        if (!GetComponent<Engine::Mask>()) sceneObject()->AddComponent<Engine::Mask>();
     }
 }
 
@@ -134,10 +134,10 @@ CellHandler* IUListView::GetUnUseCell() {
     for (CellHandler& cell : m_CellHandlerList) {
         if (cell.dataIndex() < 0) return &cell;
     }
-    Engine::GameObject* tpl = itemTemplate.Get();
+    Engine::SceneObject* tpl = itemTemplate.Get();
     RectTransform* parent = content.Get();
     if (!tpl || !parent) return nullptr;
-    Engine::GameObject* obj = Engine::Object::Instantiate(tpl, parent->transform(), false);
+    Engine::SceneObject* obj = Engine::Object::Instantiate(tpl, parent->transform(), false);
     m_CellHandlerList.emplace_back(obj);
     return &m_CellHandlerList.back();
 }
@@ -173,10 +173,10 @@ void IUListView::RefreshListView() {
     m_PreDataIndexMin = start;
     m_PreDataIndexMax = end - 1;
     for (CellHandler& cell : m_CellHandlerList) {
-        Engine::GameObject* obj = cell.handlerObject();
+        Engine::SceneObject* obj = cell.handlerObject();
         if (!obj) continue;
         bool want = cell.dataIndex() >= 0;
-        if (obj->activeSelf() != want) obj->SetActive(want);
+        if (obj->activeOwn() != want) obj->SetActive(want);
     }
     float progress = static_cast<float>(start + 1) /
                      static_cast<float>(std::max(1, GetDataCount() - GetMaxShowItemNum() + 2));
@@ -277,34 +277,34 @@ void IUListView::OnPointerClick(Engine::PointerEventData& e) {
 }
 
 IUListItemView* IUListView::TemplateItemView() const {
-    Engine::GameObject* tpl = itemTemplate.Get();
+    Engine::SceneObject* tpl = itemTemplate.Get();
     return tpl ? tpl->GetComponent<IUListItemView>() : nullptr;
 }
 
 Vector2 IUListView::TemplateItemSize(int index) {
     if (IUListItemView* view = TemplateItemView()) return view->GetItemSize(index);
-    Engine::GameObject* tpl = itemTemplate.Get();
+    Engine::SceneObject* tpl = itemTemplate.Get();
     RectTransform* rt = tpl ? RectTransform::Of(tpl) : nullptr;
     return rt ? rt->rect().size() : Vector2::zero();
 }
 
-Engine::GameObject* IUListView::GetItemSceneObject(RectTransform* parent, int index) {
+Engine::SceneObject* IUListView::GetItemSceneObject(RectTransform* parent, int index) {
     if (index < 0) return nullptr;
     if (index >= static_cast<int>(lstItems.size())) {
-        Engine::GameObject* tpl = itemTemplate.Get();
+        Engine::SceneObject* tpl = itemTemplate.Get();
         if (!tpl) return nullptr;
-        Engine::GameObject* obj = Engine::Object::Instantiate(tpl, parent->transform(), false);
+        Engine::SceneObject* obj = Engine::Object::Instantiate(tpl, parent->transform(), false);
         lstItems.emplace_back(obj);
         return obj;
     }
-    Engine::GameObject* obj = lstItems[static_cast<size_t>(index)].Get();
-    if (obj && !obj->activeSelf()) obj->SetActive(true);
+    Engine::SceneObject* obj = lstItems[static_cast<size_t>(index)].Get();
+    if (obj && !obj->activeOwn()) obj->SetActive(true);
     return obj;
 }
 
 void IUListView::HideNonuseableItems() {
     for (size_t i = static_cast<size_t>(std::max(lstCount, 0)); i < lstItems.size(); ++i) {
-        if (Engine::GameObject* obj = lstItems[i].Get(); obj && obj->activeSelf()) obj->SetActive(false);
+        if (Engine::SceneObject* obj = lstItems[i].Get(); obj && obj->activeOwn()) obj->SetActive(false);
     }
 }
 

@@ -46,19 +46,19 @@ private:
 // One recycled cell: the item object and the data index it shows (-1: free).
 class CellHandler {
 public:
-    explicit CellHandler(Engine::GameObject* obj);
+    explicit CellHandler(Engine::SceneObject* obj);
 
     int dataIndex() const { return m_DataIndex; }
     void dataIndex(int v) { m_DataIndex = v; }
     Engine::RectTransform* root() const { return m_Root.Get(); }
-    Engine::GameObject* handlerObject() const { return m_HandlerObject.Get(); }
-    void handlerObjcet(Engine::GameObject* obj);
+    Engine::SceneObject* handlerObject() const { return m_HandlerObject.Get(); }
+    void handlerObjcet(Engine::SceneObject* obj);
 
     // Centre anchors and pivot, the anchored position, scale 1.
     void UpdatePosition(Engine::Vector2 pos);
 
 private:
-    Engine::Handle<Engine::GameObject> m_HandlerObject;
+    Engine::Handle<Engine::SceneObject> m_HandlerObject;
     Engine::Handle<Engine::RectTransform> m_Root;
     int m_DataIndex = -1;
 };
@@ -102,7 +102,7 @@ public:
     bool isSnapping() const { return m_AdjustTween.IsActive(); }
     int cellCount() const { return static_cast<int>(m_CellHandlerList.size()); }
 
-    Engine::Handle<Engine::GameObject> itemTemplate;
+    Engine::Handle<Engine::SceneObject> itemTemplate;
     Layout layout = Layout::Vertical;
     Engine::Vector2 padding;
     Engine::Vector2 spacing;
@@ -131,7 +131,7 @@ protected:
     virtual Engine::Vector2 GetItemAnchorPos(int index) = 0;
     virtual int GetStartIndex() = 0;
     // Item objects by index outside the recycled cells (lstItems).
-    virtual Engine::GameObject* GetItemSceneObject(Engine::RectTransform* parent, int index);
+    virtual Engine::SceneObject* GetItemSceneObject(Engine::RectTransform* parent, int index);
     virtual void HideNonuseableItems();
     virtual Engine::Vector2 GetItemSize(int index) = 0;
 
@@ -144,7 +144,7 @@ protected:
     // The whole part of a float as an int, bounded to +-1e8; 0 for NaN and infinities.
     static int WholePart(float v);
 
-    std::vector<Engine::Handle<Engine::GameObject>> lstItems;
+    std::vector<Engine::Handle<Engine::SceneObject>> lstItems;
 
 private:
     void ResetCellHandle();

@@ -23,7 +23,7 @@ std::array<Vector2, 2> RectTransformHelper::GetRectTransformViewPort(Engine::Rec
     return out;
 }
 
-void RectTransformModify::Awake() { m_RectTransform = Engine::RectTransform::Ensure(gameObject()); }
+void RectTransformModify::Awake() { m_RectTransform = Engine::RectTransform::Ensure(sceneObject()); }
 
 void RectTransformModify::SetLocatingPoints(const std::vector<Vector2>& points) {
     SetLocatingPoints(points, Vector2::zero(), Vector2::zero());
@@ -32,7 +32,7 @@ void RectTransformModify::SetLocatingPoints(const std::vector<Vector2>& points) 
 void RectTransformModify::SetLocatingPoints(const std::vector<Vector2>& points, Vector2 sizeOffset,
                                             Vector2 positionOffset) {
     if (points.size() < 4) return;
-    if (!m_RectTransform) m_RectTransform = Engine::RectTransform::Ensure(gameObject());
+    if (!m_RectTransform) m_RectTransform = Engine::RectTransform::Ensure(sceneObject());
     Engine::RectTransform* rt = m_RectTransform.Get();
     if (!rt) return;
     Vector2 p0 = points[0], p2 = points[2];

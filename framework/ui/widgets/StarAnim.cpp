@@ -53,7 +53,7 @@ Engine::Routine StarAnim::Loop() {
         for (auto& h : m_Stars) {
             if (Engine::Image* star = h.Get()) Burst(star, 0.2f, 0.3f, 0.5f, 0.6f, 0.8f);
         }
-        co_await Engine::WaitForSeconds{1.8f};
+        co_await Engine::WaitGameSeconds{1.8f};
     }
 }
 

@@ -31,8 +31,8 @@ void ToggleExtend::OnDestroy() {
 }
 
 void ToggleExtend::Apply(bool on) {
-    if (Engine::GameObject* e = m_EnableStateRoot.Get()) e->SetActive(on);
-    if (Engine::GameObject* d = m_DisableStateRoot.Get()) d->SetActive(!on);
+    if (Engine::SceneObject* e = m_EnableStateRoot.Get()) e->SetActive(on);
+    if (Engine::SceneObject* d = m_DisableStateRoot.Get()) d->SetActive(!on);
 }
 
 // ---- WaitItem --------------------------------------------------------------------
@@ -82,7 +82,7 @@ void AutoDisableBehaviour::OnEnable() {
                                          AutoDisableBehaviour* p = self.Get();
                                          if (!p) return;
                                          p->m_TimeItemID = 0;
-                                         p->gameObject()->SetActive(false);
+                                         p->sceneObject()->SetActive(false);
                                      }),
                                      m_DelayTime);
 }

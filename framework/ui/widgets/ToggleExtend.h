@@ -18,8 +18,8 @@ public:
     static void DeclareFields(Engine::FieldList<ToggleExtend>& f);
 
     Engine::Handle<Engine::Toggle> m_Toggle;
-    Engine::Handle<Engine::GameObject> m_EnableStateRoot;
-    Engine::Handle<Engine::GameObject> m_DisableStateRoot;
+    Engine::Handle<Engine::SceneObject> m_EnableStateRoot;
+    Engine::Handle<Engine::SceneObject> m_DisableStateRoot;
 
 protected:
     void Awake() override;

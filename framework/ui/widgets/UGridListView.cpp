@@ -19,7 +19,7 @@ void UGridListView::Init() {
     if (m_MaxRow <= 0) numPerRow = WholePart(scrollRectSize.x / (itemSize.x + spacing.x));
     if (m_MaxCol <= 0) numPerColumn = WholePart(scrollRectSize.y / (itemSize.y + spacing.y));
     if (numPerRow < 1 || numPerColumn < 1) {
-        Engine::LogSink::Write(Engine::LogType::Error, "ScrollRect size is too small to contain even one item");
+        Engine::LogSink::Write(Engine::LogKind::Error, "ScrollRect size is too small to contain even one item");
     }
     lstItems.clear();
 }

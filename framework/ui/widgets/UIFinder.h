@@ -19,7 +19,7 @@ public:
         if (!t) Log::e("Error Not Find Obj:" + name);
         return t;
     }
-    static Engine::Transform* FindTransform(Engine::GameObject* parent, const std::string& name) {
+    static Engine::Transform* FindTransform(Engine::SceneObject* parent, const std::string& name) {
         return FindTransform(parent ? parent->transform() : nullptr, name);
     }
 
@@ -32,10 +32,10 @@ public:
             Log::e("Error Not Find Compoment:" + name);
             return nullptr;
         }
-        return t->gameObject()->GetComponent<T>();
+        return t->sceneObject()->GetComponent<T>();
     }
     template <class T>
-    static T* Find(Engine::GameObject* parent, const std::string& name) {
+    static T* Find(Engine::SceneObject* parent, const std::string& name) {
         return Find<T>(parent ? parent->transform() : nullptr, name);
     }
 
@@ -45,12 +45,12 @@ public:
         Engine::Transform* child = FindTransform(parent, childName);
         if (!child) return nullptr;
         Engine::Transform* node = child->Find(nodeName);
-        T* found = node ? node->gameObject()->GetComponent<T>() : nullptr;
+        T* found = node ? node->sceneObject()->GetComponent<T>() : nullptr;
         if (!found) Log::e("Error Not Find Compoment:" + nodeName);
         return found;
     }
     template <class T>
-    static T* FindInChild(Engine::GameObject* parent, const std::string& childName, const std::string& nodeName) {
+    static T* FindInChild(Engine::SceneObject* parent, const std::string& childName, const std::string& nodeName) {
         return FindInChild<T>(parent ? parent->transform() : nullptr, childName, nodeName);
     }
 
@@ -62,7 +62,7 @@ public:
             if (parent) Log::e("Error Not Find:" + childName);
             return nullptr;
         }
-        T* found = child->gameObject()->GetComponentInChildren<T>(includeInactive);
+        T* found = child->sceneObject()->GetComponentInChildren<T>(includeInactive);
         if (!found) Log::e("Error Not Find:" + childName);
         return found;
     }

@@ -5,7 +5,7 @@
 #include "framework/foundation/Log.h"
 #include "framework/ui/UIMgr.h"
 #include "platform/engine/ClassRegistry.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Transform.h"
 
@@ -20,7 +20,7 @@ void WorldRoot::DeclareFields(Engine::FieldList<WorldRoot>& f) {
 
 void WorldMgr::OnSingletonInit() {
     if (m_WorldRoot) return;
-    m_WorldRoot = Engine::Object::FindObjectOfType<WorldRoot>();
+    m_WorldRoot = Engine::Object::FindFirst<WorldRoot>();
     if (!m_WorldRoot) Log::e("Failed to Find WorldRoot!");
 }
 

@@ -1,7 +1,7 @@
 #include "platform/engine/anim/Animation.h"
 
 #include "platform/engine/ClassRegistry.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
 
 namespace Engine {

@@ -4,7 +4,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/FrameLoop.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/LogSink.h"
 #include "platform/engine/Routine.h"
@@ -36,7 +36,7 @@ struct RoutineState {
     int64_t frame = 0;
     double target = 0;
     std::function<bool()> predicate;
-    std::shared_ptr<AsyncOperation> operation;
+    std::shared_ptr<LoadOperation> operation;
     bool running = false;
     bool finished = false;
     bool stopRequested = false;
@@ -57,7 +57,7 @@ struct SceneData {
     std::string path;
     int buildIndex = -1;
     bool kept = false;
-    std::vector<GameObject*> roots;
+    std::vector<SceneObject*> roots;
 };
 
 struct SystemHook {
@@ -73,9 +73,9 @@ struct TimedDestroy {
 
 struct SceneListener {
     int id = 0;
-    SceneManager::LoadedListener loaded;
-    SceneManager::UnloadedListener unloaded;
-    SceneManager::ActiveChangedListener activeChanged;
+    SceneRegistry::LoadedListener loaded;
+    SceneRegistry::UnloadedListener unloaded;
+    SceneRegistry::ActiveChangedListener activeChanged;
 };
 
 struct WorldState {
@@ -143,9 +143,9 @@ void Guarded(const char* what, const Object* obj, F&& fn) {
     try {
         fn();
     } catch (const std::exception& e) {
-        LogSink::Write(LogType::Exception, std::string(what) + (obj ? " of '" + obj->name() + "'" : std::string()) + ": " + e.what());
+        LogSink::Write(LogKind::Exception, std::string(what) + (obj ? " of '" + obj->name() + "'" : std::string()) + ": " + e.what());
     } catch (...) {
-        LogSink::Write(LogType::Exception, std::string(what) + (obj ? " of '" + obj->name() + "'" : std::string()) + ": unknown exception");
+        LogSink::Write(LogKind::Exception, std::string(what) + (obj ? " of '" + obj->name() + "'" : std::string()) + ": unknown exception");
     }
     --w.depth;
 }
@@ -156,21 +156,21 @@ struct World::Internal {
     static void Release(Object* o);
     static bool IsAlive(const Object* o);
     static void FreeGraveyardIfSafe();
-    static GameObject* CreateGameObject(std::string name, Transform* parent);
-    static Component* Attach(GameObject* go, std::unique_ptr<Component> c, detail::ComponentCloner cloner);
-    static GameObject* Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays, CloneMap* mapOut);
-    static void SetActive(GameObject* go, bool value);
+    static SceneObject* CreateSceneObject(std::string name, Transform* parent);
+    static Component* Attach(SceneObject* go, std::unique_ptr<Component> c, detail::ComponentCloner cloner);
+    static SceneObject* Instantiate(const SceneObject* original, Transform* parent, bool worldPositionStays, CloneMap* mapOut);
+    static void SetActive(SceneObject* go, bool value);
     static void SetEnabled(Component* c, bool value);
-    static void Activate(GameObject* go);
-    static void Deactivate(GameObject* go);
+    static void Activate(SceneObject* go);
+    static void Deactivate(SceneObject* go);
     static void RunEnable(Component* c);
     static void RunDisable(Component* c);
     static void DestroyNow(Object* o);
     static void QueueDestroy(Object* o, float delay);
     static void EndOfFrameDestroys();
     static void SetParent(Transform* t, Transform* parent, bool worldPositionStays);
-    static void SetSceneOfTree(GameObject* go, int scene);
-    static void DetachFromOwner(GameObject* go);
+    static void SetSceneOfTree(SceneObject* go, int scene);
+    static void DetachFromOwner(SceneObject* go);
 
     // frame phases
     static void StartPhase();
@@ -186,13 +186,13 @@ struct World::Internal {
     static void CallPause(Component* c, bool v) { c->OnApplicationPause(v); }
     static void CallQuit(Component* c) { c->OnApplicationQuit(); }
     static bool IsLive(const Component* c) { return c->m_EnableRan; }
-    static bool IsTransform(const Component* c) { return c->m_GameObject && c == c->m_GameObject->m_Transform; }
+    static bool IsTransform(const Component* c) { return c->m_SceneObject && c == c->m_SceneObject->m_Transform; }
 
     // scenes
     static SceneData* FindScene(int handle);
     static SceneData& EnsureActiveScene();
     static SceneData& KeptScene();
-    static void MoveRootToScene(GameObject* root, SceneData& to);
+    static void MoveRootToScene(SceneObject* root, SceneData& to);
 
     // routines
     static RoutineHandle StartRoutine(Component* owner, Routine r);

@@ -3,7 +3,7 @@
 
 #include "platform/engine/Application.h"
 #include "platform/engine/FrameLoop.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/LogSink.h"
 #include "platform/engine/PathSafety.h"
 #include "platform/engine/World.h"
@@ -31,7 +31,7 @@ struct PendingLoad {
 };
 
 struct PendingUnload {
-    std::shared_ptr<AsyncOperation> op;
+    std::shared_ptr<LoadOperation> op;
     Scene scene;
 };
 
@@ -119,25 +119,25 @@ int SceneLoader::IndexOf(std::string_view name) {
 // ---- loading ----------------------------------------------------------------------------------
 
 Scene SceneLoader::ApplyScene(const ObjectTree& tree, const std::string& name, const std::string& file, int buildIndex,
-                              LoadSceneMode mode, SerializeError* error) {
-    Scene scene = SceneManager::CreateScene(name, LoadSceneMode::Additive, file, buildIndex);
-    std::vector<GameObject*> roots = tree.BuildRoots(scene, error, /*activate*/ false);
+                              SceneLoadMode mode, SerializeError* error) {
+    Scene scene = SceneRegistry::CreateScene(name, SceneLoadMode::Additive, file, buildIndex);
+    std::vector<SceneObject*> roots = tree.BuildRoots(scene, error, /*activate*/ false);
     if (roots.empty() && tree.rootCount() > 0) {
-        SceneManager::UnloadScene(scene);
+        SceneRegistry::UnloadScene(scene);
         return Scene();
     }
-    if (mode == LoadSceneMode::Single) {
-        SceneManager::SetActiveScene(scene);
-        for (Scene old : SceneManager::GetLoadedScenes()) {
-            if (old != scene) SceneManager::UnloadScene(old);
+    if (mode == SceneLoadMode::Single) {
+        SceneRegistry::SetActiveScene(scene);
+        for (Scene old : SceneRegistry::GetLoadedScenes()) {
+            if (old != scene) SceneRegistry::UnloadScene(old);
         }
     }
     tree.ActivateRoots(roots);
-    if (scene.IsValid()) SceneManager::NotifySceneLoaded(scene, mode);
+    if (scene.IsValid()) SceneRegistry::NotifySceneLoaded(scene, mode);
     return scene;
 }
 
-Scene SceneLoader::LoadScene(int buildIndex, LoadSceneMode mode, SerializeError* error) {
+Scene SceneLoader::LoadScene(int buildIndex, SceneLoadMode mode, SerializeError* error) {
     const auto& list = sceneList();
     if (buildIndex < 0 || buildIndex >= static_cast<int>(list.size())) {
         SerializeError e{kSceneListPath, {}, {}, {}, fmt::format("no scene number {} in the scene list", buildIndex)};
@@ -151,7 +151,7 @@ Scene SceneLoader::LoadScene(int buildIndex, LoadSceneMode mode, SerializeError*
     return ApplyScene(*tree, entry.name, entry.file, buildIndex, mode, error);
 }
 
-Scene SceneLoader::LoadScene(std::string_view name, LoadSceneMode mode, SerializeError* error) {
+Scene SceneLoader::LoadScene(std::string_view name, SceneLoadMode mode, SerializeError* error) {
     int index = IndexOf(name);
     if (index < 0) {
         SerializeError e{kSceneListPath, {}, {}, {}, fmt::format("scene \"{}\" is not in the scene list", name)};
@@ -162,7 +162,7 @@ Scene SceneLoader::LoadScene(std::string_view name, LoadSceneMode mode, Serializ
     return LoadScene(index, mode, error);
 }
 
-std::shared_ptr<SceneLoadOperation> SceneLoader::LoadSceneAsync(std::string_view name, LoadSceneMode mode) {
+std::shared_ptr<SceneLoadOperation> SceneLoader::LoadSceneAsync(std::string_view name, SceneLoadMode mode) {
     EnsureHooks();
     auto op = std::make_shared<SceneLoadOperation>();
     op->m_Name = std::string(name);
@@ -175,19 +175,19 @@ std::shared_ptr<SceneLoadOperation> SceneLoader::LoadSceneAsync(std::string_view
     return op;
 }
 
-std::shared_ptr<AsyncOperation> SceneLoader::UnloadSceneAsync(Scene scene) {
+std::shared_ptr<LoadOperation> SceneLoader::UnloadSceneAsync(Scene scene) {
     EnsureHooks();
-    if (!scene.IsValid() || scene == SceneManager::GetDontDestroyOnLoadScene()) {
+    if (!scene.IsValid() || scene == SceneRegistry::GetKeptScene()) {
         LogSink::Error("UnloadSceneAsync: not a loaded scene");
         return nullptr;
     }
-    auto op = std::make_shared<AsyncOperation>();
+    auto op = std::make_shared<LoadOperation>();
     S().unloads.push_back({op, scene});
     return op;
 }
 
-std::shared_ptr<AsyncOperation> SceneLoader::UnloadSceneAsync(std::string_view name) {
-    return UnloadSceneAsync(SceneManager::GetSceneByName(name));
+std::shared_ptr<LoadOperation> SceneLoader::UnloadSceneAsync(std::string_view name) {
+    return UnloadSceneAsync(SceneRegistry::GetSceneByName(name));
 }
 
 std::string SceneLoader::firstSceneName() {
@@ -204,7 +204,7 @@ Scene SceneLoader::LoadFirstScene(SerializeError* error) {
         if (error) *error = e;
         return Scene();
     }
-    return LoadScene(name, LoadSceneMode::Single, error);
+    return LoadScene(name, SceneLoadMode::Single, error);
 }
 
 // ---- frame boundaries -------------------------------------------------------------------------
@@ -215,7 +215,7 @@ void SceneLoader::RunFrameBoundary() {
     std::vector<PendingUnload> unloads = std::move(s.unloads);
     s.unloads.clear();
     for (PendingUnload& u : unloads) {
-        if (u.scene.IsValid()) SceneManager::UnloadScene(u.scene);
+        if (u.scene.IsValid()) SceneRegistry::UnloadScene(u.scene);
         u.op->Complete();
     }
     std::vector<PendingLoad> loads = std::move(s.loads);

@@ -3,7 +3,7 @@
 // first scene named in the packaged settings.
 //
 //     Engine::SceneLoader::LoadFirstScene();                       // corbell's start
-//     Engine::SceneLoader::LoadScene("Match3", Engine::LoadSceneMode::Additive);
+//     Engine::SceneLoader::LoadScene("Match3", Engine::SceneLoadMode::Additive);
 //     auto op = Engine::SceneLoader::LoadSceneAsync("Woodblock");  // progress(), isDone(), scene()
 //     co_await op;                                                 // from a routine
 //     Engine::SceneLoader::UnloadSceneAsync(scene);
@@ -17,7 +17,7 @@
 // Loading is atomic: the file is read and checked first, the objects are
 // built inactive into a new scene, and only then (single mode) the other
 // loaded scenes are unloaded (their objects destroyed, hooks included; the
-// objects kept with DontDestroyOnLoad stay), the new scene becomes active,
+// objects kept with KeepAcrossSceneLoads stay), the new scene becomes active,
 // its roots are activated (creation hooks) and the scene-loaded listeners
 // hear of it. On any error nothing changes and the error is logged, naming
 // the file, object and field. Additive loading keeps the loaded scenes and
@@ -56,10 +56,10 @@ struct EngineSettings {
     static void DeclareFields(FieldList<EngineSettings>& f) { f.Add("firstScene", &EngineSettings::firstScene); }
 };
 
-class SceneLoadOperation : public AsyncOperation {
+class SceneLoadOperation : public LoadOperation {
 public:
     const std::string& sceneName() const { return m_Name; }
-    LoadSceneMode mode() const { return m_Mode; }
+    SceneLoadMode mode() const { return m_Mode; }
     // Once done: the loaded scene (invalid when the load failed).
     Scene scene() const { return m_Scene; }
     bool failed() const { return m_Failed; }
@@ -68,7 +68,7 @@ public:
 private:
     friend class SceneLoader;
     std::string m_Name;
-    LoadSceneMode m_Mode = LoadSceneMode::Single;
+    SceneLoadMode m_Mode = SceneLoadMode::Single;
     Scene m_Scene;
     bool m_Failed = false;
     std::string m_Error;
@@ -89,15 +89,15 @@ public:
     static int IndexOf(std::string_view name);
 
     // Loads now. The invalid scene (and *error) on failure.
-    static Scene LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single, SerializeError* error = nullptr);
-    static Scene LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single, SerializeError* error = nullptr);
+    static Scene LoadScene(std::string_view name, SceneLoadMode mode = SceneLoadMode::Single, SerializeError* error = nullptr);
+    static Scene LoadScene(int buildIndex, SceneLoadMode mode = SceneLoadMode::Single, SerializeError* error = nullptr);
     // Loads at the coming frame boundaries (see above). Never null; an unknown
     // name gives an operation that fails on the same schedule.
-    static std::shared_ptr<SceneLoadOperation> LoadSceneAsync(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
+    static std::shared_ptr<SceneLoadOperation> LoadSceneAsync(std::string_view name, SceneLoadMode mode = SceneLoadMode::Single);
     // Unloads at the end of this frame (its objects are destroyed, hooks
     // included). Null (logged) for an invalid scene or the kept scene.
-    static std::shared_ptr<AsyncOperation> UnloadSceneAsync(Scene scene);
-    static std::shared_ptr<AsyncOperation> UnloadSceneAsync(std::string_view name);
+    static std::shared_ptr<LoadOperation> UnloadSceneAsync(Scene scene);
+    static std::shared_ptr<LoadOperation> UnloadSceneAsync(std::string_view name);
 
     // The first scene's name from the packaged settings ("" when missing).
     static std::string firstSceneName();
@@ -110,7 +110,7 @@ public:
 
     // Applies a checked tree as a scene (what LoadScene does after reading).
     static Scene ApplyScene(const ObjectTree& tree, const std::string& name, const std::string& file, int buildIndex,
-                            LoadSceneMode mode, SerializeError* error);
+                            SceneLoadMode mode, SerializeError* error);
 };
 
 } // namespace Engine

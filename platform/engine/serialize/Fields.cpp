@@ -561,7 +561,7 @@ class CloneRemapper final : public FieldCopier {
 public:
     explicit CloneRemapper(const CloneMap& map) : m_Map(map) {}
     Object* Remap(Object* source) override {
-        Object* o = m_Map.Find(source->id());
+        Object* o = m_Map.Find(source->handleId());
         return o ? o : source;
     }
 

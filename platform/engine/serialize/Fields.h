@@ -21,7 +21,7 @@
 // Field types (by C++ type): bool; every integer type; float; double;
 // std::string; enums (a name table, see ENGINE_ENUM_NAMES); Vector2/3/4,
 // Quaternion, Color, Rect; std::vector of any field type; plain structs that
-// declare fields themselves (written as nested objects); Handle<GameObject>,
+// declare fields themselves (written as nested objects); Handle<SceneObject>,
 // Handle<Transform> and Handle<AnyComponent> (references to objects and
 // components of the same file or tree); AssetRef<T> (an asset by path).
 // A class that declares no DeclareFields of its own has the fields of the
@@ -117,7 +117,7 @@ private:
 
 // What a reference field may point at.
 struct ReferenceType {
-    bool gameObject = false;                 // Handle<GameObject>
+    bool sceneObject = false;                 // Handle<SceneObject>
     const std::type_info* type = nullptr;    // the handle's target class
     bool (*accepts)(const Object*) = nullptr;
 };

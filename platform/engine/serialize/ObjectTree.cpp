@@ -170,7 +170,7 @@ struct ObjectTree::Node {
         json fields = json::object();
         const ClassFields* declared = nullptr;
     };
-    std::string name = "GameObject";
+    std::string name = "SceneObject";
     std::string path; // for messages and references
     bool active = true;
     int layer = 0;
@@ -440,7 +440,7 @@ bool ParseRef(const json& value, RefValue& out, FieldReader& r) {
 }
 
 std::string TypeName(const ReferenceType& type) {
-    if (type.gameObject) return "GameObject";
+    if (type.sceneObject) return "SceneObject";
     std::string n = type.type ? ClassRegistry::NameOf(*type.type) : std::string();
     if (n.empty() && type.type == &typeid(Transform)) n = "Transform";
     return n.empty() ? (type.type ? type.type->name() : "?") : n;
@@ -485,8 +485,8 @@ public:
             Fail(fmt::format("reference to \"{}\": no such object in this file", ref.path));
             return nullptr;
         }
-        if (type.gameObject && !ref.component.empty()) Fail("a GameObject reference names no component");
-        if (!type.gameObject && !ref.component.empty() && ref.component != "Transform") {
+        if (type.sceneObject && !ref.component.empty()) Fail("a SceneObject reference names no component");
+        if (!type.sceneObject && !ref.component.empty() && ref.component != "Transform") {
             int count = 0;
             for (const auto& c : m_Nodes[static_cast<size_t>(n)].components) count += c.className == ref.component;
             if (ref.index >= count) Fail(fmt::format("reference to \"{}\": it has no {} component number {}", ref.path, ref.component, ref.index));
@@ -564,23 +564,23 @@ public:
 
     // Builds every object of the tree, inactive at the roots, fields filled.
     // On failure destroys what it made and answers false.
-    bool Build(Transform* parent, bool worldPositionStays, Scene scene, std::vector<GameObject*>& roots) {
+    bool Build(Transform* parent, bool worldPositionStays, Scene scene, std::vector<SceneObject*>& roots) {
         const auto& nodes = m_Tree.m_Nodes;
         for (size_t i = 0; i < nodes.size(); ++i) {
             const ObjectTree::Node& n = nodes[i];
-            GameObject* go = nullptr;
+            SceneObject* go = nullptr;
             if (n.parent >= 0) {
-                go = GameObject::Create(n.name, m_Objects[static_cast<size_t>(n.parent)]->transform());
+                go = SceneObject::Create(n.name, m_Objects[static_cast<size_t>(n.parent)]->transform());
                 if (!n.active) go->SetActive(false);
                 go->transform()->localPosition(n.position);
                 go->transform()->localRotation(n.rotation);
                 go->transform()->localScale(n.scale);
             } else {
-                go = parent ? GameObject::Create(n.name, parent) : GameObject::Create(n.name);
+                go = parent ? SceneObject::Create(n.name, parent) : SceneObject::Create(n.name);
                 go->SetActive(false); // no hook runs until every field is in place
                 m_Built.push_back(ObjectHandle(go));
                 roots.push_back(go);
-                if (!parent && scene.IsValid() && go->scene() != scene) SceneManager::MoveGameObjectToScene(go, scene);
+                if (!parent && scene.IsValid() && go->scene() != scene) SceneRegistry::MoveObjectToScene(go, scene);
                 Place(go->transform(), n, parent, worldPositionStays);
             }
             go->layer(n.layer);
@@ -616,7 +616,7 @@ public:
         }
         if (failed()) {
             for (auto it = m_Built.rbegin(); it != m_Built.rend(); ++it) {
-                if (GameObject* go = it->Get()) Object::DestroyImmediate(go);
+                if (SceneObject* go = it->Get()) Object::DestroyImmediate(go);
             }
             roots.clear();
             return false;
@@ -632,9 +632,9 @@ public:
             Fail(fmt::format("reference to \"{}\": no such object in this file", ref.path));
             return nullptr;
         }
-        GameObject* go = m_Objects[static_cast<size_t>(n)];
+        SceneObject* go = m_Objects[static_cast<size_t>(n)];
         Object* target = nullptr;
-        if (type.gameObject) {
+        if (type.sceneObject) {
             target = go;
         } else if (ref.component == "Transform") {
             target = go->transform();
@@ -658,7 +658,7 @@ public:
         }
         if (!target || !type.accepts(target)) {
             Fail(fmt::format("reference to \"{}\" ({}) is not a {}", ref.path,
-                             ref.component.empty() ? "GameObject" : ref.component, TypeName(type)));
+                             ref.component.empty() ? "SceneObject" : ref.component, TypeName(type)));
             return nullptr;
         }
         return target;
@@ -680,18 +680,18 @@ private:
     }
 
     const ObjectTree& m_Tree;
-    std::vector<GameObject*> m_Objects;
+    std::vector<SceneObject*> m_Objects;
     std::vector<std::vector<Component*>> m_Comps;
     std::vector<ObjectHandle> m_Built;
 };
 
-GameObject* ObjectTree::Instantiate(Transform* parent, bool worldPositionStays, SerializeError* error) const {
+SceneObject* ObjectTree::Instantiate(Transform* parent, bool worldPositionStays, SerializeError* error) const {
     if (m_Roots.size() != 1) {
         Report(SerializeError{m_File, {}, {}, {}, fmt::format("a template has one root object, this file has {}", m_Roots.size())}, error);
         return nullptr;
     }
     ObjectTreeBuilder builder(*this);
-    std::vector<GameObject*> roots;
+    std::vector<SceneObject*> roots;
     if (!builder.Build(parent, worldPositionStays, Scene(), roots)) {
         Report(builder.error(), error);
         return nullptr;
@@ -702,9 +702,9 @@ GameObject* ObjectTree::Instantiate(Transform* parent, bool worldPositionStays, 
     return ObjectHandle(roots.front()).Get();
 }
 
-std::vector<GameObject*> ObjectTree::BuildRoots(Scene scene, SerializeError* error, bool activate) const {
+std::vector<SceneObject*> ObjectTree::BuildRoots(Scene scene, SerializeError* error, bool activate) const {
     ObjectTreeBuilder builder(*this);
-    std::vector<GameObject*> roots;
+    std::vector<SceneObject*> roots;
     if (!builder.Build(nullptr, false, scene, roots)) {
         Report(builder.error(), error);
         return {};
@@ -713,10 +713,10 @@ std::vector<GameObject*> ObjectTree::BuildRoots(Scene scene, SerializeError* err
     return roots;
 }
 
-void ObjectTree::ActivateRoots(const std::vector<GameObject*>& roots) const {
+void ObjectTree::ActivateRoots(const std::vector<SceneObject*>& roots) const {
     std::vector<ObjectHandle> handles(roots.begin(), roots.end());
     for (size_t i = 0; i < handles.size() && i < m_Roots.size(); ++i) {
-        GameObject* go = handles[i].Get();
+        SceneObject* go = handles[i].Get();
         if (go && m_Nodes[static_cast<size_t>(m_Roots[i])].active) go->SetActive(true);
     }
 }
@@ -746,12 +746,12 @@ public:
 
     // Paths of the tree for references. Below a name holding '/' no path
     // can name an object; references there are written as null.
-    void Index(const GameObject* go, const std::string& path, bool addressable = true) {
+    void Index(const SceneObject* go, const std::string& path, bool addressable = true) {
         addressable = addressable && go->name().find('/') == std::string::npos;
         std::map<std::string, int> names;
         Transform* t = go->transform();
         for (int i = 0; i < t->childCount(); ++i) {
-            const GameObject* child = t->GetChild(i)->gameObject();
+            const SceneObject* child = t->GetChild(i)->sceneObject();
             Index(child, path + "/" + SegmentFor(child->name(), names[child->name()]++), addressable);
         }
         if (!addressable) return;
@@ -769,10 +769,10 @@ public:
         }
     }
 
-    json WriteNode(const GameObject* go) {
+    json WriteNode(const SceneObject* go) {
         json o = json::object();
         o["name"] = go->name();
-        if (!go->activeSelf()) o["active"] = false;
+        if (!go->activeOwn()) o["active"] = false;
         if (go->layer() != 0) o["layer"] = go->layer();
         if (go->tag() != "Untagged") o["tag"] = go->tag();
         const Transform* t = go->transform();
@@ -800,7 +800,7 @@ public:
         if (!comps.empty()) o["components"] = std::move(comps);
         if (t->childCount() > 0) {
             json kids = json::array();
-            for (int i = 0; i < t->childCount(); ++i) kids.push_back(WriteNode(t->GetChild(i)->gameObject()));
+            for (int i = 0; i < t->childCount(); ++i) kids.push_back(WriteNode(t->GetChild(i)->sceneObject()));
             o["children"] = std::move(kids);
         }
         return o;
@@ -813,24 +813,24 @@ private:
 
 } // namespace
 
-json WriteObjectTreeJson(const std::vector<const GameObject*>& roots) {
+json WriteObjectTreeJson(const std::vector<const SceneObject*>& roots) {
     TreeWriter writer;
     std::map<std::string, int> names;
-    for (const GameObject* r : roots) {
+    for (const SceneObject* r : roots) {
         if (r) writer.Index(r, SegmentFor(r->name(), names[r->name()]++), true);
     }
     json objects = json::array();
-    for (const GameObject* r : roots) {
+    for (const SceneObject* r : roots) {
         if (r) objects.push_back(writer.WriteNode(r));
     }
     return json{{"version", 1}, {"objects", std::move(objects)}};
 }
 
-std::string WriteObjectTree(const std::vector<const GameObject*>& roots) { return WriteObjectTreeJson(roots).dump(2); }
+std::string WriteObjectTree(const std::vector<const SceneObject*>& roots) { return WriteObjectTreeJson(roots).dump(2); }
 
 std::string WriteSceneObjects(Scene scene) {
-    std::vector<GameObject*> roots = scene.GetRootGameObjects();
-    return WriteObjectTree(std::vector<const GameObject*>(roots.begin(), roots.end()));
+    std::vector<SceneObject*> roots = scene.GetRootObjects();
+    return WriteObjectTree(std::vector<const SceneObject*>(roots.begin(), roots.end()));
 }
 
 } // namespace Engine

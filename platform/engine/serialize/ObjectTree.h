@@ -3,7 +3,7 @@
 //     Engine::SerializeError error;
 //     auto tree = Engine::ObjectTree::ParseFile(file, "Resources/UI/Star.prefab.json", &error);
 //     if (!tree) { ... error.ToString() names the file, the object path and the field ... }
-//     Engine::GameObject* star = tree->Instantiate(parentTransform, /*worldPositionStays*/ false);
+//     Engine::SceneObject* star = tree->Instantiate(parentTransform, /*worldPositionStays*/ false);
 //     std::string text = Engine::WriteObjectTree({star});               // back to the file form
 //
 // Reading is atomic: the whole file is parsed and checked (classes, fields,
@@ -17,7 +17,7 @@
 // Object::Instantiate; see RemapDeclaredReferences in Fields.h.)
 #pragma once
 
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Scene.h"
 
@@ -76,15 +76,15 @@ public:
     // appended, as the engine names a clone. worldPositionStays: the file's placement is
     // the world placement; else it is local to the parent. nullptr (and an
     // error) when the tree has not exactly one root or building fails.
-    GameObject* Instantiate(Transform* parent = nullptr, bool worldPositionStays = false,
+    SceneObject* Instantiate(Transform* parent = nullptr, bool worldPositionStays = false,
                             SerializeError* error = nullptr) const;
 
     // Every root, as roots of `scene` (the active scene when invalid), in
     // file order. Empty on failure (nothing is left). With `activate` false
     // the roots stay inactive and ActivateRoots finishes the job.
-    std::vector<GameObject*> BuildRoots(Scene scene, SerializeError* error, bool activate = true) const;
+    std::vector<SceneObject*> BuildRoots(Scene scene, SerializeError* error, bool activate = true) const;
     // Activates the built roots whose file flag is active, in order.
-    void ActivateRoots(const std::vector<GameObject*>& roots) const;
+    void ActivateRoots(const std::vector<SceneObject*>& roots) const;
 
 private:
     friend class ObjectTreeParser;
@@ -98,8 +98,8 @@ private:
 // The file form of live trees (each root with its whole tree, inactive parts
 // included). References to objects outside the written trees are written as
 // null, with a warning.
-nlohmann::json WriteObjectTreeJson(const std::vector<const GameObject*>& roots);
-std::string WriteObjectTree(const std::vector<const GameObject*>& roots);
+nlohmann::json WriteObjectTreeJson(const std::vector<const SceneObject*>& roots);
+std::string WriteObjectTree(const std::vector<const SceneObject*>& roots);
 // A loaded scene's roots, in order: the scene-file form of what it holds now.
 std::string WriteSceneObjects(Scene scene);
 

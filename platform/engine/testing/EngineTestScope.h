@@ -2,7 +2,7 @@
 //
 //     TEST(MyThing, Works) {
 //         Engine::EngineTestScope engine;           // clean world, simulated clock
-//         auto* go = Engine::GameObject::Create("x");
+//         auto* go = Engine::SceneObject::Create("x");
 //         engine.RunFrames(3);
 //         engine.AdvanceSeconds(1.5);               // exactly 1.5 s of real time
 //         engine.persistentFolder();                // a fresh temporary folder
@@ -37,7 +37,7 @@ public:
         std::string pattern = (std::filesystem::temp_directory_path() / "corbell-test-XXXXXX").string();
         if (char* made = ::mkdtemp(pattern.data())) m_Folder = made;
         Application::SetPersistentDataPath(m_Folder);
-        Application::SetPlatform(RuntimePlatform::Android);
+        Application::SetPlatform(PlatformKind::Android);
         WallClock::Set(kDefaultWallClock);
         WallClock::SetUtcOffset(0);
     }

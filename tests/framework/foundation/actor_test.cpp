@@ -96,7 +96,7 @@ protected:
 
     // An actor on an inactive object, so hooks can be set before it awakes.
     TestActor* MakeActor() {
-        m_Object = Engine::GameObject::Create("Actor");
+        m_Object = Engine::SceneObject::Create("Actor");
         m_Object->SetActive(false);
         return m_Object->AddComponent<TestActor>();
     }
@@ -124,7 +124,7 @@ protected:
 
     Engine::EngineTestScope m_Engine;
     std::vector<std::string> m_Journal;
-    Engine::GameObject* m_Object = nullptr;
+    Engine::SceneObject* m_Object = nullptr;
 };
 
 TEST_F(ActorTest, UpdatesHigherOrdersFirstAndLatestAmongEquals) {
@@ -280,7 +280,7 @@ protected:
 
 TEST_F(ActorTest, ModulesRegisterByName) {
     testing::LogCapture log;
-    auto* go = Engine::GameObject::Create("Root");
+    auto* go = Engine::SceneObject::Create("Root");
     auto* root = go->AddComponent<TestModuleMgr>();
     auto* tables = root->AddCom<TableModule>();
     auto* start = root->AddMonoCom<StartModule>();

@@ -116,7 +116,7 @@ TEST(AppConfigPackaged, TheShippedAssetLoads) {
     Ostrel::testing::LogCapture log;
     AppConfig* config = AppConfig::S();
     ASSERT_NE(config, nullptr);
-    EXPECT_EQ(log.CountOfType(Engine::LogType::Warning) + log.CountOfType(Engine::LogType::Error), 0);
+    EXPECT_EQ(log.CountOfType(Engine::LogKind::Warning) + log.CountOfType(Engine::LogKind::Error), 0);
 }
 
 } // namespace

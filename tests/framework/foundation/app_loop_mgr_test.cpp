@@ -25,7 +25,7 @@ protected:
 TEST_F(AppLoopMgrTest, LivesOnItsPathAndRunsSubscribersInOrderEachFrame) {
     AppLoopMgr* loop = AppLoopMgr::S();
     ASSERT_NE(loop, nullptr);
-    EXPECT_EQ(Engine::GameObject::Find("[App]/AppLoopMgr"), loop->gameObject());
+    EXPECT_EQ(Engine::SceneObject::Find("[App]/AppLoopMgr"), loop->sceneObject());
 
     std::vector<std::string> calls;
     Ostrel::Run<> first([&] { calls.push_back("first"); });
@@ -53,7 +53,7 @@ TEST_F(AppLoopMgrTest, AThrowingSubscriberIsLoggedOnceAFrameAndSkipsOnlyTheRestO
     engine.RunFrames(3);
     EXPECT_EQ(laterRuns, (std::vector<int>{2, 3}));
     EXPECT_EQ(log.Count("tick failed"), 1);
-    EXPECT_EQ(log.CountOfType(Engine::LogType::Exception), 1);
+    EXPECT_EQ(log.CountOfType(Engine::LogKind::Exception), 1);
 }
 
 TEST_F(AppLoopMgrTest, ASubscriberRemovedDuringTheRunStillBelongsToThatRun) {

@@ -86,13 +86,13 @@ private:
 };
 
 TEST_F(ApplicationMgrTest, LoaderBringsUpTheManagerWhichStartsInOrderOnItsFirstFrame) {
-    Engine::GameObject* loaderObject = Engine::GameObject::Create("AppLoader");
+    Engine::SceneObject* loaderObject = Engine::SceneObject::Create("AppLoader");
     ASSERT_NE(loaderObject->AddComponent("AppLoader"), nullptr);
 
     TestAppMgr* mgr = TestAppMgr::S(); // already made by the loader's creation hook
     ASSERT_NE(mgr, nullptr);
-    EXPECT_EQ(Engine::Object::FindObjectsOfType<TestAppMgr>().size(), 1u);
-    EXPECT_EQ(Engine::GameObject::Find("[App]/ApplicationMgr"), mgr->gameObject());
+    EXPECT_EQ(Engine::Object::FindAll<TestAppMgr>().size(), 1u);
+    EXPECT_EQ(Engine::SceneObject::Find("[App]/ApplicationMgr"), mgr->sceneObject());
     EXPECT_EQ(log.Count("Init[TestAppMgr]"), 1);
     EXPECT_TRUE(calls.empty()); // the sequence waits for the start hook
 
@@ -100,7 +100,7 @@ TEST_F(ApplicationMgrTest, LoaderBringsUpTheManagerWhichStartsInOrderOnItsFirstF
     EXPECT_EQ(calls, (std::vector<std::string>{"language", "InitThirdLibConfig", "InitAppEnvironment", "StartGame"}));
     engine.RunFrames(1);
     EXPECT_EQ(calls.size(), 4u); // once
-    EXPECT_EQ(Engine::GameObject::Find("AppLoader"), nullptr); // the loader removed itself
+    EXPECT_EQ(Engine::SceneObject::Find("AppLoader"), nullptr); // the loader removed itself
     EXPECT_EQ(TestAppMgr::S(), mgr);
 }
 
@@ -150,7 +150,7 @@ TEST_F(ApplicationMgrTest, QuitSetsTheFlagBeforeAnyListenerSoNoSingletonIsMadeTh
     EXPECT_TRUE(flagSeen);
     EXPECT_EQ(made, nullptr);
     EXPECT_EQ(calls, (std::vector<std::string>{"1000007:-/0"}));
-    EXPECT_EQ(TestAppMgr::S()->gameObject()->name(), "ApplicationMgr"); // the live one is still there
+    EXPECT_EQ(TestAppMgr::S()->sceneObject()->name(), "ApplicationMgr"); // the live one is still there
 }
 
 TEST_F(ApplicationMgrTest, UpdateCallbackRunsEachFrameWhenSet) {
@@ -166,15 +166,15 @@ TEST_F(ApplicationMgrTest, AFailingStepEndsTheSequenceThere) {
     ASSERT_NE(Failing::S(), nullptr);
     engine.RunFrames(1); // the engine reports the start hook's exception
     EXPECT_EQ(calls, (std::vector<std::string>{"language", "InitThirdLibConfig"}));
-    EXPECT_GE(log.CountOfType(Engine::LogType::Exception), 1);
+    EXPECT_GE(log.CountOfType(Engine::LogKind::Exception), 1);
 }
 
 TEST_F(ApplicationMgrTest, HeadlessRunFromTheFirstSceneToQuit) {
     // As the program does: the first scene holds the loader, the frame loop
     // runs until the game asks to quit.
-    Engine::Scene first = Engine::SceneManager::CreateScene("Main", Engine::LoadSceneMode::Single);
-    Engine::GameObject::Create("AppLoader")->AddComponent("AppLoader");
-    Engine::SceneManager::NotifySceneLoaded(first, Engine::LoadSceneMode::Single);
+    Engine::Scene first = Engine::SceneRegistry::CreateScene("Main", Engine::SceneLoadMode::Single);
+    Engine::SceneObject::Create("AppLoader")->AddComponent("AppLoader");
+    Engine::SceneRegistry::NotifySceneLoaded(first, Engine::SceneLoadMode::Single);
     ListenToNotices();
 
     TestAppMgr* mgr = TestAppMgr::S();
@@ -182,7 +182,7 @@ TEST_F(ApplicationMgrTest, HeadlessRunFromTheFirstSceneToQuit) {
     int frame = 0;
     mgr->onApplicationUpdate += [&] {
         ++frame;
-        if (frame == 2) Engine::SceneManager::CreateScene("Next", Engine::LoadSceneMode::Single);
+        if (frame == 2) Engine::SceneRegistry::CreateScene("Next", Engine::SceneLoadMode::Single);
         if (frame == 3) Engine::Application::NotifyPause(true);
         if (frame == 4) Engine::Application::NotifyFocus(true);
         if (frame == 5) Engine::Application::Quit();
@@ -200,7 +200,7 @@ TEST_F(ApplicationMgrTest, HeadlessRunFromTheFirstSceneToQuit) {
 
 TEST_F(ApplicationMgrTest, LoaderWithoutARegisteredManagerLogsAndStartsNothing) {
     AppLoader::SetApplicationMgr({});
-    Engine::GameObject::Create("loader")->AddComponent<AppLoader>();
+    Engine::SceneObject::Create("loader")->AddComponent<AppLoader>();
     EXPECT_EQ(log.Count("No ApplicationMgr Registered"), 1);
     engine.RunFrames(1);
     EXPECT_TRUE(calls.empty());

@@ -10,7 +10,7 @@
 #include "framework/foundation/EventSystem.h"
 #include "framework/foundation/KeyboardInputter.h"
 #include "platform/engine/Component.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/testing/EngineTestScope.h"
 #include "platform/input/InputScript.h"
@@ -35,7 +35,7 @@ protected:
 class BackKeyTest : public ::testing::Test {
 protected:
     BackKeyTest() {
-        m_Owner = Engine::GameObject::Create("Input")->AddComponent<InputOwner>();
+        m_Owner = Engine::SceneObject::Create("Input")->AddComponent<InputOwner>();
         m_Owner->tracker.SetDefaultProcessListener(Ostrel::Run<>([this] { ++m_DefaultRuns; }));
         EventSystem::S().Register(EngineEventID::BackKeyDown, m_Listener);
     }

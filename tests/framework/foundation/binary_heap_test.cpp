@@ -111,8 +111,8 @@ TEST_F(BinaryHeapTest, GrowsByTheGrowthFactor) {
 TEST_F(BinaryHeapTest, RefusesNull) {
     std::vector<std::string> errors;
     Engine::LogSink::SetTerminalEnabled(false);
-    const int id = Engine::LogSink::AddListener([&](const std::string& m, const std::string&, Engine::LogType t) {
-        if (t == Engine::LogType::Error) errors.push_back(m);
+    const int id = Engine::LogSink::AddListener([&](const std::string& m, const std::string&, Engine::LogKind t) {
+        if (t == Engine::LogKind::Error) errors.push_back(m);
     });
     BinaryHeap<Item> heap(10, eBinaryHeapSortMode::kMin);
     heap.Insert(static_cast<Item*>(nullptr));

@@ -9,7 +9,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/ui/Screen.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/sdk/Device.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ struct CustomExtensionsTest : ::testing::Test {
 class Host : public Component {};
 
 TEST_F(CustomExtensionsTest, CallWithDelayUsesRealTimeAndWaitsAFrameForZero) {
-    auto* host = GameObject::Create("host")->AddComponent<Host>();
+    auto* host = SceneObject::Create("host")->AddComponent<Host>();
     int zero = 0, two = 0;
     CustomExtensions::CallWithDelay(host, Ostrel::Run<>([&] { ++zero; }), 0.0f);
     CustomExtensions::CallWithDelay(host, Ostrel::Run<>([&] { ++two; }), 2.0f);
@@ -50,7 +50,7 @@ TEST_F(CustomExtensionsTest, CallWithDelayUsesRealTimeAndWaitsAFrameForZero) {
 TEST_F(CustomExtensionsTest, CheckIsNewDayStoresAFixedDateForm) {
     const std::string key = "daily_gift";
     EXPECT_EQ(CustomExtensions::CheckIsNewDay(key), 999999);
-    EXPECT_EQ(PlayerPrefs::GetString(key), "2024-01-01");
+    EXPECT_EQ(Prefs::GetString(key), "2024-01-01");
     EXPECT_EQ(CustomExtensions::CheckIsNewDay(key), 0);
 
     struct Case { const char* stored; int days; const char* after; };
@@ -63,16 +63,16 @@ TEST_F(CustomExtensionsTest, CheckIsNewDayStoresAFixedDateForm) {
         {"2023-02-30", -1, "2024-01-01"},
     };
     for (const Case& c : cases) {
-        PlayerPrefs::SetString(key, c.stored);
+        Prefs::SetString(key, c.stored);
         EXPECT_EQ(CustomExtensions::CheckIsNewDay(key), c.days) << c.stored;
-        EXPECT_EQ(PlayerPrefs::GetString(key), c.after) << c.stored;
+        EXPECT_EQ(Prefs::GetString(key), c.after) << c.stored;
     }
     // The next local day, at 00:30 local time with a +2 h offset.
-    PlayerPrefs::SetString(key, "2024-01-01");
+    Prefs::SetString(key, "2024-01-01");
     WallClock::SetUtcOffset(2 * 3600);
     WallClock::Set(1704148200); // 2024-01-01 22:30 UTC = 2024-01-02 00:30 local
     EXPECT_EQ(CustomExtensions::CheckIsNewDay(key), 1);
-    EXPECT_EQ(PlayerPrefs::GetString(key), "2024-01-02");
+    EXPECT_EQ(Prefs::GetString(key), "2024-01-02");
 }
 
 TEST_F(CustomExtensionsTest, TimeStamps) {
@@ -97,27 +97,27 @@ TEST_F(CustomExtensionsTest, TimeStamps) {
 }
 
 TEST_F(CustomExtensionsTest, IterateSceneObjectIsBreadthFirst) {
-    auto* root = GameObject::Create("root");
-    auto* a = GameObject::Create("A", root->transform());
-    GameObject::Create("B", root->transform());
-    GameObject::Create("C", a->transform());
+    auto* root = SceneObject::Create("root");
+    auto* a = SceneObject::Create("A", root->transform());
+    SceneObject::Create("B", root->transform());
+    SceneObject::Create("C", a->transform());
     std::vector<std::string> order;
-    CustomExtensions::IterateSceneObject(root, Ostrel::Delegate<void(GameObject*)>([&](GameObject* g) { order.push_back(g->name()); }));
+    CustomExtensions::IterateSceneObject(root, Ostrel::Delegate<void(SceneObject*)>([&](SceneObject* g) { order.push_back(g->name()); }));
     EXPECT_EQ(order, (std::vector<std::string>{"root", "A", "B", "C"}));
     CustomExtensions::SetAllLayer(root, 5);
-    EXPECT_EQ(root->transform()->Find("A/C")->gameObject()->layer(), 5);
+    EXPECT_EQ(root->transform()->Find("A/C")->sceneObject()->layer(), 5);
 
     // Search by exact name, depth first; a part of a name finds nothing.
-    EXPECT_EQ(CustomExtensions::FindFunc(root->transform(), "C")->gameObject()->name(), "C");
+    EXPECT_EQ(CustomExtensions::FindFunc(root->transform(), "C")->sceneObject()->name(), "C");
     EXPECT_EQ(CustomExtensions::FindWithSubString<Transform>(root->transform(), "c", true, true), nullptr);
     EXPECT_EQ(CustomExtensions::FindWithSubString<Transform>(root->transform(), "roo"), nullptr);
     EXPECT_EQ(CustomExtensions::GetChildTrsList(root->transform()).size(), 2u);
 }
 
 TEST_F(CustomExtensionsTest, PhysicsHelpersKeepStayKinematic) {
-    auto* root = GameObject::Create("root");
+    auto* root = SceneObject::Create("root");
     auto* free = root->AddComponent<Rigidbody>();
-    auto* stay = GameObject::Create("stay", root->transform());
+    auto* stay = SceneObject::Create("stay", root->transform());
     stay->tag("StayKinematic");
     auto* stayBody = stay->AddComponent<Rigidbody>();
     auto* col = stay->AddComponent<SphereCollider>();
@@ -250,7 +250,7 @@ TEST_F(CustomExtensionsTest, PlatformQueries) {
     EXPECT_TRUE(CustomExtensions::GetInternetState());
 
     EXPECT_FALSE(CustomExtensions::IsAfNonOrganic());
-    PlayerPrefs::SetString("AppsFlyerAttr", "  Non-Organic ");
+    Prefs::SetString("AppsFlyerAttr", "  Non-Organic ");
     EXPECT_TRUE(CustomExtensions::IsAfNonOrganic());
     EXPECT_EQ(CustomExtensions::GetSDKChannel(), "googleplay");
 
@@ -258,7 +258,7 @@ TEST_F(CustomExtensionsTest, PlatformQueries) {
     CustomExtensions::DoBuzz(40);
     EXPECT_EQ(AndroidDevice::vibrateCount(), before + 1);
     EXPECT_EQ(AndroidDevice::lastVibrateMilliseconds(), 40);
-    PlayerPrefs::SetInt("BuzzState", 0);
+    Prefs::SetInt("BuzzState", 0);
     CustomExtensions::DoBuzz(40);
     EXPECT_EQ(AndroidDevice::vibrateCount(), before + 1);
 
@@ -273,7 +273,7 @@ TEST_F(CustomExtensionsTest, PlatformQueries) {
 }
 
 TEST_F(CustomExtensionsTest, AnimationHelpers) {
-    auto* go = GameObject::Create("anim");
+    auto* go = SceneObject::Create("anim");
     auto* anim = go->AddComponent<Animation>();
     anim->AddClip(std::make_shared<AnimationClip>("Idle", 2.0f));
     CustomExtensions::SampleAnim(anim, "Idle", 0.5f);

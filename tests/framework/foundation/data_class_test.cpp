@@ -203,7 +203,7 @@ TEST_F(DataClassTest, AFailedWriteKeepsTheOldFileAndTheDirtyFlag) {
     {
         Ostrel::testing::LogCapture log;
         EXPECT_FALSE(Handler::Save(false));
-        EXPECT_GE(log.CountOfType(Engine::LogType::Error), 1);
+        EXPECT_GE(log.CountOfType(Engine::LogKind::Error), 1);
     }
     EXPECT_EQ(ReadAll(FilePathOf()), before);
     EXPECT_TRUE(Handler::data()->GetIsDataDirty());

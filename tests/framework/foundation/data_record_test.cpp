@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/testing/EngineTestScope.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 #include "tests/framework/foundation/log_capture.h"
 
 using namespace Ostrel;
@@ -16,19 +16,19 @@ class DataRecordTest : public ::testing::Test {
 protected:
     // A record loaded from the given stored string, as at a start.
     DataRecord_Default& LoadFrom(const std::string& stored) {
-        Engine::PlayerPrefs::SetString(kKey, stored);
+        Engine::Prefs::SetString(kKey, stored);
         return Restart();
     }
     // A new process: the store reopened from its file, a new record loaded.
     DataRecord_Default& Restart() {
-        Engine::PlayerPrefs::Close();
+        Engine::Prefs::Close();
         auto fresh = std::make_unique<DataRecord_Default>();
         DataRecord_Default& ref = *fresh;
         DataRecord::SetInstance(std::move(fresh));
         DataRecord::S().Init();
         return ref;
     }
-    static std::string Stored() { return Engine::PlayerPrefs::GetString(kKey, "<absent>"); }
+    static std::string Stored() { return Engine::Prefs::GetString(kKey, "<absent>"); }
 
     Engine::EngineTestScope m_Engine;
 };
@@ -129,7 +129,7 @@ TEST_F(DataRecordTest, SaveWritesOnlyWhatChanged) {
     record.SetInt("x", 1);
     record.Save();
     // Whatever is in the store now would be overwritten by a second write.
-    Engine::PlayerPrefs::SetString(kKey, "|marker:1");
+    Engine::Prefs::SetString(kKey, "|marker:1");
     record.Save();
     EXPECT_EQ(Stored(), "|marker:1");
     record.SetInt("x", 1); // same text still counts as a change
@@ -152,7 +152,7 @@ TEST_F(DataRecordTest, RefusesWritesThatWouldBreakTheStoredForm) {
     EXPECT_FALSE(record.SetInt("a:b", 1));
     EXPECT_FALSE(record.SetBool("p|q", true));
     EXPECT_FALSE(record.AddInt("r:s", 1));
-    EXPECT_EQ(log.CountOfType(Engine::LogType::Error), 5);
+    EXPECT_EQ(log.CountOfType(Engine::LogKind::Error), 5);
     EXPECT_FALSE(record.isMapDirty());
     EXPECT_EQ(record.cellCount(), 1u);
 

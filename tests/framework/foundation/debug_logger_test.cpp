@@ -100,7 +100,7 @@ TEST(TimeDebugger, SectionsNestAndDumpListsTheSlowOnesInClosingOrder) {
 
 TEST(ShowFPS, ShowsZeroUntilTheFirstHalfSecond) {
     Engine::EngineTestScope engine;
-    auto* fps = Engine::GameObject::Create("fps")->AddComponent<Ostrel::ShowFPS>();
+    auto* fps = Engine::SceneObject::Create("fps")->AddComponent<Ostrel::ShowFPS>();
     engine.RunFrames(20);
     EXPECT_EQ(fps->label(), "FPS:0.00");
     engine.RunFrames(20);

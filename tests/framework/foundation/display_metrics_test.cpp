@@ -13,14 +13,14 @@ namespace {
 class DisplayMetricsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::Application::SetPlatform(Engine::RuntimePlatform::LinuxPlayer);
+        Engine::Application::SetPlatform(Engine::PlatformKind::LinuxPlayer);
         DisplayMetricsAndroid::Refresh();
         DisplayMetricsUtil::screenSizeInitialised = false;
         DisplayMetricsUtil::screenSize = ScreenSize::smartphoneSmall;
     }
     void TearDown() override {
         DisplayMetricsUtil::screenSizeInitialised = false;
-        Engine::Application::SetPlatform(Engine::RuntimePlatform::Android);
+        Engine::Application::SetPlatform(Engine::PlatformKind::Android);
         DisplayMetricsAndroid::Refresh();
     }
     Engine::EngineTestScope m_Engine;
@@ -53,7 +53,7 @@ TEST_F(DisplayMetricsTest, AndroidDensityWinsWhenPositive) {
     EXPECT_FLOAT_EQ(DisplayMetricsUtil::GetDPI(), 160);
 
     // On Android the record is read from the screen.
-    Engine::Application::SetPlatform(Engine::RuntimePlatform::Android);
+    Engine::Application::SetPlatform(Engine::PlatformKind::Android);
     Engine::Screen::dpi(480);
     DisplayMetricsAndroid::Refresh();
     EXPECT_TRUE(DisplayMetricsAndroid::IsAndroid);

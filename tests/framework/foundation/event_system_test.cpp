@@ -34,7 +34,7 @@ public:
     void SetUp() override {
         Engine::LogSink::SetTerminalEnabled(false);
         m_LogListener = Engine::LogSink::AddListener(
-            [this](const std::string& m, const std::string&, Engine::LogType) { logs.push_back(m); });
+            [this](const std::string& m, const std::string&, Engine::LogKind) { logs.push_back(m); });
     }
     void TearDown() override {
         Engine::LogSink::RemoveListener(m_LogListener);

@@ -244,7 +244,7 @@ TEST(DeviceID, AnUnreadableAndroidIdBecomesTheWordAndroid) {
     Engine::AndroidDevice::SetSecureReadFailure("no content resolver");
     EXPECT_EQ(DeviceID::Get(), "android_u123");
     EXPECT_EQ(log.Count("no content resolver"), 1);
-    EXPECT_EQ(log.CountOfType(Engine::LogType::Error), 1);
+    EXPECT_EQ(log.CountOfType(Engine::LogKind::Error), 1);
     EXPECT_EQ(DeviceInfoHelper::GetIDFA(), "");
     EXPECT_FALSE(DeviceInfoHelper::HasIDFA());
     EXPECT_EQ(DeviceInfoHelper::GetUUID(), "u123");

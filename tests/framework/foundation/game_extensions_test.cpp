@@ -23,14 +23,14 @@ struct Marker : Component {};
 struct GameExtensionsTest : ::testing::Test {
     EngineTestScope engine;
     Marker* Place(const std::string& name, Vector3 at) {
-        auto* go = GameObject::Create(name);
+        auto* go = SceneObject::Create(name);
         go->transform()->position(at);
         go->AddComponent<SphereCollider>()->radius(0.1f);
         return go->AddComponent<Marker>();
     }
     static std::vector<std::string> Names(const std::vector<Marker*>& ms) {
         std::vector<std::string> out;
-        for (Marker* m : ms) out.push_back(m->gameObject()->name());
+        for (Marker* m : ms) out.push_back(m->sceneObject()->name());
         return out;
     }
 };
@@ -56,9 +56,9 @@ TEST_F(GameExtensionsTest, PowerIsRoundedToTwoDecimals) {
 }
 
 TEST_F(GameExtensionsTest, QuietBodies) {
-    auto* root = GameObject::Create("root");
-    auto* body = GameObject::Create("child", root->transform())->AddComponent<Rigidbody>();
-    EXPECT_TRUE(EngineExtensions::IsAllRigidBodyQuiet(GameObject::Create("empty")));
+    auto* root = SceneObject::Create("root");
+    auto* body = SceneObject::Create("child", root->transform())->AddComponent<Rigidbody>();
+    EXPECT_TRUE(EngineExtensions::IsAllRigidBodyQuiet(SceneObject::Create("empty")));
     body->useGravity(false);
     body->velocity({0.5f, 0, -0.5f});
     EXPECT_TRUE(EngineExtensions::IsAllRigidBodyQuiet(root));
@@ -72,7 +72,7 @@ TEST_F(GameExtensionsTest, SphereAndBandQueries) {
     Place("behind", {0, 0, -0.5f});
     Place("beyond", {0, 0, 10.5f});
     Place("wide", {1.5f, 0, 5});
-    GameObject::Create("noMarker")->AddComponent<SphereCollider>();
+    SceneObject::Create("noMarker")->AddComponent<SphereCollider>();
 
     EXPECT_EQ(Names(EngineExtensions::CheckInSphere<Marker>({0, 0, 5}, 1.0f)), (std::vector<std::string>{"inside", "nearSide"}));
     // Back to front.
@@ -108,7 +108,7 @@ TEST_F(GameExtensionsTest, EnumParsingOfATableCellGivesAFailureValue) {
     EXPECT_TRUE(items.empty());
     EXPECT_EQ(mixed.size(), 3u);
     EXPECT_EQ(GameExtensions::SubArray(std::vector<int>{1, 2, 3}, 2, 1), (std::vector<int>{3}));
-    auto* go = GameObject::Create("x");
+    auto* go = SceneObject::Create("x");
     Marker* m = GameExtensions::AddMissingComponent<Marker>(go);
     EXPECT_EQ(GameExtensions::AddMissingComponent<Marker>(go), m);
 }
@@ -117,7 +117,7 @@ TEST_F(GameExtensionsTest, UtcTimeStamps) {
     WallClock::SetUtcOffset(5 * 3600);
     EXPECT_EQ(EngineExtensions::GetTimeStamp(), "1704110400000");
     EXPECT_EQ(EngineExtensions::GetTimeSecondsStamp(), "1704110400");
-    auto* go = GameObject::Create("r");
+    auto* go = SceneObject::Create("r");
     go->transform()->localScale({2, 2, 2});
     go->transform()->localPosition({1, 2, 3});
     EngineExtensions::Reset(go);
@@ -135,15 +135,15 @@ namespace {
 TEST(EngineExtensionsClick, AnswersFromTheCurrentPointerOnly) {
     using namespace Engine;
     EngineTestScope engine;
-    GameObject::Create("EventSystem")->AddComponent<UIEventSystem>();
+    SceneObject::Create("EventSystem")->AddComponent<UIEventSystem>();
     RectTransform* canvasRt = RectTransform::Create("Canvas");
-    canvasRt->gameObject()->AddComponent<Canvas>();
-    canvasRt->gameObject()->AddComponent<GraphicRaycaster>();
+    canvasRt->sceneObject()->AddComponent<Canvas>();
+    canvasRt->sceneObject()->AddComponent<GraphicRaycaster>();
     RectTransform* panel = RectTransform::Create("Panel", canvasRt->transform());
     panel->sizeDelta({200, 200});
     RectTransform* icon = RectTransform::Create("Icon", panel->transform());
     icon->sizeDelta({100, 100});
-    icon->gameObject()->AddComponent<Image>();
+    icon->sceneObject()->AddComponent<Image>();
 
     Input::Feed(InputEvent::Pointer(InputEvent::Kind::PointerMove, {540, 960}));
     engine.RunFrames(1);

@@ -67,7 +67,7 @@ TEST(BezierUtils, SamplesLeaveOutTheStartAndEndOnTheEndPoint) {
 
 TEST(TransformHandler, AngleTurnsTheTargetAboutZ) {
     Engine::EngineTestScope engine;
-    auto* go = Engine::GameObject::Create("t");
+    auto* go = Engine::SceneObject::Create("t");
     TransformHandler h(go->transform());
     h.degreeValue(90);
     EXPECT_FLOAT_EQ(h.degreeValue(), 90);

@@ -154,8 +154,8 @@ TEST(HelperTest, ColoursFromHexPairs) {
 
     std::vector<std::string> errors;
     Engine::LogSink::SetTerminalEnabled(false);
-    const int id = Engine::LogSink::AddListener([&](const std::string& m, const std::string&, Engine::LogType t) {
-        if (t == Engine::LogType::Error) errors.push_back(m);
+    const int id = Engine::LogSink::AddListener([&](const std::string& m, const std::string&, Engine::LogKind t) {
+        if (t == Engine::LogKind::Error) errors.push_back(m);
     });
     ExpectColor(Helper::String2ColorHex("#FF0000"), 1, 1, 1, 1, "leading #");
     ExpectColor(Helper::String2ColorHex("00GG00"), 1, 1, 1, 1, "not hex");

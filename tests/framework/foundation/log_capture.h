@@ -12,7 +12,7 @@ class LogCapture {
 public:
     LogCapture() {
         Engine::LogSink::SetTerminalEnabled(false);
-        m_Id = Engine::LogSink::AddListener([this](const std::string& message, const std::string&, Engine::LogType type) {
+        m_Id = Engine::LogSink::AddListener([this](const std::string& message, const std::string&, Engine::LogKind type) {
             m_Lines.push_back({message, type});
         });
     }
@@ -25,7 +25,7 @@ public:
 
     struct Line {
         std::string message;
-        Engine::LogType type;
+        Engine::LogKind type;
     };
 
     // Lines whose message contains `part`.
@@ -34,7 +34,7 @@ public:
         for (const Line& l : m_Lines) n += l.message.find(part) != std::string::npos ? 1 : 0;
         return n;
     }
-    int CountOfType(Engine::LogType type) const {
+    int CountOfType(Engine::LogKind type) const {
         int n = 0;
         for (const Line& l : m_Lines) n += l.type == type ? 1 : 0;
         return n;

@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         m_SavedLevel = Log::Level();
         Engine::LogSink::SetTerminalEnabled(false);
-        m_Listener = Engine::LogSink::AddListener([this](const std::string& m, const std::string&, Engine::LogType t) {
+        m_Listener = Engine::LogSink::AddListener([this](const std::string& m, const std::string&, Engine::LogKind t) {
             lines.push_back(std::string(Engine::LogTypeName(t)) + ":" + m);
         });
     }

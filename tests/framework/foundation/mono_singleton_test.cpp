@@ -16,22 +16,22 @@
 
 namespace {
 
-using Engine::GameObject;
+using Engine::SceneObject;
 using Ostrel::MonoSingleton;
 using Ostrel::SceneObjectHelper;
 using Ostrel::TMonoSingleton;
 using Ostrel::TMonoSingletonAttribute;
 
-std::string PathOf(const GameObject* go) {
+std::string PathOf(const SceneObject* go) {
     std::string path = go->name();
     for (Engine::Transform* p = go->transform()->parent(); p != nullptr; p = p->parent()) {
-        path = p->gameObject()->name() + "/" + path;
+        path = p->sceneObject()->name() + "/" + path;
     }
     return path;
 }
 
-bool IsKept(const GameObject* go) {
-    return go->transform()->root()->gameObject()->scene() == Engine::SceneManager::GetDontDestroyOnLoadScene();
+bool IsKept(const SceneObject* go) {
+    return go->transform()->root()->sceneObject()->scene() == Engine::SceneRegistry::GetKeptScene();
 }
 
 class MonoSingletonTest : public ::testing::Test {
@@ -59,8 +59,8 @@ TEST_F(MonoSingletonTest, HookReadsItsOwnInstanceAndRunsOnce) {
     EXPECT_EQ(Plain::S(), p);
     EXPECT_EQ(Plain::initCount, 1);
     // No placement declared: its own kept object named after the class.
-    EXPECT_EQ(PathOf(p->gameObject()), "Singleton of Plain");
-    EXPECT_TRUE(IsKept(p->gameObject()));
+    EXPECT_EQ(PathOf(p->sceneObject()), "Singleton of Plain");
+    EXPECT_TRUE(IsKept(p->sceneObject()));
 }
 
 struct Adoptable : TMonoSingleton<Adoptable> {
@@ -71,14 +71,14 @@ struct Adoptable : TMonoSingleton<Adoptable> {
 
 TEST_F(MonoSingletonTest, AdoptsAPreplacedComponentAndStillRunsItsHook) {
     Adoptable::initCount = 0;
-    GameObject* placed = GameObject::Create("level objects");
+    SceneObject* placed = SceneObject::Create("level objects");
     Adoptable* existing = placed->AddComponent<Adoptable>();
     size_t before = Engine::World::LiveObjectCount();
 
     EXPECT_EQ(Adoptable::S(), existing);
     EXPECT_EQ(Adoptable::initCount, 1);
     EXPECT_EQ(Engine::World::LiveObjectCount(), before); // no object made
-    EXPECT_EQ(GameObject::Find("[Tools]"), nullptr);
+    EXPECT_EQ(SceneObject::Find("[Tools]"), nullptr);
     EXPECT_FALSE(IsKept(placed)); // stays on its own object
 }
 
@@ -86,19 +86,19 @@ TEST_F(MonoSingletonTest, DestroyedSingletonIsMadeAgainWithAFreshHook) {
     Adoptable::initCount = 0;
     Adoptable* first = Adoptable::S();
     ASSERT_NE(first, nullptr);
-    Engine::Object::DestroyImmediate(first->gameObject());
+    Engine::Object::DestroyImmediate(first->sceneObject());
 
     Adoptable* second = Adoptable::S();
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(Adoptable::initCount, 2);
-    EXPECT_EQ(PathOf(second->gameObject()), "[Tools]/Adoptable");
+    EXPECT_EQ(PathOf(second->sceneObject()), "[Tools]/Adoptable");
     EXPECT_EQ(Adoptable::S(), second);
 }
 
 TEST_F(MonoSingletonTest, DeferredDestroyKeepsTheInstanceUntilTheFrameEnds) {
     Adoptable* first = Adoptable::S();
     Engine::Handle<Adoptable> firstHandle(first);
-    Engine::Object::Destroy(first->gameObject());
+    Engine::Object::Destroy(first->sceneObject());
     EXPECT_EQ(Adoptable::S(), first); // still live this frame
     engine.RunFrames(1);
     EXPECT_FALSE(firstHandle);
@@ -117,7 +117,7 @@ TEST_F(MonoSingletonTest, NothingIsCreatedOnceQuittingHasBegun) {
     EXPECT_EQ(NeverMade::S(), nullptr);
     EXPECT_EQ(MonoSingleton::CreateMonoSingleton<NeverMade>(), nullptr);
     EXPECT_EQ(Engine::World::LiveObjectCount(), before);
-    EXPECT_EQ(GameObject::Find("Singleton of NeverMade"), nullptr);
+    EXPECT_EQ(SceneObject::Find("Singleton of NeverMade"), nullptr);
     EXPECT_EQ(Plain::S(), live); // live ones are still handed out
 }
 
@@ -141,11 +141,11 @@ struct FailingHook : TMonoSingleton<FailingHook> {
 TEST_F(MonoSingletonTest, AHookThatThrowsReachesTheCallerAndIsRetriedOnTheSameComponent) {
     FailingHook::calls = 0;
     EXPECT_THROW(FailingHook::S(), std::runtime_error);
-    FailingHook* placed = Engine::Object::FindObjectOfType<FailingHook>();
+    FailingHook* placed = Engine::Object::FindFirst<FailingHook>();
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(FailingHook::S(), placed); // adopted, hook run again
     EXPECT_EQ(FailingHook::calls, 2);
-    EXPECT_EQ(Engine::Object::FindObjectsOfType<FailingHook>().size(), 1u);
+    EXPECT_EQ(Engine::Object::FindAll<FailingHook>().size(), 1u);
 }
 
 // A component whose creation hook already uses S() gets one init, not two.
@@ -217,15 +217,15 @@ struct InheritsPlacement : PlacedBase<InheritsPlacement> {};
 
 TEST_F(MonoSingletonTest, SingletonsLandOnTheirDeclaredPaths) {
     struct Case {
-        GameObject* host;
+        SceneObject* host;
         std::string path;
     };
     const Case cases[] = {
-        {TimerLike::S()->gameObject(), "[Tools]/Timer"},
-        {LoopLike::S()->gameObject(), "[App]/AppLoopMgr"},
-        {WorldLike::S()->gameObject(), "[Singleton]/Mgr"},
-        {PurchaseLike::S()->gameObject(), "PurchaseMgr"},
-        {AnalyticsLike::S()->gameObject(), "[SDK]/DataAnalysisMgr"},
+        {TimerLike::S()->sceneObject(), "[Tools]/Timer"},
+        {LoopLike::S()->sceneObject(), "[App]/AppLoopMgr"},
+        {WorldLike::S()->sceneObject(), "[Singleton]/Mgr"},
+        {PurchaseLike::S()->sceneObject(), "PurchaseMgr"},
+        {AnalyticsLike::S()->sceneObject(), "[SDK]/DataAnalysisMgr"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PathOf(c.host), c.path);
@@ -236,12 +236,12 @@ TEST_F(MonoSingletonTest, SingletonsLandOnTheirDeclaredPaths) {
 TEST_F(MonoSingletonTest, TwoClassesOnOnePathShareTheObjectAndTopObjectsAreReused) {
     LoopLike* loop = LoopLike::S();
     HandlerLike* handler = HandlerLike::S();
-    EXPECT_EQ(loop->gameObject(), handler->gameObject());
-    EXPECT_EQ(loop->gameObject()->components().size(), 3u); // transform + both
+    EXPECT_EQ(loop->sceneObject(), handler->sceneObject());
+    EXPECT_EQ(loop->sceneObject()->components().size(), 3u); // transform + both
     ASSERT_NE(Ostrel::MonoSingleton::CreateComponentOnSceneObject<NeverMade>("[App]/Other", true), nullptr);
-    GameObject* app = GameObject::Find("[App]");
+    SceneObject* app = SceneObject::Find("[App]");
     EXPECT_EQ(app->transform()->childCount(), 2);
-    EXPECT_EQ(Engine::SceneManager::GetDontDestroyOnLoadScene().rootCount(), 1);
+    EXPECT_EQ(Engine::SceneRegistry::GetKeptScene().rootCount(), 1);
 }
 
 TEST_F(MonoSingletonTest, FrameworkManagersLandOnTheirPaths) {
@@ -249,35 +249,35 @@ TEST_F(MonoSingletonTest, FrameworkManagersLandOnTheirPaths) {
     Ostrel::MainThreadHandler* handler = Ostrel::MainThreadHandler::S();
     Ostrel::Timer* timer = Ostrel::Timer::S();
     ASSERT_TRUE(loop && handler && timer);
-    EXPECT_EQ(PathOf(timer->gameObject()), "[Tools]/Timer");
-    EXPECT_EQ(PathOf(loop->gameObject()), "[App]/AppLoopMgr");
-    EXPECT_EQ(handler->gameObject(), loop->gameObject());
+    EXPECT_EQ(PathOf(timer->sceneObject()), "[Tools]/Timer");
+    EXPECT_EQ(PathOf(loop->sceneObject()), "[App]/AppLoopMgr");
+    EXPECT_EQ(handler->sceneObject(), loop->sceneObject());
 }
 
 TEST_F(MonoSingletonTest, KeptAcrossSingleModeSceneLoads) {
     TimerLike* timer = TimerLike::S();
     Plain* plain = Plain::S();
-    Engine::SceneManager::CreateScene("Next", Engine::LoadSceneMode::Single);
+    Engine::SceneRegistry::CreateScene("Next", Engine::SceneLoadMode::Single);
     EXPECT_EQ(TimerLike::S(), timer);
     EXPECT_EQ(Plain::S(), plain);
 }
 
 TEST_F(MonoSingletonTest, InheritedPlacementAndDefaultNames) {
     InheritsPlacement* derived = InheritsPlacement::S();
-    EXPECT_EQ(PathOf(derived->gameObject()), "[Game]/GuideMgr");
+    EXPECT_EQ(PathOf(derived->sceneObject()), "[Game]/GuideMgr");
 
     EXPECT_EQ(MonoSingleton::SimpleClassName(typeid(Ostrel::MonoSingleton)), "MonoSingleton");
     EXPECT_EQ(MonoSingleton::DefaultObjectName(typeid(NeverMade)), "Singleton of NeverMade");
     NeverMade* onEmptyPath = MonoSingleton::CreateComponentOnSceneObject<NeverMade>("", false);
-    EXPECT_EQ(onEmptyPath->gameObject()->name(), "Singleton of NeverMade");
-    EXPECT_FALSE(IsKept(onEmptyPath->gameObject()));
+    EXPECT_EQ(onEmptyPath->sceneObject()->name(), "Singleton of NeverMade");
+    EXPECT_FALSE(IsKept(onEmptyPath->sceneObject()));
 }
 
 // ---- FindSceneObject --------------------------------------------------------
 
 TEST_F(MonoSingletonTest, FindSceneObjectWithoutBuildFindsOrGivesNull) {
-    GameObject* a = GameObject::Create("a");
-    GameObject* b = GameObject::Create("b", a->transform());
+    SceneObject* a = SceneObject::Create("a");
+    SceneObject* b = SceneObject::Create("b", a->transform());
     size_t before = Engine::World::LiveObjectCount();
 
     EXPECT_EQ(SceneObjectHelper::FindSceneObject(nullptr, "a/b", false, false), b);
@@ -294,30 +294,30 @@ TEST_F(MonoSingletonTest, FindSceneObjectWithoutBuildFindsOrGivesNull) {
 }
 
 TEST_F(MonoSingletonTest, FindSceneObjectBuildsOnlyTheMissingTailAndKeepsOnlyACreatedTop) {
-    GameObject* a = GameObject::Create("a");
-    GameObject* b = GameObject::Create("b", a->transform());
+    SceneObject* a = SceneObject::Create("a");
+    SceneObject* b = SceneObject::Create("b", a->transform());
 
-    GameObject* c = SceneObjectHelper::FindSceneObject(nullptr, "a/b/c", true, true);
+    SceneObject* c = SceneObjectHelper::FindSceneObject(nullptr, "a/b/c", true, true);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->transform()->parent(), b->transform());
     EXPECT_FALSE(IsKept(c)); // "a" existed: nothing marked
 
-    GameObject* z = SceneObjectHelper::FindSceneObject(nullptr, "x/y/z", true, true);
+    SceneObject* z = SceneObjectHelper::FindSceneObject(nullptr, "x/y/z", true, true);
     ASSERT_NE(z, nullptr);
     EXPECT_EQ(PathOf(z), "x/y/z");
     EXPECT_TRUE(IsKept(z));
     EXPECT_EQ(SceneObjectHelper::FindSceneObject(nullptr, "x/y/z", true, true), z); // reused
 
     // Empty pieces are segments named "".
-    GameObject* odd = SceneObjectHelper::FindSceneObject(nullptr, "p//q", true, false);
+    SceneObject* odd = SceneObjectHelper::FindSceneObject(nullptr, "p//q", true, false);
     EXPECT_EQ(PathOf(odd), "p//q");
     EXPECT_EQ(SceneObjectHelper::SplitPath("p//q"), (std::vector<std::string>{"p", "", "q"}));
 }
 
 TEST_F(MonoSingletonTest, FindSceneObjectSplitFormStartsAtItsIndex) {
-    GameObject* root = GameObject::Create("root");
+    SceneObject* root = SceneObject::Create("root");
     std::vector<std::string> parts{"ignored", "child", "leaf"};
-    GameObject* leaf = SceneObjectHelper::FindSceneObject(root, parts, 1, true, true);
+    SceneObject* leaf = SceneObjectHelper::FindSceneObject(root, parts, 1, true, true);
     ASSERT_NE(leaf, nullptr);
     EXPECT_EQ(PathOf(leaf), "root/child/leaf");
     EXPECT_FALSE(IsKept(leaf));

@@ -24,7 +24,7 @@ TEST(ObjectPoolObserver, ShowsEachPoolsCountAsLastRead) {
     Ostrel::testing::LogCapture log;
     auto& pool = ObjectPool<Observed>::S();
     pool.Init(4, 2);
-    auto* observer = Engine::GameObject::Create("pools")->AddComponent("ObjectPoolObserver");
+    auto* observer = Engine::SceneObject::Create("pools")->AddComponent("ObjectPoolObserver");
     ASSERT_NE(observer, nullptr);
     auto* o = dynamic_cast<ObjectPoolObserver*>(observer);
     ASSERT_NE(o, nullptr);

@@ -32,7 +32,7 @@ TEST(PathSafetyTest, JoinAddsOneSeparatorAndRefusesWithAWarning) {
 
     std::string logged;
     Engine::LogSink::SetTerminalEnabled(false);
-    const int id = Engine::LogSink::AddListener([&](const std::string& m, const std::string&, Engine::LogType) { logged += m; });
+    const int id = Engine::LogSink::AddListener([&](const std::string& m, const std::string&, Engine::LogKind) { logged += m; });
     EXPECT_FALSE(PathSafety::Join("/data/Res", "../../etc/passwd").has_value());
     Engine::LogSink::RemoveListener(id);
     Engine::LogSink::SetTerminalEnabled(true);

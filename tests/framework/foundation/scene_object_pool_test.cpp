@@ -8,7 +8,7 @@
 
 namespace {
 
-using Engine::GameObject;
+using Engine::SceneObject;
 using Ostrel::SceneObjectPool;
 using Ostrel::SceneObjectPoolMgr;
 using Ostrel::testing::LogCapture;
@@ -22,11 +22,11 @@ class SceneObjectPoolTest : public ::testing::Test {
 protected:
     SceneObjectPoolTest() {
         ResetCounter::resets = 0;
-        m_Template = GameObject::Create("Tpl");
+        m_Template = SceneObject::Create("Tpl");
         m_Template->AddComponent<ResetCounter>();
     }
     Engine::EngineTestScope engine;
-    GameObject* m_Template = nullptr;
+    SceneObject* m_Template = nullptr;
 };
 
 TEST_F(SceneObjectPoolTest, InitPoolPrefillsUpToTheLimitsBelowAHiddenContainer) {
@@ -39,13 +39,13 @@ TEST_F(SceneObjectPoolTest, InitPoolPrefillsUpToTheLimitsBelowAHiddenContainer) 
         EXPECT_EQ(pool.currentCount(), c.created) << c.maxCount;
         EXPECT_EQ(pool.createCount(), c.created);
         EXPECT_EQ(pool.maxCacheCount(), c.cacheLimit);
-        GameObject* box = pool.container();
+        SceneObject* box = pool.container();
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->name(), "Line");
-        EXPECT_FALSE(box->activeSelf());
+        EXPECT_FALSE(box->activeOwn());
         ASSERT_EQ(box->transform()->childCount(), c.created);
-        EXPECT_EQ(box->transform()->GetChild(0)->gameObject()->name(), "Line");
-        EXPECT_FALSE(box->transform()->GetChild(0)->gameObject()->activeInHierarchy());
+        EXPECT_EQ(box->transform()->GetChild(0)->sceneObject()->name(), "Line");
+        EXPECT_FALSE(box->transform()->GetChild(0)->sceneObject()->activeInTree());
         pool.RemoveAllObject(true, false);
     }
 }
@@ -53,11 +53,11 @@ TEST_F(SceneObjectPoolTest, InitPoolPrefillsUpToTheLimitsBelowAHiddenContainer) 
 TEST_F(SceneObjectPoolTest, FullCacheDestroysAfterTellingTheObject) {
     SceneObjectPool pool;
     pool.InitPool("Fx", nullptr, m_Template, 1, 0, nullptr);
-    GameObject* a = pool.Allocate();
-    GameObject* b = pool.Allocate();
+    SceneObject* a = pool.Allocate();
+    SceneObject* b = pool.Allocate();
     pool.Recycle(a);
     EXPECT_EQ(ResetCounter::resets, 1);
-    Engine::Handle<GameObject> hb(b);
+    Engine::Handle<SceneObject> hb(b);
     pool.Recycle(b);
     EXPECT_EQ(ResetCounter::resets, 2);
     engine.RunFrames(1);
@@ -86,7 +86,7 @@ TEST_F(SceneObjectPoolTest, RecyclingTwiceIsRefusedAndLoweringTheLimitTrimsTheCa
     LogCapture log;
     SceneObjectPool pool;
     pool.InitPool("Cell", nullptr, m_Template, -1, 4, nullptr);
-    GameObject* one = pool.Allocate();
+    SceneObject* one = pool.Allocate();
     pool.Recycle(one);
     pool.Recycle(one);
     EXPECT_EQ(log.Count("SceneObjectPool Recycle Twice:Cell"), 1);
@@ -101,14 +101,14 @@ TEST_F(SceneObjectPoolTest, ManagerPoolsByNameAndTheirErrors) {
     LogCapture log;
     SceneObjectPoolMgr* mgr = SceneObjectPoolMgr::S();
     ASSERT_NE(mgr, nullptr);
-    EXPECT_EQ(GameObject::Find("[Tools]/PoolMgr"), mgr->gameObject());
+    EXPECT_EQ(SceneObject::Find("[Tools]/PoolMgr"), mgr->sceneObject());
     mgr->AddPool("Toast", m_Template, 5, 1);
-    GameObject* other = GameObject::Create("Other");
+    SceneObject* other = SceneObject::Create("Other");
     mgr->AddPool("Toast", other, 5, 3);
     EXPECT_EQ(log.Count("SceneObjectPool Already Init:Toast"), 1);
     EXPECT_EQ(mgr->group()->GetPool("Toast")->currentCount(), 1);
 
-    GameObject* toast = mgr->Allocate("Toast");
+    SceneObject* toast = mgr->Allocate("Toast");
     ASSERT_NE(toast, nullptr);
     toast->transform()->SetParent(nullptr);
     mgr->Recycle("Nowhere", toast);
@@ -120,7 +120,7 @@ TEST_F(SceneObjectPoolTest, ManagerPoolsByNameAndTheirErrors) {
     EXPECT_EQ(mgr->group()->GetPool("Toast")->currentCount(), 1);
     mgr->RemovePool("Toast", false);
     EXPECT_FALSE(mgr->group()->HasPool("Toast"));
-    EXPECT_TRUE(Engine::Handle<GameObject>(m_Template).IsValid());
+    EXPECT_TRUE(Engine::Handle<SceneObject>(m_Template).IsValid());
 }
 
 } // namespace

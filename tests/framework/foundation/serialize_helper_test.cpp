@@ -191,7 +191,7 @@ TEST_F(SerializeHelperTest, XmlObjectsRoundTrip) {
     EXPECT_EQ(SerializeHelper::DeserializeXML<Profile>(PathOf("none.xml")), nullptr);
     WriteText(path, "<Profile><level>");
     EXPECT_EQ(SerializeHelper::DeserializeXML<Profile>(path), nullptr);
-    EXPECT_EQ(log.CountOfType(Engine::LogType::Warning), 3);
+    EXPECT_EQ(log.CountOfType(Engine::LogKind::Warning), 3);
 }
 
 // Tests run as root, so a read-only folder would not stop a write: the

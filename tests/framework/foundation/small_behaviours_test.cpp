@@ -71,7 +71,7 @@ TEST(PositionTrigger, FiresOncePerStepPassedAndNeverHangs) {
 
 TEST(RotateForever, TurnsWhileEnabledAndKeepsOneTween) {
     Engine::EngineTestScope engine;
-    auto* go = Engine::GameObject::Create("spinner");
+    auto* go = Engine::SceneObject::Create("spinner");
     auto* spin = go->AddComponent<RotateForever>();
     EXPECT_EQ(Engine::TweenManager::Main().ActiveCount(), 1);
     engine.AdvanceSeconds(1.0); // a fifth of the default 5 s turn
@@ -88,7 +88,7 @@ TEST(RotateForever, TurnsWhileEnabledAndKeepsOneTween) {
     EXPECT_EQ(go->transform()->localEulerAngles(), held);
 
     // Counter-clockwise about y.
-    auto* other = Engine::GameObject::Create("other");
+    auto* other = Engine::SceneObject::Create("other");
     auto* spinY = other->AddComponent<RotateForever>();
     spinY->enabled(false);
     spinY->y_Axis = true;
@@ -104,13 +104,13 @@ struct ScrollFixture : ::testing::Test {
     Engine::ScrollRect* scroll = nullptr;
     ScrollFixture() {
         using namespace Engine;
-        GameObject::Create("EventSystem")->AddComponent<UIEventSystem>();
+        SceneObject::Create("EventSystem")->AddComponent<UIEventSystem>();
         RectTransform* canvas = RectTransform::Create("Canvas");
-        canvas->gameObject()->AddComponent<Canvas>();
+        canvas->sceneObject()->AddComponent<Canvas>();
         RectTransform* view = RectTransform::Create("View", canvas->transform());
         view->sizeDelta({300, 400});
-        view->gameObject()->AddComponent<Image>();
-        scroll = view->gameObject()->AddComponent<ScrollRect>();
+        view->sceneObject()->AddComponent<Image>();
+        scroll = view->sceneObject()->AddComponent<ScrollRect>();
         RectTransform* content = RectTransform::Create("Content", view->transform());
         content->SetAnchors({0, 1}, {0, 1});
         content->pivot({0, 1});
@@ -124,7 +124,7 @@ using ScrollRectAutoAdjust = ScrollFixture;
 using ScrollRectProtectTest = ScrollFixture;
 
 TEST_F(ScrollRectAutoAdjust, SnapsToTheNearestCell) {
-    auto* snap = scroll->gameObject()->AddComponent<ScrollRectAutoAdjustPosition>();
+    auto* snap = scroll->sceneObject()->AddComponent<ScrollRectAutoAdjustPosition>();
     snap->m_Layout = Layout::Horizontal;
     snap->EnableAutoAdjust(5);
     struct Case { float asked, cell; };
@@ -142,7 +142,7 @@ TEST_F(ScrollRectAutoAdjust, SnapsToTheNearestCell) {
 }
 
 TEST_F(ScrollRectAutoAdjust, DragLengthPicksTheCellAndANewDragStopsASnap) {
-    auto* snap = scroll->gameObject()->AddComponent<ScrollRectAutoAdjustPosition>();
+    auto* snap = scroll->sceneObject()->AddComponent<ScrollRectAutoAdjustPosition>();
     snap->m_Layout = Layout::Horizontal;
     snap->EnableAutoAdjust(5);
     scroll->horizontalNormalizedPosition(0.25f);
@@ -177,7 +177,7 @@ TEST_F(ScrollRectAutoAdjust, DragLengthPicksTheCellAndANewDragStopsASnap) {
 
 TEST_F(ScrollRectAutoAdjust, FewerThanTwoCellsSnapToTheStart) {
     Ostrel::testing::LogCapture log;
-    auto* snap = scroll->gameObject()->AddComponent<ScrollRectAutoAdjustPosition>();
+    auto* snap = scroll->sceneObject()->AddComponent<ScrollRectAutoAdjustPosition>();
     snap->m_Layout = Layout::Horizontal;
     for (int count : {1, 0}) {
         snap->EnableAutoAdjust(count);
@@ -193,7 +193,7 @@ TEST_F(ScrollRectAutoAdjust, FewerThanTwoCellsSnapToTheStart) {
 TEST_F(ScrollRectProtectTest, ClampsOnlyAPositionOutsideTheBounds) {
     scroll->movementType(Engine::ScrollRect::MovementType::Unrestricted);
     scroll->inertia(false);
-    scroll->gameObject()->AddComponent<ScrollRectProtect>();
+    scroll->sceneObject()->AddComponent<ScrollRectProtect>();
     int writes = 0;
     scroll->onValueChanged().AddListener([&](Vector2) { ++writes; });
     struct Case { Vector2 set, expected; int writes; };

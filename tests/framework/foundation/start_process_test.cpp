@@ -99,7 +99,7 @@ protected:
 };
 
 TEST_F(StartProcessTest, RootActorRunsItsNodesOverFramesAndTheProcessRemovesItself) {
-    auto* go = Engine::GameObject::Create("GameMgr");
+    auto* go = Engine::SceneObject::Create("GameMgr");
     Engine::Handle<TestRoot> root = go->AddComponent<TestRoot>();
     m_Engine.RunFrames(1);  // the root starts: the process is added, its first node begins
     ASSERT_NE(root->GetModule("TestStartProcess"), nullptr);
@@ -129,7 +129,7 @@ TEST_F(StartProcessTest, RootActorRunsItsNodesOverFramesAndTheProcessRemovesItse
 }
 
 TEST_F(StartProcessTest, ProcessWithoutNodesNeverStartsNorLeaves) {
-    auto* go = Engine::GameObject::Create("GameMgr");
+    auto* go = Engine::SceneObject::Create("GameMgr");
     auto* root = go->AddComponent<TestRoot>();
     root->addEmpty = true;
     m_Engine.RunFrames(5);

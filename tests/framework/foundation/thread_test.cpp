@@ -12,7 +12,7 @@
 #include "framework/foundation/MainThreadHandler.h"
 #include "framework/foundation/ThreadHandler.h"
 #include "framework/foundation/ThreadMgr.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/testing/EngineTestScope.h"
 #include "tests/framework/foundation/log_capture.h"
 
@@ -184,7 +184,7 @@ protected:
 
 TEST_F(MainThreadTest, WorkerResultRunsOnTheMainThreadWithinOneFrame) {
     ASSERT_NE(MainThreadHandler::S(), nullptr);
-    EXPECT_EQ(Engine::GameObject::Find("[App]/AppLoopMgr"), MainThreadHandler::S()->gameObject());
+    EXPECT_EQ(Engine::SceneObject::Find("[App]/AppLoopMgr"), MainThreadHandler::S()->sceneObject());
     const std::thread::id mainId = std::this_thread::get_id();
     std::string order;
     std::thread::id ranOn;

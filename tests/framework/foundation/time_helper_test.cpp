@@ -66,8 +66,8 @@ TEST_F(TimeHelperTest, PassSecondFromAStoredTickText) {
 
     int errors = 0;
     Engine::LogSink::SetTerminalEnabled(false);
-    const int id = Engine::LogSink::AddListener([&](const std::string&, const std::string&, Engine::LogType t) {
-        errors += t == Engine::LogType::Error;
+    const int id = Engine::LogSink::AddListener([&](const std::string&, const std::string&, Engine::LogKind t) {
+        errors += t == Engine::LogKind::Error;
     });
     EXPECT_EQ(TimeHelper::PassSecond("12ab"), 2147483647);
     EXPECT_EQ(TimeHelper::TicksToDateTime(std::string_view("x")).year, 1);

@@ -228,7 +228,7 @@ protected:
 TEST_F(TimerServiceTest, LivesOnItsPathAndFollowsRealAndGameTime) {
     Timer* timer = Timer::S();
     ASSERT_NE(timer, nullptr);
-    EXPECT_EQ(Engine::GameObject::Find("[Tools]/Timer"), timer->gameObject());
+    EXPECT_EQ(Engine::SceneObject::Find("[Tools]/Timer"), timer->sceneObject());
 
     // A logo-like wait in real time while the game is frozen.
     Engine::Time::timeScale(0.0f);

@@ -17,7 +17,7 @@ std::string NameAt(VectorEngine& engine, int i) {
 
 TEST(VectorEngine, RanksTheTestersSamples) {
     Engine::EngineTestScope scope;
-    auto* tester = Engine::GameObject::Create("tester")->AddComponent<VectorEngineTester>();
+    auto* tester = Engine::SceneObject::Create("tester")->AddComponent<VectorEngineTester>();
     VectorEngine& engine = tester->engine();
     ASSERT_EQ(engine.count(), 15);
 

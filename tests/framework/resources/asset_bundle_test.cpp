@@ -9,7 +9,7 @@
 #include "framework/resources/AssetDataTable.h"
 #include "framework/resources/ResLoader.h"
 #include "platform/assets/TextAsset.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 #include "tests/framework/resources/res_test_support.h"
 
 namespace Ostrel::testing {
@@ -312,8 +312,8 @@ TEST_F(NewInstallTest, FirstStartDeletesOlderChangedDownloadsOnlyInsideTheBundle
     EXPECT_FALSE(std::filesystem::exists(downloadedRoot() / "ui/main"));
     EXPECT_TRUE(std::filesystem::exists(downloadedRoot() / "common/fonts/bundle.json"));
     EXPECT_TRUE(std::filesystem::exists(downloadedRoot().parent_path() / "victim"));
-    EXPECT_EQ(Engine::PlayerPrefs::GetString(ResMgr::INNER_RES_PACKAGE), "ui");
-    EXPECT_EQ(Engine::PlayerPrefs::GetInt(ResMgr::INNER_RES_BUILDTIME), static_cast<std::int32_t>(kBuild));
+    EXPECT_EQ(Engine::Prefs::GetString(ResMgr::INNER_RES_PACKAGE), "ui");
+    EXPECT_EQ(Engine::Prefs::GetInt(ResMgr::INNER_RES_BUILDTIME), static_cast<std::int32_t>(kBuild));
     // The older downloaded list was read and dropped: the packaged one rules.
     EXPECT_EQ(AssetDataTable::S().GetABUnit("ui/main")->md5, "m2");
 }
@@ -327,8 +327,8 @@ TEST_F(NewInstallTest, StoredBuildTimeToleratesADifferenceOfOne) {
     Prepare();
     for (const Case& c : cases) {
         LogCapture log;
-        Engine::PlayerPrefs::SetString(ResMgr::INNER_RES_PACKAGE, c.key);
-        Engine::PlayerPrefs::SetInt(ResMgr::INNER_RES_BUILDTIME, static_cast<std::int32_t>(kBuild + c.offset));
+        Engine::Prefs::SetString(ResMgr::INNER_RES_PACKAGE, c.key);
+        Engine::Prefs::SetInt(ResMgr::INNER_RES_BUILDTIME, static_cast<std::int32_t>(kBuild + c.offset));
         mgr().ReloadABTable();
         EXPECT_EQ(log.Count(c.newInstall ? "Check Is New Install:True" : "Check Is New Install:False"), 1)
             << c.key << " " << c.offset;

@@ -9,7 +9,7 @@
 #include "framework/resources/audio_test_support.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/testing/EngineTestScope.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 
 namespace Ostrel {
 namespace {
@@ -139,17 +139,17 @@ TEST_F(AudioMgrTest, SwitchesArePersistedAndReachPooledSourcesButNotTheMusic) {
     EXPECT_GT(sfx, bg);
 
     mgr->isSoundEnable(false);
-    EXPECT_EQ(Engine::PlayerPrefs::GetInt(AudioMgr::SOUND_STATE_RECORD_KEY, -1), 0);
-    for (auto* source : mgr->gameObject()->GetComponents<Engine::AudioSource>()) {
+    EXPECT_EQ(Engine::Prefs::GetInt(AudioMgr::SOUND_STATE_RECORD_KEY, -1), 0);
+    for (auto* source : mgr->sceneObject()->GetComponents<Engine::AudioSource>()) {
         if (source == mgr->mainUnit()->audioSource()) EXPECT_TRUE(source->enabled());
         else EXPECT_FALSE(source->enabled());
     }
     mgr->isMusicEnable(false);
     EXPECT_FALSE(mgr->mainUnit()->audioSource()->enabled());
-    EXPECT_EQ(Engine::PlayerPrefs::GetInt(AudioMgr::MUSIC_STATE_RECORD_KEY, -1), 0);
+    EXPECT_EQ(Engine::Prefs::GetInt(AudioMgr::MUSIC_STATE_RECORD_KEY, -1), 0);
 
     // A new manager reads the stored switches.
-    Engine::Object::DestroyImmediate(mgr->gameObject());
+    Engine::Object::DestroyImmediate(mgr->sceneObject());
     AudioMgr* again = AudioMgr::S();
     ASSERT_NE(again, nullptr);
     EXPECT_FALSE(again->isSoundEnable());

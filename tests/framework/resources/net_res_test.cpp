@@ -40,7 +40,7 @@ protected:
         server.Stop();
     }
     NetImageView* MakeView(const std::string& name) {
-        auto* go = Engine::GameObject::Create(name);
+        auto* go = Engine::SceneObject::Create(name);
         go->AddComponent<Engine::RawImage>();
         return go->AddComponent<NetImageView>();
     }
@@ -57,23 +57,23 @@ TEST_F(NetResTest, APictureSharedByTwoViewsIsDownloadedOnceAndFreedAfterBoth) {
     first->RegisterShowCallback(Ostrel::Run<>([&] { ++shown; }));
     first->imageUrl(server.Url("/a.png"));
     second->imageUrl(server.Url("/a.png"));
-    auto* image = first->gameObject()->GetComponent<Engine::RawImage>();
+    auto* image = first->sceneObject()->GetComponent<Engine::RawImage>();
     EXPECT_FALSE(image->enabled()) << "hidden while it loads";
     ASSERT_TRUE(RunFramesUntil([&] { return image->enabled(); }));
     EXPECT_EQ(server.hits("/a.png"), 1);
     EXPECT_EQ(shown, 1);
     ASSERT_NE(image->texture(), nullptr);
     EXPECT_EQ(image->texture()->width(), 4);
-    EXPECT_EQ(second->gameObject()->GetComponent<Engine::RawImage>()->texture(), image->texture());
+    EXPECT_EQ(second->sceneObject()->GetComponent<Engine::RawImage>()->texture(), image->texture());
 
     const std::string name = "NetImage:" + server.Url("/a.png");
     IRes* res = mgr().GetRes(name, false);
     ASSERT_NE(res, nullptr);
     EXPECT_EQ(res->refCount(), 2);
-    Engine::Object::DestroyImmediate(first->gameObject());
+    Engine::Object::DestroyImmediate(first->sceneObject());
     EXPECT_EQ(res->refCount(), 1);
     EXPECT_NE(res->asset(), nullptr);
-    Engine::Object::DestroyImmediate(second->gameObject());
+    Engine::Object::DestroyImmediate(second->sceneObject());
     RunFrames(2);
     EXPECT_EQ(mgr().GetRes(name, false), nullptr);
 }
@@ -82,7 +82,7 @@ TEST_F(NetResTest, KeepingTheOldPictureWhileTheNextLoads) {
     NetImageView* view = MakeView("view");
     view->hideWhenLoading(false);
     view->imageUrl(server.Url("/a.png"));
-    auto* image = view->gameObject()->GetComponent<Engine::RawImage>();
+    auto* image = view->sceneObject()->GetComponent<Engine::RawImage>();
     ASSERT_TRUE(RunFramesUntil([&] { return image->enabled(); }));
     auto old = image->texture();
 

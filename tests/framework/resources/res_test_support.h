@@ -112,7 +112,7 @@ public:
     Engine::Routine StartRoutineTask(Run<> finish) override {
         ++RoutinesStarted();
         const std::string name = m_Name;
-        Engine::WaitUntil gate{[name] { return Gates()[name]; }};
+        Engine::WaitFor gate{[name] { return Gates()[name]; }};
         co_await gate;
         const bool callFinish = Configs()[name].callFinish;
         m_Asset = std::make_shared<Engine::TextAsset>("fake", std::vector<std::uint8_t>{});

@@ -12,8 +12,8 @@
 namespace Ostrel::testing {
 namespace {
 
-using Engine::LoadSceneMode;
-using Engine::SceneManager;
+using Engine::SceneLoadMode;
+using Engine::SceneRegistry;
 
 std::string SceneFile(const std::string& root) {
     return R"({"version": 1, "objects": [{"name": ")" + root + R"("}]})";
@@ -43,7 +43,7 @@ protected:
     }
     ~SceneMgrTest() override { AssetDataTable::S().Reset(); }
 
-    static bool Has(const char* name) { return Engine::GameObject::Find(name) != nullptr; }
+    static bool Has(const char* name) { return Engine::SceneObject::Find(name) != nullptr; }
 
     struct Report {
         std::vector<std::pair<std::string, bool>> calls;
@@ -55,21 +55,21 @@ protected:
 TEST_F(SceneMgrTest, BuiltInScenesSingleAndAdditiveAtOnce) {
     LogCapture log;
     SceneMgr* scenes = SceneMgr::S();
-    EXPECT_TRUE(scenes->LoadBuildInSceneSync("Home", LoadSceneMode::Single));
-    EXPECT_TRUE(scenes->LoadBuildInSceneSync("Shop", LoadSceneMode::Additive));
+    EXPECT_TRUE(scenes->LoadBuildInSceneSync("Home", SceneLoadMode::Single));
+    EXPECT_TRUE(scenes->LoadBuildInSceneSync("Shop", SceneLoadMode::Additive));
     EXPECT_TRUE(Has("HomeRoot"));
     EXPECT_TRUE(Has("ShopRoot"));
-    EXPECT_TRUE(scenes->LoadBuildInSceneSync("Home", LoadSceneMode::Single));
+    EXPECT_TRUE(scenes->LoadBuildInSceneSync("Home", SceneLoadMode::Single));
     EXPECT_FALSE(Has("ShopRoot"));
-    EXPECT_FALSE(scenes->LoadBuildInSceneSync("Nowhere", LoadSceneMode::Single));
+    EXPECT_FALSE(scenes->LoadBuildInSceneSync("Nowhere", SceneLoadMode::Single));
     EXPECT_EQ(log.Count("SceneManager LoadBuildInSceneSysn Failed! SceneName:Nowhere"), 1);
 }
 
 TEST_F(SceneMgrTest, BuiltInSceneAsynchronouslyReportsOnceThroughTheCallback) {
     LogCapture log;
     Report report;
-    SceneMgr::S()->LoadBuildInSceneAsync("Shop", report.callback(), LoadSceneMode::Additive);
-    SceneMgr::S()->LoadBuildInSceneAsync("Nowhere", report.callback(), LoadSceneMode::Additive);
+    SceneMgr::S()->LoadBuildInSceneAsync("Shop", report.callback(), SceneLoadMode::Additive);
+    SceneMgr::S()->LoadBuildInSceneAsync("Nowhere", report.callback(), SceneLoadMode::Additive);
     EXPECT_FALSE(Has("ShopRoot"));
     EXPECT_TRUE(report.calls.empty());
     RunFrames(4);
@@ -83,14 +83,14 @@ TEST_F(SceneMgrTest, BuiltInSceneAsynchronouslyReportsOnceThroughTheCallback) {
 TEST_F(SceneMgrTest, BundleSceneKeepsItsDependenciesUntilTheNextSceneLoad) {
     SceneMgr* scenes = SceneMgr::S();
     EXPECT_EQ(scenes->GetSceneAssetBundleName("SortGame"), "games/sort");
-    ASSERT_TRUE(scenes->LoadABSceneFromSync("SortGame", LoadSceneMode::Additive));
+    ASSERT_TRUE(scenes->LoadABSceneFromSync("SortGame", SceneLoadMode::Additive));
     EXPECT_TRUE(Has("SortRoot"));
     ResLoader* loader = scenes->currentLoader();
     ASSERT_NE(loader, nullptr);
     EXPECT_FALSE(loader->Holds("games/sort")); // the scene's own bundle was let go
     EXPECT_TRUE(loader->Holds("games/common"));
     // A built-in scene load releases them.
-    EXPECT_TRUE(scenes->LoadBuildInSceneSync("Home", LoadSceneMode::Single));
+    EXPECT_TRUE(scenes->LoadBuildInSceneSync("Home", SceneLoadMode::Single));
     EXPECT_EQ(scenes->currentLoader(), nullptr);
     RunFrames(1);
     EXPECT_EQ(mgr().GetRes("games/common", false), nullptr);
@@ -99,7 +99,7 @@ TEST_F(SceneMgrTest, BundleSceneKeepsItsDependenciesUntilTheNextSceneLoad) {
 
 TEST_F(SceneMgrTest, BundleSceneAsynchronously) {
     Report report;
-    SceneMgr::S()->LoadABSceneAsync("SortGame", report.callback(), LoadSceneMode::Single);
+    SceneMgr::S()->LoadABSceneAsync("SortGame", report.callback(), SceneLoadMode::Single);
     EXPECT_TRUE(report.calls.empty());
     RunFrames(10);
     ASSERT_EQ(report.calls.size(), 1u);
@@ -111,11 +111,11 @@ TEST_F(SceneMgrTest, BundleSceneAsynchronously) {
 TEST_F(SceneMgrTest, UnknownBundleSceneKeepsThePreviousLoader) {
     LogCapture log;
     SceneMgr* scenes = SceneMgr::S();
-    ASSERT_TRUE(scenes->LoadABSceneFromSync("SortGame", LoadSceneMode::Additive));
+    ASSERT_TRUE(scenes->LoadABSceneFromSync("SortGame", SceneLoadMode::Additive));
     ResLoader* previous = scenes->currentLoader();
     Report report;
-    EXPECT_FALSE(scenes->LoadABSceneFromSync("Ghost", LoadSceneMode::Single));
-    scenes->LoadABSceneAsync("Ghost", report.callback(), LoadSceneMode::Single);
+    EXPECT_FALSE(scenes->LoadABSceneFromSync("Ghost", SceneLoadMode::Single));
+    scenes->LoadABSceneAsync("Ghost", report.callback(), SceneLoadMode::Single);
     ASSERT_EQ(report.calls.size(), 1u); // at once
     EXPECT_FALSE(report.calls[0].second);
     EXPECT_EQ(scenes->currentLoader(), previous);
@@ -127,7 +127,7 @@ TEST_F(SceneMgrTest, AsyncBundleSceneWhoseBundleFailsReportsFalse) {
     LogCapture log;
     std::filesystem::remove_all(package() / "Assets/games/sort");
     Report report;
-    SceneMgr::S()->LoadABSceneAsync("SortGame", report.callback(), LoadSceneMode::Single);
+    SceneMgr::S()->LoadABSceneAsync("SortGame", report.callback(), SceneLoadMode::Single);
     RunFrames(10);
     ASSERT_EQ(report.calls.size(), 1u);
     EXPECT_FALSE(report.calls[0].second);

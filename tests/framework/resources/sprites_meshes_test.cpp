@@ -68,7 +68,7 @@ TEST_F(SpritesMeshesTest, SpriteSetsLoadAsResourcesAndTheLaterSetWins) {
 
 TEST_F(SpritesMeshesTest, MeshUpdaterSwapsMeshesAndKeepsTheOldOneUntilTheNewHolderArrives) {
     const int baseline = ResLoader::activeResLoaderCount();
-    auto* go = Engine::GameObject::Create("m");
+    auto* go = Engine::SceneObject::Create("m");
     auto* filter = go->AddComponent<MeshFilter>();
     auto* updater = go->AddComponent<MeshUpdater>();
     updater->SetMesh("Resources/Meshes/A", "Quad");
@@ -97,7 +97,7 @@ TEST_F(SpritesMeshesTest, MeshUpdaterSwapsMeshesAndKeepsTheOldOneUntilTheNewHold
 }
 
 TEST_F(SpritesMeshesTest, AsyncSpriteRendererReusesItsLoaderAndDropsTheFirstSprite) {
-    auto* go = Engine::GameObject::Create("s");
+    auto* go = Engine::SceneObject::Create("s");
     auto* renderer = go->AddComponent<SpriteRenderer>();
     auto* async = go->AddComponent<AsyncSpriteRenderer>();
     async->isAsync(true);
@@ -136,11 +136,11 @@ TEST_F(SpritesMeshesTest, ShadersByResourceNameAndByShaderName) {
 }
 
 TEST_F(SpritesMeshesTest, VertexCounterCountsAMeshOncePerAncestor) {
-    auto* root = Engine::GameObject::Create("root");
-    auto* child = Engine::GameObject::Create("child", root->transform());
+    auto* root = Engine::SceneObject::Create("root");
+    auto* child = Engine::SceneObject::Create("child", root->transform());
     auto quad = Engine::Resources::Default().Load<Engine::Mesh>("Meshes/Quad");
     child->AddComponent<MeshFilter>()->sharedMesh(quad);
-    Engine::GameObject::Create("counter")->AddComponent<CalculateVertsAndTris>();
+    Engine::SceneObject::Create("counter")->AddComponent<CalculateVertsAndTris>();
     RunFrames(40);
     EXPECT_EQ(CalculateVertsAndTris::verts, 8);
     EXPECT_EQ(CalculateVertsAndTris::tris, 4);

@@ -249,9 +249,9 @@ TEST(DataStreamReaderTest, BlankLinesAmongTheDataAreSkippedWithAWarning) {
     std::vector<int> ids;
     for (const auto& row : ReadRows(reader)) ids.push_back(row.id);
     EXPECT_EQ(ids, (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(log.Count(Engine::LogType::Warning, "Blank line 5 skipped in table things"), 1);
-    EXPECT_EQ(log.Count(Engine::LogType::Warning, "Blank line 7 skipped in table things"), 1);
-    EXPECT_EQ(log.Count(Engine::LogType::Warning, "Blank line 9 skipped in table things"), 1);
+    EXPECT_EQ(log.Count(Engine::LogKind::Warning, "Blank line 5 skipped in table things"), 1);
+    EXPECT_EQ(log.Count(Engine::LogKind::Warning, "Blank line 7 skipped in table things"), 1);
+    EXPECT_EQ(log.Count(Engine::LogKind::Warning, "Blank line 9 skipped in table things"), 1);
 
     // Errors after a skipped line give the line of the file.
     DataStreamReader shortRow(kHeader + "1\ta\t1\n\n2\n", "things");
@@ -283,17 +283,17 @@ TEST(DataStreamReaderTest, FloatsIgnoreTheProcessLocale) {
 }
 
 TEST(DataStreamReaderTest, CheckFieldMatchReportsNewAndRemovedFields) {
-    std::vector<std::pair<Engine::LogType, std::string>> lines;
+    std::vector<std::pair<Engine::LogKind, std::string>> lines;
     Engine::LogSink::SetTerminalEnabled(false);
-    const int id = Engine::LogSink::AddListener([&](const std::string& m, const std::string&, Engine::LogType t) { lines.emplace_back(t, m); });
+    const int id = Engine::LogSink::AddListener([&](const std::string& m, const std::string&, Engine::LogKind t) { lines.emplace_back(t, m); });
     DataStreamReader reader(kHeader);
     reader.CheckFieldMatch({{"Id", 0}, {"Name", 1}, {"Gone", 2}}, "TDThing");
     Engine::LogSink::RemoveListener(id);
     Engine::LogSink::SetTerminalEnabled(true);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].first, Engine::LogType::Warning);
+    EXPECT_EQ(lines[0].first, Engine::LogKind::Warning);
     EXPECT_EQ(lines[0].second, "Found a new Field :Value In TDThing");
-    EXPECT_EQ(lines[1].first, Engine::LogType::Error);
+    EXPECT_EQ(lines[1].first, Engine::LogKind::Error);
     EXPECT_EQ(lines[1].second, "Field :Gone  removed In TDThing");
 }
 

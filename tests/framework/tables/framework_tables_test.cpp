@@ -68,7 +68,7 @@ const std::string kConst = "id\tkey\tvalue\nint\tstring\tstring\nId\tKey\tValue\
 TEST_F(FrameworkTablesTest, ConstantTableQueriesByEnumerationMember) {
     TDConstTable::ParseText(kConst);
     EXPECT_EQ(TDConstTable::Count(), 3);
-    EXPECT_EQ(log.Count(Engine::LogType::Error, "Invaild,  TDConstTable Id already exists MUSIC_BG"), 1);
+    EXPECT_EQ(log.Count(Engine::LogKind::Error, "Invaild,  TDConstTable Id already exists MUSIC_BG"), 1);
     const auto half = TDConstTable::GetDataByKey("HALF");
     ASSERT_NE(half, nullptr);
     EXPECT_EQ(half->IntVal(), 0);
@@ -78,7 +78,7 @@ TEST_F(FrameworkTablesTest, ConstantTableQueriesByEnumerationMember) {
     // Before InitArrays every query gives its default after the error.
     log.Clear();
     EXPECT_EQ(TDConstTable::QueryString(SampleConst::SOUND_BUTTONCLICK, "none"), "none");
-    EXPECT_EQ(log.Count(Engine::LogType::Error, "Can't find key 1 in TDConst"), 1);
+    EXPECT_EQ(log.Count(Engine::LogKind::Error, "Can't find key 1 in TDConst"), 1);
 
     TDConstTable::InitArrays<SampleConst>();
     EXPECT_EQ(TDConstTable::arrayLength(), 19);
@@ -90,7 +90,7 @@ TEST_F(FrameworkTablesTest, ConstantTableQueriesByEnumerationMember) {
     EXPECT_EQ(log.lines().size(), 0u);
     for (const int outside : {-1, 19}) {
         EXPECT_EQ(TDConstTable::GetData(outside), nullptr);
-        EXPECT_EQ(log.Count(Engine::LogType::Error, "Can't find key " + std::to_string(outside) + " in TDConst"), 1);
+        EXPECT_EQ(log.Count(Engine::LogKind::Error, "Can't find key " + std::to_string(outside) + " in TDConst"), 1);
     }
 
     // A gap stays empty; a value named twice takes its first name.
@@ -117,13 +117,13 @@ TEST_F(FrameworkTablesTest, RemoteConfigTypedQueriesAndDefaults) {
     EXPECT_FLOAT_EQ(TDRemoteConfigTable::QueryFloat("rate", 0), 1.25f);
     EXPECT_EQ(TDRemoteConfigTable::QueryString("text", "d"), "abc");
     EXPECT_TRUE(TDRemoteConfigTable::QueryIntList("empty", {1}).empty());
-    EXPECT_EQ(log.CountOfType(Engine::LogType::Warning), 0);
+    EXPECT_EQ(log.CountOfType(Engine::LogKind::Warning), 0);
 
     EXPECT_EQ(TDRemoteConfigTable::QueryInt("missing", -99), -99);
     EXPECT_FLOAT_EQ(TDRemoteConfigTable::QueryFloat("missing", 2.5f), 2.5f);
     EXPECT_EQ(TDRemoteConfigTable::QueryString("missing", "d"), "d");
     EXPECT_EQ(TDRemoteConfigTable::QueryIntList("missing", {4, 2}), (std::vector<std::int32_t>{4, 2}));
-    EXPECT_EQ(log.Count(Engine::LogType::Warning, "Can't find key missing in TDRemoteConfig"), 4);
+    EXPECT_EQ(log.Count(Engine::LogKind::Warning, "Can't find key missing in TDRemoteConfig"), 4);
 }
 
 const std::string kPurchaseHeader = "a\tb\tc\td\te\tf\tg\th\ti\tj\tk\n"
@@ -145,7 +145,7 @@ TEST_F(FrameworkTablesTest, PurchaseKeysAreBuiltAfreshAfterEachLoad) {
     EXPECT_EQ(tips->iOSKey(), "ios.tips");
     EXPECT_EQ(TDPurchaseTable::GetConfigKey(*tips), "and_tips");
     EXPECT_EQ(TDPurchaseTable::GetPurchaseDataByKey("nope"), nullptr);
-    EXPECT_EQ(log.CountOfType(Engine::LogType::Warning), 0);
+    EXPECT_EQ(log.CountOfType(Engine::LogKind::Warning), 0);
 
     TDPurchaseTable::ParseText(kPurchaseHeader + "gold\t4\tic\t1\t0\t1\t199\tsvc\t100\tios.gold\tand_gold\n");
     EXPECT_EQ(TDPurchaseTable::GetAllKeyJson(), "[\"and_gold\"]");
@@ -156,19 +156,19 @@ TEST_F(FrameworkTablesTest, MissingKeysAreReportedAtEachTablesLevel) {
     struct Case {
         const char* table;
         std::function<bool()> lookup; // true when the answer is none
-        Engine::LogType type;
+        Engine::LogKind type;
         const char* message; // null: nothing logged
     };
     const Case cases[] = {
-        {"social", [] { return !TDSocialAdapterTable::GetData("x"); }, Engine::LogType::Log, nullptr},
-        {"purchase", [] { return !TDPurchaseTable::GetData("x"); }, Engine::LogType::Warning, "Can't find key x in TDPurchase"},
-        {"ad_config", [] { return !TDAdConfigTable::GetData("x"); }, Engine::LogType::Warning, "Can't find key x in TDAdConfig"},
-        {"ad_placement", [] { return !TDAdPlacementTable::GetData("x"); }, Engine::LogType::Warning, "Can't find key x in TDAdPlacement"},
-        {"ad_native_view", [] { return !TDAdNativeViewTable::GetData("x"); }, Engine::LogType::Warning, "Can't find key x in TDAdNativeView"},
-        {"ad_scene_config", [] { return !TDAdSceneConfigTable::GetData("x"); }, Engine::LogType::Warning, "Can't find key x in TDAdSceneConfig"},
-        {"app_config", [] { return !TDAppConfigTable::GetData("x"); }, Engine::LogType::Warning, "Can't find key x in TDAppConfig"},
-        {"guide", [] { return !TDGuideTable::GetData(3); }, Engine::LogType::Error, "Can't find key 3 in TDGuide"},
-        {"guide_step", [] { return !TDGuideStepTable::GetData(3); }, Engine::LogType::Error, "Can't find key 3 in TDGuideStep"},
+        {"social", [] { return !TDSocialAdapterTable::GetData("x"); }, Engine::LogKind::Log, nullptr},
+        {"purchase", [] { return !TDPurchaseTable::GetData("x"); }, Engine::LogKind::Warning, "Can't find key x in TDPurchase"},
+        {"ad_config", [] { return !TDAdConfigTable::GetData("x"); }, Engine::LogKind::Warning, "Can't find key x in TDAdConfig"},
+        {"ad_placement", [] { return !TDAdPlacementTable::GetData("x"); }, Engine::LogKind::Warning, "Can't find key x in TDAdPlacement"},
+        {"ad_native_view", [] { return !TDAdNativeViewTable::GetData("x"); }, Engine::LogKind::Warning, "Can't find key x in TDAdNativeView"},
+        {"ad_scene_config", [] { return !TDAdSceneConfigTable::GetData("x"); }, Engine::LogKind::Warning, "Can't find key x in TDAdSceneConfig"},
+        {"app_config", [] { return !TDAppConfigTable::GetData("x"); }, Engine::LogKind::Warning, "Can't find key x in TDAppConfig"},
+        {"guide", [] { return !TDGuideTable::GetData(3); }, Engine::LogKind::Error, "Can't find key 3 in TDGuide"},
+        {"guide_step", [] { return !TDGuideStepTable::GetData(3); }, Engine::LogKind::Error, "Can't find key 3 in TDGuideStep"},
     };
     for (const auto& c : cases) {
         log.Clear();
@@ -234,9 +234,9 @@ TEST_F(FrameworkTablesTest, AdUnitWithAnImpossibleBirthdayIsSkipped) {
     EXPECT_EQ(AdIds(TDAdConfigTable::dataList()), (std::vector<std::string>{"a", "e"}));
     EXPECT_EQ(TDAdConfigTable::count(), 2);
     EXPECT_TRUE(TDAdConfigTable::GetData("a")->isBirthDayConfiged()); // a leap day
-    EXPECT_EQ(log.Count(Engine::LogType::Error, "Skip row at line 5 of ad_config (Id b): Birthday \"2001_2_30\" is no valid date"), 1);
-    EXPECT_EQ(log.Count(Engine::LogType::Error, "(Id c)"), 1);
-    EXPECT_EQ(log.Count(Engine::LogType::Error, "(Id d)"), 1);
+    EXPECT_EQ(log.Count(Engine::LogKind::Error, "Skip row at line 5 of ad_config (Id b): Birthday \"2001_2_30\" is no valid date"), 1);
+    EXPECT_EQ(log.Count(Engine::LogKind::Error, "(Id c)"), 1);
+    EXPECT_EQ(log.Count(Engine::LogKind::Error, "(Id d)"), 1);
     EXPECT_EQ(log.Count("Parse Success TDAdConfig"), 1);
 }
 
@@ -252,7 +252,7 @@ TEST_F(FrameworkTablesTest, AdUnitsRebuiltFromSettings) {
     EXPECT_EQ(r1->adType(), AdType::RewardedVideo);
     EXPECT_EQ(r1->adPlatform(), "torvane");
     EXPECT_EQ(r1->unitIDIos(), "and-1"); // both platforms get the Android unit
-    EXPECT_EQ(log.Count(Engine::LogType::Error, "Invaild,  TDConfigTable Id already exists r1"), 1);
+    EXPECT_EQ(log.Count(Engine::LogKind::Error, "Invaild,  TDConfigTable Id already exists r1"), 1);
 
     TDAdConfigTable::RefreshDataList({});
     EXPECT_EQ(TDAdConfigTable::count(), 0);
@@ -311,9 +311,9 @@ TEST_F(FrameworkTablesTest, AppEntriesWithLocalisedNamesAndARandomPick) {
     EXPECT_EQ(wood->icon(), "icon.png");
     EXPECT_TRUE(log.lines().empty());
     EXPECT_EQ(wood->desc(), "Blocks"); // no French row: the plain one, after one warning
-    EXPECT_EQ(log.Count(Engine::LogType::Warning, "Can't find key com.wood.desc_fr in TDAppConfig"), 1);
+    EXPECT_EQ(log.Count(Engine::LogKind::Warning, "Can't find key com.wood.desc_fr in TDAppConfig"), 1);
     EXPECT_EQ(wood->download_url(), "");
-    EXPECT_EQ(log.Count(Engine::LogType::Warning, "Can't find key com.wood.download_android in TDAppConfig"), 1);
+    EXPECT_EQ(log.Count(Engine::LogKind::Warning, "Can't find key com.wood.download_android in TDAppConfig"), 1);
     I18Mgr::S().SetLang("en");
     EXPECT_EQ(wood->name(), "Wood");
 

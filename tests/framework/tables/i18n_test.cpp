@@ -12,7 +12,7 @@
 #include "framework/tables/SystemLanguage.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/testing/EngineTestScope.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ protected:
     void SetUp() override {
         Engine::LogSink::SetTerminalEnabled(false);
         m_Listener = Engine::LogSink::AddListener(
-            [this](const std::string& message, const std::string&, Engine::LogType type) {
-                if (type == Engine::LogType::Error) errors.push_back(message);
+            [this](const std::string& message, const std::string&, Engine::LogKind type) {
+                if (type == Engine::LogKind::Error) errors.push_back(message);
                 else lines.push_back(message);
             });
         m_SystemLanguage = Engine::Application::systemLanguage();
@@ -60,9 +60,9 @@ TEST_F(I18nTest, StoredChoiceWinsAndIsCutAtItsFirstUnderscore) {
     };
     const Case cases[] = {{"zh_Hans", "zh"}, {"PT", "pt"}, {"_x", "_x"}, {"tw_Hant_x", "tw"}, {"de", "de"}};
     for (const Case& c : cases) {
-        Engine::PlayerPrefs::SetString(I18Mgr::LAN_KEY, c.stored);
+        Engine::Prefs::SetString(I18Mgr::LAN_KEY, c.stored);
         EXPECT_EQ(StartWith("Japanese"), c.prefix) << c.stored;
-        EXPECT_EQ(Engine::PlayerPrefs::GetString(I18Mgr::LAN_KEY), c.prefix) << c.stored;
+        EXPECT_EQ(Engine::Prefs::GetString(I18Mgr::LAN_KEY), c.prefix) << c.stored;
         EXPECT_EQ(I18Mgr::S().GetLangShortString(), c.prefix);
     }
     EXPECT_TRUE(errors.empty());
@@ -79,7 +79,7 @@ TEST_F(I18nTest, SystemLanguageGivesThePrefixWhenNothingIsStored) {
         {"Basque", "eu"},   {"Vietnamese", "vi"},
     };
     for (const Case& c : cases) {
-        Engine::PlayerPrefs::DeleteKey(I18Mgr::LAN_KEY);
+        Engine::Prefs::DeleteKey(I18Mgr::LAN_KEY);
         EXPECT_EQ(StartWith(c.system), c.prefix) << c.system;
     }
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Init[I18Mgr]"), long(std::size(cases)));
@@ -96,7 +96,7 @@ TEST_F(I18nTest, UnknownSystemLanguageAsksTheCountryHelper) {
         {"UNKNOWN", "en", false}, {"NULL", "en", false},   {std::nullopt, "en", true},
     };
     for (const Case& c : cases) {
-        Engine::PlayerPrefs::DeleteKey(I18Mgr::LAN_KEY);
+        Engine::Prefs::DeleteKey(I18Mgr::LAN_KEY);
         errors.clear();
         LocaleUtil::SetCountryCode(c.country);
         EXPECT_EQ(StartWith("Unknown"), c.prefix) << c.country.value_or("<unreachable>");
@@ -106,7 +106,7 @@ TEST_F(I18nTest, UnknownSystemLanguageAsksTheCountryHelper) {
         }
     }
     // A name the platform list does not hold counts as unknown.
-    Engine::PlayerPrefs::DeleteKey(I18Mgr::LAN_KEY);
+    Engine::Prefs::DeleteKey(I18Mgr::LAN_KEY);
     LocaleUtil::SetCountryCode("MX");
     EXPECT_EQ(StartWith("Klingon"), "mx");
 }
@@ -133,7 +133,7 @@ TEST_F(I18nTest, StartSequenceFixesTheLanguageBeforeItsOtherSteps) {
     Engine::Application::SetSystemLanguage("Italian");
     I18Mgr::ResetInstance();
     auto previous = Ostrel::AppLoader::UseApplicationMgr<LanguageFirstApp>();
-    Engine::GameObject::Create("loader")->AddComponent("AppLoader");
+    Engine::SceneObject::Create("loader")->AddComponent("AppLoader");
     engine.RunFrames(1);
     Ostrel::AppLoader::SetApplicationMgr(previous);
     g_Steps = nullptr;
@@ -144,7 +144,7 @@ TEST_F(I18nTest, StartSequenceFixesTheLanguageBeforeItsOtherSteps) {
     EXPECT_NE(init, lines.end());
     EXPECT_NE(i18n, lines.end());
     EXPECT_LT(init, i18n);
-    EXPECT_EQ(Engine::PlayerPrefs::GetString(I18Mgr::LAN_KEY), "it");
+    EXPECT_EQ(Engine::Prefs::GetString(I18Mgr::LAN_KEY), "it");
 }
 
 } // namespace

@@ -21,7 +21,7 @@
 #include "framework/tables/TDLanguageTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/testing/EngineTestScope.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/assets/Sprite.h"
@@ -77,7 +77,7 @@ protected:
 TEST_F(LocalisationTest, FileChoiceFallsBackToTheBaseFileAndThePrefixIsStored) {
     WriteConfig("language_fu.txt", kHeader + "Hi\tMoi\n");
     I18Mgr::S().SetLang("fu");
-    EXPECT_EQ(Engine::PlayerPrefs::GetString(I18Mgr::LAN_KEY), "fu");
+    EXPECT_EQ(Engine::Prefs::GetString(I18Mgr::LAN_KEY), "fu");
     EXPECT_EQ(TDLanguageTable::GetLanguageMetaData().tableName(), "language_fu");
     I18Mgr::S().SetLang("pt");  // no Portuguese file anywhere
     EXPECT_EQ(TDLanguageTable::GetLanguageMetaData().tableName(), "language");
@@ -91,14 +91,14 @@ TEST_F(LocalisationTest, RowsByPositionLineBreaksDuplicatesAndLookups) {
     EXPECT_EQ(TDLanguageTable::count(), 3);
     EXPECT_EQ(TDLanguageTable::Get("A"), "line1\nline2");
     EXPECT_EQ(TDLanguageTable::Get("B"), "");
-    EXPECT_EQ(log.Count(Engine::LogType::Error, "Invaild,  TDLanguageTable Id already exists A"), 1);
+    EXPECT_EQ(log.Count(Engine::LogKind::Error, "Invaild,  TDLanguageTable Id already exists A"), 1);
 
     log.Clear();
     EXPECT_EQ(TDLanguageTable::Get("-1"), "");
     EXPECT_EQ(TDLanguageTable::Get(""), "");
     EXPECT_TRUE(log.lines().empty());
     EXPECT_EQ(TDLanguageTable::Get("Nope"), "Nope");
-    EXPECT_EQ(log.Count(Engine::LogType::Warning, "Can't find key Nope in TDLanguage"), 1);
+    EXPECT_EQ(log.Count(Engine::LogKind::Warning, "Can't find key Nope in TDLanguage"), 1);
     std::string value = "x";
     EXPECT_FALSE(TDLanguageTable::TryGet("Nope", value));
     EXPECT_TRUE(TDLanguageTable::TryGet("A", value));
@@ -116,7 +116,7 @@ TEST_F(LocalisationTest, GetFormatSurvivesBadPatternsFromTheCloud) {
     EXPECT_EQ(TDLanguageTable::GetFormat("Bad", MakeArgs(1)), "Broken {0 text");
     EXPECT_EQ(TDLanguageTable::GetFormat("Stray", MakeArgs(1)), "{ hello }");
     EXPECT_EQ(TDLanguageTable::GetFormat("Gold", EmptyArgs), "You have {0} gold") << "a missing argument is no crash either";
-    EXPECT_EQ(log.CountOfType(Engine::LogType::Warning), 3);
+    EXPECT_EQ(log.CountOfType(Engine::LogKind::Warning), 3);
     EXPECT_EQ(TDLanguageTable::GetFormat("Empty", MakeArgs(1)), "");
 }
 
@@ -167,7 +167,7 @@ TEST_F(LocalisationTest, TheShippedLanguageFilesReadCleanlyAndShareTheirKeys) {
     for (const auto& row : TDLanguageTable::dataList()) frenchKeys.push_back(row->id());
     TDLanguageTable::Parse(base);
     EXPECT_GT(TDLanguageTable::count(), 20);
-    EXPECT_EQ(log.CountOfType(Engine::LogType::Error), 0);
+    EXPECT_EQ(log.CountOfType(Engine::LogKind::Error), 0);
     std::vector<std::string> baseKeys;
     for (const auto& row : TDLanguageTable::dataList()) baseKeys.push_back(row->id());
     EXPECT_EQ(baseKeys, frenchKeys);
@@ -183,7 +183,7 @@ class LanguageRoot : public AbstractModuleMgr {};
 
 TEST_F(LocalisationTest, ALanguageSwitchRereadsTheTableAndRetranslates) {
     I18Mgr::S().SetLang("fr");
-    auto* root = Engine::GameObject::Create("[Game]/GameMgr")->AddComponent<LanguageRoot>();
+    auto* root = Engine::SceneObject::Create("[Game]/GameMgr")->AddComponent<LanguageRoot>();
     auto* module = root->AddCom<LanguageTableModule>();
     auto runUntil = [&](const std::function<bool()>& done) {
         for (int i = 0; i < 100000 && !done(); ++i) {
@@ -194,7 +194,7 @@ TEST_F(LocalisationTest, ALanguageSwitchRereadsTheTableAndRetranslates) {
     };
     ASSERT_TRUE(runUntil([&] { return module->isTableLoadFinish(); }));
     EXPECT_EQ(TDLanguageTable::Get("UI_Settings"), "Réglages");
-    auto* go = Engine::GameObject::Create("Settings");
+    auto* go = Engine::SceneObject::Create("Settings");
     auto* text = go->AddComponent<Engine::Text>();
     go->AddComponent<AutoTranslation>()->SetKey("UI_Settings");
     EXPECT_EQ(text->text(), "Réglages");
@@ -228,17 +228,17 @@ TEST(AutoTranslationPost, CaseRulesAndEmptyText) {
 
 TEST_F(LocalisationTest, TextsTranslateAtCreationAndOnReTranslationBelowTheInjectedRoot) {
     TDLanguageTable::Parse(ToBytes(kHeader + "Title\tplay now\nGold\t{0} coins\n"));
-    auto* root = Engine::GameObject::Create("UIRoot");
-    auto* outside = Engine::GameObject::Create("Outside");
+    auto* root = Engine::SceneObject::Create("UIRoot");
+    auto* outside = Engine::SceneObject::Create("Outside");
     AutoTranslation::SetUIRootProvider([h = Engine::Handle<Engine::Transform>(root->transform())] { return h.Get(); });
 
-    auto* titleObject = Engine::GameObject::Create("Title", root->transform());
+    auto* titleObject = Engine::SceneObject::Create("Title", root->transform());
     auto* titleText = titleObject->AddComponent<Engine::Text>();
     auto* title = titleObject->AddComponent<AutoTranslation>();
     title->type(AutoTranslation::TransTxtPostType::Capital1st);
     title->SetKey("Title");
     EXPECT_EQ(titleText->text(), "Play now");
-    auto* goldObject = Engine::GameObject::Create("Gold", outside->transform());
+    auto* goldObject = Engine::SceneObject::Create("Gold", outside->transform());
     auto* goldText = goldObject->AddComponent<Engine::Text>();
     goldObject->AddComponent<AutoTranslation>()->SetKeyValue("Gold", MakeArgs(5));
     EXPECT_EQ(goldText->text(), "5 coins");
@@ -249,24 +249,24 @@ TEST_F(LocalisationTest, TextsTranslateAtCreationAndOnReTranslationBelowTheInjec
     EXPECT_EQ(titleText->text(), "Jouer");
     EXPECT_EQ(goldText->text(), "5 coins") << "outside the UI root";
 
-    auto* bare = Engine::GameObject::Create("Bare", root->transform());
+    auto* bare = Engine::SceneObject::Create("Bare", root->transform());
     bare->AddComponent<AutoTranslation>();
-    EXPECT_EQ(log.Count(Engine::LogType::Error, "Not Find Text Componment On:Bare"), 1);
+    EXPECT_EQ(log.Count(Engine::LogKind::Error, "Not Find Text Componment On:Bare"), 1);
     AutoTranslation::SetUIRootProvider({});
 }
 
 TEST_F(LocalisationTest, AClonedTextTranslatesItsOwnCopy) {
     TDLanguageTable::Parse(ToBytes(kHeader + "Title\tplay\n"));
-    auto* tpl = Engine::GameObject::Create("Tpl");
-    auto* label = Engine::GameObject::Create("Label", tpl->transform());
+    auto* tpl = Engine::SceneObject::Create("Tpl");
+    auto* label = Engine::SceneObject::Create("Label", tpl->transform());
     auto* tplText = label->AddComponent<Engine::Text>();
     auto* t = tpl->AddComponent<AutoTranslation>();
     t->text(tplText);  // the text on a child, a declared reference
     t->type(AutoTranslation::TransTxtPostType::ToUpper);
     t->SetKey("Title");
     tplText->text("changed");
-    Engine::GameObject* copy = Engine::Object::Instantiate(tpl);
-    auto* copyText = copy->transform()->GetChild(0)->gameObject()->GetComponent<Engine::Text>();
+    Engine::SceneObject* copy = Engine::Object::Instantiate(tpl);
+    auto* copyText = copy->transform()->GetChild(0)->sceneObject()->GetComponent<Engine::Text>();
     EXPECT_EQ(copyText->text(), "PLAY");
     EXPECT_EQ(tplText->text(), "changed");
     EXPECT_EQ(copy->GetComponent<AutoTranslation>()->sKey(), "Title");
@@ -277,7 +277,7 @@ TEST_F(LocalisationTest, ImagesPickTheSpriteNamedByTheirText) {
     auto texture = std::make_shared<Engine::Texture2D>(16, 8, Engine::TextureFormat::RGBA32, false, "flags");
     auto atlas = std::make_shared<Engine::SpriteSet>();
     atlas->Add(Engine::Sprite::Create(texture, Engine::Rect(0, 0, 12, 6), Engine::Vector2(0.5f, 0.5f), 100.0f, Engine::Vector4(), "flag_fr"));
-    auto* go = Engine::GameObject::Create("Flag");
+    auto* go = Engine::SceneObject::Create("Flag");
     auto* image = go->AddComponent<Engine::Image>();
     auto* flag = go->AddComponent<AutoTranslationImg>();
     flag->atlas(atlas);
@@ -286,8 +286,8 @@ TEST_F(LocalisationTest, ImagesPickTheSpriteNamedByTheirText) {
     EXPECT_EQ(image->sprite()->name(), "flag_fr");
     flag->SetKey("Missing");  // no such sprite: the picture stays
     EXPECT_EQ(image->sprite()->name(), "flag_fr");
-    Engine::GameObject::Create("Bare")->AddComponent<AutoTranslationImg>();
-    EXPECT_EQ(log.Count(Engine::LogType::Error, "Not Find Image Componment On:Bare"), 1);
+    Engine::SceneObject::Create("Bare")->AddComponent<AutoTranslationImg>();
+    EXPECT_EQ(log.Count(Engine::LogKind::Error, "Not Find Image Componment On:Bare"), 1);
 }
 
 TEST_F(LocalisationTest, DurationsAndDayNumbers) {

@@ -131,7 +131,7 @@ protected:
         TableConfig::delayLoadTableArray({});
         FilePath::ResetCache();
         FileMgr::ResetInstance();
-        m_Root = Engine::GameObject::Create("[Game]/GameMgr")->AddComponent<TestRoot>();
+        m_Root = Engine::SceneObject::Create("[Game]/GameMgr")->AddComponent<TestRoot>();
     }
     void TearDown() override {
         ClearTables();
@@ -170,7 +170,7 @@ TEST_F(TableLoaderTest, StartUpLoadReadsThePackagedTablesAndEveryTableAnswers) {
     ASSERT_TRUE(RunUntil([&] { return module->isTableLoadFinish(); }));
     EXPECT_EQ(module->finishCalls, 1);
     EXPECT_EQ(log.Count("Load table finished"), 1);
-    EXPECT_EQ(log.CountOfType(Engine::LogType::Error), 0);
+    EXPECT_EQ(log.CountOfType(Engine::LogKind::Error), 0);
     EXPECT_EQ(log.Count("Parse Success TD"), 9);
 
     EXPECT_EQ(TDConstTable::QueryString(LoaderConst::SOUND_BUTTONCLICK, ""), "sfx_click");
@@ -200,14 +200,14 @@ TEST_F(TableLoaderTest, DownloadedCopyWinsAndUnreadableTablesDoNotStopTheJob) {
     ASSERT_TRUE(RunUntil([&] { return module->isTableLoadFinish(); }));
     EXPECT_EQ(TDRemoteConfigTable::QueryInt("inter_cd", 0), 45);
     EXPECT_EQ(TDRemoteConfigTable::QueryInt("last_row", 0), 7);
-    EXPECT_EQ(log.Count(Engine::LogType::Warning, "Blank line 5 skipped in table remote_config"), 1);
+    EXPECT_EQ(log.Count(Engine::LogKind::Warning, "Blank line 5 skipped in table remote_config"), 1);
     EXPECT_EQ(TDConstTable::QueryString(LoaderConst::MUSIC_BG, ""), "bgm_main");
     EXPECT_EQ(TDPurchaseTable::count(), 0);
     EXPECT_EQ(TDGuideTable::count(), 0);
-    EXPECT_EQ(log.Count(Engine::LogType::Error, "Parse table error TDpurchase_gone"), 1);
-    EXPECT_EQ(log.Count(Engine::LogType::Error, "Table file not found: config/purchase_gone.txt"), 1);
-    EXPECT_EQ(log.Count(Engine::LogType::Error, "Refused table name: ../config/guide"), 1);
-    EXPECT_EQ(log.Count(Engine::LogType::Error, "Parse table error TD../config/guide"), 1);
+    EXPECT_EQ(log.Count(Engine::LogKind::Error, "Parse table error TDpurchase_gone"), 1);
+    EXPECT_EQ(log.Count(Engine::LogKind::Error, "Table file not found: config/purchase_gone.txt"), 1);
+    EXPECT_EQ(log.Count(Engine::LogKind::Error, "Refused table name: ../config/guide"), 1);
+    EXPECT_EQ(log.Count(Engine::LogKind::Error, "Parse table error TD../config/guide"), 1);
 }
 
 // A reload reads aside: until its job is done the old rows stay readable,
@@ -297,7 +297,7 @@ TEST_F(TableLoaderTest, TwoJobsListingOneTableEachSwapWholeContents) {
     ASSERT_EQ(TDRemoteConfigTable::count(), 200);
     const char last = order.back();
     for (const auto& row : TDRemoteConfigTable::dataList()) ASSERT_EQ(row->id().front(), last);
-    EXPECT_EQ(log.CountOfType(Engine::LogType::Error), 0);
+    EXPECT_EQ(log.CountOfType(Engine::LogKind::Error), 0);
 }
 
 TEST_F(TableLoaderTest, JobsQueueTheirTablesAndATableListedTwiceEndsWithItsLaterParse) {
@@ -344,7 +344,7 @@ TEST_F(TableLoaderTest, ReloadAllReadsBothListsBeforeItReturns) {
     EXPECT_EQ(TDConstTable::Count(), 3);
     EXPECT_FALSE(TableReadThreadWork::ReadSync(TDConstTable::metaData().onParse(), "const_gone"));
     EXPECT_EQ(TDConstTable::Count(), 3); // a failed read keeps what was there
-    EXPECT_EQ(log.Count(Engine::LogType::Error, "Parse table error TDconst_gone"), 1);
+    EXPECT_EQ(log.Count(Engine::LogKind::Error, "Parse table error TDconst_gone"), 1);
 }
 
 // The start-up road as the game takes it: a start node adds the table
@@ -385,7 +385,7 @@ TEST_F(TableLoaderTest, StartNodeFinishesOnceTheTablesAreLoadedEvenWithAFileMiss
     Engine::Application::SetStreamingAssetsPath({});
     ASSERT_TRUE(finished);
     EXPECT_EQ(log.Count("ExecuteNode:TestLoadTableNode"), 1);
-    EXPECT_EQ(log.Count(Engine::LogType::Error, "Parse table error TDpurchase"), 1);
+    EXPECT_EQ(log.Count(Engine::LogKind::Error, "Parse table error TDpurchase"), 1);
     EXPECT_EQ(TDPurchaseTable::count(), 0);
     EXPECT_EQ(TDConstTable::QueryString(LoaderConst::MUSIC_BG, ""), "bgm_dl");
 }

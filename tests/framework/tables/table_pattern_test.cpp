@@ -77,12 +77,12 @@ TEST_F(TablePatternTest, FilesRowsByIdAndInFileOrder) {
     EXPECT_EQ(TDSampleTable::GetData(5)->name(), "five"); // the first row of an id wins
     EXPECT_FLOAT_EQ(TDSampleTable::GetData(5)->derived(), 3.f); // Reset ran
     EXPECT_FALSE(TDSampleTable::GetData(9)->on());              // no column: the initial value
-    EXPECT_EQ(log.Count(Engine::LogType::Error, "Invaild,  TDSampleTable Id already exists 5"), 1);
-    EXPECT_EQ(log.Count(Engine::LogType::Log, "Parse Success TDSample"), 1);
-    EXPECT_EQ(log.CountOfType(Engine::LogType::Warning), 0); // the unknown column is passed over quietly
+    EXPECT_EQ(log.Count(Engine::LogKind::Error, "Invaild,  TDSampleTable Id already exists 5"), 1);
+    EXPECT_EQ(log.Count(Engine::LogKind::Log, "Parse Success TDSample"), 1);
+    EXPECT_EQ(log.CountOfType(Engine::LogKind::Warning), 0); // the unknown column is passed over quietly
 
     EXPECT_EQ(TDSampleTable::GetData(7), nullptr);
-    EXPECT_EQ(log.Count(Engine::LogType::Error, "Can't find key 7 in TDSample"), 1);
+    EXPECT_EQ(log.Count(Engine::LogKind::Error, "Can't find key 7 in TDSample"), 1);
     EXPECT_EQ(TDSampleTable::metaData().tableName(), "sample");
 }
 
@@ -90,7 +90,7 @@ TEST_F(TablePatternTest, RowWhoseResetFailsIsSkippedAndTheRestRead) {
     TDSampleTable::ParseText(kHeader + "1\tone\t0\t1\n2\tbad\t0\t1\n3\tthree\t0\t1\n");
     EXPECT_EQ(Ids(), (std::vector<int>{1, 3}));
     EXPECT_EQ(TDSampleTable::count(), 2);
-    EXPECT_EQ(log.Count(Engine::LogType::Error, "Skip row at line 5 of sample (Id 2): name \"bad\" refused"), 1);
+    EXPECT_EQ(log.Count(Engine::LogKind::Error, "Skip row at line 5 of sample (Id 2): name \"bad\" refused"), 1);
     EXPECT_EQ(log.Count("Parse Success TDSample"), 1);
 }
 

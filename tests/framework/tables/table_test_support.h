@@ -20,12 +20,12 @@ class TableLogCapture {
 public:
     struct Line {
         std::string message;
-        Engine::LogType type;
+        Engine::LogKind type;
     };
 
     TableLogCapture() {
         Engine::LogSink::SetTerminalEnabled(false);
-        m_Id = Engine::LogSink::AddListener([this](const std::string& message, const std::string&, Engine::LogType type) {
+        m_Id = Engine::LogSink::AddListener([this](const std::string& message, const std::string&, Engine::LogKind type) {
             std::lock_guard lock(m_Mutex);
             m_Lines.push_back({message, type});
         });
@@ -42,7 +42,7 @@ public:
         return m_Lines;
     }
     // Lines of `type` whose message contains `part`.
-    int Count(Engine::LogType type, std::string_view part) const {
+    int Count(Engine::LogKind type, std::string_view part) const {
         int n = 0;
         for (const Line& l : lines()) n += (l.type == type && l.message.find(part) != std::string::npos) ? 1 : 0;
         return n;
@@ -52,8 +52,8 @@ public:
         for (const Line& l : lines()) n += l.message.find(part) != std::string::npos ? 1 : 0;
         return n;
     }
-    int Count(Engine::LogType type) const { return CountOfType(type); }
-    int CountOfType(Engine::LogType type) const {
+    int Count(Engine::LogKind type) const { return CountOfType(type); }
+    int CountOfType(Engine::LogKind type) const {
         int n = 0;
         for (const Line& l : lines()) n += l.type == type ? 1 : 0;
         return n;

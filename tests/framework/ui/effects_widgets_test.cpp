@@ -4,7 +4,7 @@
 #include "framework/ui/UIMgr.h"
 #include "framework/ui/UIRoot.h"
 #include "framework/ui/effects/EffectWidgets.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/serialize/ObjectTree.h"
 #include "platform/engine/testing/EngineTestScope.h"
@@ -14,7 +14,7 @@
 namespace Ostrel::testing {
 namespace {
 
-Engine::GameObject* Build(const std::string& json) {
+Engine::SceneObject* Build(const std::string& json) {
     Engine::SerializeError error;
     auto tree = Engine::ObjectTree::Parse(json, "test.prefab.json", &error);
     EXPECT_NE(tree, nullptr) << error.message;
@@ -34,10 +34,10 @@ TEST_F(EffectsTest, AlphaGradientFadesEarlierSiblingsDownToAFloor) {
     };
     for (const Case& c : {Case{5, {0.2f, 0.2f, 0.4f, 0.6f, 0.8f}}, Case{2, {0.6f, 0.8f}}, Case{10, {0.2f, 0.2f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f}}}) {
         SCOPED_TRACE(c.siblings);
-        Engine::GameObject* list = Engine::GameObject::Create("List");
+        Engine::SceneObject* list = Engine::SceneObject::Create("List");
         std::vector<Engine::Image*> images;
         for (int i = 0; i < c.siblings; ++i) {
-            Engine::GameObject* item = Engine::GameObject::Create("Item", list->transform());
+            Engine::SceneObject* item = Engine::SceneObject::Create("Item", list->transform());
             images.push_back(item->AddComponent<Engine::Image>());
             item->AddComponent<AlphaGradient>();
         }
@@ -47,7 +47,7 @@ TEST_F(EffectsTest, AlphaGradientFadesEarlierSiblingsDownToAFloor) {
 }
 
 TEST_F(EffectsTest, MeshModifyRedrawsTheQuadOverFourPointsOnly) {
-    Engine::GameObject* go = Engine::GameObject::Create("Img");
+    Engine::SceneObject* go = Engine::SceneObject::Create("Img");
     go->AddComponent<Engine::RectTransform>()->sizeDelta({100, 100});
     auto* image = go->AddComponent<Engine::Image>();
     image->color({1, 0, 0, 1});
@@ -68,27 +68,27 @@ TEST_F(EffectsTest, MeshModifyRedrawsTheQuadOverFourPointsOnly) {
 }
 
 TEST_F(EffectsTest, RaycastAreaDrawsNothingButIsHit) {
-    Engine::GameObject* go = Build(R"({"objects": [{"name": "Canvas", "components": [
+    Engine::SceneObject* go = Build(R"({"objects": [{"name": "Canvas", "components": [
         {"class": "RectTransform"}, {"class": "Canvas"}, {"class": "GraphicRaycaster"}],
       "children": [{"name": "Area", "layer": 5, "components": [
         {"class": "RectTransform", "fields": {"sizeDelta": [200, 200]}}, {"class": "RaycastArea"}]}]}]})");
     m_Engine.RunFrames(1);
-    auto* area = go->transform()->Find("Area")->gameObject()->GetComponent<RaycastArea>();
+    auto* area = go->transform()->Find("Area")->sceneObject()->GetComponent<RaycastArea>();
     ASSERT_NE(area, nullptr);
     EXPECT_EQ(area->mesh().currentVertCount(), 0);
-    EXPECT_EQ(area->gameObject()->layer(), 10);
+    EXPECT_EQ(area->sceneObject()->layer(), 10);
     EXPECT_TRUE(area->Raycast({540, 960}, nullptr));
     EXPECT_FALSE(area->Raycast({100, 100}, nullptr));
 }
 
 TEST_F(EffectsTest, SetEffectOrderPutsActiveRenderersAboveTheCanvas) {
-    Engine::GameObject* canvasObject = Engine::GameObject::Create("Canvas");
+    Engine::SceneObject* canvasObject = Engine::SceneObject::Create("Canvas");
     auto* canvas = canvasObject->AddComponent<Engine::Canvas>();
     canvas->sortingOrder(30);
-    Engine::GameObject* fx = Engine::GameObject::Create("Fx");
+    Engine::SceneObject* fx = Engine::SceneObject::Create("Fx");
     auto* order = fx->AddComponent<SetEffectOrder>();
-    auto* on = Engine::GameObject::Create("On", fx->transform())->AddComponent<EffectRenderer>();
-    Engine::GameObject* offObject = Engine::GameObject::Create("Off", fx->transform());
+    auto* on = Engine::SceneObject::Create("On", fx->transform())->AddComponent<EffectRenderer>();
+    Engine::SceneObject* offObject = Engine::SceneObject::Create("Off", fx->transform());
     auto* off = offObject->AddComponent<EffectRenderer>();
     offObject->SetActive(false);
     order->offset = 2;
@@ -101,7 +101,7 @@ TEST_F(EffectsTest, SetEffectOrderPutsActiveRenderersAboveTheCanvas) {
 }
 
 TEST_F(EffectsTest, BlinkWaitsItsDelaySweepsAndRestartsTheDelayWhenEnabledAgain) {
-    Engine::GameObject* go = Engine::GameObject::Create("Shine");
+    Engine::SceneObject* go = Engine::SceneObject::Create("Shine");
     auto* image = go->AddComponent<Engine::Image>();
     auto* blink = go->AddComponent<UIBlinkImage>();
     ASSERT_NE(blink->material(), nullptr);
@@ -128,7 +128,7 @@ TEST_F(EffectsTest, BlinkWaitsItsDelaySweepsAndRestartsTheDelayWhenEnabledAgain)
 }
 
 TEST_F(EffectsTest, BlinkMaterialGoesWithItsComponent) {
-    Engine::GameObject* go = Engine::GameObject::Create("Shine");
+    Engine::SceneObject* go = Engine::SceneObject::Create("Shine");
     auto* image = go->AddComponent<Engine::Image>();
     const auto before = image->material();
     auto* blink = go->AddComponent<UIBlinkImage>();
@@ -143,7 +143,7 @@ TEST_F(EffectsTest, BlinkMaterialGoesWithItsComponent) {
 TEST_F(EffectsTest, OwnRendererMaterialIsACopyForThatRendererOnly) {
     auto shared = std::make_shared<Engine::Material>(Engine::Shader::Find("UI/Default"));
     shared->SetFloat("_MinX", 7);
-    Engine::GameObject* go = Engine::GameObject::Create("R");
+    Engine::SceneObject* go = Engine::SceneObject::Create("R");
     auto* renderer = go->AddComponent<EffectRenderer>();
     renderer->sharedMaterial(shared);
     renderer->material()->SetFloat("_MinX", 1);
@@ -156,11 +156,11 @@ TEST_F(EffectsTest, OwnRendererMaterialIsACopyForThatRendererOnly) {
 class EffectMaskTest : public EffectsTest {
 protected:
     EffectMaskTest() {
-        Engine::GameObject* rootObject = Engine::GameObject::Create("UIRoot");
-        Engine::GameObject* panels = Engine::GameObject::Create("PanelRoot", rootObject->transform());
-        Engine::GameObject* hidden = Engine::GameObject::Create("HideRoot", rootObject->transform());
+        Engine::SceneObject* rootObject = Engine::SceneObject::Create("UIRoot");
+        Engine::SceneObject* panels = Engine::SceneObject::Create("PanelRoot", rootObject->transform());
+        Engine::SceneObject* hidden = Engine::SceneObject::Create("HideRoot", rootObject->transform());
         hidden->SetActive(false);
-        Engine::GameObject* canvasObject = Engine::GameObject::Create("Canvas", rootObject->transform());
+        Engine::SceneObject* canvasObject = Engine::SceneObject::Create("Canvas", rootObject->transform());
         canvasObject->AddComponent<Engine::RectTransform>();
         auto* canvas = canvasObject->AddComponent<Engine::Canvas>();
         rootObject->AddComponent<UIRoot>()->Setup(panels->transform(), hidden->transform(), nullptr, canvas);
@@ -170,14 +170,14 @@ protected:
 };
 
 TEST_F(EffectMaskTest, ClipsActiveParticleSystemsToItsRectangle) {
-    Engine::GameObject* maskObject = Engine::GameObject::Create("Mask");
+    Engine::SceneObject* maskObject = Engine::SceneObject::Create("Mask");
     maskObject->AddComponent<Engine::RectTransform>()->sizeDelta({200, 100});
     maskObject->transform()->position({640, 1060, 0});  // 100 right of and above the screen centre
     auto* mask = maskObject->AddComponent<EffectMask>();
-    Engine::GameObject* fx = Engine::GameObject::Create("Fx", maskObject->transform());
+    Engine::SceneObject* fx = Engine::SceneObject::Create("Fx", maskObject->transform());
     fx->AddComponent<EffectParticleSystem>();
     auto* renderer = fx->AddComponent<EffectRenderer>();
-    Engine::GameObject* idle = Engine::GameObject::Create("Idle", maskObject->transform());
+    Engine::SceneObject* idle = Engine::SceneObject::Create("Idle", maskObject->transform());
     idle->AddComponent<EffectParticleSystem>();
     auto* idleRenderer = idle->AddComponent<EffectRenderer>();
     idle->SetActive(false);
@@ -203,14 +203,14 @@ TEST_F(EffectsTest, ModelViewsSitApartAndGiveTheirTexturesBack) {
               "m_Config": {"m_Size": [128, 64], "m_Depth": 16, "m_FilterMode": "Point"}}}],
           "children": [{"name": "Cam", "components": [{"class": "Camera"}]}]}]})");
     };
-    Engine::GameObject* first = make("First");
-    Engine::GameObject* second = make("Second");
+    Engine::SceneObject* first = make("First");
+    Engine::SceneObject* second = make("Second");
     auto* a = first->GetComponent<ModelShow3D>();
     auto* b = second->GetComponent<ModelShow3D>();
     EXPECT_EQ(a->cameraRoot()->localPosition(), (Engine::Vector3{100, 0, 0}));
     EXPECT_EQ(b->cameraRoot()->localPosition(), (Engine::Vector3{200, 0, 0}));
     EXPECT_EQ(a->cameraRoot()->parent(), ModelShow3DMgr::S()->transform());
-    EXPECT_EQ(a->cameraRoot()->gameObject()->layer(), 9);
+    EXPECT_EQ(a->cameraRoot()->sceneObject()->layer(), 9);
     ASSERT_NE(a->renderTexture(), nullptr);
     EXPECT_EQ(a->renderTexture()->width(), 128);
     EXPECT_EQ(a->renderTexture()->filterMode(), Engine::FilterMode::Point);

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
@@ -59,8 +59,8 @@ protected:
         if (panel == nullptr) return out;
         Engine::Transform* root = panel->transform()->Find("Root");
         for (int i = 0; i < root->childCount(); ++i) {
-            Engine::GameObject* item = root->GetChild(i)->gameObject();
-            if (!item->activeSelf() || item->name() == "Item") continue;
+            Engine::SceneObject* item = root->GetChild(i)->sceneObject();
+            if (!item->activeOwn() || item->name() == "Item") continue;
             out.push_back(item->GetComponentInChildren<Engine::Text>()->text());
         }
         return out;

@@ -7,7 +7,7 @@
 #include "framework/ui/UIData.h"
 #include "framework/ui/UIMgr.h"
 #include "framework/ui/UIRoot.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/serialize/ObjectTree.h"
 #include "platform/engine/testing/EngineTestScope.h"
 #include "tests/framework/foundation/log_capture.h"
@@ -23,7 +23,7 @@ TEST(FrameworkTemplates, EachPanelTemplateCarriesOnePanelOnItsRoot) {
         Engine::SerializeError error;
         auto tree = Engine::ObjectTree::ParseFile(file, name, &error);
         ASSERT_NE(tree, nullptr);
-        Engine::GameObject* go = tree->Instantiate();
+        Engine::SceneObject* go = tree->Instantiate();
         ASSERT_NE(go, nullptr);
         EXPECT_EQ(go->GetComponents<AbstractPanel>().size(), 1u);
         EXPECT_EQ(go->GetComponentsInChildren<AbstractPanel>(true).size(), 1u);
@@ -43,7 +43,7 @@ TEST(FrameworkTemplates, ManagerLoadsTheUIRootAndOpensTheFloatPanel) {
     ASSERT_NE(root, nullptr);
     EXPECT_NE(root->panelRoot(), nullptr);
     ASSERT_NE(root->hideRoot(), nullptr);
-    EXPECT_FALSE(root->hideRoot()->gameObject()->activeSelf());
+    EXPECT_FALSE(root->hideRoot()->sceneObject()->activeOwn());
     EXPECT_NE(root->uiCamera(), nullptr);
     EXPECT_NE(root->rootCanvas(), nullptr);
 

@@ -6,7 +6,7 @@
 #include "framework/foundation/EventSystem.h"
 #include "framework/foundation/MonoSingleton.h"
 #include "framework/ui/AbstractPanel.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "tests/framework/ui/ui_test_support.h"
 
 namespace Ostrel::testing {
@@ -99,10 +99,10 @@ TEST_F(PageTest, PageClosesItsRootPanelAndSendsViewEventsWithItsArguments) {
 
     page->HideSelfPanel();
     Frame();
-    EXPECT_EQ(Find(kPanel)->gameObject()->layer(), 10);
+    EXPECT_EQ(Find(kPanel)->sceneObject()->layer(), 10);
     page->ShowSelfPanel();
     Frame();
-    EXPECT_EQ(Find(kPanel)->gameObject()->layer(), 5);
+    EXPECT_EQ(Find(kPanel)->sceneObject()->layer(), 5);
 
     page->CloseSelfPanel();
     Frame();
@@ -163,7 +163,7 @@ TEST_F(PageTest, DestroyingDuringQuitRunsNoCloseSteps) {
     OpenWithPage();
     Journal().clear();
     MonoSingleton::isApplicationQuit(true);
-    Engine::Object::Destroy(Find(kPanel)->gameObject());
+    Engine::Object::Destroy(Find(kPanel)->sceneObject());
     Frame();
     EXPECT_TRUE(LifeCycle().empty());
     EXPECT_TRUE(m_Logger.lines.empty());

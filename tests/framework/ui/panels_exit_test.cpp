@@ -7,7 +7,7 @@
 #include "framework/foundation/KeyCodeEventInfo.h"
 #include "framework/ui/panels/SimplePanels.h"
 #include "platform/engine/Application.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "tests/framework/ui/panels_test_support.h"
 #include "tests/framework/ui/ui_test_support.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/ui/panels/MsgBox.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "tests/framework/ui/panels_test_support.h"
 #include "tests/framework/ui/ui_test_support.h"
 
@@ -17,7 +17,7 @@ protected:
         MsgBox::ResetInstance();
     }
     MsgBoxPanel* Box() { return dynamic_cast<MsgBoxPanel*>(m_Mgr->FindPanel(EngineUI::MsgBoxPanel)); }
-    static bool Shown(Engine::Component* c) { return c != nullptr && c->gameObject()->activeSelf(); }
+    static bool Shown(Engine::Component* c) { return c != nullptr && c->sceneObject()->activeOwn(); }
 };
 
 TEST_F(MsgBoxTest, DefaultStyleShowsEverythingWithDefaultButtonTitles) {

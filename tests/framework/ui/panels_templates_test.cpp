@@ -4,7 +4,7 @@
 #include "framework/ui/panels/MsgBox.h"
 #include "framework/ui/panels/SimplePanels.h"
 #include "framework/ui/panels/Transition.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/testing/EngineTestScope.h"
 #include "tests/framework/ui/panels_test_support.h"
 
@@ -15,7 +15,7 @@ template <class T>
 bool RootCarries(const std::string& name) {
     auto tpl = CommonTemplate(name);
     if (!tpl) return false;
-    Engine::GameObject* go = tpl->Instantiate(nullptr, false);
+    Engine::SceneObject* go = tpl->Instantiate(nullptr, false);
     if (go == nullptr) return false;
     return go->GetComponentsInChildren<AbstractPanel>(true).size() == 1 && go->GetComponent<T>() != nullptr;
 }
@@ -33,7 +33,7 @@ TEST(PanelTemplates, EachCarriesItsPanelClassOnItsRoot) {
 
 TEST(PanelTemplates, ReferencesPointIntoTheirOwnTree) {
     Engine::EngineTestScope engine;
-    Engine::GameObject* box = CommonTemplate("MsgBoxPanel")->Instantiate(nullptr, false);
+    Engine::SceneObject* box = CommonTemplate("MsgBoxPanel")->Instantiate(nullptr, false);
     auto* panel = box->GetComponent<MsgBoxPanel>();
     ASSERT_NE(panel, nullptr);
     for (Engine::Component* c : std::vector<Engine::Component*>{panel->titleText(), panel->contextText(), panel->okButton(),
@@ -43,7 +43,7 @@ TEST(PanelTemplates, ReferencesPointIntoTheirOwnTree) {
         ASSERT_NE(c, nullptr);
         EXPECT_TRUE(c->transform()->IsChildOf(box->transform()));
     }
-    Engine::GameObject* fade = CommonTemplate("ColorFadeTransition")->Instantiate(nullptr, false);
+    Engine::SceneObject* fade = CommonTemplate("ColorFadeTransition")->Instantiate(nullptr, false);
     auto* transition = fade->GetComponent<ColorFadeTransition>();
     ASSERT_NE(transition->fadeImage(), nullptr);
     EXPECT_TRUE(transition->fadeImage()->transform()->IsChildOf(fade->transform()));

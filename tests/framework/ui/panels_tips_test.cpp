@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/ui/panels/Tips.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/input/InputScript.h"
 #include "tests/framework/ui/ui_test_support.h"
 
@@ -109,7 +109,7 @@ TEST_F(TipsPanelTest, AListenerReplacesTheClose) {
 
 TEST_F(TipsPanelTest, DestroyedWhiteObjectsDropOut) {
     auto* tips = Tip()->GetComponent<TipsPanel>();
-    Engine::GameObject* extra = Engine::GameObject::Create("Extra");
+    Engine::SceneObject* extra = Engine::SceneObject::Create("Extra");
     tips->AddWhiteObject(extra->transform(), false);
     tips->AddWhiteObject(extra->transform(), false);
     tips->AddWhiteObject(nullptr, true);

@@ -5,7 +5,7 @@
 #include "framework/ui/UIMgr.h"
 #include "framework/ui/UIRoot.h"
 #include "framework/ui/effects/PopupMenu.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/serialize/ObjectTree.h"
 #include "platform/engine/testing/EngineTestScope.h"
@@ -16,7 +16,7 @@
 namespace Ostrel::testing {
 namespace {
 
-Engine::GameObject* Build(const std::string& json) {
+Engine::SceneObject* Build(const std::string& json) {
     Engine::SerializeError error;
     auto tree = Engine::ObjectTree::Parse(json, "test.prefab.json", &error);
     EXPECT_NE(tree, nullptr) << error.message;
@@ -51,11 +51,11 @@ protected:
         m_Root = m_Go->transform()->Find("Root");
     }
     Engine::Transform* Child(int i) const { return m_Root->GetChild(i); }
-    bool Active(int i) const { return Child(i)->gameObject()->activeSelf(); }
+    bool Active(int i) const { return Child(i)->sceneObject()->activeOwn(); }
 
     LogCapture m_Log;
     Engine::EngineTestScope m_Engine;
-    Engine::GameObject* m_Go = nullptr;
+    Engine::SceneObject* m_Go = nullptr;
     PopupMenu* m_Menu = nullptr;
     Engine::Transform* m_Root = nullptr;
 };
@@ -66,14 +66,14 @@ TEST_F(PopupMenuTest, SubButtonsComeFromTheLastChildAndFanOutAlongTheDirection) 
     int clicked = 0;
     EXPECT_TRUE(m_Menu->AddSubButton("first", Ostrel::Run<>([&] { ++clicked; })));
     EXPECT_TRUE(m_Menu->AddSubButton("second", {}));
-    EXPECT_EQ(Child(2)->Find("Text")->gameObject()->GetComponent<Engine::Text>()->text(), "first");
-    EXPECT_EQ(Child(1)->Find("Text")->gameObject()->GetComponent<Engine::Text>()->text(), "second");
-    m_Go->transform()->Find("Controller")->gameObject()->GetComponent<Engine::Button>()->Press();
+    EXPECT_EQ(Child(2)->Find("Text")->sceneObject()->GetComponent<Engine::Text>()->text(), "first");
+    EXPECT_EQ(Child(1)->Find("Text")->sceneObject()->GetComponent<Engine::Text>()->text(), "second");
+    m_Go->transform()->Find("Controller")->sceneObject()->GetComponent<Engine::Button>()->Press();
     EXPECT_EQ(m_Menu->currentState(), PopupState::kPop);
     EXPECT_TRUE(Active(2));
     EXPECT_TRUE(Active(1));
     EXPECT_FALSE(Active(0));
-    Child(2)->gameObject()->GetComponent<Engine::Button>()->Press();
+    Child(2)->sceneObject()->GetComponent<Engine::Button>()->Press();
     EXPECT_EQ(clicked, 1);
     m_Engine.AdvanceSeconds(1);
     EXPECT_EQ(Child(2)->localPosition(), (Engine::Vector3{0, 55, 0}));
@@ -115,7 +115,7 @@ TEST_F(PopupMenuTest, AClickDuringTheMovesTurnsThemBackFromWhereTheyAre) {
 TEST(CustomPopopMeau, EveryChildIsAButtonAndTheFirstSitsFourUnitsOut) {
     LogCapture log;
     Engine::EngineTestScope engine;
-    Engine::GameObject* go = Build(R"({"objects": [{"name": "M", "components": [
+    Engine::SceneObject* go = Build(R"({"objects": [{"name": "M", "components": [
         {"class": "CustomPopopMeau", "fields": {"m_Direction": [1, 0, 0],
           "m_ContextRoot": {"object": "M/Root", "component": "Transform"}}}],
       "children": [{"name": "Root", "children": [)" + SubButton("B0") + "," + SubButton("B1") + R"(]}]}]})");
@@ -129,14 +129,14 @@ TEST(CustomPopopMeau, EveryChildIsAButtonAndTheFirstSitsFourUnitsOut) {
     EXPECT_EQ(root->GetChild(0)->localPosition(), (Engine::Vector3{204, 0, 0}));
     menu->OnClickSelf();
     engine.AdvanceSeconds(2);
-    EXPECT_FALSE(root->GetChild(0)->gameObject()->activeSelf());
+    EXPECT_FALSE(root->GetChild(0)->sceneObject()->activeOwn());
     EXPECT_EQ(root->GetChild(0)->localPosition(), Engine::Vector3());
 }
 
 TEST(PopupAction, StartsOpenAndIgnoresARepeatedState) {
     LogCapture log;
     Engine::EngineTestScope engine;
-    Engine::GameObject* go = Build(R"({"objects": [{"name": "A", "components": [
+    Engine::SceneObject* go = Build(R"({"objects": [{"name": "A", "components": [
         {"class": "PopupAction", "fields": {"m_PopItemArray": [
           {"m_StartPos": [0, 0, 0], "m_EndPos": [100, 0, 0],
            "m_ContextRoot": {"object": "A/Item", "component": "Transform"}}]}}],
@@ -160,11 +160,11 @@ TEST(PopupAction, StartsOpenAndIgnoresARepeatedState) {
 
 TEST(MultiStepProgressBar, SegmentsFillOneAfterAnother) {
     Engine::EngineTestScope engine;
-    Engine::GameObject* go = Engine::GameObject::Create("Bar");
+    Engine::SceneObject* go = Engine::SceneObject::Create("Bar");
     auto* bar = go->AddComponent<MultiStepProgressBar>();
     std::vector<Engine::Image*> images;
     for (int i = 0; i < 3; ++i) {
-        auto* image = Engine::GameObject::Create("S" + std::to_string(i), go->transform())->AddComponent<Engine::Image>();
+        auto* image = Engine::SceneObject::Create("S" + std::to_string(i), go->transform())->AddComponent<Engine::Image>();
         image->type(Engine::Image::Type::Filled);
         images.push_back(image);
     }
@@ -184,7 +184,7 @@ TEST(MultiStepProgressBar, SegmentsFillOneAfterAnother) {
 
 TEST(PopButton, ShrinksWhilePressed) {
     Engine::EngineTestScope engine;
-    auto* button = Engine::GameObject::Create("B")->AddComponent<PopButton>();
+    auto* button = Engine::SceneObject::Create("B")->AddComponent<PopButton>();
     Engine::PointerEventData e;
     button->OnPointerDown(e);
     EXPECT_EQ(button->transform()->localScale(), (Engine::Vector3{0.95f, 0.95f, 0.95f}));
@@ -197,11 +197,11 @@ TEST(PopButton, ShrinksWhilePressed) {
 class PositionAdjusterTest : public ::testing::Test {
 protected:
     PositionAdjusterTest() {
-        Engine::GameObject* rootObject = Engine::GameObject::Create("UIRoot");
-        Engine::GameObject* panels = Engine::GameObject::Create("PanelRoot", rootObject->transform());
-        Engine::GameObject* hidden = Engine::GameObject::Create("HideRoot", rootObject->transform());
+        Engine::SceneObject* rootObject = Engine::SceneObject::Create("UIRoot");
+        Engine::SceneObject* panels = Engine::SceneObject::Create("PanelRoot", rootObject->transform());
+        Engine::SceneObject* hidden = Engine::SceneObject::Create("HideRoot", rootObject->transform());
         hidden->SetActive(false);
-        Engine::GameObject* camObject = Engine::GameObject::Create("UICamera", rootObject->transform());
+        Engine::SceneObject* camObject = Engine::SceneObject::Create("UICamera", rootObject->transform());
         auto* cam = camObject->AddComponent<Engine::Camera>();
         cam->orthographic(true);
         cam->orthographicSize(960);
@@ -209,10 +209,10 @@ protected:
         rootObject->AddComponent<UIRoot>()->Setup(panels->transform(), hidden->transform(), cam, nullptr);
         UIMgr::S();
 
-        Engine::GameObject* area = Engine::GameObject::Create("Area");
+        Engine::SceneObject* area = Engine::SceneObject::Create("Area");
         area->AddComponent<Engine::RectTransform>()->sizeDelta({400, 400});
         m_Adjuster = area->AddComponent<PositionAdjuster>();
-        Engine::GameObject* popup = Engine::GameObject::Create("Popup", area->transform());
+        Engine::SceneObject* popup = Engine::SceneObject::Create("Popup", area->transform());
         m_Popup = popup->AddComponent<Engine::RectTransform>();
         m_Popup->sizeDelta({300, 100});
         m_Adjuster->root(m_Popup);

@@ -4,7 +4,7 @@
 
 #include "framework/ui/UIDefine.h"
 #include "framework/ui/UIRoot.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/testing/EngineTestScope.h"
 #include "tests/framework/ui/ui_test_support.h"
 
@@ -73,7 +73,7 @@ TEST_F(UIDataTableTest, UnknownClassNameIsLoggedAndDropped) {
 
 TEST(UIRootTest, SlotsAndParkingCountersTakeBackOnlyTheHighest) {
     Engine::EngineTestScope engine;
-    UIRoot* root = Engine::GameObject::Create("root")->AddComponent<UIRoot>();
+    UIRoot* root = Engine::SceneObject::Create("root")->AddComponent<UIRoot>();
     EXPECT_EQ(root->RequireNextPanelSortingOrder(PanelType::Auto), 20);
     EXPECT_EQ(root->RequireNextPanelSortingOrder(PanelType::Auto), 30);
     EXPECT_EQ(root->RequireNextPanelSortingOrder(PanelType::Auto), 40);

@@ -5,7 +5,7 @@
 #include "framework/foundation/EngineEventID.h"
 #include "framework/foundation/EventSystem.h"
 #include "framework/foundation/KeyCodeEventInfo.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GraphicRaycaster.h"
@@ -130,7 +130,7 @@ TEST_F(UIMgrTest, CacheKeepsTheMostRecentPanelAndDestroysPastTheCount) {
     Frame();
     ASSERT_TRUE(handle);
     EXPECT_EQ(m_Mgr->GetCachedPanelCount(), 1);
-    EXPECT_EQ(handle->gameObject()->layer(), 10);
+    EXPECT_EQ(handle->sceneObject()->layer(), 10);
     EXPECT_EQ(handle->transform()->localPosition(), Engine::Vector3(5000, 6000, 0));
     EXPECT_EQ(m_Mgr->FindPanel(TestUI::Cached), nullptr);
 
@@ -139,7 +139,7 @@ TEST_F(UIMgrTest, CacheKeepsTheMostRecentPanelAndDestroysPastTheCount) {
     EXPECT_EQ(Find(7), handle.Get());
     EXPECT_EQ(handle->panelID(), panelID);
     EXPECT_EQ(m_Templates.loads("Test/c"), 1);
-    EXPECT_EQ(handle->gameObject()->layer(), 5);
+    EXPECT_EQ(handle->sceneObject()->layer(), 5);
     EXPECT_EQ(m_Root->nextFreePos().y, 5000);  // the parking place came back
 
     // Two open: closing the first destroys it, closing the second caches it.
@@ -228,9 +228,9 @@ TEST_F(UIMgrTest, HideMaskHidesEverythingBelowAndDelaysTheirFirstOpen) {
     m_Mgr->OpenPanel(2);
     Frame();
     TestPanel* low = Find(1);
-    EXPECT_EQ(low->gameObject()->layer(), 10);
+    EXPECT_EQ(low->sceneObject()->layer(), 10);
     EXPECT_EQ(low->transform()->localPosition(), Engine::Vector3(5000, 6000, 0));
-    EXPECT_EQ(Find(2)->gameObject()->layer(), 5);
+    EXPECT_EQ(Find(2)->sceneObject()->layer(), 5);
 
     // Opened below the cover (Bottom band): not shown, not opened, no listener.
     bool called = false;
@@ -238,16 +238,16 @@ TEST_F(UIMgrTest, HideMaskHidesEverythingBelowAndDelaysTheirFirstOpen) {
     Frame();
     TestPanel* late = Find(3);
     ASSERT_NE(late, nullptr);
-    EXPECT_FALSE(late->gameObject()->activeSelf());
+    EXPECT_FALSE(late->sceneObject()->activeOwn());
     EXPECT_TRUE(JournalOf("late").empty());
     EXPECT_FALSE(called);
 
     m_Mgr->ClosePanelAsUIID(2);
     Frame();
     EXPECT_TRUE(called);
-    EXPECT_TRUE(late->gameObject()->activeSelf());
+    EXPECT_TRUE(late->sceneObject()->activeOwn());
     EXPECT_EQ(JournalOf("late").front(), "OnUIInit");
-    EXPECT_EQ(low->gameObject()->layer(), 5);
+    EXPECT_EQ(low->sceneObject()->layer(), 5);
     EXPECT_EQ(m_Root->nextFreePos().y, 5000);
 }
 
@@ -255,7 +255,7 @@ TEST_F(UIMgrTest, TopHideMaskUnInteractiveFreezesEveryPanel) {
     RegisterPanel(1, "a");
     m_Mgr->OpenPanel(1);
     Frame();
-    Engine::GraphicRaycaster* caster = Find(1)->gameObject()->AddComponent<Engine::GraphicRaycaster>();
+    Engine::GraphicRaycaster* caster = Find(1)->sceneObject()->AddComponent<Engine::GraphicRaycaster>();
     m_Mgr->topPanelHideMask(PanelHideMask::UnInteractive);
     Frame();
     EXPECT_FALSE(caster->enabled());
@@ -274,8 +274,8 @@ TEST_F(UIMgrTest, CustomVisibilityOffHidesAPanelAndItsMaskReachesNobody) {
     Frame();
     m_Mgr->SetPanelVisible(2, false);
     Frame();
-    EXPECT_EQ(Find(2)->gameObject()->layer(), 10);
-    EXPECT_EQ(Find(1)->gameObject()->layer(), 5);
+    EXPECT_EQ(Find(2)->sceneObject()->layer(), 10);
+    EXPECT_EQ(Find(1)->sceneObject()->layer(), 5);
 }
 
 struct BackKeyCase {
@@ -380,7 +380,7 @@ TEST_F(UIMgrTest, PanelDestroyedFromOutsideLeavesTheManager) {
     Frame();
     m_Mgr->OpenDependPanel(Find(8)->panelID(), 9, {});
     Frame();
-    Engine::Object::Destroy(Find(8)->gameObject());
+    Engine::Object::Destroy(Find(8)->sceneObject());
     Frame(2);
     EXPECT_EQ(m_Mgr->GetPanelCount(), 0);
 }
@@ -497,7 +497,7 @@ class NumberJumpTest : public UIMgrTest, public ::testing::WithParamInterface<Ju
 TEST_P(NumberJumpTest, CountsTowardsTheNewValue) {
     const JumpCase& c = GetParam();
     Engine::Clock::UseSimulated(0.05);
-    auto* label = Engine::GameObject::Create("label")->AddComponent<Engine::Text>();
+    auto* label = Engine::SceneObject::Create("label")->AddComponent<Engine::Text>();
     label->text(std::to_string(c.start));
     m_Mgr->RefreshTextAndImage(label->transform(), label, c.count);
     std::vector<std::string> seen{label->text()};

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/ClassRegistry.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 
 namespace Ostrel::testing {
@@ -109,9 +109,9 @@ UITest::UITest() {
     UIDataTable::Clear();
     PanelData::PREFIX_PATH = "{0}";
     PageData::PREFIX_PATH = "{0}";
-    Engine::GameObject* rootObject = Engine::GameObject::Create("UIRoot");
-    Engine::GameObject* panels = Engine::GameObject::Create("PanelRoot", rootObject->transform());
-    Engine::GameObject* hidden = Engine::GameObject::Create("HideRoot", rootObject->transform());
+    Engine::SceneObject* rootObject = Engine::SceneObject::Create("UIRoot");
+    Engine::SceneObject* panels = Engine::SceneObject::Create("PanelRoot", rootObject->transform());
+    Engine::SceneObject* hidden = Engine::SceneObject::Create("HideRoot", rootObject->transform());
     hidden->SetActive(false);
     m_Root = rootObject->AddComponent<UIRoot>();
     m_Root->Setup(panels->transform(), hidden->transform(), nullptr, nullptr);

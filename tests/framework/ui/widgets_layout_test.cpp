@@ -33,7 +33,7 @@ protected:
     RectTransform* Child(RectTransform* parent, const char* name, Vector2 size = {80, 40}, bool active = true) {
         RectTransform* rt = RectTransform::Create(name, parent->transform());
         rt->sizeDelta(size);
-        rt->gameObject()->SetActive(active);
+        rt->sceneObject()->SetActive(active);
         return rt;
     }
     static void ExpectAt(RectTransform* rt, Vector2 p) {
@@ -46,7 +46,7 @@ protected:
 
 TEST_F(WidgetsLayout, GridPlacesActiveChildrenRowByRow) {
     RectTransform* root = RectTransform::Create("Grid");
-    auto* grid = root->gameObject()->AddComponent<GrideLayout>();
+    auto* grid = root->sceneObject()->AddComponent<GrideLayout>();
     grid->m_Col = 3;
     grid->m_Row = 3;
     grid->m_CellSize = {100, 50};
@@ -74,7 +74,7 @@ TEST_F(WidgetsLayout, GridPlacesActiveChildrenRowByRow) {
 TEST_F(WidgetsLayout, GridWithoutColumnsWarnsAndStacksOneColumn) {
     Ostrel::testing::LogCapture logs;
     RectTransform* root = RectTransform::Create("Grid");
-    auto* grid = root->gameObject()->AddComponent<GrideLayout>();
+    auto* grid = root->sceneObject()->AddComponent<GrideLayout>();
     grid->m_CellSize = {100, 50};
     grid->m_Spacing = 10;
     RectTransform* a = Child(root, "a");
@@ -89,7 +89,7 @@ TEST_F(WidgetsLayout, GridWithoutColumnsWarnsAndStacksOneColumn) {
 
 TEST_F(WidgetsLayout, VerticalLayoutStacksWithSpacingAndSkipsInactive) {
     RectTransform* root = RectTransform::Create("Column");
-    auto* col = root->gameObject()->AddComponent<VerticalLayout>();
+    auto* col = root->sceneObject()->AddComponent<VerticalLayout>();
     col->spacing = 10;
     RectTransform* a = Child(root, "a", {50, 40});
     RectTransform* hidden = Child(root, "hidden", {50, 500}, false);
@@ -105,7 +105,7 @@ TEST_F(WidgetsLayout, VerticalLayoutStacksWithSpacingAndSkipsInactive) {
 }
 
 TEST_F(WidgetsLayout, TimeLabelCountsDownToZeroAndReachesOnce) {
-    auto* go = Engine::GameObject::Create("time");
+    auto* go = Engine::SceneObject::Create("time");
     go->SetActive(false);
     auto* text = go->AddComponent<Engine::Text>();
     auto* label = go->AddComponent<TimeLabel>();
@@ -149,7 +149,7 @@ TEST_F(WidgetsLayout, TimeLabelCountsDownToZeroAndReachesOnce) {
 }
 
 TEST_F(WidgetsLayout, CountUpMode) {
-    auto* go = Engine::GameObject::Create("up");
+    auto* go = Engine::SceneObject::Create("up");
     auto* text = go->AddComponent<Engine::Text>();
     auto* label = go->AddComponent<TimeLabel>();
     label->timeMode(TimeMode::Normal);
@@ -161,7 +161,7 @@ TEST_F(WidgetsLayout, CountUpMode) {
 }
 
 TEST_F(WidgetsLayout, CameraSizeFitsTheReferenceResolution) {
-    auto* go = Engine::GameObject::Create("cam");
+    auto* go = Engine::SceneObject::Create("cam");
     go->SetActive(false);
     auto* cam = go->AddComponent<Engine::Camera>();
     auto* adj = go->AddComponent<CameraSizeAdjuster>();
@@ -182,7 +182,7 @@ TEST_F(WidgetsLayout, CameraSizeFitsTheReferenceResolution) {
 }
 
 TEST_F(WidgetsLayout, AutoDisableRestartsItsDelayOnEachEnable) {
-    auto* go = Engine::GameObject::Create("auto");
+    auto* go = Engine::SceneObject::Create("auto");
     go->SetActive(false);
     auto* ad = go->AddComponent<AutoDisableBehaviour>();
     ad->delayTime(2.0f);
@@ -192,22 +192,22 @@ TEST_F(WidgetsLayout, AutoDisableRestartsItsDelayOnEachEnable) {
     EXPECT_FALSE(ad->isPending());
     go->SetActive(true);
     engine.AdvanceSeconds(1.5);
-    EXPECT_TRUE(go->activeSelf());
+    EXPECT_TRUE(go->activeOwn());
     engine.AdvanceSeconds(0.55);
-    EXPECT_FALSE(go->activeSelf());
+    EXPECT_FALSE(go->activeOwn());
     EXPECT_FALSE(ad->isPending());
 
     ad->delayTime(-1);
     go->SetActive(true);
     engine.AdvanceSeconds(5.0);
-    EXPECT_TRUE(go->activeSelf());
+    EXPECT_TRUE(go->activeOwn());
 }
 
 TEST_F(WidgetsLayout, ProgressPlacesTheTargetUnclamped) {
-    auto* go = Engine::GameObject::Create("p");
+    auto* go = Engine::SceneObject::Create("p");
     auto* setter = go->AddComponent<ProgressPositionSetter>();
     setter->progress(0.5f); // no target: nothing happens
-    Engine::Transform* target = Engine::GameObject::Create("t")->transform();
+    Engine::Transform* target = Engine::SceneObject::Create("t")->transform();
     setter->m_Target = target;
     setter->m_StartLocalPosition = {0, 0, 0};
     setter->m_EndLocalPosition = {100, 10, 0};
@@ -218,7 +218,7 @@ TEST_F(WidgetsLayout, ProgressPlacesTheTargetUnclamped) {
 }
 
 TEST_F(WidgetsLayout, WaitItemCyclesSpritesAndToleratesAnEmptyList) {
-    auto* go = Engine::GameObject::Create("wait");
+    auto* go = Engine::SceneObject::Create("wait");
     go->SetActive(false);
     auto* img = go->AddComponent<Engine::Image>();
     auto* wait = go->AddComponent<WaitItem>();
@@ -231,23 +231,23 @@ TEST_F(WidgetsLayout, WaitItemCyclesSpritesAndToleratesAnEmptyList) {
     engine.AdvanceSeconds(0.5);
     EXPECT_EQ(img->sprite(), wait->sprites[0]);
 
-    auto* empty = Engine::GameObject::Create("empty")->AddComponent<WaitItem>();
+    auto* empty = Engine::SceneObject::Create("empty")->AddComponent<WaitItem>();
     engine.AdvanceSeconds(1.0); // no sprites: nothing to cycle, no division by zero
     EXPECT_EQ(empty->index, 0);
 }
 
 TEST_F(WidgetsLayout, FinderReportsWhatIsMissing) {
     Ostrel::testing::LogCapture logs;
-    auto* root = Engine::GameObject::Create("root");
-    auto* panel = Engine::GameObject::Create("Panel", root->transform());
-    auto* label = Engine::GameObject::Create("Label", panel->transform())->AddComponent<Engine::Text>();
-    Engine::GameObject::Create("Plain", panel->transform());
+    auto* root = Engine::SceneObject::Create("root");
+    auto* panel = Engine::SceneObject::Create("Panel", root->transform());
+    auto* label = Engine::SceneObject::Create("Label", panel->transform())->AddComponent<Engine::Text>();
+    Engine::SceneObject::Create("Plain", panel->transform());
 
     EXPECT_EQ(UIFinder::FindTransform(root, "Panel/Label"), label->transform());
     EXPECT_EQ(UIFinder::Find<Engine::Text>(root, "Panel/Label"), label);
     EXPECT_EQ(UIFinder::FindInChild<Engine::Text>(root, "Panel", "Label"), label);
     EXPECT_EQ(UIFinder::FindInChildChildren<Engine::Text>(root->transform(), "Panel", false), label);
-    EXPECT_EQ(logs.CountOfType(Engine::LogType::Error), 0);
+    EXPECT_EQ(logs.CountOfType(Engine::LogKind::Error), 0);
 
     EXPECT_EQ(UIFinder::FindTransform(static_cast<Engine::Transform*>(nullptr), "x"), nullptr);
     EXPECT_EQ(logs.lines().size(), 0u);
@@ -263,25 +263,25 @@ TEST_F(WidgetsLayout, FinderReportsWhatIsMissing) {
 }
 
 TEST_F(WidgetsLayout, ToggleDrivesItsStateObjects) {
-    auto* go = Engine::GameObject::Create("toggle");
+    auto* go = Engine::SceneObject::Create("toggle");
     go->SetActive(false);
     auto* toggle = go->AddComponent<Engine::Toggle>();
     toggle->SetIsOnWithoutNotify(false);
     auto* ext = go->AddComponent<ToggleExtend>();
-    auto* on = Engine::GameObject::Create("on");
-    auto* off = Engine::GameObject::Create("off");
+    auto* on = Engine::SceneObject::Create("on");
+    auto* off = Engine::SceneObject::Create("off");
     ext->m_EnableStateRoot = on;
     ext->m_DisableStateRoot = off;
     go->SetActive(true);
-    EXPECT_FALSE(on->activeSelf());
-    EXPECT_TRUE(off->activeSelf());
+    EXPECT_FALSE(on->activeOwn());
+    EXPECT_TRUE(off->activeOwn());
     toggle->isOn(true);
-    EXPECT_TRUE(on->activeSelf());
-    EXPECT_FALSE(off->activeSelf());
+    EXPECT_TRUE(on->activeOwn());
+    EXPECT_FALSE(off->activeOwn());
 }
 
 TEST_F(WidgetsLayout, ClickSoundChoice) {
-    auto* go = Engine::GameObject::Create("btn");
+    auto* go = Engine::SceneObject::Create("btn");
     auto* button = go->AddComponent<SoundButton>();
     auto* compo = go->AddComponent<ButtonSoundCompo>();
     struct Case { bool enabled, global, useDefault; const char* own; const char* def; const char* expect; };
@@ -309,7 +309,7 @@ TEST_F(WidgetsLayout, ClickSoundChoice) {
 }
 
 TEST_F(WidgetsLayout, RectangleUtilities) {
-    auto* go = RectTransform::Create("rect")->gameObject();
+    auto* go = RectTransform::Create("rect")->sceneObject();
     auto* mod = go->AddComponent<RectTransformModify>();
     mod->SetLocatingPoints({{0, 0}, {0, 10}}); // fewer than 4: nothing
     EXPECT_EQ(go->transform()->localPosition().x, 0);
@@ -323,7 +323,7 @@ TEST_F(WidgetsLayout, RectangleUtilities) {
     RectTransform* target = RectTransform::Create("target");
     target->sizeDelta({100, 30});
     RectTransform* follower = RectTransform::Create("follower");
-    auto* size = follower->gameObject()->AddComponent<SizeAdjuster>();
+    auto* size = follower->sceneObject()->AddComponent<SizeAdjuster>();
     size->m_Target = target;
     size->m_Offset = {10, 10};
     engine.RunFrames(1);
@@ -333,8 +333,8 @@ TEST_F(WidgetsLayout, RectangleUtilities) {
     EXPECT_NEAR(follower->rect().height, 60, 1e-3f);
 
     RectTransform* parent = RectTransform::Create("pair");
-    auto* one = RectTransform::Create("one", parent->transform())->gameObject()->AddComponent<Engine::Text>();
-    auto* two = RectTransform::Create("two", parent->transform())->gameObject()->AddComponent<Engine::Text>();
+    auto* one = RectTransform::Create("one", parent->transform())->sceneObject()->AddComponent<Engine::Text>();
+    auto* two = RectTransform::Create("two", parent->transform())->sceneObject()->AddComponent<Engine::Text>();
     one->fontSize(20);
     two->fontSize(20);
     one->text("abcd");   // 40 wide
@@ -351,11 +351,11 @@ TEST_F(WidgetsLayout, ClicksPlayTheirSoundThroughTheAudioManager) {
     auto plays = [&] {
         return device.Count(Engine::AudioEventKind::Play) + device.Count(Engine::AudioEventKind::PlayOneShot);
     };
-    auto* go = Engine::GameObject::Create("btn");
+    auto* go = Engine::SceneObject::Create("btn");
     auto* button = go->AddComponent<SoundButton>();
     button->m_ClickSound = clip;
-    auto* other = Engine::GameObject::Create("plain")->AddComponent<Engine::Button>();
-    auto* compo = other->gameObject()->AddComponent<ButtonSoundCompo>();
+    auto* other = Engine::SceneObject::Create("plain")->AddComponent<Engine::Button>();
+    auto* compo = other->sceneObject()->AddComponent<ButtonSoundCompo>();
     compo->soundName = clip;
     int before = plays();
     Engine::PointerEventData e;

@@ -47,24 +47,24 @@ protected:
 
     WidgetsList() {
         canvas = RectTransform::Create("Canvas");
-        canvas->gameObject()->AddComponent<Engine::Canvas>();
+        canvas->sceneObject()->AddComponent<Engine::Canvas>();
     }
 
     template <class V>
     V* MakeList(Vector2 viewSize, Vector2 item, Layout layout, Vector2 spacing = {}) {
         RectTransform* tpl = RectTransform::Create("Item", canvas->transform());
         tpl->sizeDelta(item);
-        tpl->gameObject()->AddComponent<IUListItemView>();
-        tpl->gameObject()->SetActive(false);
-        return MakeListWith<V>(viewSize, tpl->gameObject(), layout, spacing);
+        tpl->sceneObject()->AddComponent<IUListItemView>();
+        tpl->sceneObject()->SetActive(false);
+        return MakeListWith<V>(viewSize, tpl->sceneObject(), layout, spacing);
     }
 
     template <class V>
-    V* MakeListWith(Vector2 viewSize, Engine::GameObject* tpl, Layout layout, Vector2 spacing) {
+    V* MakeListWith(Vector2 viewSize, Engine::SceneObject* tpl, Layout layout, Vector2 spacing) {
         RectTransform* view = RectTransform::Create("List", canvas->transform());
         view->sizeDelta(viewSize);
-        view->gameObject()->AddComponent<Engine::ScrollRect>()->movementType(Engine::ScrollRect::MovementType::Clamped);
-        V* list = view->gameObject()->template AddComponent<V>();
+        view->sceneObject()->AddComponent<Engine::ScrollRect>()->movementType(Engine::ScrollRect::MovementType::Clamped);
+        V* list = view->sceneObject()->template AddComponent<V>();
         list->itemTemplate = tpl;
         list->layout = layout;
         list->spacing = spacing;
@@ -81,7 +81,7 @@ protected:
     static int ActiveCells(IUListView* list) {
         int n = 0;
         Engine::Transform* c = list->content->transform();
-        for (int i = 0; i < c->childCount(); ++i) n += c->GetChild(i)->gameObject()->activeSelf() ? 1 : 0;
+        for (int i = 0; i < c->childCount(); ++i) n += c->GetChild(i)->sceneObject()->activeOwn() ? 1 : 0;
         return n;
     }
 
@@ -283,9 +283,9 @@ TEST_F(WidgetsList, ClickHitsTheItemUnderThePointer) {
 TEST_F(WidgetsList, ItemsOfDifferentSizes) {
     RectTransform* tpl = RectTransform::Create("Item", canvas->transform());
     tpl->sizeDelta({200, 50});
-    tpl->gameObject()->AddComponent<AlternatingItemView>();
-    tpl->gameObject()->SetActive(false);
-    auto* list = MakeListWith<Recording<USimpleDiffSizeListView>>({200, 200}, tpl->gameObject(), Layout::Vertical, {});
+    tpl->sceneObject()->AddComponent<AlternatingItemView>();
+    tpl->sceneObject()->SetActive(false);
+    auto* list = MakeListWith<Recording<USimpleDiffSizeListView>>({200, 200}, tpl->sceneObject(), Layout::Vertical, {});
     list->SetDataCount(10);
     EXPECT_NEAR(list->content->rect().height, 750, 1e-3f);
     RectTransform* c0 = list->GetCellRootByIndex(0);
@@ -315,8 +315,8 @@ TEST_F(WidgetsList, TemplateSetsTheDeclaredFieldsAndTheListWorksFromIt) {
     Engine::SerializeError error;
     auto tree = Engine::ObjectTree::Parse(json, "list.prefab.json", &error);
     ASSERT_TRUE(tree) << error.message;
-    Engine::GameObject* panel = tree->Instantiate(canvas->transform(), false);
-    auto* list = panel->transform()->Find("List")->gameObject()->GetComponent<UGridListView>();
+    Engine::SceneObject* panel = tree->Instantiate(canvas->transform(), false);
+    auto* list = panel->transform()->Find("List")->sceneObject()->GetComponent<UGridListView>();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->layout, Layout::Horizontal);
     EXPECT_TRUE(list->autoAdjustPosition());
@@ -329,8 +329,8 @@ TEST_F(WidgetsList, TemplateSetsTheDeclaredFieldsAndTheListWorksFromIt) {
 }
 
 TEST_F(WidgetsList, TapsAndDragsThroughTheEventSystem) {
-    Engine::GameObject::Create("EventSystem")->AddComponent<Engine::UIEventSystem>();
-    canvas->gameObject()->AddComponent<Engine::GraphicRaycaster>();
+    Engine::SceneObject::Create("EventSystem")->AddComponent<Engine::UIEventSystem>();
+    canvas->sceneObject()->AddComponent<Engine::GraphicRaycaster>();
     auto* list = MakeList<Recording<UGridListView>>({330, 200}, {100, 50}, Layout::Vertical, {10, 10});
     list->needMask = true; // its image makes the view a hit area
     list->SetDataCount(30);

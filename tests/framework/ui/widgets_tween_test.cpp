@@ -32,13 +32,13 @@ void ExpectScale(Engine::Transform* t, Vector3 s, float eps = 1e-4f) {
 class WidgetsTween : public ::testing::Test {
 protected:
     Engine::EngineTestScope engine;
-    Engine::Transform* Make(const char* name) { return Engine::GameObject::Create(name)->transform(); }
+    Engine::Transform* Make(const char* name) { return Engine::SceneObject::Create(name)->transform(); }
 };
 
 } // namespace
 
 TEST_F(WidgetsTween, DoTextTypesGrowingPrefixesAndEndsWhole) {
-    auto* label = Engine::GameObject::Create("label")->AddComponent<Engine::Text>();
+    auto* label = Engine::SceneObject::Create("label")->AddComponent<Engine::Text>();
     label->text("old");
     Engine::Tween t = TweenHelper::DoText(label, "abcdefghij", 0.05f);
     EXPECT_EQ(label->text(), "");
@@ -79,7 +79,7 @@ TEST_F(WidgetsTween, ScaleShortcutsEndWhereTheySay) {
 }
 
 TEST_F(WidgetsTween, SpriteScaleGrowsWaitsShrinksAndReports) {
-    auto* img = Engine::GameObject::Create("img")->AddComponent<Engine::Image>();
+    auto* img = Engine::SceneObject::Create("img")->AddComponent<Engine::Image>();
     img->transform()->localScale({0, 0, 0});
     int calls = 0;
     bool result = false;
@@ -135,7 +135,7 @@ TEST_F(WidgetsTween, RegistryKeepsOneTweenPerObjectAndNameAndDropsEndedOnes) {
 }
 
 TEST_F(WidgetsTween, PositionTweenStopsTheRunningMoveBeforeANewOne) {
-    auto* go = Engine::GameObject::Create("mover");
+    auto* go = Engine::SceneObject::Create("mover");
     auto* p = go->AddComponent<PositionTweenBehaviour>();
     p->m_EaseMode = Engine::Ease::Linear;
     p->m_Duration = 1.0f;
@@ -163,7 +163,7 @@ TEST_F(WidgetsTween, PositionTweenStopsTheRunningMoveBeforeANewOne) {
 }
 
 TEST_F(WidgetsTween, AutoPlayAtStartAndSyncedStartPosition) {
-    auto* go = Engine::GameObject::Create("auto");
+    auto* go = Engine::SceneObject::Create("auto");
     go->SetActive(false);
     go->transform()->localPosition({7, 7, 0});
     auto* p = go->AddComponent<PositionTweenBehaviour>();
@@ -178,7 +178,7 @@ TEST_F(WidgetsTween, AutoPlayAtStartAndSyncedStartPosition) {
 }
 
 TEST_F(WidgetsTween, TextCountChangerPopsOnlyFromAPositiveCount) {
-    auto* go = Engine::GameObject::Create("count");
+    auto* go = Engine::SceneObject::Create("count");
     auto* label = go->AddComponent<Engine::Text>();
     auto* c = go->AddComponent<TextCountChanger>();
     c->SetCount(5, true); // first call: -1 before
@@ -201,7 +201,7 @@ TEST_F(WidgetsTween, TextCountChangerPopsOnlyFromAPositiveCount) {
 }
 
 TEST_F(WidgetsTween, NumberCounterReachesItsTarget) {
-    auto* go = Engine::GameObject::Create("num");
+    auto* go = Engine::SceneObject::Create("num");
     auto* label = go->AddComponent<Engine::Text>();
     auto* n = go->AddComponent<NumberUpdateAnim>();
     n->InitLabel(BigInteger(100), "$");
@@ -220,7 +220,7 @@ TEST_F(WidgetsTween, NumberCounterReachesItsTarget) {
 }
 
 TEST_F(WidgetsTween, NumberCounterKeepsItsPaceWhenTheTargetMovesAndSurvivesFrozenTime) {
-    auto* go = Engine::GameObject::Create("num");
+    auto* go = Engine::SceneObject::Create("num");
     go->AddComponent<Engine::Text>();
     auto* n = go->AddComponent<NumberUpdateAnim>();
     n->InitLabel(BigInteger(0), "");
@@ -241,7 +241,7 @@ TEST_F(WidgetsTween, NumberCounterKeepsItsPaceWhenTheTargetMovesAndSurvivesFroze
 }
 
 TEST_F(WidgetsTween, TwoFlipsReturnThePages) {
-    auto* go = Engine::GameObject::Create("flip");
+    auto* go = Engine::SceneObject::Create("flip");
     Engine::Transform* front = Make("front");
     Engine::Transform* back = Make("back");
     auto* f = go->AddComponent<FlipAnim>();
@@ -261,10 +261,10 @@ TEST_F(WidgetsTween, TwoFlipsReturnThePages) {
 }
 
 TEST_F(WidgetsTween, StarsFindTheirImagesAndFlashOnce) {
-    auto* root = Engine::GameObject::Create("stars");
+    auto* root = Engine::SceneObject::Create("stars");
     root->SetActive(false);
-    auto* s1 = Engine::GameObject::Create("s1", root->transform())->AddComponent<Engine::Image>();
-    auto* s2 = Engine::GameObject::Create("s2", root->transform())->AddComponent<Engine::Image>();
+    auto* s1 = Engine::SceneObject::Create("s1", root->transform())->AddComponent<Engine::Image>();
+    auto* s2 = Engine::SceneObject::Create("s2", root->transform())->AddComponent<Engine::Image>();
     auto* anim = root->AddComponent<StarAnim>();
     anim->m_IsAutoPlay = false;
     root->SetActive(true);
@@ -288,7 +288,7 @@ TEST_F(WidgetsTween, StarsFindTheirImagesAndFlashOnce) {
 }
 
 TEST_F(WidgetsTween, CircleSwingEndsWhenTheAmplitudeIsSpent) {
-    auto* go = Engine::GameObject::Create("bell");
+    auto* go = Engine::SceneObject::Create("bell");
     Engine::Transform* target = Make("target");
     auto* c = go->AddComponent<CircleRotateAnim>();
     c->m_Target = target;
@@ -312,7 +312,7 @@ TEST_F(WidgetsTween, CircleSwingEndsWhenTheAmplitudeIsSpent) {
 }
 
 TEST_F(WidgetsTween, CloudReentersFromTheEdgeItDriftsAwayFrom) {
-    auto* go = Engine::GameObject::Create("cloud");
+    auto* go = Engine::SceneObject::Create("cloud");
     go->SetActive(false);
     go->transform()->localPosition({5, 3, 0});
     auto* cloud = go->AddComponent<CloudAnim>();
@@ -343,7 +343,7 @@ TEST_F(WidgetsTween, CloudReentersFromTheEdgeItDriftsAwayFrom) {
 }
 
 TEST_F(WidgetsTween, ShaderFadeDrivesTheMaterialRadius) {
-    auto* go = Engine::GameObject::Create("fade");
+    auto* go = Engine::SceneObject::Create("fade");
     auto* raw = go->AddComponent<Engine::RawImage>();
     auto* fx = go->AddComponent<SwitchAnimShaderEffect>();
     auto mat = std::make_shared<Engine::Material>(nullptr, "fade");

@@ -5,7 +5,7 @@
 #include "framework/ui/UIMgr.h"
 #include "framework/ui/UIRoot.h"
 #include "framework/ui/world/WorldUI.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/testing/EngineTestScope.h"
 #include "tests/framework/foundation/log_capture.h"
@@ -18,18 +18,18 @@ namespace {
 class WorldUITest : public ::testing::Test {
 protected:
     WorldUITest() {
-        Engine::GameObject* cam = Engine::GameObject::Create("Main Camera");
+        Engine::SceneObject* cam = Engine::SceneObject::Create("Main Camera");
         cam->tag("MainCamera");
         m_Main = cam->AddComponent<Engine::Camera>();
         m_Main->orthographic(true);
         m_Main->orthographicSize(5);
         cam->transform()->position({0, 0, -10});
 
-        Engine::GameObject* rootObject = Engine::GameObject::Create("UIRoot");
-        Engine::GameObject* panels = Engine::GameObject::Create("PanelRoot", rootObject->transform());
-        Engine::GameObject* hidden = Engine::GameObject::Create("HideRoot", rootObject->transform());
+        Engine::SceneObject* rootObject = Engine::SceneObject::Create("UIRoot");
+        Engine::SceneObject* panels = Engine::SceneObject::Create("PanelRoot", rootObject->transform());
+        Engine::SceneObject* hidden = Engine::SceneObject::Create("HideRoot", rootObject->transform());
         hidden->SetActive(false);
-        Engine::GameObject* uiCamObject = Engine::GameObject::Create("UICamera", rootObject->transform());
+        Engine::SceneObject* uiCamObject = Engine::SceneObject::Create("UICamera", rootObject->transform());
         auto* uiCam = uiCamObject->AddComponent<Engine::Camera>();
         uiCam->orthographic(true);
         uiCam->orthographicSize(960);
@@ -37,7 +37,7 @@ protected:
         rootObject->AddComponent<UIRoot>()->Setup(panels->transform(), hidden->transform(), uiCam, nullptr);
         UIMgr::S();
 
-        m_Label = Engine::GameObject::Create("Label", panels->transform())->transform();
+        m_Label = Engine::SceneObject::Create("Label", panels->transform())->transform();
     }
     void MoveCamera(float x) { m_Main->transform()->position({x, 0, -10}); }
     Engine::Vector3 LabelAt() const { return m_Label->localPosition(); }
@@ -51,7 +51,7 @@ protected:
 constexpr float kUnitsPerPixel = 540.0f / 2.8125f;  // 192 pixels per world unit
 
 TEST_F(WorldUITest, BindingFollowsAMovingWorldObject) {
-    Engine::GameObject* target = Engine::GameObject::Create("Target");
+    Engine::SceneObject* target = Engine::SceneObject::Create("Target");
     WorldUIBinding binding;
     binding.Set(m_Label, target->transform(), {}, {0, 1, 0});
     EXPECT_EQ(binding.bindMode(), WorldUIBinding::BindMode::Transform);
@@ -78,7 +78,7 @@ TEST_F(WorldUITest, NullElementOrObjectLeavesTheBindingUnbound) {
 }
 
 TEST_F(WorldUITest, BoundPositionStopsWhileOutOfViewAndFollowsWhenBack) {
-    auto* pos = Engine::GameObject::Create("Marker")->AddComponent<WorldUIBindPos>();
+    auto* pos = Engine::SceneObject::Create("Marker")->AddComponent<WorldUIBindPos>();
     pos->followPosition({1, 0, 0});
     pos->targetUI(m_Label);
     m_Engine.RunFrames(1);
@@ -99,7 +99,7 @@ TEST_F(WorldUITest, BoundPositionStopsWhileOutOfViewAndFollowsWhenBack) {
 }
 
 TEST_F(WorldUITest, UIOffsetHoldsWithAStillCameraAndAChangeMovesAtOnce) {
-    auto* pos = Engine::GameObject::Create("Marker")->AddComponent<WorldUIBindPos>();
+    auto* pos = Engine::SceneObject::Create("Marker")->AddComponent<WorldUIBindPos>();
     pos->uiOffset({0, 50, 0});
     pos->targetUI(m_Label);
     m_Engine.RunFrames(3);
@@ -113,7 +113,7 @@ TEST_F(WorldUITest, UIOffsetHoldsWithAStillCameraAndAChangeMovesAtOnce) {
 }
 
 TEST_F(WorldUITest, InViewReachesAFifthOfTheScreenBeyondEachEdge) {
-    auto* ui = Engine::GameObject::Create("Probe")->AddComponent<WorldUIBindPos>();
+    auto* ui = Engine::SceneObject::Create("Probe")->AddComponent<WorldUIBindPos>();
     const float halfWidth = 2.8125f;
     struct Case {
         float viewportX;
@@ -127,9 +127,9 @@ TEST_F(WorldUITest, InViewReachesAFifthOfTheScreenBeyondEachEdge) {
 }
 
 TEST_F(WorldUITest, FollowTargetMasksAxesAndAddsTheOffset) {
-    Engine::GameObject* target = Engine::GameObject::Create("Target");
+    Engine::SceneObject* target = Engine::SceneObject::Create("Target");
     target->transform()->position({2, 7, 4});
-    auto* follow = Engine::GameObject::Create("Follower")->AddComponent<FollowTarget>();
+    auto* follow = Engine::SceneObject::Create("Follower")->AddComponent<FollowTarget>();
     follow->axis({1, 0, 1});
     follow->offset({0, 3, -1});
     follow->lookAtTarget(true);
@@ -153,7 +153,7 @@ TEST_F(WorldUITest, WorldMgrFindsTheRootOrSaysSo) {
 
 TEST(WorldMgrRoot, TakesTheSceneRoot) {
     Engine::EngineTestScope engine;
-    auto* root = Engine::GameObject::Create("World")->AddComponent<WorldRoot>();
+    auto* root = Engine::SceneObject::Create("World")->AddComponent<WorldRoot>();
     EXPECT_EQ(WorldMgr::S()->worldRoot(), root);
 }
 

@@ -5,7 +5,7 @@
 #include "framework/foundation/AppLoader.h"
 #include "game/core/GameMgr.h"
 #include "platform/engine/Application.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
 #include "tests/game/core/game_test_support.h"
 
@@ -22,7 +22,7 @@ TEST(ApplicationMgr, IsTheManagerTheFirstScenesLoaderReaches) {
     Engine::Component* reached = Ostrel::AppLoader::ReachApplicationMgr();
     ASSERT_NE(reached, nullptr);
     EXPECT_EQ(reached, ApplicationMgr::S());
-    EXPECT_EQ(Engine::GameObject::Find("[App]/ApplicationMgr"), reached->gameObject());
+    EXPECT_EQ(Engine::SceneObject::Find("[App]/ApplicationMgr"), reached->sceneObject());
     EXPECT_EQ(log.Count("Init[ApplicationMgr]"), 1);
 }
 
@@ -37,10 +37,10 @@ TEST(ApplicationMgr, StepsSetTheFrameRateKeepTheScreenOnAndStartTheRoot) {
     EXPECT_EQ(Engine::Time::targetFrameRate(), 60);
     app->InitAppEnvironment();
     EXPECT_TRUE(Engine::Application::screenNeverSleeps());
-    EXPECT_EQ(Engine::GameObject::Find("[Game]/GameMgr"), nullptr);
+    EXPECT_EQ(Engine::SceneObject::Find("[Game]/GameMgr"), nullptr);
     app->StartGame();
-    ASSERT_NE(Engine::GameObject::Find("[Game]/GameMgr"), nullptr);
-    EXPECT_EQ(Engine::GameObject::Find("[Game]/GameMgr")->GetComponent<GameMgr>(), GameMgr::S());
+    ASSERT_NE(Engine::SceneObject::Find("[Game]/GameMgr"), nullptr);
+    EXPECT_EQ(Engine::SceneObject::Find("[Game]/GameMgr")->GetComponent<GameMgr>(), GameMgr::S());
     EXPECT_EQ(log.Count("Init[GameMgr]"), 1);
 }
 

@@ -7,7 +7,7 @@
 #include "game/core/LogoPanel.h"
 #include "game/core/StartProcessModule.h"
 #include "game/core/UIID.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Object.h"
 #include "tests/game/core/game_test_support.h"
 
@@ -27,8 +27,8 @@ TEST_F(GameMgrTest, FirstUseMakesOneRootOnItsPathAndAsksForTheLogoInsideTheCall)
     GameMgr* root = GameMgr::S();
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(GameMgr::S(), root);
-    EXPECT_EQ(Engine::Object::FindObjectsOfType<GameMgr>().size(), 1u);
-    EXPECT_EQ(Engine::GameObject::Find("[Game]/GameMgr"), root->gameObject());
+    EXPECT_EQ(Engine::Object::FindAll<GameMgr>().size(), 1u);
+    EXPECT_EQ(Engine::SceneObject::Find("[Game]/GameMgr"), root->sceneObject());
     ASSERT_NE(Ostrel::UIDataTable::Get(UIID::LogoPanel), nullptr);
 
     scope.RunFrames(1);  // the logo's open hook
@@ -41,9 +41,9 @@ TEST_F(GameMgrTest, FirstUseMakesOneRootOnItsPathAndAsksForTheLogoInsideTheCall)
 }
 
 TEST_F(GameMgrTest, ARootAlreadyInTheSceneIsTheOneUsed) {
-    auto* placed = Engine::GameObject::Create("Root")->AddComponent<GameMgr>();
+    auto* placed = Engine::SceneObject::Create("Root")->AddComponent<GameMgr>();
     EXPECT_EQ(GameMgr::S(), placed);
-    EXPECT_EQ(Engine::GameObject::Find("[Game]/GameMgr"), nullptr);
+    EXPECT_EQ(Engine::SceneObject::Find("[Game]/GameMgr"), nullptr);
 }
 
 TEST_F(GameMgrTest, InitLogsAndSendsNoAnalyticsEventYet) {
@@ -83,7 +83,7 @@ TEST_F(GameMgrTest, GameplayWaitsForTheSecondConditionWhenTheLogoEndsFirst) {
 TEST_F(GameMgrTest, NoRootIsMadeOnceQuittingHasBegun) {
     Ostrel::MonoSingleton::isApplicationQuit(true);
     EXPECT_EQ(GameMgr::S(), nullptr);
-    EXPECT_EQ(Engine::Object::FindObjectsOfType<GameMgr>().size(), 0u);
+    EXPECT_EQ(Engine::Object::FindAll<GameMgr>().size(), 0u);
     Ostrel::MonoSingleton::isApplicationQuit(false);
 }
 

@@ -23,7 +23,7 @@ class GameLogCapture {
 public:
     GameLogCapture() {
         Engine::LogSink::SetTerminalEnabled(false);
-        m_Id = Engine::LogSink::AddListener([this](const std::string& message, const std::string&, Engine::LogType type) {
+        m_Id = Engine::LogSink::AddListener([this](const std::string& message, const std::string&, Engine::LogKind type) {
             std::lock_guard lock(m_Mutex);
             m_Lines.push_back(message);
             m_Types.push_back(type);
@@ -55,7 +55,7 @@ public:
         return -1;
     }
     // Lines written at exactly that level, as "message" each.
-    std::vector<std::string> OfType(Engine::LogType type) const {
+    std::vector<std::string> OfType(Engine::LogKind type) const {
         std::lock_guard lock(m_Mutex);
         std::vector<std::string> out;
         for (std::size_t i = 0; i < m_Lines.size(); ++i) {
@@ -76,7 +76,7 @@ private:
     int m_Id = 0;
     mutable std::mutex m_Mutex;
     std::vector<std::string> m_Lines;
-    std::vector<Engine::LogType> m_Types;
+    std::vector<Engine::LogKind> m_Types;
 };
 
 // A clean engine (simulated clock, fresh persistent folder) and empty

@@ -11,7 +11,7 @@
 #include "game/core/UIDataModule.h"
 #include "game/core/UIID.h"
 #include "platform/engine/serialize/ObjectTree.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Transform.h"
 #include "platform/ui/Image.h"
@@ -48,7 +48,7 @@ TEST_F(LogoPanelTest, TemplateCarriesTheLogoWithAFillableBar) {
                                                   "/Resources/UI/Panels/LogoPanel/LogoPanel.prefab.json",
                                               "LogoPanel", &error);
     ASSERT_NE(tree, nullptr);
-    Engine::GameObject* go = tree->Instantiate();
+    Engine::SceneObject* go = tree->Instantiate();
     ASSERT_NE(go, nullptr);
     ASSERT_EQ(go->GetComponentsInChildren<Ostrel::AbstractPanel>(true).size(), 1u);
     auto* logo = go->GetComponent<LogoPanel>();
@@ -65,19 +65,19 @@ TEST_F(LogoPanelTest, AClonedTemplateKeepsItsShowTimeAndPointsAtItsOwnBar) {
     Engine::SerializeError error;
     auto tree = Engine::ObjectTree::Parse(text, "logo.json", &error);
     ASSERT_NE(tree, nullptr) << error.message;
-    Engine::GameObject* original = tree->Instantiate();
+    Engine::SceneObject* original = tree->Instantiate();
     ASSERT_NE(original, nullptr);
     auto* source = original->GetComponent<LogoPanel>();
     ASSERT_NE(source, nullptr);
     EXPECT_FLOAT_EQ(source->showTime(), 2.5f);
 
-    Engine::GameObject* clone = Engine::Object::Instantiate(original);
+    Engine::SceneObject* clone = Engine::Object::Instantiate(original);
     auto* copy = clone->GetComponent<LogoPanel>();
     ASSERT_NE(copy, nullptr);
     EXPECT_FLOAT_EQ(copy->showTime(), 2.5f);
     ASSERT_NE(copy->progressBar(), nullptr);
     EXPECT_NE(copy->progressBar(), source->progressBar());
-    EXPECT_EQ(copy->progressBar()->gameObject()->transform()->parent(), clone->transform());
+    EXPECT_EQ(copy->progressBar()->sceneObject()->transform()->parent(), clone->transform());
     EXPECT_FALSE(copy->hasListener());
     EXPECT_EQ(copy->timeID(), 0);
 }

@@ -9,7 +9,7 @@
 #include "framework/tables/TDConstTable.h"
 #include "framework/tables/TDTableMetaData.h"
 #include "game/core/ConstType.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "tests/game/core/game_test_support.h"
 
 namespace Corbell::Game {
@@ -39,7 +39,7 @@ TEST(TableModule, PreloadListNamesTheFrameworkTablesInOrder) {
 TEST(TableModule, LoadsEveryListedTableThenBuildsTheConstantArrayAndLogsOnce) {
     GameStartScope scope;
     GameLogCapture log;
-    auto* root = Engine::GameObject::Create("Root")->AddComponent<TestRoot>();
+    auto* root = Engine::SceneObject::Create("Root")->AddComponent<TestRoot>();
     TableModule* module = root->AddCom<TableModule>();
     EXPECT_FALSE(module->isTableLoadFinish());
     EXPECT_EQ(Names(Ostrel::TableConfig::preLoadTableArray()), Names(TableModule::BuildPreLoadTableList()));

@@ -8,7 +8,7 @@
 #include "framework/ui/AbstractPanel.h"
 #include "game/core/LogoutPanel.h"
 #include "platform/engine/ClassRegistry.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/serialize/Record.h"
 #include "tests/game/core/game_test_support.h"
 
@@ -36,7 +36,7 @@ TEST(TableRemotePair, DefaultCountsOnlyWithValues) {
 
 TEST(LogoutPanel, TemplatesCanNameItAsAPanel) {
     testing::GameStartScope scope;
-    auto* go = Engine::GameObject::Create("LogoutPanel");
+    auto* go = Engine::SceneObject::Create("LogoutPanel");
     EXPECT_NE(dynamic_cast<LogoutPanel*>(Engine::ClassRegistry::AddComponent<Ostrel::AbstractPanel>(go, "LogoutPanel")),
               nullptr);
 }

@@ -6,7 +6,7 @@
 #include "framework/ui/UIData.h"
 #include "framework/ui/UIDefine.h"
 #include "game/core/UIID.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "tests/game/core/game_test_support.h"
 
 namespace Corbell::Game {
@@ -39,7 +39,7 @@ TEST(UIDataModule, ModuleRegistersTheFrameworkPanelsInBundleModeAndTheLogoOnlyOn
     GameStartScope scope;
     GameLogCapture log;
     UIDataModule::RegisterStaticPanel();
-    auto* root = Engine::GameObject::Create("Root")->AddComponent<TestRoot>();
+    auto* root = Engine::SceneObject::Create("Root")->AddComponent<TestRoot>();
     root->AddCom<UIDataModule>();
 
     struct Row {

@@ -73,8 +73,8 @@ protected:
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         m_Dir = tmpl;
         Engine::LogSink::SetTerminalEnabled(false);
-        m_Listener = Engine::LogSink::AddListener([this](const std::string& m, const std::string&, Engine::LogType t) {
-            if (t == Engine::LogType::Error) {
+        m_Listener = Engine::LogSink::AddListener([this](const std::string& m, const std::string&, Engine::LogKind t) {
+            if (t == Engine::LogKind::Error) {
                 m_Errors.push_back(m);
             }
         });

@@ -62,8 +62,8 @@ class LogCapture {
 public:
     LogCapture() {
         Engine::LogSink::SetTerminalEnabled(false);
-        m_Id = Engine::LogSink::AddListener([this](const std::string& m, const std::string&, Engine::LogType t) {
-            if (t == Engine::LogType::Error || t == Engine::LogType::Warning || t == Engine::LogType::Exception)
+        m_Id = Engine::LogSink::AddListener([this](const std::string& m, const std::string&, Engine::LogKind t) {
+            if (t == Engine::LogKind::Error || t == Engine::LogKind::Warning || t == Engine::LogKind::Exception)
                 m_Lines.push_back(m);
         });
     }

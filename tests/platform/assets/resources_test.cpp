@@ -5,7 +5,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/FrameLoop.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/testing/EngineTestScope.h"
@@ -105,7 +105,7 @@ TEST(ResourcesDefault, RoutineAwaitingARequestResumesOnAFixedFrame) {
     TempPackage package;
     package.Write("Texts/Hello.txt", std::string("hello"));
     Application::SetStreamingAssetsPath(package.dir().string());
-    auto* loader = GameObject::Create("loader")->AddComponent<AwaitingLoader>();
+    auto* loader = SceneObject::Create("loader")->AddComponent<AwaitingLoader>();
     const int64_t startFrame = Time::frameCount();
     loader->StartRoutine(loader->LoadRoutine("Texts/Hello"));
     engine.RunFrames(Resources::kAsyncFrames + 2);

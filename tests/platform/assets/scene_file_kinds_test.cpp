@@ -13,7 +13,7 @@ namespace SceneKindsTest {
 class NoteHolder : public Engine::Component {
 public:
     Engine::AssetRef<Engine::TextAsset> note;
-    Engine::Handle<Engine::GameObject> buddy;
+    Engine::Handle<Engine::SceneObject> buddy;
     static void DeclareFields(Engine::FieldList<NoteHolder>& f) {
         f.Add("note", &NoteHolder::note).Add("buddy", &NoteHolder::buddy);
     }
@@ -57,13 +57,13 @@ TEST_F(SceneFileKinds, TemplateInstancesAndTheirAssetReferences) {
     auto card = res.Load<Engine::TemplateAsset>("UI/Card");
     ASSERT_TRUE(card);
     EXPECT_EQ(res.Load("UI/Card"), card);
-    Engine::GameObject* a = card->Instantiate();
-    Engine::GameObject* b = card->Instantiate(a->transform());
+    Engine::SceneObject* a = card->Instantiate();
+    Engine::SceneObject* b = card->Instantiate(a->transform());
     ASSERT_TRUE(a && b);
     auto* ha = a->GetComponent<NoteHolder>();
     auto* hb = b->GetComponent<NoteHolder>();
-    EXPECT_EQ(ha->buddy.Get(), a->transform()->Find("Face")->gameObject());
-    EXPECT_EQ(hb->buddy.Get(), b->transform()->Find("Face")->gameObject());
+    EXPECT_EQ(ha->buddy.Get(), a->transform()->Find("Face")->sceneObject());
+    EXPECT_EQ(hb->buddy.Get(), b->transform()->Find("Face")->sceneObject());
     ASSERT_TRUE(ha->note.Get());
     EXPECT_EQ(ha->note.Get()->text(), "hello");
     EXPECT_EQ(ha->note.Get(), hb->note.Get());

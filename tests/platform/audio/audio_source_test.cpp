@@ -13,7 +13,7 @@ protected:
     Engine::EngineTestScope engine{0.1};
     Engine::NullAudioDevice& device = Engine::NullAudioDevice::Default();
     std::shared_ptr<Engine::AudioClip> clip = Engine::AudioClip::Create("beep", 1000, 1, 1000);  // 1 s
-    Engine::AudioSource* source = Engine::GameObject::Create("audio")->AddComponent<Engine::AudioSource>();
+    Engine::AudioSource* source = Engine::SceneObject::Create("audio")->AddComponent<Engine::AudioSource>();
 };
 
 TEST_F(AudioSourceTest, PlayKeepsTimeOnTheRealClockAndPausesHoldIt) {

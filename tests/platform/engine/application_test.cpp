@@ -29,23 +29,23 @@ protected:
 TEST(Application, NoticesReachEnabledComponentsOnActiveObjectsInOrder) {
     EngineTestScope engine;
     std::vector<std::string> log;
-    auto add = [&](const char* name, GameObject* go) {
+    auto add = [&](const char* name, SceneObject* go) {
         auto* l = go->AddComponent<Listener>();
         l->log = &log;
         l->label = name;
         return l;
     };
-    auto* a = GameObject::Create("a");
+    auto* a = SceneObject::Create("a");
     add("a", a);
-    auto* off = add("off", GameObject::Create("b"));
+    auto* off = add("off", SceneObject::Create("b"));
     off->enabled(false);
-    auto* hidden = GameObject::Create("hidden");
+    auto* hidden = SceneObject::Create("hidden");
     add("hidden", hidden);
     hidden->SetActive(false);
-    auto* kept = GameObject::Create("kept");
+    auto* kept = SceneObject::Create("kept");
     add("kept", kept);
-    Object::DontDestroyOnLoad(kept);
-    add("late", GameObject::Create("late"));
+    Object::KeepAcrossSceneLoads(kept);
+    add("late", SceneObject::Create("late"));
 
     std::vector<std::string> plain;
     int id = Application::AddNoticeListener([&](AppNotice n, bool v) { plain.push_back(std::to_string(int(n)) + (v ? "1" : "0")); });
@@ -72,7 +72,7 @@ TEST(Application, RunStopsOnQuitOrLimitAndDeliversQuit) {
         }
         void OnApplicationQuit() override { quitSeen = true; }
     };
-    auto* q = GameObject::Create("q")->AddComponent<Quitter>();
+    auto* q = SceneObject::Create("q")->AddComponent<Quitter>();
     EXPECT_EQ(FrameLoop::Run({}), 3);
     EXPECT_TRUE(q->quitSeen);
     EXPECT_TRUE(Application::quitRequested());
@@ -116,7 +116,7 @@ TEST(Application, FoldersFollowOptionThenEnvironmentThenDefault) {
     ::unsetenv("CORBELL_PACKAGE_DIR");
     EXPECT_EQ(Application::streamingAssetsPath(), CORBELL_SOURCE_DIR);
     EXPECT_TRUE(std::filesystem::exists(Application::streamingAssetsPath() + "/Resources"));
-    EXPECT_EQ(Application::platform(), RuntimePlatform::Android);
+    EXPECT_EQ(Application::platform(), PlatformKind::Android);
 }
 
 TEST(FrameLoop, SystemHooksRunInTheirPhases) {
@@ -128,7 +128,7 @@ TEST(FrameLoop, SystemHooksRunInTheirPhases) {
         void LateUpdate() override { log->push_back("LateUpdate"); }
         void OnDestroy() override { log->push_back("OnDestroy"); }
     };
-    auto* p = GameObject::Create("p")->AddComponent<Probe>();
+    auto* p = SceneObject::Create("p")->AddComponent<Probe>();
     p->log = &log;
     auto r = [](std::vector<std::string>* log) -> Routine {
         co_await NextFrame{};
@@ -140,7 +140,7 @@ TEST(FrameLoop, SystemHooksRunInTheirPhases) {
                                std::pair{FramePhase::AfterUpdate, "after"}, std::pair{FramePhase::BeforeUpdate, "before"}}) {
         ids.push_back(FrameLoop::AddSystemHook(phase, [&log, name = std::string(name)] { log.push_back(name); }));
     }
-    Object::Destroy(p->gameObject());
+    Object::Destroy(p->sceneObject());
     engine.RunFrames(1);
     EXPECT_EQ(log, (std::vector<std::string>{"before", "Update", "routine", "after", "LateUpdate", "late", "OnDestroy", "end"}));
     for (int id : ids) FrameLoop::RemoveSystemHook(id);
@@ -161,7 +161,7 @@ TEST(FrameLoop, StepInsideAFrameIsRefused) {
 
 TEST(FrameLoop, DelayedDestroyWaitsForGameTime) {
     EngineTestScope engine(0.1);
-    Handle<GameObject> h(GameObject::Create("x"));
+    Handle<SceneObject> h(SceneObject::Create("x"));
     Object::Destroy(h.Get(), 0.5f);
     engine.RunFrames(4);
     EXPECT_TRUE(h);

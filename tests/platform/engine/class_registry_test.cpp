@@ -58,8 +58,8 @@ struct QuietLog {
     int id;
     QuietLog() {
         LogSink::SetTerminalEnabled(false);
-        id = LogSink::AddListener([this](const std::string& m, const std::string&, LogType t) {
-            if (t == LogType::Error) errors.push_back(m);
+        id = LogSink::AddListener([this](const std::string& m, const std::string&, LogKind t) {
+            if (t == LogKind::Error) errors.push_back(m);
         });
     }
     ~QuietLog() {
@@ -84,7 +84,7 @@ TEST(ClassRegistry, CreatesPlainObjectsForTheirBaseOnly) {
 
 TEST(ClassRegistry, AddsComponentsByNameWithTheirHooks) {
     EngineTestScope engine;
-    auto* go = GameObject::Create("x");
+    auto* go = SceneObject::Create("x");
     Component* c = go->AddComponent("Widget");
     ASSERT_NE(c, nullptr);
     auto* w = dynamic_cast<Widget*>(c);

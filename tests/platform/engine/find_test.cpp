@@ -18,8 +18,8 @@ class Unrelated : public Component {};
 
 int Tag(Base* b) { return b ? b->tagValue : -1; }
 
-GameObject* WithBase(const char* name, int value, Transform* parent = nullptr, bool derived = false) {
-    auto* go = GameObject::Create(name, parent);
+SceneObject* WithBase(const char* name, int value, Transform* parent = nullptr, bool derived = false) {
+    auto* go = SceneObject::Create(name, parent);
     Base* b = derived ? go->AddComponent<Derived>() : go->AddComponent<Base>();
     b->tagValue = value;
     return go;
@@ -31,51 +31,51 @@ protected:
 };
 
 TEST_F(Find, ByNameSearchesScenesInLoadOrderThenObjectsInCreationOrder) {
-    Scene first = SceneManager::CreateScene("first");
-    Scene second = SceneManager::CreateScene("second");
-    SceneManager::SetActiveScene(second);
-    auto* inSecond = GameObject::Create("dup");
-    SceneManager::SetActiveScene(first);
-    auto* inFirst = GameObject::Create("dup"); // made later, but its scene loaded first
-    EXPECT_EQ(GameObject::Find("dup"), inFirst);
+    Scene first = SceneRegistry::CreateScene("first");
+    Scene second = SceneRegistry::CreateScene("second");
+    SceneRegistry::SetActiveScene(second);
+    auto* inSecond = SceneObject::Create("dup");
+    SceneRegistry::SetActiveScene(first);
+    auto* inFirst = SceneObject::Create("dup"); // made later, but its scene loaded first
+    EXPECT_EQ(SceneObject::Find("dup"), inFirst);
 
     inFirst->SetActive(false); // inactive objects are not found
-    EXPECT_EQ(GameObject::Find("dup"), inSecond);
+    EXPECT_EQ(SceneObject::Find("dup"), inSecond);
     inSecond->SetActive(false);
-    EXPECT_EQ(GameObject::Find("dup"), nullptr);
+    EXPECT_EQ(SceneObject::Find("dup"), nullptr);
 }
 
 TEST_F(Find, ByPath) {
-    auto* root = GameObject::Create("root");
-    auto* a = GameObject::Create("a", root->transform());
-    auto* b = GameObject::Create("b", a->transform());
-    EXPECT_EQ(GameObject::Find("/root/a/b"), b);
-    EXPECT_EQ(GameObject::Find("root/a"), a);
-    EXPECT_EQ(GameObject::Find("a/b"), b);  // relative start
-    EXPECT_EQ(GameObject::Find("/a/b"), nullptr); // "a" is no root
+    auto* root = SceneObject::Create("root");
+    auto* a = SceneObject::Create("a", root->transform());
+    auto* b = SceneObject::Create("b", a->transform());
+    EXPECT_EQ(SceneObject::Find("/root/a/b"), b);
+    EXPECT_EQ(SceneObject::Find("root/a"), a);
+    EXPECT_EQ(SceneObject::Find("a/b"), b);  // relative start
+    EXPECT_EQ(SceneObject::Find("/a/b"), nullptr); // "a" is no root
     EXPECT_EQ(root->transform()->Find("a/b"), b->transform());
     EXPECT_EQ(root->transform()->Find("a/x"), nullptr);
     a->SetActive(false);
-    EXPECT_EQ(GameObject::Find("/root/a/b"), nullptr);  // GameObject::Find wants it active
+    EXPECT_EQ(SceneObject::Find("/root/a/b"), nullptr);  // SceneObject::Find wants it active
     EXPECT_EQ(root->transform()->Find("a/b"), b->transform()); // Transform::Find does not
 }
 
 TEST_F(Find, FirstOfTypeIsExactOrDerivedInSearchOrder) {
     WithBase("d", 1, nullptr, true);
     WithBase("b", 2);
-    EXPECT_EQ(Tag(Object::FindObjectOfType<Base>()), 1);
-    EXPECT_EQ(Tag(Object::FindObjectOfType<Derived>()), 1);
-    EXPECT_EQ(Object::FindObjectOfType<Unrelated>(), nullptr);
-    EXPECT_EQ(Object::FindObjectsOfType<Base>().size(), 2u);
+    EXPECT_EQ(Tag(Object::FindFirst<Base>()), 1);
+    EXPECT_EQ(Tag(Object::FindFirst<Derived>()), 1);
+    EXPECT_EQ(Object::FindFirst<Unrelated>(), nullptr);
+    EXPECT_EQ(Object::FindAll<Base>().size(), 2u);
 
-    GameObject::Find("d")->SetActive(false);
-    EXPECT_EQ(Tag(Object::FindObjectOfType<Base>()), 2);
-    EXPECT_EQ(Object::FindObjectOfType<Derived>(), nullptr);
-    EXPECT_EQ(Tag(Object::FindObjectOfType<Derived>(true)), 1);
+    SceneObject::Find("d")->SetActive(false);
+    EXPECT_EQ(Tag(Object::FindFirst<Base>()), 2);
+    EXPECT_EQ(Object::FindFirst<Derived>(), nullptr);
+    EXPECT_EQ(Tag(Object::FindFirst<Derived>(true)), 1);
 }
 
 TEST_F(Find, ExactGetComponentSkipsDerived) {
-    auto* go = GameObject::Create("x");
+    auto* go = SceneObject::Create("x");
     go->AddComponent<Derived>()->tagValue = 1;
     go->AddComponent<Base>()->tagValue = 2;
     EXPECT_EQ(Tag(go->GetComponent<Base>()), 1);
@@ -106,7 +106,7 @@ TEST_F(Find, InChildrenIsOwnFirstThenDepthFirst) {
     EXPECT_EQ(Tag(r->GetComponentInChildren<Base>()), 1);
     EXPECT_EQ(Tag(c->GetComponentInChildren<Base>()), -1);      // inactive: not searched
     EXPECT_EQ(Tag(c->GetComponentInChildren<Base>(true)), 4);
-    auto* d = GameObject::Find("d");
+    auto* d = SceneObject::Find("d");
     EXPECT_EQ(d, nullptr);
     Base* dBase = c->transform()->Find("d")->GetComponent<Base>();
     EXPECT_EQ(values(dBase->GetComponentsInParent<Base>(true)), (std::vector<int>{5, 4, 1}));
@@ -115,25 +115,25 @@ TEST_F(Find, InChildrenIsOwnFirstThenDepthFirst) {
 }
 
 TEST_F(Find, SingleLoadDestroysAllButKeptObjects) {
-    SceneManager::CreateScene("one", LoadSceneMode::Single);
-    auto* kept = GameObject::Create("kept");
-    auto* child = GameObject::Create("child", kept->transform());
-    Handle<GameObject> gone(GameObject::Create("gone"));
-    Object::DontDestroyOnLoad(child); // keeps the root, with its tree
-    SceneManager::CreateScene("additive", LoadSceneMode::Additive);
+    SceneRegistry::CreateScene("one", SceneLoadMode::Single);
+    auto* kept = SceneObject::Create("kept");
+    auto* child = SceneObject::Create("child", kept->transform());
+    Handle<SceneObject> gone(SceneObject::Create("gone"));
+    Object::KeepAcrossSceneLoads(child); // keeps the root, with its tree
+    SceneRegistry::CreateScene("additive", SceneLoadMode::Additive);
     EXPECT_TRUE(gone);
-    EXPECT_EQ(SceneManager::sceneCount(), 2);
-    Scene two = SceneManager::CreateScene("two", LoadSceneMode::Single);
+    EXPECT_EQ(SceneRegistry::sceneCount(), 2);
+    Scene two = SceneRegistry::CreateScene("two", SceneLoadMode::Single);
     EXPECT_FALSE(gone);
-    EXPECT_EQ(SceneManager::sceneCount(), 1);
-    EXPECT_EQ(SceneManager::GetActiveScene(), two);
-    EXPECT_EQ(GameObject::Find("kept"), kept);
-    EXPECT_EQ(kept->scene(), SceneManager::GetDontDestroyOnLoadScene());
+    EXPECT_EQ(SceneRegistry::sceneCount(), 1);
+    EXPECT_EQ(SceneRegistry::GetActiveScene(), two);
+    EXPECT_EQ(SceneObject::Find("kept"), kept);
+    EXPECT_EQ(kept->scene(), SceneRegistry::GetKeptScene());
     EXPECT_EQ(child->scene(), kept->scene());
-    EXPECT_EQ(GameObject::Create("new")->scene(), two);
+    EXPECT_EQ(SceneObject::Create("new")->scene(), two);
     // The kept scene is searched after the loaded ones.
-    GameObject::Create("kept");
-    EXPECT_NE(GameObject::Find("kept"), kept);
+    SceneObject::Create("kept");
+    EXPECT_NE(SceneObject::Find("kept"), kept);
 }
 
 TEST_F(Find, UnloadSceneRunsHooksAndNotifiesListeners) {
@@ -143,27 +143,27 @@ TEST_F(Find, UnloadSceneRunsHooksAndNotifiesListeners) {
     };
     int destroyed = 0;
     std::vector<std::string> events;
-    int l1 = SceneManager::AddSceneUnloadedListener([&](Scene s) { events.push_back("unloaded " + s.name()); });
-    int l2 = SceneManager::AddActiveSceneChangedListener([&](Scene, Scene n) { events.push_back("active " + n.name()); });
-    Scene a = SceneManager::CreateScene("a");
-    Scene b = SceneManager::CreateScene("b");
-    SceneManager::SetActiveScene(b);
-    GameObject::Create("x")->AddComponent<Counter>()->destroyed = &destroyed;
-    EXPECT_TRUE(SceneManager::UnloadScene(b));
+    int l1 = SceneRegistry::AddSceneUnloadedListener([&](Scene s) { events.push_back("unloaded " + s.name()); });
+    int l2 = SceneRegistry::AddActiveSceneChangedListener([&](Scene, Scene n) { events.push_back("active " + n.name()); });
+    Scene a = SceneRegistry::CreateScene("a");
+    Scene b = SceneRegistry::CreateScene("b");
+    SceneRegistry::SetActiveScene(b);
+    SceneObject::Create("x")->AddComponent<Counter>()->destroyed = &destroyed;
+    EXPECT_TRUE(SceneRegistry::UnloadScene(b));
     EXPECT_FALSE(b.IsValid());
     EXPECT_EQ(destroyed, 1);
-    EXPECT_EQ(SceneManager::GetActiveScene(), a);
-    EXPECT_FALSE(SceneManager::UnloadScene(SceneManager::GetDontDestroyOnLoadScene()));
-    SceneManager::RemoveListener(l1);
-    SceneManager::RemoveListener(l2);
+    EXPECT_EQ(SceneRegistry::GetActiveScene(), a);
+    EXPECT_FALSE(SceneRegistry::UnloadScene(SceneRegistry::GetKeptScene()));
+    SceneRegistry::RemoveListener(l1);
+    SceneRegistry::RemoveListener(l2);
     EXPECT_EQ(events, (std::vector<std::string>{"active a", "active b", "unloaded b", "active a"}));
 }
 
 TEST_F(Find, HierarchyOrderAndSiblingIndex) {
-    auto* p = GameObject::Create("p");
-    auto* a = GameObject::Create("a", p->transform());
-    auto* b = GameObject::Create("b", p->transform());
-    auto* c = GameObject::Create("c", p->transform());
+    auto* p = SceneObject::Create("p");
+    auto* a = SceneObject::Create("a", p->transform());
+    auto* b = SceneObject::Create("b", p->transform());
+    auto* c = SceneObject::Create("c", p->transform());
     c->transform()->SetSiblingIndex(0);
     EXPECT_EQ(p->transform()->GetChild(0), c->transform());
     EXPECT_EQ(a->transform()->GetSiblingIndex(), 1);
@@ -180,9 +180,9 @@ TEST_F(Find, HierarchyOrderAndSiblingIndex) {
     EXPECT_EQ(p->transform()->parent(), nullptr);
     EXPECT_EQ(p->transform()->FindChildByName("b"), b->transform());
     // Roots keep an order too.
-    auto* q = GameObject::Create("q");
+    auto* q = SceneObject::Create("q");
     q->transform()->SetAsFirstSibling();
-    EXPECT_EQ(SceneManager::GetActiveScene().GetRootGameObjects().front(), q);
+    EXPECT_EQ(SceneRegistry::GetActiveScene().GetRootObjects().front(), q);
 }
 
 } // namespace

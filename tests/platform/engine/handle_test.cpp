@@ -14,9 +14,9 @@ class Other : public Component {};
 
 TEST(Handle, EmptyAfterDeferredDestroyOnlyAtTheEndOfTheFrame) {
     EngineTestScope engine;
-    auto* go = GameObject::Create("x");
+    auto* go = SceneObject::Create("x");
     Handle<Marker> m(go->AddComponent<Marker>());
-    Handle<GameObject> h(go);
+    Handle<SceneObject> h(go);
     Handle<Transform> t(go->transform());
     Object::Destroy(go);
     EXPECT_TRUE(h);
@@ -33,15 +33,15 @@ TEST(Handle, EmptyAfterDeferredDestroyOnlyAtTheEndOfTheFrame) {
 
 TEST(Handle, StaleHandleDoesNotSeeTheObjectThatReusesItsSlot) {
     EngineTestScope engine;
-    auto* a = GameObject::Create("a");
-    Handle<GameObject> old(a);
+    auto* a = SceneObject::Create("a");
+    Handle<SceneObject> old(a);
     ObjectId oldId = old.id();
     Object::DestroyImmediate(a);
     // Make enough objects that the freed slots are reused.
-    std::vector<Handle<GameObject>> fresh;
+    std::vector<Handle<SceneObject>> fresh;
     bool reused = false;
     for (int i = 0; i < 8; ++i) {
-        fresh.emplace_back(GameObject::Create("n"));
+        fresh.emplace_back(SceneObject::Create("n"));
         reused = reused || fresh.back().id().index == oldId.index;
     }
     EXPECT_TRUE(reused);
@@ -51,7 +51,7 @@ TEST(Handle, StaleHandleDoesNotSeeTheObjectThatReusesItsSlot) {
 
 TEST(Handle, TypedGetChecksTheType) {
     EngineTestScope engine;
-    auto* go = GameObject::Create("x");
+    auto* go = SceneObject::Create("x");
     Handle<Component> c(go->AddComponent<Marker>());
     EXPECT_NE(c.As<Marker>().Get(), nullptr);
     EXPECT_EQ(c.As<Other>().Get(), nullptr);
@@ -60,10 +60,10 @@ TEST(Handle, TypedGetChecksTheType) {
 }
 
 TEST(Handle, WorldResetEmptiesEveryHandle) {
-    Handle<GameObject> h;
+    Handle<SceneObject> h;
     {
         EngineTestScope engine;
-        h = GameObject::Create("x");
+        h = SceneObject::Create("x");
         EXPECT_TRUE(h);
     }
     EXPECT_FALSE(h);
@@ -72,12 +72,12 @@ TEST(Handle, WorldResetEmptiesEveryHandle) {
 
 TEST(Handle, InstanceIdsAreUniqueAndNotReused) {
     EngineTestScope engine;
-    auto* a = GameObject::Create("a");
-    int first = a->GetInstanceID();
+    auto* a = SceneObject::Create("a");
+    int first = a->id();
     Object::DestroyImmediate(a);
-    auto* b = GameObject::Create("b");
-    EXPECT_NE(b->GetInstanceID(), first);
-    EXPECT_NE(b->transform()->GetInstanceID(), b->GetInstanceID());
+    auto* b = SceneObject::Create("b");
+    EXPECT_NE(b->id(), first);
+    EXPECT_NE(b->transform()->id(), b->id());
 }
 
 } // namespace

@@ -50,7 +50,7 @@ protected:
 };
 
 TEST_F(HookOrder, AwakeAndEnableRunInsideAddComponentOnAnActiveObject) {
-    auto* go = GameObject::Create("a");
+    auto* go = SceneObject::Create("a");
     go->AddComponent<Named<'a'>>();
     EXPECT_EQ(g_Log, (Log{"a.Awake", "a.OnEnable"}));
     engine.RunFrames(2);
@@ -58,15 +58,15 @@ TEST_F(HookOrder, AwakeAndEnableRunInsideAddComponentOnAnActiveObject) {
 }
 
 TEST_F(HookOrder, CreationWaitsUnderAnInactiveParentUntilFirstActivation) {
-    auto* parent = GameObject::Create("p");
+    auto* parent = SceneObject::Create("p");
     parent->SetActive(false);
-    auto* child = GameObject::Create("c", parent->transform());
+    auto* child = SceneObject::Create("c", parent->transform());
     child->AddComponent<Named<'c'>>();
     parent->AddComponent<Named<'p'>>();
     engine.RunFrames(1);
     EXPECT_TRUE(g_Log.empty());
-    EXPECT_FALSE(child->activeInHierarchy());
-    EXPECT_TRUE(child->activeSelf());
+    EXPECT_FALSE(child->activeInTree());
+    EXPECT_TRUE(child->activeOwn());
 
     parent->SetActive(true); // parents before children, synchronously
     EXPECT_EQ(g_Log, (Log{"p.Awake", "p.OnEnable", "c.Awake", "c.OnEnable"}));
@@ -77,10 +77,10 @@ TEST_F(HookOrder, CreationWaitsUnderAnInactiveParentUntilFirstActivation) {
 }
 
 TEST_F(HookOrder, DeactivatingRunsDisableOfActiveDescendantsOnly) {
-    auto* a = GameObject::Create("a");
-    auto* b = GameObject::Create("b", a->transform());
-    auto* c = GameObject::Create("c", b->transform());
-    auto* d = GameObject::Create("d", a->transform());
+    auto* a = SceneObject::Create("a");
+    auto* b = SceneObject::Create("b", a->transform());
+    auto* c = SceneObject::Create("c", b->transform());
+    auto* d = SceneObject::Create("d", a->transform());
     b->AddComponent<Named<'b'>>();
     c->AddComponent<Named<'c'>>();
     d->AddComponent<Named<'d'>>();
@@ -88,11 +88,11 @@ TEST_F(HookOrder, DeactivatingRunsDisableOfActiveDescendantsOnly) {
     g_Log.clear();
     a->SetActive(false);
     EXPECT_EQ(g_Log, (Log{"b.OnDisable", "c.OnDisable"}));
-    EXPECT_FALSE(c->activeInHierarchy());
+    EXPECT_FALSE(c->activeInTree());
 }
 
 TEST_F(HookOrder, DisabledComponentAwakesButIsNotEnabledOrStarted) {
-    auto* go = GameObject::Create("x");
+    auto* go = SceneObject::Create("x");
     go->SetActive(false);
     auto* p = go->AddComponent<Named<'x'>>();
     p->enabled(false);
@@ -106,7 +106,7 @@ TEST_F(HookOrder, DisabledComponentAwakesButIsNotEnabledOrStarted) {
 
 TEST_F(HookOrder, StartRunsBeforeAnyUpdateOfItsFrame) {
     // b's Start must come before a's Update although a updates first.
-    auto* go = GameObject::Create("o");
+    auto* go = SceneObject::Create("o");
     auto* a = go->AddComponent<Named<'a'>>();
     engine.RunFrames(1);
     go->AddComponent<Named<'b'>>();
@@ -117,8 +117,8 @@ TEST_F(HookOrder, StartRunsBeforeAnyUpdateOfItsFrame) {
 }
 
 TEST_F(HookOrder, UpdateOrderIsTheOrderOfFirstEnable) {
-    auto* x = GameObject::Create("x");
-    auto* y = GameObject::Create("y");
+    auto* x = SceneObject::Create("x");
+    auto* y = SceneObject::Create("y");
     x->SetActive(false);
     x->AddComponent<Named<'x'>>(); // attached first, enabled second
     y->AddComponent<Named<'y'>>();
@@ -141,13 +141,13 @@ TEST_F(HookOrder, ComponentAddedDuringAPhaseFirstUpdatesNextFrame) {
     for (Case c : {Case{"Update", false}, Case{"LateUpdate", true}}) {
         SCOPED_TRACE(c.phase);
         g_Log.clear();
-        auto* go = GameObject::Create("host");
+        auto* go = SceneObject::Create("host");
         auto* host = go->AddComponent<Named<'h'>>();
         bool added = false;
         auto add = [&added](Probe& self) {
             if (added) return;
             added = true;
-            self.gameObject()->AddComponent<Named<'n'>>();
+            self.sceneObject()->AddComponent<Named<'n'>>();
         };
         (c.inLate ? host->onLateUpdate : host->onUpdate) = add;
         engine.RunFrames(1);
@@ -162,14 +162,14 @@ TEST_F(HookOrder, ComponentAddedDuringAPhaseFirstUpdatesNextFrame) {
 }
 
 TEST_F(HookOrder, DestroyIsDeferredToTheEndOfTheFrameDisableFirstChildrenWithParent) {
-    auto* parent = GameObject::Create("p");
-    auto* child = GameObject::Create("c", parent->transform());
+    auto* parent = SceneObject::Create("p");
+    auto* child = SceneObject::Create("c", parent->transform());
     auto* p = parent->AddComponent<Named<'p'>>();
     child->AddComponent<Named<'c'>>();
     engine.RunFrames(1);
     g_Log.clear();
-    p->onUpdate = [](Probe& self) { Object::Destroy(self.gameObject()); };
-    Handle<GameObject> hp(parent), hc(child);
+    p->onUpdate = [](Probe& self) { Object::Destroy(self.sceneObject()); };
+    Handle<SceneObject> hp(parent), hc(child);
     engine.RunFrames(1);
     // Late update still ran for both: the destroy waits for the end of the frame.
     EXPECT_EQ(g_Log, (Log{"p.Update", "c.Update", "p.LateUpdate", "c.LateUpdate", "p.OnDisable", "c.OnDisable", "p.OnDestroy", "c.OnDestroy"}));
@@ -178,7 +178,7 @@ TEST_F(HookOrder, DestroyIsDeferredToTheEndOfTheFrameDisableFirstChildrenWithPar
 }
 
 TEST_F(HookOrder, NeverActivatedObjectGetsNoDestroyHook) {
-    auto* go = GameObject::Create("x");
+    auto* go = SceneObject::Create("x");
     go->SetActive(false);
     go->AddComponent<Named<'x'>>();
     Object::Destroy(go);
@@ -187,7 +187,7 @@ TEST_F(HookOrder, NeverActivatedObjectGetsNoDestroyHook) {
 }
 
 TEST_F(HookOrder, DestroyingAComponentOnlyLeavesTheObject) {
-    auto* go = GameObject::Create("x");
+    auto* go = SceneObject::Create("x");
     auto* a = go->AddComponent<Named<'a'>>();
     go->AddComponent<Named<'b'>>();
     engine.RunFrames(1);
@@ -201,10 +201,10 @@ TEST_F(HookOrder, DestroyingAComponentOnlyLeavesTheObject) {
 }
 
 TEST_F(HookOrder, DestroyImmediateRunsHooksAtOnce) {
-    auto* go = GameObject::Create("x");
+    auto* go = SceneObject::Create("x");
     go->AddComponent<Named<'x'>>();
     g_Log.clear();
-    Handle<GameObject> h(go);
+    Handle<SceneObject> h(go);
     Object::DestroyImmediate(go);
     EXPECT_EQ(g_Log, (Log{"x.OnDisable", "x.OnDestroy"}));
     EXPECT_FALSE(h);
@@ -213,10 +213,10 @@ TEST_F(HookOrder, DestroyImmediateRunsHooksAtOnce) {
 TEST_F(HookOrder, ThrowingHookIsLoggedAndTheFrameGoesOn) {
     LogSink::SetTerminalEnabled(false);
     std::vector<std::string> errors;
-    int id = LogSink::AddListener([&](const std::string& m, const std::string&, LogType t) {
-        if (t == LogType::Exception) errors.push_back(m);
+    int id = LogSink::AddListener([&](const std::string& m, const std::string&, LogKind t) {
+        if (t == LogKind::Exception) errors.push_back(m);
     });
-    auto* go = GameObject::Create("x");
+    auto* go = SceneObject::Create("x");
     auto* a = go->AddComponent<Named<'a'>>();
     go->AddComponent<Named<'b'>>();
     a->onUpdate = [](Probe&) { throw std::runtime_error("boom"); };
@@ -230,15 +230,15 @@ TEST_F(HookOrder, ThrowingHookIsLoggedAndTheFrameGoesOn) {
 }
 
 TEST_F(HookOrder, ReparentingUnderAnInactiveParentDisablesAndBack) {
-    auto* off = GameObject::Create("off");
+    auto* off = SceneObject::Create("off");
     off->SetActive(false);
-    auto* go = GameObject::Create("x");
+    auto* go = SceneObject::Create("x");
     go->AddComponent<Named<'x'>>();
     g_Log.clear();
     go->transform()->SetParent(off->transform());
-    EXPECT_FALSE(go->activeInHierarchy());
+    EXPECT_FALSE(go->activeInTree());
     go->transform()->SetParent(nullptr);
-    EXPECT_TRUE(go->activeInHierarchy());
+    EXPECT_TRUE(go->activeInTree());
     EXPECT_EQ(g_Log, (Log{"x.OnDisable", "x.OnEnable"}));
 }
 

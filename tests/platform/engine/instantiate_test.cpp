@@ -20,7 +20,7 @@ class Item : public Component {
 public:
     int value = 0;
     Handle<Transform> target;   // remapped when inside the tree
-    Handle<GameObject> outside; // left alone
+    Handle<SceneObject> outside; // left alone
 
 protected:
     void Awake() override { g_Log.push_back("Awake " + name() + " " + std::to_string(value)); }
@@ -35,13 +35,13 @@ public:
 
 TEST(Instantiate, ClonesTheTreeAndRunsCreationHooksOfActivePartsBeforeReturning) {
     EngineTestScope engine;
-    auto* other = GameObject::Create("other");
-    auto* tpl = GameObject::Create("tpl");
+    auto* other = SceneObject::Create("other");
+    auto* tpl = SceneObject::Create("tpl");
     tpl->layer(5);
     tpl->tag("Card");
     tpl->transform()->localPosition({1, 2, 3});
-    auto* a = GameObject::Create("a", tpl->transform());
-    auto* hidden = GameObject::Create("hidden", tpl->transform());
+    auto* a = SceneObject::Create("a", tpl->transform());
+    auto* hidden = SceneObject::Create("hidden", tpl->transform());
     hidden->SetActive(false);
     auto* root = tpl->AddComponent<Item>();
     root->value = 7;
@@ -50,10 +50,10 @@ TEST(Instantiate, ClonesTheTreeAndRunsCreationHooksOfActivePartsBeforeReturning)
     a->AddComponent<Item>()->value = 8;
     hidden->AddComponent<Item>()->value = 9;
     tpl->AddComponent<Holder>();
-    auto* parent = GameObject::Create("parent");
+    auto* parent = SceneObject::Create("parent");
     g_Log.clear();
 
-    GameObject* clone = Object::Instantiate(tpl, parent->transform(), false);
+    SceneObject* clone = Object::Instantiate(tpl, parent->transform(), false);
     ASSERT_NE(clone, nullptr);
     EXPECT_EQ(g_Log, (std::vector<std::string>{"Awake tpl(Clone) 7", "OnEnable tpl(Clone)", "Awake a 8", "OnEnable a"}));
     EXPECT_EQ(clone->name(), "tpl(Clone)");
@@ -62,8 +62,8 @@ TEST(Instantiate, ClonesTheTreeAndRunsCreationHooksOfActivePartsBeforeReturning)
     EXPECT_EQ(clone->transform()->parent(), parent->transform());
     EXPECT_TRUE(clone->transform()->localPosition() == Vector3(1, 2, 3));
     ASSERT_EQ(clone->transform()->childCount(), 2);
-    GameObject* cloneHidden = clone->transform()->GetChild(1)->gameObject();
-    EXPECT_FALSE(cloneHidden->activeSelf());
+    SceneObject* cloneHidden = clone->transform()->GetChild(1)->sceneObject();
+    EXPECT_FALSE(cloneHidden->activeOwn());
     EXPECT_EQ(cloneHidden->GetComponent<Item>()->value, 9);
 
     auto* ci = clone->GetComponent<Item>();
@@ -81,22 +81,22 @@ TEST(Instantiate, ClonesTheTreeAndRunsCreationHooksOfActivePartsBeforeReturning)
 
 TEST(Instantiate, InactiveTemplateGivesAnInactiveCloneWithoutHooks) {
     EngineTestScope engine;
-    auto* tpl = GameObject::Create("tpl");
+    auto* tpl = SceneObject::Create("tpl");
     tpl->AddComponent<Item>();
     tpl->SetActive(false);
     g_Log.clear();
     auto* item = Object::Instantiate(tpl->GetComponent<Item>());
     ASSERT_NE(item, nullptr);
     EXPECT_TRUE(g_Log.empty());
-    EXPECT_FALSE(item->gameObject()->activeSelf());
-    EXPECT_EQ(item->gameObject()->scene(), SceneManager::GetActiveScene());
+    EXPECT_FALSE(item->sceneObject()->activeOwn());
+    EXPECT_EQ(item->sceneObject()->scene(), SceneRegistry::GetActiveScene());
 }
 
 TEST(Instantiate, WorldPositionStaysKeepsTheWorldPlacement) {
     EngineTestScope engine;
-    auto* tpl = GameObject::Create("tpl");
+    auto* tpl = SceneObject::Create("tpl");
     tpl->transform()->position({4, 0, 0});
-    auto* parent = GameObject::Create("parent");
+    auto* parent = SceneObject::Create("parent");
     parent->transform()->position({1, 0, 0});
     auto* kept = Object::Instantiate(tpl, parent->transform(), true);
     auto* local = Object::Instantiate(tpl, parent->transform(), false);

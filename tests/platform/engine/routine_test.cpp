@@ -49,7 +49,7 @@ Routine Frames(std::shared_ptr<Tracker> t, int n) {
 class Routines : public ::testing::Test {
 protected:
     EngineTestScope engine{0.1};
-    GameObject* go = GameObject::Create("host");
+    SceneObject* go = SceneObject::Create("host");
     Host* host = go->AddComponent<Host>();
     std::shared_ptr<Tracker> t = std::make_shared<Tracker>();
 };
@@ -82,14 +82,14 @@ TEST_F(Routines, StartedDuringAFrameWaitsAtLeastUntilTheNextOne) {
     EXPECT_TRUE(t->destroyed);
 }
 
-TEST_F(Routines, WaitForSecondsFollowsGameTimeAndRealtimeFollowsRealTime) {
+TEST_F(Routines, WaitGameSecondsFollowsGameTimeAndRealtimeFollowsRealTime) {
     double gameDone = -1, realDone = -1;
     auto game = [](double* out) -> Routine {
-        co_await WaitForSeconds{1.0f};
+        co_await WaitGameSeconds{1.0f};
         *out = Time::realtimeSinceStartup();
     };
     auto real = [](double* out) -> Routine {
-        co_await WaitForSecondsRealtime{1.0f};
+        co_await WaitRealSeconds{1.0f};
         *out = Time::realtimeSinceStartup();
     };
     host->StartRoutine(game(&gameDone));
@@ -104,15 +104,15 @@ TEST_F(Routines, WaitForSecondsFollowsGameTimeAndRealtimeFollowsRealTime) {
     EXPECT_NEAR(gameDone, 2.0, 1e-9);
 }
 
-TEST_F(Routines, WaitUntilAndWaitWhileAreCheckedEachFrame) {
+TEST_F(Routines, WaitForAndWaitAsLongAsAreCheckedEachFrame) {
     bool flag = false;
     int64_t untilAt = -1, whileAt = -1;
     auto until = [](bool* f, int64_t* at) -> Routine {
-        co_await WaitUntil{[f] { return *f; }};
+        co_await WaitFor{[f] { return *f; }};
         *at = Time::frameCount();
     };
     auto whilst = [](bool* f, int64_t* at) -> Routine {
-        co_await WaitWhile{[f] { return !*f; }};
+        co_await WaitAsLongAs{[f] { return !*f; }};
         *at = Time::frameCount();
     };
     host->StartRoutine(until(&flag, &untilAt));
@@ -125,10 +125,10 @@ TEST_F(Routines, WaitUntilAndWaitWhileAreCheckedEachFrame) {
     EXPECT_EQ(whileAt, 4);
 }
 
-TEST_F(Routines, AwaitingAnAsyncOperationResumesAfterItCompletes) {
-    auto op = std::make_shared<AsyncOperation>();
+TEST_F(Routines, AwaitingALoadOperationResumesAfterItCompletes) {
+    auto op = std::make_shared<LoadOperation>();
     int64_t doneAt = -1;
-    auto r = [](std::shared_ptr<AsyncOperation> op, int64_t* at) -> Routine {
+    auto r = [](std::shared_ptr<LoadOperation> op, int64_t* at) -> Routine {
         co_await op;
         *at = Time::frameCount();
     };
@@ -136,7 +136,7 @@ TEST_F(Routines, AwaitingAnAsyncOperationResumesAfterItCompletes) {
     engine.RunFrames(2);
     EXPECT_EQ(doneAt, -1);
     int completions = 0;
-    op->OnCompleted([&](AsyncOperation& o) { completions += o.isDone() ? 1 : 100; });
+    op->OnCompleted([&](LoadOperation& o) { completions += o.isDone() ? 1 : 100; });
     op->Complete();
     op->Complete();
     EXPECT_EQ(completions, 1);
@@ -183,20 +183,20 @@ TEST_F(Routines, StopWhenTheComponentIsDestroyedOrTheObjectDeactivated) {
     // (the object lives to the end of it); deactivation stops it at once.
     struct Case {
         const char* how;
-        void (*act)(GameObject*, Host*);
+        void (*act)(SceneObject*, Host*);
         size_t resumes;
     };
     const Case cases[] = {
-        {"destroy component", [](GameObject*, Host* h) { Object::Destroy(h); }, 2},
-        {"destroy object", [](GameObject* g, Host*) { Object::Destroy(g); }, 2},
-        {"destroy immediate", [](GameObject* g, Host*) { Object::DestroyImmediate(g); }, 1},
-        {"deactivate object", [](GameObject* g, Host*) { g->SetActive(false); }, 1},
-        {"deactivate parent", [](GameObject* g, Host*) { g->transform()->parent()->gameObject()->SetActive(false); }, 1},
+        {"destroy component", [](SceneObject*, Host* h) { Object::Destroy(h); }, 2},
+        {"destroy object", [](SceneObject* g, Host*) { Object::Destroy(g); }, 2},
+        {"destroy immediate", [](SceneObject* g, Host*) { Object::DestroyImmediate(g); }, 1},
+        {"deactivate object", [](SceneObject* g, Host*) { g->SetActive(false); }, 1},
+        {"deactivate parent", [](SceneObject* g, Host*) { g->transform()->parent()->sceneObject()->SetActive(false); }, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
-        auto* parent = GameObject::Create("parent");
-        auto* g = GameObject::Create("g", parent->transform());
+        auto* parent = SceneObject::Create("parent");
+        auto* g = SceneObject::Create("g", parent->transform());
         auto* h = g->AddComponent<Host>();
         auto tr = std::make_shared<Tracker>();
         RoutineHandle rh = h->StartRoutine(Frames(tr, 100));
@@ -243,7 +243,7 @@ TEST_F(Routines, ARoutineMayStopItselfOrDestroyItsObject) {
         static Routine SelfDestroy(Host* h, std::shared_ptr<Tracker> t) {
             FrameGuard guard{t};
             co_await NextFrame{};
-            Object::DestroyImmediate(h->gameObject());
+            Object::DestroyImmediate(h->sceneObject());
             t->resumedAt.push_back(1);
             co_await NextFrame{};
             t->ended = true;
@@ -257,7 +257,7 @@ TEST_F(Routines, ARoutineMayStopItselfOrDestroyItsObject) {
     EXPECT_FALSE(t->ended);
 
     auto t2 = std::make_shared<Tracker>();
-    Handle<GameObject> hg(go);
+    Handle<SceneObject> hg(go);
     host->StartRoutine(R::SelfDestroy(host, t2));
     engine.RunFrames(3);
     EXPECT_FALSE(hg);
@@ -268,8 +268,8 @@ TEST_F(Routines, ARoutineMayStopItselfOrDestroyItsObject) {
 TEST_F(Routines, ExceptionIsLoggedAndEndsTheRoutine) {
     std::vector<std::string> seen;
     LogSink::SetTerminalEnabled(false);
-    int id = LogSink::AddListener([&](const std::string& m, const std::string&, LogType type) {
-        if (type == LogType::Exception) seen.push_back(m);
+    int id = LogSink::AddListener([&](const std::string& m, const std::string&, LogKind type) {
+        if (type == LogKind::Exception) seen.push_back(m);
     });
     auto r = [](std::shared_ptr<Tracker> t) -> Routine {
         FrameGuard guard{t};

@@ -9,11 +9,11 @@
 
 namespace {
 
-using Engine::GameObject;
-using Engine::LoadSceneMode;
+using Engine::SceneObject;
+using Engine::SceneLoadMode;
 using Engine::Scene;
 using Engine::SceneLoader;
-using Engine::SceneManager;
+using Engine::SceneRegistry;
 using SerTest::HookCounter;
 
 namespace fs = std::filesystem;
@@ -45,10 +45,10 @@ protected:
                 {"class": "SerTest.HookCounter", "fields": {"level": "high"}}]}]}]})");
         Engine::Application::SetStreamingAssetsPath(m_Package.string());
         HookCounter::awakes = 0;
-        m_Listener = SceneManager::AddSceneLoadedListener([this](Scene s, LoadSceneMode m) { m_Loaded.emplace_back(s.name(), m); });
+        m_Listener = SceneRegistry::AddSceneLoadedListener([this](Scene s, SceneLoadMode m) { m_Loaded.emplace_back(s.name(), m); });
     }
     void TearDown() override {
-        SceneManager::RemoveListener(m_Listener);
+        SceneRegistry::RemoveListener(m_Listener);
         Engine::Application::SetStreamingAssetsPath({});
     }
     void Write(const std::string& rel, const std::string& text) {
@@ -58,27 +58,27 @@ protected:
     }
     static std::vector<std::string> LoadedNames() {
         std::vector<std::string> out;
-        for (Scene s : SceneManager::GetLoadedScenes()) out.push_back(s.name());
+        for (Scene s : SceneRegistry::GetLoadedScenes()) out.push_back(s.name());
         return out;
     }
 
     Engine::EngineTestScope engine;
     fs::path m_Package;
     int m_Listener = 0;
-    std::vector<std::pair<std::string, LoadSceneMode>> m_Loaded;
+    std::vector<std::pair<std::string, SceneLoadMode>> m_Loaded;
 };
 
 TEST_F(SceneLoad, FirstSceneFromTheSettings) {
     EXPECT_EQ(SceneLoader::firstSceneName(), "Menu");
     Scene menu = SceneLoader::LoadFirstScene();
     ASSERT_TRUE(menu.IsValid());
-    EXPECT_EQ(SceneManager::GetActiveScene(), menu);
+    EXPECT_EQ(SceneRegistry::GetActiveScene(), menu);
     EXPECT_EQ(menu.buildIndex(), 0);
     EXPECT_EQ(menu.path(), "Scenes/Menu.json");
     EXPECT_EQ(menu.rootCount(), 2);
     EXPECT_EQ(HookCounter::awakes, 1);
-    EXPECT_EQ(GameObject::Find("Title")->GetComponent<HookCounter>()->awakeSeen, 1);
-    EXPECT_EQ(m_Loaded, (decltype(m_Loaded){{"Menu", LoadSceneMode::Single}}));
+    EXPECT_EQ(SceneObject::Find("Title")->GetComponent<HookCounter>()->awakeSeen, 1);
+    EXPECT_EQ(m_Loaded, (decltype(m_Loaded){{"Menu", SceneLoadMode::Single}}));
 }
 
 // Single mode replaces every loaded scene but keeps the objects kept across
@@ -86,41 +86,41 @@ TEST_F(SceneLoad, FirstSceneFromTheSettings) {
 // the scene's own objects.
 TEST_F(SceneLoad, SingleAndAdditiveKeepPersistentObjects) {
     SceneLoader::LoadScene("Menu");
-    GameObject* keeper = GameObject::Create("Keeper");
-    Engine::Object::DontDestroyOnLoad(keeper);
-    Engine::ObjectHandle title = GameObject::Find("Title");
+    SceneObject* keeper = SceneObject::Create("Keeper");
+    Engine::Object::KeepAcrossSceneLoads(keeper);
+    Engine::ObjectHandle title = SceneObject::Find("Title");
 
-    Scene level = SceneLoader::LoadScene("Level", LoadSceneMode::Additive);
+    Scene level = SceneLoader::LoadScene("Level", SceneLoadMode::Additive);
     EXPECT_EQ(LoadedNames(), (std::vector<std::string>{"Menu", "Level"}));
-    EXPECT_EQ(SceneManager::GetActiveScene().name(), "Menu");
-    EXPECT_EQ(GameObject::Find("Board")->scene(), level);
+    EXPECT_EQ(SceneRegistry::GetActiveScene().name(), "Menu");
+    EXPECT_EQ(SceneObject::Find("Board")->scene(), level);
     // "Find the first" goes in load order: the menu's counter comes first.
-    EXPECT_EQ(Engine::Object::FindObjectOfType<HookCounter>()->level, 1);
+    EXPECT_EQ(Engine::Object::FindFirst<HookCounter>()->level, 1);
 
     ASSERT_TRUE(SceneLoader::UnloadSceneAsync(level));
     engine.RunFrames(1);
     EXPECT_EQ(LoadedNames(), (std::vector<std::string>{"Menu"}));
-    EXPECT_EQ(GameObject::Find("Board"), nullptr);
+    EXPECT_EQ(SceneObject::Find("Board"), nullptr);
     EXPECT_TRUE(title);
 
-    SceneLoader::LoadScene("Level", LoadSceneMode::Single);
+    SceneLoader::LoadScene("Level", SceneLoadMode::Single);
     EXPECT_EQ(LoadedNames(), (std::vector<std::string>{"Level"}));
     EXPECT_FALSE(title);
-    EXPECT_EQ(GameObject::Find("Keeper"), keeper);
-    EXPECT_EQ(SceneManager::GetActiveScene().name(), "Level");
+    EXPECT_EQ(SceneObject::Find("Keeper"), keeper);
+    EXPECT_EQ(SceneRegistry::GetActiveScene().name(), "Level");
 }
 
 // On the simulated clock: checked at the end of the first frame, applied at
 // the end of the second; a routine awaiting it resumes after that.
 TEST_F(SceneLoad, AsynchronousLoadAndUnloadFinishOnTheFrameClock) {
     SceneLoader::LoadScene("Menu");
-    auto op = SceneLoader::LoadSceneAsync("Level", LoadSceneMode::Additive);
+    auto op = SceneLoader::LoadSceneAsync("Level", SceneLoadMode::Additive);
     EXPECT_FALSE(op->isDone());
     EXPECT_EQ(op->progress(), 0.0f);
     bool resumed = false;
-    GameObject* waiter = GameObject::Create("waiter");
+    SceneObject* waiter = SceneObject::Create("waiter");
     auto* host = waiter->AddComponent<HookCounter>();
-    Engine::Object::DontDestroyOnLoad(waiter);
+    Engine::Object::KeepAcrossSceneLoads(waiter);
     host->StartRoutine([](std::shared_ptr<Engine::SceneLoadOperation> o, bool* flag) -> Engine::Routine {
         co_await o;
         *flag = true;
@@ -129,7 +129,7 @@ TEST_F(SceneLoad, AsynchronousLoadAndUnloadFinishOnTheFrameClock) {
     engine.RunFrames(1);
     EXPECT_FALSE(op->isDone());
     EXPECT_EQ(op->progress(), 0.5f);
-    EXPECT_EQ(SceneManager::sceneCount(), 1);
+    EXPECT_EQ(SceneRegistry::sceneCount(), 1);
     engine.RunFrames(1);
     ASSERT_TRUE(op->isDone());
     EXPECT_FALSE(op->failed());
@@ -162,10 +162,10 @@ TEST_F(SceneLoad, FailedLoadsChangeNothing) {
     size_t live = Engine::World::LiveObjectCount();
 
     Engine::SerializeError error;
-    EXPECT_FALSE(SceneLoader::LoadScene("Broken", LoadSceneMode::Single, &error).IsValid());
+    EXPECT_FALSE(SceneLoader::LoadScene("Broken", SceneLoadMode::Single, &error).IsValid());
     EXPECT_EQ(error.ToString(), "Scenes/Broken.json: object \"Board/Cell\", component \"SerTest.HookCounter\", field \"level\": expected a whole number");
     EXPECT_FALSE(SceneLoader::LoadScene("Missing").IsValid());
-    EXPECT_FALSE(SceneLoader::LoadScene("WrongRef", LoadSceneMode::Single, &error).IsValid());
+    EXPECT_FALSE(SceneLoader::LoadScene("WrongRef", SceneLoadMode::Single, &error).IsValid());
     EXPECT_EQ(error.ToString(), "Scenes/WrongRef.json: object \"A\", component \"SerTest.AllKinds\", field \"counter\": reference to \"B\": it has no SerTest.HookCounter component");
     EXPECT_FALSE(SceneLoader::LoadScene("Nowhere").IsValid());
     auto op = SceneLoader::LoadSceneAsync("Broken");
@@ -178,7 +178,7 @@ TEST_F(SceneLoad, FailedLoadsChangeNothing) {
     EXPECT_TRUE(unknown->isDone() && unknown->failed());
 
     EXPECT_EQ(LoadedNames(), (std::vector<std::string>{"Menu"}));
-    EXPECT_EQ(SceneManager::GetActiveScene().name(), "Menu");
+    EXPECT_EQ(SceneRegistry::GetActiveScene().name(), "Menu");
     EXPECT_EQ(Engine::World::LiveObjectCount(), live);
     EXPECT_EQ(HookCounter::awakes, 0);
     EXPECT_TRUE(m_Loaded.empty());

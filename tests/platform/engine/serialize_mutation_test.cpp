@@ -42,7 +42,7 @@ TEST(SerializeMutation, DamagedFilesReadOrFailCleanly) {
         size_t live = Engine::World::LiveObjectCount();
         Engine::SerializeError error;
         auto tree = Engine::ObjectTree::Parse(text, "mutated.json", &error);
-        Engine::GameObject* made = tree ? tree->Instantiate(nullptr, false, &error) : nullptr;
+        Engine::SceneObject* made = tree ? tree->Instantiate(nullptr, false, &error) : nullptr;
         if (made) {
             ++parsed;
             Engine::Object::DestroyImmediate(made);

@@ -58,10 +58,10 @@ public:
     std::vector<std::vector<std::string>> grid;
     Item item;
     std::vector<Item> items;
-    Engine::Handle<Engine::GameObject> other;
+    Engine::Handle<Engine::SceneObject> other;
     Engine::Handle<Engine::Transform> otherTransform;
     Engine::Handle<HookCounter> counter;
-    std::vector<Engine::Handle<Engine::GameObject>> others;
+    std::vector<Engine::Handle<Engine::SceneObject>> others;
     Engine::AssetRef<> icon;
 
     static void DeclareFields(Engine::FieldList<AllKinds>& f) {

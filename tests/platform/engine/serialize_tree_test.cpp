@@ -10,7 +10,7 @@
 
 namespace {
 
-using Engine::GameObject;
+using Engine::SceneObject;
 using Engine::ObjectTree;
 using Engine::SerializeError;
 using SerTest::AllKinds;
@@ -32,11 +32,11 @@ protected:
 
 // A tree "Root" with children "A", "A" (same name), "B"; Root carries an
 // AllKinds with a value for every field kind, references included.
-GameObject* MakeRichTree() {
-    GameObject* root = GameObject::Create("Root");
-    GameObject* a0 = GameObject::Create("A", root->transform());
-    GameObject* a1 = GameObject::Create("A", root->transform());
-    GameObject* b = GameObject::Create("B", root->transform());
+SceneObject* MakeRichTree() {
+    SceneObject* root = SceneObject::Create("Root");
+    SceneObject* a0 = SceneObject::Create("A", root->transform());
+    SceneObject* a1 = SceneObject::Create("A", root->transform());
+    SceneObject* b = SceneObject::Create("B", root->transform());
     b->SetActive(false);
     b->layer(5);
     b->tag("Player");
@@ -78,13 +78,13 @@ GameObject* MakeRichTree() {
 }
 
 TEST_F(SerializeTree, EveryFieldKindSurvivesWriteReadWrite) {
-    GameObject* original = MakeRichTree();
+    SceneObject* original = MakeRichTree();
     nlohmann::json first = Engine::WriteObjectTreeJson({original});
 
     SerializeError error;
     auto tree = ObjectTree::Parse(first.dump(), "rich.json", &error);
     ASSERT_TRUE(tree) << error.ToString();
-    GameObject* copy = tree->Instantiate();
+    SceneObject* copy = tree->Instantiate();
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->name(), "Root(Clone)");
     copy->name("Root");
@@ -104,43 +104,43 @@ TEST_F(SerializeTree, EveryFieldKindSurvivesWriteReadWrite) {
     EXPECT_EQ(k->items[1].moods.back(), SerTest::Mood::Angry);
     EXPECT_EQ(k->icon.path(), "UI/Icons#star");
     Engine::Transform* a1 = copy->transform()->GetChild(1);
-    EXPECT_EQ(k->other.Get(), a1->gameObject());
+    EXPECT_EQ(k->other.Get(), a1->sceneObject());
     EXPECT_EQ(k->counter.Get(), a1->GetComponent<HookCounter>());
     EXPECT_EQ(k->otherTransform.Get(), copy->transform()->GetChild(2));
     ASSERT_EQ(k->others.size(), 3u);
-    EXPECT_EQ(k->others[0].Get(), copy->transform()->GetChild(0)->gameObject());
+    EXPECT_EQ(k->others[0].Get(), copy->transform()->GetChild(0)->sceneObject());
     EXPECT_FALSE(k->others[1]);
     EXPECT_EQ(a1->localPosition(), Engine::Vector3(1, 2, 3));
-    EXPECT_FALSE(copy->transform()->GetChild(2)->gameObject()->activeSelf());
-    EXPECT_EQ(copy->transform()->GetChild(2)->gameObject()->tag(), "Player");
+    EXPECT_FALSE(copy->transform()->GetChild(2)->sceneObject()->activeOwn());
+    EXPECT_EQ(copy->transform()->GetChild(2)->sceneObject()->tag(), "Player");
     EXPECT_FALSE(copy->transform()->GetChild(2)->GetComponent<HookCounter>()->enabled());
 }
 
 // Paths stay unambiguous for repeated names and for names that look like an
 // index themselves.
 TEST_F(SerializeTree, ReferencesToLookAlikeNamesRoundTrip) {
-    GameObject* root = GameObject::Create("R");
-    GameObject* literal = GameObject::Create("A[1]", root->transform());
-    GameObject* first = GameObject::Create("A", root->transform());
-    GameObject* second = GameObject::Create("A", root->transform());
+    SceneObject* root = SceneObject::Create("R");
+    SceneObject* literal = SceneObject::Create("A[1]", root->transform());
+    SceneObject* first = SceneObject::Create("A", root->transform());
+    SceneObject* second = SceneObject::Create("A", root->transform());
     auto* k = root->AddComponent<AllKinds>();
     k->others = {literal, first, second};
     auto tree = ObjectTree::Parse(Engine::WriteObjectTree({root}), "names.json", nullptr);
     ASSERT_TRUE(tree);
-    GameObject* copy = tree->Instantiate();
+    SceneObject* copy = tree->Instantiate();
     auto* c = copy->GetComponent<AllKinds>();
     ASSERT_EQ(c->others.size(), 3u);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(c->others[static_cast<size_t>(i)].Get(), copy->transform()->GetChild(i)->gameObject()) << i;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(c->others[static_cast<size_t>(i)].Get(), copy->transform()->GetChild(i)->sceneObject()) << i;
 }
 
 // A name with '/' cannot be named by a path: a reference to it is written
 // as null rather than as the path of another object.
 TEST_F(SerializeTree, ReferenceBelowASlashNameIsWrittenAsNull) {
     QuietLog quiet;
-    GameObject* root = GameObject::Create("R");
-    GameObject* a = GameObject::Create("A", root->transform());
-    GameObject::Create("B", a->transform());
-    GameObject* slash = GameObject::Create("A/B", root->transform());
+    SceneObject* root = SceneObject::Create("R");
+    SceneObject* a = SceneObject::Create("A", root->transform());
+    SceneObject::Create("B", a->transform());
+    SceneObject* slash = SceneObject::Create("A/B", root->transform());
     root->AddComponent<AllKinds>()->other = slash;
     auto tree = ObjectTree::Parse(Engine::WriteObjectTree({root}), "slash.json", nullptr);
     ASSERT_TRUE(tree);
@@ -148,7 +148,7 @@ TEST_F(SerializeTree, ReferenceBelowASlashNameIsWrittenAsNull) {
 }
 
 TEST_F(SerializeTree, NonFiniteFloatsAndUnnamedEnumValuesRoundTrip) {
-    GameObject* root = GameObject::Create("R");
+    SceneObject* root = SceneObject::Create("R");
     auto* k = root->AddComponent<AllKinds>();
     k->ratio = std::numeric_limits<float>::quiet_NaN();
     k->precise = -std::numeric_limits<double>::infinity();
@@ -171,7 +171,7 @@ TEST_F(SerializeTree, ReadsTheShortForms) {
     SerializeError error;
     auto tree = ObjectTree::Parse(text, "short.json", &error);
     ASSERT_TRUE(tree) << error.ToString();
-    GameObject* r = tree->Instantiate();
+    SceneObject* r = tree->Instantiate();
     auto* k = r->GetComponent<AllKinds>();
     EXPECT_EQ(k->colour, Engine::Color(1, 0, 0, 128 / 255.0f));
     EXPECT_EQ(k->small, 3);
@@ -191,17 +191,17 @@ class SerializeTreeBadFiles : public SerializeTree, public ::testing::WithParamI
 // no object, no hook.
 TEST_P(SerializeTreeBadFiles, AreRefusedWithThePlaceAndNothingBuilt) {
     QuietLog quiet;
-    GameObject::Create("bystander");
+    SceneObject::Create("bystander");
     size_t before = Engine::World::LiveObjectCount();
     SerializeError error;
     std::shared_ptr<const ObjectTree> tree = ObjectTree::Parse(GetParam().text, "bad.json", &error);
-    GameObject* made = tree ? tree->Instantiate(nullptr, false, &error) : nullptr;
+    SceneObject* made = tree ? tree->Instantiate(nullptr, false, &error) : nullptr;
     EXPECT_EQ(made, nullptr);
     EXPECT_NE(error.ToString().find(GetParam().error), std::string::npos) << error.ToString();
     EXPECT_EQ(error.file, "bad.json");
     EXPECT_EQ(Engine::World::LiveObjectCount(), before);
     EXPECT_EQ(HookCounter::awakes, 0);
-    EXPECT_EQ(Engine::SceneManager::GetActiveScene().rootCount(), 1);
+    EXPECT_EQ(Engine::SceneRegistry::GetActiveScene().rootCount(), 1);
 }
 
 const std::string kDeep = "{\"objects\": [" + std::string(300, '[') + std::string(300, ']') + "]}";
@@ -251,19 +251,19 @@ TEST_F(SerializeTree, HooksSeeFilledFieldsAndFollowActivation) {
         "children": [{"name": "Off", "active": false, "components": [{"class": "SerTest.HookCounter", "fields": {"level": 8}}]}]}]})";
     auto tree = ObjectTree::Parse(text, "hooks.json", nullptr);
     ASSERT_TRUE(tree);
-    GameObject* r = tree->Instantiate();
+    SceneObject* r = tree->Instantiate();
     EXPECT_EQ(HookCounter::awakes, 1);
     EXPECT_EQ(r->GetComponent<HookCounter>()->awakeSeen, 7);
-    GameObject* off = r->transform()->GetChild(0)->gameObject();
+    SceneObject* off = r->transform()->GetChild(0)->sceneObject();
     off->SetActive(true);
     EXPECT_EQ(HookCounter::awakes, 2);
     EXPECT_EQ(off->GetComponent<HookCounter>()->awakeSeen, 8);
 
-    GameObject* hidden = GameObject::Create("hidden");
+    SceneObject* hidden = SceneObject::Create("hidden");
     hidden->SetActive(false);
-    GameObject* under = tree->Instantiate(hidden->transform());
+    SceneObject* under = tree->Instantiate(hidden->transform());
     EXPECT_EQ(HookCounter::awakes, 2);
-    EXPECT_TRUE(under->activeSelf());
+    EXPECT_TRUE(under->activeOwn());
     hidden->SetActive(true);
     EXPECT_EQ(HookCounter::awakes, 3);
 }
@@ -271,11 +271,11 @@ TEST_F(SerializeTree, HooksSeeFilledFieldsAndFollowActivation) {
 TEST_F(SerializeTree, PlacementUnderAParentKeepsWorldOrLocal) {
     auto tree = ObjectTree::Parse(R"({"objects": [{"name": "T", "transform": {"position": [1, 0, 0]}}]})", "t.json", nullptr);
     ASSERT_TRUE(tree);
-    GameObject* parent = GameObject::Create("P");
+    SceneObject* parent = SceneObject::Create("P");
     parent->transform()->position({10, 0, 0});
     parent->transform()->localScale({2, 2, 2});
-    GameObject* local = tree->Instantiate(parent->transform(), false);
-    GameObject* world = tree->Instantiate(parent->transform(), true);
+    SceneObject* local = tree->Instantiate(parent->transform(), false);
+    SceneObject* world = tree->Instantiate(parent->transform(), true);
     EXPECT_EQ(local->transform()->position(), Engine::Vector3(12, 0, 0));
     EXPECT_EQ(world->transform()->position(), Engine::Vector3(1, 0, 0));
     EXPECT_EQ(world->transform()->lossyScale(), Engine::Vector3(1, 1, 1));
@@ -286,24 +286,24 @@ TEST_F(SerializeTree, PlacementUnderAParentKeepsWorldOrLocal) {
 // declared handles that point into the original tree point into the clone,
 // the others keep their target.
 TEST_F(SerializeTree, CloneRepointsInternalReferencesAndKeepsExternalOnes) {
-    GameObject* outside = GameObject::Create("outside");
+    SceneObject* outside = SceneObject::Create("outside");
     auto* outsideCounter = outside->AddComponent<HookCounter>();
-    GameObject* root = MakeRichTree();
+    SceneObject* root = MakeRichTree();
     auto* k = root->GetComponent<AllKinds>();
     k->others.push_back(outside);
     k->items[0].label = "kept";
     k->counter = outsideCounter;
 
-    GameObject* clone = Engine::Object::Instantiate(root);
+    SceneObject* clone = Engine::Object::Instantiate(root);
     ASSERT_TRUE(clone);
     auto* c = clone->GetComponent<AllKinds>();
-    EXPECT_EQ(c->other.Get(), clone->transform()->GetChild(1)->gameObject());
+    EXPECT_EQ(c->other.Get(), clone->transform()->GetChild(1)->sceneObject());
     EXPECT_EQ(c->otherTransform.Get(), clone->transform()->GetChild(2));
-    EXPECT_EQ(c->others[0].Get(), clone->transform()->GetChild(0)->gameObject());
+    EXPECT_EQ(c->others[0].Get(), clone->transform()->GetChild(0)->sceneObject());
     EXPECT_EQ(c->others.back().Get(), outside);
     EXPECT_EQ(c->counter.Get(), outsideCounter);
     EXPECT_EQ(c->items[0].label, "kept");
-    EXPECT_EQ(k->other.Get(), root->transform()->GetChild(1)->gameObject());
+    EXPECT_EQ(k->other.Get(), root->transform()->GetChild(1)->sceneObject());
 }
 
 } // namespace

@@ -34,8 +34,8 @@ TEST(Quaternion, EulerAnglesRoundTripAndFollowTheZXYOrder) {
 
 TEST(Transform, WorldPlacementComposesThroughParents) {
     EngineTestScope engine;
-    auto* p = GameObject::Create("p");
-    auto* c = GameObject::Create("c", p->transform());
+    auto* p = SceneObject::Create("p");
+    auto* c = SceneObject::Create("c", p->transform());
     p->transform()->position({10, 0, 0});
     p->transform()->rotation(Quaternion::Euler(0, 90, 0));
     p->transform()->localScale({2, 2, 2});
@@ -51,18 +51,18 @@ TEST(Transform, WorldPlacementComposesThroughParents) {
 
 TEST(Transform, SetParentKeepsWorldOrLocalPlacement) {
     EngineTestScope engine;
-    auto* p = GameObject::Create("p");
+    auto* p = SceneObject::Create("p");
     p->transform()->position({5, 5, 5});
     p->transform()->eulerAngles({0, 0, 90});
     p->transform()->localScale({2, 1, 1});
 
-    auto* keep = GameObject::Create("keep");
+    auto* keep = SceneObject::Create("keep");
     keep->transform()->position({1, 2, 3});
     keep->transform()->SetParent(p->transform(), true);
     ExpectNear(keep->transform()->position(), {1, 2, 3});
     EXPECT_TRUE(keep->transform()->rotation() == Quaternion::identity());
 
-    auto* local = GameObject::Create("local");
+    auto* local = SceneObject::Create("local");
     local->transform()->localPosition({1, 0, 0});
     local->transform()->SetParent(p->transform(), false);
     ExpectNear(local->transform()->localPosition(), {1, 0, 0});
@@ -71,7 +71,7 @@ TEST(Transform, SetParentKeepsWorldOrLocalPlacement) {
 
 TEST(Transform, LookAtTurnsForwardToTheTarget) {
     EngineTestScope engine;
-    auto* go = GameObject::Create("eye");
+    auto* go = SceneObject::Create("eye");
     go->transform()->position({1, 1, 1});
     go->transform()->LookAt(Vector3{1, 1, 11});
     ExpectNear(go->transform()->forward(), Vector3::forward());
@@ -91,7 +91,7 @@ TEST(Math, RectAndMatrixBasics) {
     EXPECT_FALSE(r.Contains({10, 2}));
     EXPECT_TRUE(r.Overlaps(Rect(9, 4, 3, 3)));
     EXPECT_FALSE(r.Overlaps(Rect(10, 0, 3, 3)));
-    Matrix4x4 m = Matrix4x4::TRS({1, 2, 3}, Quaternion::Euler(0, 90, 0), {2, 2, 2});
+    Matrix4 m = Matrix4::TRS({1, 2, 3}, Quaternion::Euler(0, 90, 0), {2, 2, 2});
     ExpectNear((m * m.inverse()).MultiplyPoint({4, 5, 6}), {4, 5, 6});
     ExpectNear(m.MultiplyVector({0, 0, 1}), {2, 0, 0});
     EXPECT_TRUE(Color::Lerp(Color::black(), Color::white(), 0.5f) == Color(0.5f, 0.5f, 0.5f, 1));

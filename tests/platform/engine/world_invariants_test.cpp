@@ -1,6 +1,6 @@
 // A seeded random mix of creates, destroys, reparents, activations and
 // frames, with the engine's invariants checked after every step: hierarchy
-// links agree, activeInHierarchy follows the parents, enable/disable hooks
+// links agree, activeInTree follows the parents, enable/disable hooks
 // balance, destroy hooks run once, and stale handles stay empty.
 #include "platform/engine/Engine.h"
 #include "platform/engine/testing/EngineTestScope.h"
@@ -26,43 +26,43 @@ public:
     std::mt19937* rng = nullptr;
 
 protected:
-    void Awake() override { ++g_Counts[GetInstanceID()].awake; }
-    void OnEnable() override { ++g_Counts[GetInstanceID()].enable; }
-    void OnDisable() override { ++g_Counts[GetInstanceID()].disable; }
-    void Start() override { ++g_Counts[GetInstanceID()].start; }
-    void OnDestroy() override { ++g_Counts[GetInstanceID()].destroy; }
+    void Awake() override { ++g_Counts[id()].awake; }
+    void OnEnable() override { ++g_Counts[id()].enable; }
+    void OnDisable() override { ++g_Counts[id()].disable; }
+    void Start() override { ++g_Counts[id()].start; }
+    void OnDestroy() override { ++g_Counts[id()].destroy; }
     void Update() override {
         // Some components act during the frame too.
-        if (rng && (*rng)() % 50 == 0) Object::Destroy(gameObject());
-        if (rng && (*rng)() % 70 == 0) GameObject::Create("spawn", transform())->AddComponent<Counter>();
+        if (rng && (*rng)() % 50 == 0) Object::Destroy(sceneObject());
+        if (rng && (*rng)() % 70 == 0) SceneObject::Create("spawn", transform())->AddComponent<Counter>();
     }
 };
 
-void CheckInvariants(const std::vector<Handle<GameObject>>& all) {
+void CheckInvariants(const std::vector<Handle<SceneObject>>& all) {
     for (const auto& h : all) {
-        GameObject* go = h.Get();
+        SceneObject* go = h.Get();
         if (!go) continue;
         Transform* t = go->transform();
-        ASSERT_EQ(t->gameObject(), go);
+        ASSERT_EQ(t->sceneObject(), go);
         if (Transform* p = t->parent()) {
             ASSERT_TRUE(Handle<Transform>(p)) << "parent is destroyed";
             int n = 0;
             for (int i = 0; i < p->childCount(); ++i) n += p->GetChild(i) == t;
             ASSERT_EQ(n, 1) << "child listed once under its parent";
-            ASSERT_EQ(go->scene(), p->gameObject()->scene());
+            ASSERT_EQ(go->scene(), p->sceneObject()->scene());
         } else {
-            auto roots = go->scene().GetRootGameObjects();
+            auto roots = go->scene().GetRootObjects();
             ASSERT_EQ(std::count(roots.begin(), roots.end(), go), 1) << "root listed once in its scene";
         }
-        bool parentActive = !t->parent() || t->parent()->gameObject()->activeInHierarchy();
-        ASSERT_EQ(go->activeInHierarchy(), go->activeSelf() && parentActive) << go->name();
+        bool parentActive = !t->parent() || t->parent()->sceneObject()->activeInTree();
+        ASSERT_EQ(go->activeInTree(), go->activeOwn() && parentActive) << go->name();
         for (Counter* c : go->GetComponents<Counter>()) {
-            const Counts& k = g_Counts[c->GetInstanceID()];
+            const Counts& k = g_Counts[c->id()];
             ASSERT_LE(k.awake, 1);
             ASSERT_EQ(k.destroy, 0);
             ASSERT_EQ(k.enable - k.disable, c->isActiveAndEnabled() ? 1 : 0);
             ASSERT_LE(k.start, 1);
-            if (go->activeInHierarchy()) {
+            if (go->activeInTree()) {
                 ASSERT_EQ(k.awake, 1);
             }
         }
@@ -75,9 +75,9 @@ TEST(WorldInvariants, RandomOperationsKeepTheWorldConsistent) {
         g_Counts.clear();
         EngineTestScope engine;
         std::mt19937 rng(seed);
-        std::vector<Handle<GameObject>> all;
+        std::vector<Handle<SceneObject>> all;
         std::vector<Handle<Counter>> counters;
-        auto pick = [&]() -> GameObject* {
+        auto pick = [&]() -> SceneObject* {
             if (all.empty()) return nullptr;
             return all[rng() % all.size()].Get();
         };
@@ -85,8 +85,8 @@ TEST(WorldInvariants, RandomOperationsKeepTheWorldConsistent) {
             switch (rng() % 9) {
             case 0:
             case 1: {
-                GameObject* parent = rng() % 2 ? pick() : nullptr;
-                auto* go = GameObject::Create("o", parent ? parent->transform() : nullptr);
+                SceneObject* parent = rng() % 2 ? pick() : nullptr;
+                auto* go = SceneObject::Create("o", parent ? parent->transform() : nullptr);
                 auto* c = go->AddComponent<Counter>();
                 c->rng = &rng;
                 all.emplace_back(go);
@@ -94,18 +94,18 @@ TEST(WorldInvariants, RandomOperationsKeepTheWorldConsistent) {
                 break;
             }
             case 2:
-                if (GameObject* go = pick()) go->SetActive(!go->activeSelf());
+                if (SceneObject* go = pick()) go->SetActive(!go->activeOwn());
                 break;
             case 3:
-                if (GameObject* go = pick()) {
-                    GameObject* p = rng() % 3 ? pick() : nullptr;
+                if (SceneObject* go = pick()) {
+                    SceneObject* p = rng() % 3 ? pick() : nullptr;
                     LogSink::SetTerminalEnabled(false); // cycles are refused with a log line
                     go->transform()->SetParent(p ? p->transform() : nullptr, rng() % 2);
                     LogSink::SetTerminalEnabled(true);
                 }
                 break;
             case 4:
-                if (GameObject* go = pick()) rng() % 2 ? Object::Destroy(go) : Object::DestroyImmediate(go);
+                if (SceneObject* go = pick()) rng() % 2 ? Object::Destroy(go) : Object::DestroyImmediate(go);
                 break;
             case 5:
                 if (!counters.empty()) {
@@ -113,12 +113,12 @@ TEST(WorldInvariants, RandomOperationsKeepTheWorldConsistent) {
                 }
                 break;
             case 6:
-                if (GameObject* go = pick()) {
-                    if (GameObject* clone = Object::Instantiate(go, rng() % 2 ? go->transform()->parent() : nullptr)) all.emplace_back(clone);
+                if (SceneObject* go = pick()) {
+                    if (SceneObject* clone = Object::Instantiate(go, rng() % 2 ? go->transform()->parent() : nullptr)) all.emplace_back(clone);
                 }
                 break;
             case 7:
-                if (GameObject* go = pick()) go->transform()->SetSiblingIndex(static_cast<int>(rng() % 4));
+                if (SceneObject* go = pick()) go->transform()->SetSiblingIndex(static_cast<int>(rng() % 4));
                 break;
             default:
                 engine.RunFrames(1 + rng() % 3);

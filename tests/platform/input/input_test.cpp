@@ -123,9 +123,9 @@ TEST(InputPointer, UpWithoutDownAndMoveWithoutTouchAreHarmless) {
 
 TEST(InputScriptTest, TapObjectUsesTheLocatorAndRefusesMissingObjects) {
     EngineTestScope engine;
-    GameObject* root = GameObject::Create("Root");
-    GameObject::Create("Button", root->transform())->transform()->localPosition({12, 34, 0});
-    InputScript::SetObjectLocator([](GameObject* go) -> std::optional<Vector2> {
+    SceneObject* root = SceneObject::Create("Root");
+    SceneObject::Create("Button", root->transform())->transform()->localPosition({12, 34, 0});
+    InputScript::SetObjectLocator([](SceneObject* go) -> std::optional<Vector2> {
         return Vector2(go->transform()->position());
     });
     EXPECT_TRUE(InputScript::TapObject("Root/Button"));
@@ -190,7 +190,7 @@ namespace {
 class ScriptFileTest : public ::testing::Test {
 protected:
     ScriptFileTest() {
-        InputScript::SetObjectLocator([](GameObject* go) -> std::optional<Vector2> {
+        InputScript::SetObjectLocator([](SceneObject* go) -> std::optional<Vector2> {
             return Vector2(go->transform()->position());
         });
     }
@@ -231,14 +231,14 @@ TEST_F(ScriptFileTest, ParsedScriptsQueueTheirSteps) {
 TEST_F(ScriptFileTest, ObjectsAreFoundWhenTheirStepPlays) {
     ASSERT_TRUE(InputScript::Parse("waitfor Menu/Play Button 5\ntap Menu/Play Button\n"));
     m_Engine.RunFrames(2);
-    GameObject* menu = GameObject::Create("Menu");
-    GameObject::Create("Play Button", menu->transform())->transform()->localPosition({70, 0, 0});
+    SceneObject* menu = SceneObject::Create("Menu");
+    SceneObject::Create("Play Button", menu->transform())->transform()->localPosition({70, 0, 0});
     EXPECT_EQ(Record(3), (std::vector<std::string>{"-", "down@70", "up"}));
 
     // A wait that runs out, and a tap of a missing object, are logged and skipped.
     std::vector<std::string> errors;
-    int id = LogSink::AddListener([&](const std::string& m, const std::string&, LogType t) {
-        if (t == LogType::Error) errors.push_back(m);
+    int id = LogSink::AddListener([&](const std::string& m, const std::string&, LogKind t) {
+        if (t == LogKind::Error) errors.push_back(m);
     });
     LogSink::SetTerminalEnabled(false);
     ASSERT_TRUE(InputScript::Parse("waitfor Nowhere 2\ntap Nowhere\nkey Escape\n"));

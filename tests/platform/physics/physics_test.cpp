@@ -14,7 +14,7 @@ namespace {
 using namespace Engine;
 
 Collider* Sphere(const std::string& name, Vector3 at, float radius, int layer = 0) {
-    auto* go = GameObject::Create(name);
+    auto* go = SceneObject::Create(name);
     go->transform()->position(at);
     go->layer(layer);
     auto* c = go->AddComponent<SphereCollider>();
@@ -23,7 +23,7 @@ Collider* Sphere(const std::string& name, Vector3 at, float radius, int layer = 
 }
 
 Collider* Box(const std::string& name, Vector3 at, Vector3 size, int layer = 0) {
-    auto* go = GameObject::Create(name);
+    auto* go = SceneObject::Create(name);
     go->transform()->position(at);
     go->layer(layer);
     auto* c = go->AddComponent<BoxCollider>();
@@ -33,7 +33,7 @@ Collider* Box(const std::string& name, Vector3 at, Vector3 size, int layer = 0) 
 
 std::vector<std::string> Names(const std::vector<Collider*>& cs) {
     std::vector<std::string> out;
-    for (Collider* c : cs) out.push_back(c->gameObject()->name());
+    for (Collider* c : cs) out.push_back(c->sceneObject()->name());
     return out;
 }
 
@@ -65,9 +65,9 @@ TEST_F(PhysicsTest, QueriesSeeMovesDisabledCollidersAndScale) {
     a->enabled(false);
     EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, 1.0f).empty());
     a->enabled(true);
-    a->gameObject()->SetActive(false);
+    a->sceneObject()->SetActive(false);
     EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, 1.0f).empty());
-    a->gameObject()->SetActive(true);
+    a->sceneObject()->SetActive(true);
     EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 1.0f).size(), 1u);
 
     // Scale 4 makes the radius 2: the surface reaches x = 8.5 - 2 = 6.5.
@@ -75,7 +75,7 @@ TEST_F(PhysicsTest, QueriesSeeMovesDisabledCollidersAndScale) {
     EXPECT_EQ(Physics::OverlapSphere({6, 0, 0}, 0.4f).size(), 0u);
     big->transform()->localScale({4, 4, 4});
     EXPECT_EQ(Names(Physics::OverlapSphere({6, 0, 0}, 0.6f)), (std::vector<std::string>{"big"}));
-    Object::DestroyImmediate(big->gameObject());
+    Object::DestroyImmediate(big->sceneObject());
     EXPECT_TRUE(Physics::OverlapSphere({6, 0, 0}, 0.6f).empty());
 }
 
@@ -84,7 +84,7 @@ TEST_F(PhysicsTest, RaycastHitsTheNearestAndHonoursMasksAndDistance) {
     Sphere("ball", {0, 0, 5}, 1.0f, 3);
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
-    EXPECT_EQ(hit.collider->gameObject()->name(), "ball");
+    EXPECT_EQ(hit.collider->sceneObject()->name(), "ball");
     EXPECT_NEAR(hit.distance, 4.0f, 1e-3);
     EXPECT_NEAR(hit.point.z, 4.0f, 1e-3);
     EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3);
@@ -92,7 +92,7 @@ TEST_F(PhysicsTest, RaycastHitsTheNearestAndHonoursMasksAndDistance) {
     EXPECT_EQ(hit.rigidbody(), nullptr);
 
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 2}, hit, 100.0f, 1 << 2));
-    EXPECT_EQ(hit.collider->gameObject()->name(), "wall");
+    EXPECT_EQ(hit.collider->sceneObject()->name(), "wall");
     EXPECT_NEAR(hit.distance, 9.5f, 1e-3);
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 3.9f));
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 1, 0}));
@@ -100,14 +100,14 @@ TEST_F(PhysicsTest, RaycastHitsTheNearestAndHonoursMasksAndDistance) {
 
     auto all = Physics::RaycastAll({0, 0, 0}, {0, 0, 1});
     ASSERT_EQ(all.size(), 2u);
-    EXPECT_EQ(all[0].collider->gameObject()->name(), "ball");
-    EXPECT_EQ(all[1].collider->gameObject()->name(), "wall");
+    EXPECT_EQ(all[0].collider->sceneObject()->name(), "ball");
+    EXPECT_EQ(all[1].collider->sceneObject()->name(), "wall");
 }
 
 TEST_F(PhysicsTest, BodiesFallDragAndKinematic) {
     Box("floor", {0, -0.5f, 0}, {20, 1, 20});
     Collider* ball = Sphere("ball", {0, 5, 0}, 0.5f);
-    auto* body = ball->gameObject()->AddComponent<Rigidbody>();
+    auto* body = ball->sceneObject()->AddComponent<Rigidbody>();
     EXPECT_EQ(ball->attachedRigidbody(), body);
     engine.AdvanceSeconds(0.5);
     const float y = ball->transform()->position().y;
@@ -140,7 +140,7 @@ TEST_F(PhysicsTest, BodiesFallDragAndKinematic) {
 
 TEST_F(PhysicsTest, ForceModesAndBodyOutsideTheWorld) {
     Physics::gravity({0, 0, 0});
-    auto* go = GameObject::Create("mover");
+    auto* go = SceneObject::Create("mover");
     auto* body = go->AddComponent<Rigidbody>();
     body->mass(2.0f);
     body->AddForce({4, 0, 0}, ForceMode::Impulse);        // +2 m/s

@@ -1,5 +1,5 @@
 #include "platform/engine/Application.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/prefs/PrefsStore.h"
 
 #include "platform/engine/LogSink.h"
@@ -41,8 +41,8 @@ protected:
         m_Dir = tmpl;
         m_Path = (m_Dir / "sub" / "prefs.sqlite").string();
         Engine::LogSink::SetTerminalEnabled(false);
-        m_Listener = Engine::LogSink::AddListener([this](const std::string& m, const std::string&, Engine::LogType t) {
-            if (t == Engine::LogType::Error) {
+        m_Listener = Engine::LogSink::AddListener([this](const std::string& m, const std::string&, Engine::LogKind t) {
+            if (t == Engine::LogKind::Error) {
                 std::lock_guard lock(m_LogMutex);
                 m_Errors.push_back(m);
             }
@@ -237,12 +237,12 @@ TEST_F(PrefsStoreTest, UnopenableFileKeepsValuesInMemoryAndLogs) {
 }
 
 TEST_F(PrefsStoreTest, FacadeUsesExplicitPathThenPersistentFolder) {
-    ASSERT_TRUE(Engine::PlayerPrefs::Open(m_Path));
-    Engine::PlayerPrefs::SetInt("level", 7);
-    Engine::PlayerPrefs::SetFloat("volume", 0.5f);
-    Engine::PlayerPrefs::SetString("name", "p");
-    Engine::PlayerPrefs::Save();
-    Engine::PlayerPrefs::Close();
+    ASSERT_TRUE(Engine::Prefs::Open(m_Path));
+    Engine::Prefs::SetInt("level", 7);
+    Engine::Prefs::SetFloat("volume", 0.5f);
+    Engine::Prefs::SetString("name", "p");
+    Engine::Prefs::Save();
+    Engine::Prefs::Close();
 
     PrefsStore direct;
     ASSERT_TRUE(direct.Open(m_Path));
@@ -254,13 +254,13 @@ TEST_F(PrefsStoreTest, FacadeUsesExplicitPathThenPersistentFolder) {
     const std::string saved = old != nullptr ? old : "";
     setenv("CORBELL_DATA_DIR", dataDir.c_str(), 1);
     EXPECT_EQ(Engine::Application::persistentDataPath(), dataDir);
-    EXPECT_EQ(Engine::PlayerPrefs::Path(), dataDir + "/prefs.sqlite");
-    EXPECT_FALSE(Engine::PlayerPrefs::HasKey("level")); // opens the default file lazily
-    Engine::PlayerPrefs::SetInt("here", 1);
+    EXPECT_EQ(Engine::Prefs::Path(), dataDir + "/prefs.sqlite");
+    EXPECT_FALSE(Engine::Prefs::HasKey("level")); // opens the default file lazily
+    Engine::Prefs::SetInt("here", 1);
     EXPECT_TRUE(fs::exists(dataDir + "/prefs.sqlite"));
-    Engine::PlayerPrefs::DeleteAll();
-    EXPECT_FALSE(Engine::PlayerPrefs::HasKey("here"));
-    Engine::PlayerPrefs::Close();
+    Engine::Prefs::DeleteAll();
+    EXPECT_FALSE(Engine::Prefs::HasKey("here"));
+    Engine::Prefs::Close();
     if (old != nullptr) {
         setenv("CORBELL_DATA_DIR", saved.c_str(), 1);
     } else {

@@ -3,7 +3,7 @@
 
 #include "platform/assets/Sprite.h"
 #include "platform/assets/Texture.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/serialize/ObjectTree.h"
 #include "platform/render/Surface.h"
@@ -43,11 +43,11 @@ inline bool BuildGoldenScene() {
         ADD_FAILURE() << error.ToString();
         return false;
     }
-    if (tree->BuildRoots(SceneManager::GetActiveScene(), &error).empty()) {
+    if (tree->BuildRoots(SceneRegistry::GetActiveScene(), &error).empty()) {
         ADD_FAILURE() << error.ToString();
         return false;
     }
-    auto* card = GameObject::Find("Back/Card");
+    auto* card = SceneObject::Find("Back/Card");
     if (!card) return false;
     card->GetComponent<Image>()->sprite(CheckerSprite({250, 250, 250, 255}, {60, 60, 200, 255}));
     return true;

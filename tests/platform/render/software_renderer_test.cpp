@@ -2,7 +2,7 @@
 
 #include "RenderTestUtil.h"
 
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/testing/EngineTestScope.h"
 #include "platform/ui/Camera.h"
@@ -21,15 +21,15 @@
 namespace Engine {
 namespace {
 
-bool Drew(const SoftwareRenderer& r, const GameObject* go) {
+bool Drew(const SoftwareRenderer& r, const SceneObject* go) {
     const auto& drawn = r.lastFrame();
-    return std::any_of(drawn.begin(), drawn.end(), [&](const auto& d) { return d.objectId == go->GetInstanceID(); });
+    return std::any_of(drawn.begin(), drawn.end(), [&](const auto& d) { return d.objectId == go->id(); });
 }
 
-int DrawIndex(const SoftwareRenderer& r, const GameObject* go) {
+int DrawIndex(const SoftwareRenderer& r, const SceneObject* go) {
     const auto& drawn = r.lastFrame();
     for (size_t i = 0; i < drawn.size(); ++i)
-        if (drawn[i].objectId == go->GetInstanceID()) return static_cast<int>(i);
+        if (drawn[i].objectId == go->id()) return static_cast<int>(i);
     return -1;
 }
 
@@ -54,7 +54,7 @@ TEST_F(GoldenScene, MatchesTheStoredPicture) { RenderTest::ExpectMatchesGolden(f
 
 TEST_F(GoldenScene, HiddenParkedAndInactiveObjectsAreNotDrawn) {
     for (const char* path : {"Back/HiddenLayer", "Back/Parked"}) {
-        GameObject* go = GameObject::Find(path);
+        SceneObject* go = SceneObject::Find(path);
         ASSERT_NE(go, nullptr) << path;
         EXPECT_FALSE(Drew(renderer, go)) << path;
     }
@@ -64,12 +64,12 @@ TEST_F(GoldenScene, HiddenParkedAndInactiveObjectsAreNotDrawn) {
             Color32 c = frame.GetPixel(x, y);
             ASSERT_FALSE(c.r == 255 && c.g == 0 && c.b == 255) << x << "," << y;
         }
-    EXPECT_TRUE(Drew(renderer, GameObject::Find("Back/Card")));
+    EXPECT_TRUE(Drew(renderer, SceneObject::Find("Back/Card")));
 }
 
 TEST_F(GoldenScene, SortingOrderBeatsSearchOrder) {
     // Front comes first in the file but sorts above Back.
-    EXPECT_GT(DrawIndex(renderer, GameObject::Find("Front/Badge")), DrawIndex(renderer, GameObject::Find("Back/Card")));
+    EXPECT_GT(DrawIndex(renderer, SceneObject::Find("Front/Badge")), DrawIndex(renderer, SceneObject::Find("Back/Card")));
 }
 
 TEST_F(GoldenScene, MaskClipsItsChildren) {
@@ -107,15 +107,15 @@ TEST_P(DrawOrder, FollowsCanvasSorting) {
     Screen::SetResolution(100, 100);
     auto makeCanvas = [](const char* name, int order, Transform* parent) {
         RectTransform* rt = RectTransform::Create(name, parent);
-        auto* canvas = rt->gameObject()->AddComponent<Canvas>();
+        auto* canvas = rt->sceneObject()->AddComponent<Canvas>();
         canvas->sortingOrder(order);
         return canvas;
     };
     auto makeSquare = [](Canvas* canvas, Color color) {
         RectTransform* rt = RectTransform::Create("Square", canvas->transform());
         rt->sizeDelta({60, 60});
-        rt->gameObject()->AddComponent<Image>()->color(color);
-        return rt->gameObject();
+        rt->sceneObject()->AddComponent<Image>()->color(color);
+        return rt->sceneObject();
     };
     Canvas* a = makeCanvas("A", c.orderA, nullptr);
     makeSquare(a, Color::red());
@@ -124,7 +124,7 @@ TEST_P(DrawOrder, FollowsCanvasSorting) {
     if (c.bNestedInA) {
         // The nested canvas sits before A's square among A's children.
         b->transform()->SetSiblingIndex(0);
-        RectTransform::Of(b->gameObject())->sizeDelta({100, 100});
+        RectTransform::Of(b->sceneObject())->sizeDelta({100, 100});
     }
     makeSquare(b, Color::blue());
 
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Canvases, DrawOrder,
 TEST(SoftwareRenderer, OverlayCanvasesDrawOverCameraCanvases) {
     EngineTestScope engine;
     Screen::SetResolution(100, 100);
-    auto* camGo = GameObject::Create("Main Camera");
+    auto* camGo = SceneObject::Create("Main Camera");
     camGo->tag("MainCamera");
     auto* cam = camGo->AddComponent<Camera>();
     cam->orthographic(true);
@@ -162,9 +162,9 @@ TEST(SoftwareRenderer, OverlayCanvasesDrawOverCameraCanvases) {
     camGo->transform()->position({0, 0, -10});
 
     RectTransform* overlay = RectTransform::Create("Overlay");
-    overlay->gameObject()->AddComponent<Canvas>()->sortingOrder(-5);
+    overlay->sceneObject()->AddComponent<Canvas>()->sortingOrder(-5);
     RectTransform* onCamera = RectTransform::Create("OnCamera");
-    auto* camCanvas = onCamera->gameObject()->AddComponent<Canvas>();
+    auto* camCanvas = onCamera->sceneObject()->AddComponent<Canvas>();
     camCanvas->renderMode(RenderMode::ScreenSpaceCamera);
     camCanvas->worldCamera(cam);
     camCanvas->sortingOrder(10);
@@ -173,25 +173,25 @@ TEST(SoftwareRenderer, OverlayCanvasesDrawOverCameraCanvases) {
         RectTransform* sq = RectTransform::Create("Square", rt);
         sq->SetAnchors({0, 0}, {1, 1});
         sq->sizeDelta({0, 0});
-        sq->gameObject()->AddComponent<Image>()->color(color);
+        sq->sceneObject()->AddComponent<Image>()->color(color);
     }
     SoftwareRenderer renderer;
     Surface frame(100, 100);
     renderer.RenderFrame(frame);
     EXPECT_EQ(frame.GetPixel(50, 50).r, 255);
     ASSERT_EQ(renderer.lastFrame().size(), 2u);
-    EXPECT_EQ(renderer.lastFrame()[0].objectId, onCamera->transform()->GetChild(0)->gameObject()->GetInstanceID());
+    EXPECT_EQ(renderer.lastFrame()[0].objectId, onCamera->transform()->GetChild(0)->sceneObject()->id());
 }
 
 TEST(SoftwareRenderer, ScalesTheScreenOntoASmallerTarget) {
     EngineTestScope engine;
     Screen::SetResolution(200, 200);
     RectTransform* root = RectTransform::Create("Canvas");
-    root->gameObject()->AddComponent<Canvas>();
+    root->sceneObject()->AddComponent<Canvas>();
     RectTransform* sq = RectTransform::Create("Left", root);
     sq->SetAnchors({0, 0}, {0.5f, 1});
     sq->sizeDelta({0, 0});
-    sq->gameObject()->AddComponent<Image>()->color(Color::green());
+    sq->sceneObject()->AddComponent<Image>()->color(Color::green());
     SoftwareRenderer renderer;
     Surface frame(50, 50);
     renderer.RenderFrame(frame);
@@ -203,14 +203,14 @@ TEST(SoftwareRenderer, MaskWithoutItsGraphicStillClips) {
     EngineTestScope engine;
     Screen::SetResolution(100, 100);
     RectTransform* root = RectTransform::Create("Canvas");
-    root->gameObject()->AddComponent<Canvas>();
+    root->sceneObject()->AddComponent<Canvas>();
     RectTransform* window = RectTransform::Create("Window", root);
     window->sizeDelta({40, 40});
-    window->gameObject()->AddComponent<Image>()->color(Color::red());
-    window->gameObject()->AddComponent<Mask>()->showMaskGraphic(false);
+    window->sceneObject()->AddComponent<Image>()->color(Color::red());
+    window->sceneObject()->AddComponent<Mask>()->showMaskGraphic(false);
     RectTransform* child = RectTransform::Create("Child", window);
     child->sizeDelta({80, 20});
-    child->gameObject()->AddComponent<Image>()->color(Color::blue());
+    child->sceneObject()->AddComponent<Image>()->color(Color::blue());
     SoftwareRenderer renderer;
     Surface frame(100, 100);
     renderer.RenderFrame(frame);
@@ -223,12 +223,12 @@ TEST(SoftwareRenderer, TextFollowsTheLayoutMetric) {
     EngineTestScope engine;
     Screen::SetResolution(200, 100);
     RectTransform* root = RectTransform::Create("Canvas");
-    root->gameObject()->AddComponent<Canvas>();
+    root->sceneObject()->AddComponent<Canvas>();
     RectTransform* rt = RectTransform::Create("Label", root);
     rt->SetAnchors({0, 0}, {0, 1});
     rt->pivot({0, 0.5f});
     rt->sizeDelta({100, 0}); // the metric's width of the line below
-    auto* text = rt->gameObject()->AddComponent<Text>();
+    auto* text = rt->sceneObject()->AddComponent<Text>();
     text->fontSize(20);
     text->text("WWWWWWWWWW"); // wider in the font than the metric's 10 x 10
     text->alignment(TextAnchor::UpperLeft);
@@ -260,10 +260,10 @@ TEST(SoftwareRenderer, ColourTagsColourTheirRunsAcrossWrappedLines) {
     EngineTestScope engine;
     Screen::SetResolution(200, 100);
     RectTransform* root = RectTransform::Create("Canvas");
-    root->gameObject()->AddComponent<Canvas>();
+    root->sceneObject()->AddComponent<Canvas>();
     RectTransform* rt = RectTransform::Create("Label", root);
     rt->sizeDelta({200, 100});
-    auto* text = rt->gameObject()->AddComponent<Text>();
+    auto* text = rt->sceneObject()->AddComponent<Text>();
     text->fontSize(20);
     text->color(Color::white());
     text->alignment(TextAnchor::UpperLeft);
@@ -324,10 +324,10 @@ TEST_P(ImageTypes, DrawTheSpriteAsTheTypeSays) {
     EngineTestScope engine;
     Screen::SetResolution(100, 100);
     RectTransform* root = RectTransform::Create("Canvas");
-    root->gameObject()->AddComponent<Canvas>();
+    root->sceneObject()->AddComponent<Canvas>();
     RectTransform* rt = RectTransform::Create("Image", root);
     rt->sizeDelta({60, 40}); // x 20..80, y 30..70 on screen
-    auto* image = rt->gameObject()->AddComponent<Image>();
+    auto* image = rt->sceneObject()->AddComponent<Image>();
     image->sprite(FramedSprite());
     image->type(c.type);
     image->preserveAspect(c.preserveAspect);
@@ -358,10 +358,10 @@ TEST(SoftwareRenderer, TruncatedTextDropsLinesThatDoNotFit) {
     EngineTestScope engine;
     Screen::SetResolution(200, 100);
     RectTransform* root = RectTransform::Create("Canvas");
-    root->gameObject()->AddComponent<Canvas>();
+    root->sceneObject()->AddComponent<Canvas>();
     RectTransform* rt = RectTransform::Create("Label", root);
     rt->sizeDelta({200, 30}); // y 35..65: room for one 24-pixel line
-    auto* text = rt->gameObject()->AddComponent<Text>();
+    auto* text = rt->sceneObject()->AddComponent<Text>();
     text->fontSize(20);
     text->alignment(TextAnchor::UpperLeft);
     text->text("first\nsecond");

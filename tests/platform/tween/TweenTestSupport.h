@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         Engine::LogSink::SetTerminalEnabled(false);
         m_Listener = Engine::LogSink::AddListener(
-            [this](const std::string& message, const std::string&, Engine::LogType type) {
+            [this](const std::string& message, const std::string&, Engine::LogKind type) {
                 m_Log.push_back({type, message});
             });
     }
@@ -49,7 +49,7 @@ protected:
         return m_Tweens.To<float>([&value] { return value; }, [&value](float v) { value = v; }, end, duration);
     }
 
-    int Count(Engine::LogType type) const {
+    int Count(Engine::LogKind type) const {
         int n = 0;
         for (const auto& entry : m_Log) {
             n += entry.first == type ? 1 : 0;
@@ -58,7 +58,7 @@ protected:
     }
 
     Engine::TweenManager m_Tweens;
-    std::vector<std::pair<Engine::LogType, std::string>> m_Log;
+    std::vector<std::pair<Engine::LogKind, std::string>> m_Log;
     int m_Listener = 0;
 };
 

@@ -206,7 +206,7 @@ TEST_F(SequenceTest, NestedTweensAreDrivenByTheirSequenceOnly) {
     ta.Complete();
     ta.Pause();
     EXPECT_TRUE(ta.IsActive());
-    EXPECT_EQ(Count(Engine::LogType::Warning), 3);
+    EXPECT_EQ(Count(Engine::LogKind::Warning), 3);
     Step(30);
     EXPECT_EQ(a, 1.0f);
 }
@@ -221,16 +221,16 @@ TEST_F(SequenceTest, OnlyFreshTopLevelTweensCanJoinASequence) {
     s.Append(running);      // already playing
     s.Append(s);            // itself
     s.Append(Tween());      // empty
-    EXPECT_EQ(Count(Engine::LogType::Warning), 3);
+    EXPECT_EQ(Count(Engine::LogKind::Warning), 3);
     EXPECT_FALSE(running.IsNested());
     Tween fresh = Linear(b, 1.0f, 0.5f);
     Sequence other = m_Tweens.NewSequence();
     other.Append(fresh);
     s.Append(fresh); // belongs to another sequence
-    EXPECT_EQ(Count(Engine::LogType::Warning), 4);
+    EXPECT_EQ(Count(Engine::LogKind::Warning), 4);
     Step(1);
     s.Append(Linear(b, 0.0f, 0.5f)); // a started sequence is closed
-    EXPECT_EQ(Count(Engine::LogType::Warning), 5);
+    EXPECT_EQ(Count(Engine::LogKind::Warning), 5);
 }
 
 TEST_F(SequenceTest, KillAllReachesSequencesThatAnimateTheTarget) {

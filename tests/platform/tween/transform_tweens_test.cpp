@@ -1,6 +1,6 @@
 // The transform shortcuts and the frame-loop wiring, on the engine's
 // simulated clock.
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/LogSink.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
@@ -16,7 +16,7 @@ namespace {
 
 using Engine::Axis;
 using Engine::Ease;
-using Engine::GameObject;
+using Engine::SceneObject;
 using Engine::Transform;
 using Engine::Tween;
 namespace Tweens = Engine::Tweens;
@@ -24,12 +24,12 @@ using Engine::Vector3;
 
 class TransformTweensTest : public ::testing::Test {
 protected:
-    void SetUp() override { m_Go = GameObject::Create("mover"); }
+    void SetUp() override { m_Go = SceneObject::Create("mover"); }
 
     Transform* T() const { return m_Go->transform(); }
 
     Engine::EngineTestScope m_Engine;
-    GameObject* m_Go = nullptr;
+    SceneObject* m_Go = nullptr;
 };
 
 void ExpectExactly(Vector3 v, Vector3 e) {
@@ -51,7 +51,7 @@ TEST_F(TransformTweensTest, TheFrameLoopDrivesTheMainManager) {
 }
 
 TEST_F(TransformTweensTest, GameTimeFreezesWithTheTimeScaleRealTimeDoesNot) {
-    GameObject* other = GameObject::Create("real");
+    SceneObject* other = SceneObject::Create("real");
     Tweens::Scale(T(), 2.0f, 0.5f);
     Tweens::Scale(other->transform(), 2.0f, 0.5f).SetUpdate(true);
     Engine::Time::timeScale(0.0f);
@@ -86,7 +86,7 @@ TEST_F(TransformTweensTest, DestroyingTheObjectKillsItsTweensSilently) {
 }
 
 TEST_F(TransformTweensTest, KillByTransformStopsOnlyItsTweens) {
-    GameObject* other = GameObject::Create("other");
+    SceneObject* other = SceneObject::Create("other");
     Tweens::LocalMoveAxis(T(), Axis::X, 5.0f, 1.0f);
     Tweens::LocalRotate(T(), Vector3{0.0f, 0.0f, 90.0f}, 1.0f);
     Tween kept = Tweens::LocalMove(other->transform(), Vector3{1.0f, 1.0f, 1.0f}, 1.0f);
@@ -107,7 +107,7 @@ TEST_F(TransformTweensTest, AxisMovesOfOneTransformRunTogether) {
 }
 
 TEST_F(TransformTweensTest, WorldMoveUnderAMovedParent) {
-    GameObject* parent = GameObject::Create("parent");
+    SceneObject* parent = SceneObject::Create("parent");
     parent->transform()->position(Vector3{100.0f, 0.0f, 0.0f});
     T()->SetParent(parent->transform(), false);
     Tweens::Move(T(), Vector3{110.0f, 5.0f, 0.0f}, 0.5f);

@@ -324,7 +324,7 @@ TEST_F(TweenTimingTest, HandlesOutliveTheirManager) {
 TEST_F(TweenTimingTest, MissingGetterOrSetterGivesAnEmptyHandle) {
     Tween t = m_Tweens.To<float>(nullptr, [](float) {}, 1.0f, 1.0f);
     EXPECT_FALSE(t.IsActive());
-    EXPECT_EQ(Count(Engine::LogType::Error), 1);
+    EXPECT_EQ(Count(Engine::LogKind::Error), 1);
 }
 
 // ---- Targets --------------------------------------------------------------
@@ -415,7 +415,7 @@ TEST_F(TweenTimingTest, AThrowingCallbackIsLoggedAndTheLoopGoesOn) {
     EXPECT_EQ(a, 1.0f);
     EXPECT_EQ(b, 1.0f);
     EXPECT_EQ(completedB, 1);
-    EXPECT_EQ(Count(Engine::LogType::Exception), 31);
+    EXPECT_EQ(Count(Engine::LogKind::Exception), 31);
     EXPECT_EQ(m_Tweens.ActiveCount(), 0);
 }
 

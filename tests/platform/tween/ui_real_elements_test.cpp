@@ -14,10 +14,10 @@ TEST(UiRealElementsTest, FadeFillTextAndAnchoredMoves) {
     Engine::EngineTestScope engine;
     Engine::RectTransform* root = Engine::RectTransform::Create("panel");
     Engine::RectTransform* child = Engine::RectTransform::Create("child", root);
-    auto* image = child->gameObject()->AddComponent<Engine::Image>();
-    auto* group = root->gameObject()->AddComponent<Engine::CanvasGroup>();
-    auto* raw = Engine::RectTransform::Create("raw", root)->gameObject()->AddComponent<Engine::RawImage>();
-    auto* label = Engine::RectTransform::Create("label", root)->gameObject()->AddComponent<Engine::Text>();
+    auto* image = child->sceneObject()->AddComponent<Engine::Image>();
+    auto* group = root->sceneObject()->AddComponent<Engine::CanvasGroup>();
+    auto* raw = Engine::RectTransform::Create("raw", root)->sceneObject()->AddComponent<Engine::RawImage>();
+    auto* label = Engine::RectTransform::Create("label", root)->sceneObject()->AddComponent<Engine::Text>();
     label->text("before");
 
     Tweens::Fade(image, 0.0f, 0.5f);

@@ -1,7 +1,7 @@
 // The UI shortcuts on stand-in elements that have the same property pairs
 // as the UI library's images, texts, canvas groups and rect transforms.
 #include "platform/engine/Component.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/LogSink.h"
 #include "platform/engine/testing/EngineTestScope.h"
 #include "platform/tween/UiTweens.h"
@@ -58,10 +58,10 @@ public:
 
 class UiTweensTest : public ::testing::Test {
 protected:
-    void SetUp() override { m_Go = Engine::GameObject::Create("panel"); }
+    void SetUp() override { m_Go = Engine::SceneObject::Create("panel"); }
 
     Engine::EngineTestScope m_Engine;
-    Engine::GameObject* m_Go = nullptr;
+    Engine::SceneObject* m_Go = nullptr;
 };
 
 TEST_F(UiTweensTest, FadesTouchOnlyTheAlpha) {

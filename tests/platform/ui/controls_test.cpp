@@ -9,7 +9,7 @@ class ControlsTest : public UIFixture {
 protected:
     template <class C>
     C* MakeControl(const std::string& name, Vector2 pos = {0, 0}, Vector2 size = {100, 100}) {
-        return MakeGraphic(name, m_Canvas, pos, size)->gameObject()->template AddComponent<C>();
+        return MakeGraphic(name, m_Canvas, pos, size)->sceneObject()->template AddComponent<C>();
     }
     Canvas* m_Canvas = MakeCanvas("Canvas");
 };
@@ -36,7 +36,7 @@ TEST_F(ControlsTest, ToggleFlipsOnClickAndReportsChanges) {
 }
 
 TEST_F(ControlsTest, ToggleGroupKeepsAtMostOneOn) {
-    ToggleGroup* group = m_Canvas->gameObject()->AddComponent<ToggleGroup>();
+    ToggleGroup* group = m_Canvas->sceneObject()->AddComponent<ToggleGroup>();
     Toggle* a = MakeControl<Toggle>("A", {-200, 0});
     Toggle* b = MakeControl<Toggle>("B", {0, 0});
     Toggle* c = MakeControl<Toggle>("C", {200, 0});
@@ -73,7 +73,7 @@ TEST_F(ControlsTest, ToggleGroupKeepsAtMostOneOn) {
     EXPECT_EQ(group->GetFirstActiveToggle(), a) << "enabling makes the state valid: the first is on";
 
     // A destroyed toggle leaves the group.
-    Object::DestroyImmediate(a->gameObject());
+    Object::DestroyImmediate(a->sceneObject());
     EXPECT_EQ(group->toggles().size(), 2u);
 }
 

@@ -124,7 +124,7 @@ TEST_F(GraphicsTest, CustomGeometryGoesThroughTheMeshModifiers) {
     VertexHelper plain = tri->BuildMesh();
     EXPECT_EQ(plain.currentIndexCount(), 3);
     EXPECT_EQ(plain.GetUIVertex(1).color, Color::white());
-    Tint* tint = tri->gameObject()->AddComponent<Tint>();
+    Tint* tint = tri->sceneObject()->AddComponent<Tint>();
     EXPECT_EQ(tri->BuildMesh().GetUIVertex(1).color, Color::red());
     tint->enabled(false);
     EXPECT_EQ(tri->BuildMesh().GetUIVertex(1).color, Color::white());
@@ -152,19 +152,19 @@ class CountingArea : public EmptyGraphic {
 public:
     int updates = 0;
 protected:
-    void OnGeometryUpdated() override { ++updates; gameObject()->layer(UILayers::kHidden); }
+    void OnGeometryUpdated() override { ++updates; sceneObject()->layer(UILayers::kHidden); }
 };
 
 TEST_F(GraphicsTest, TheFrameUpdatesGeometryOnlyWhenAGraphicChanged) {
     Image* img = MakeGraphic("Img", m_Canvas);
-    img->gameObject()->AddComponent<Skew>();
+    img->sceneObject()->AddComponent<Skew>();
     auto* area = MakeGraphic<CountingArea>("Area", m_Canvas);
     m_Engine.RunFrames(1);
     ASSERT_EQ(img->mesh().currentVertCount(), 4);
     EXPECT_EQ(img->mesh().GetUIVertex(1).position, Vector3(5, 10, 0));
     EXPECT_EQ(img->mesh().GetUIVertex(3).uv0, Vector2(1, 0)) << "uv of the stream's fifth vertex";
     EXPECT_EQ(area->updates, 1);
-    EXPECT_EQ(area->gameObject()->layer(), UILayers::kHidden);
+    EXPECT_EQ(area->sceneObject()->layer(), UILayers::kHidden);
     m_Engine.RunFrames(2);
     EXPECT_EQ(area->updates, 1) << "unchanged: no update";
     area->rectTransform()->sizeDelta({10, 10});
@@ -188,11 +188,11 @@ TEST_F(GraphicsTest, GraphicsFindTheirCanvasAndDepth) {
     EXPECT_LT(a->depth(), b->depth());
     EXPECT_LT(b->depth(), c->depth());
     RectTransform* loose = RectTransform::Create("Loose");
-    Image* outside = loose->gameObject()->AddComponent<Image>();
+    Image* outside = loose->sceneObject()->AddComponent<Image>();
     EXPECT_EQ(outside->canvas(), nullptr);
     EXPECT_EQ(outside->depth(), -1);
     // Graphics and canvases bring their RectTransform with them.
-    GameObject* bare = GameObject::Create("Bare", m_Canvas->transform());
+    SceneObject* bare = SceneObject::Create("Bare", m_Canvas->transform());
     EXPECT_NE(bare->AddComponent<Text>()->rectTransform(), nullptr);
 }
 

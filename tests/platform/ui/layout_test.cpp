@@ -24,17 +24,17 @@ protected:
 
 TEST_F(LayoutTest, VerticalGroupStacksChildrenWithSpacingPaddingAndAlignment) {
     RectTransform* group = MakeBox("Group", m_Canvas, {200, 300});
-    auto* v = group->gameObject()->AddComponent<VerticalLayoutGroup>();
+    auto* v = group->sceneObject()->AddComponent<VerticalLayoutGroup>();
     v->spacing(10);
     v->padding({5, 5, 5, 5});
     v->childForceExpandWidth(false);
     v->childForceExpandHeight(false);
     RectTransform* a = MakeBox("A", group, {50, 40});
     RectTransform* hidden = MakeBox("Hidden", group, {50, 500});
-    hidden->gameObject()->SetActive(false);
+    hidden->sceneObject()->SetActive(false);
     RectTransform* b = MakeBox("B", group, {80, 60});
     RectTransform* ignored = MakeBox("Ignored", group, {10, 10});
-    ignored->gameObject()->AddComponent<LayoutElement>()->ignoreLayout(true);
+    ignored->sceneObject()->AddComponent<LayoutElement>()->ignoreLayout(true);
     ignored->anchoredPosition({33, 44});
 
     struct Case { TextAnchor align; Vector2 a, b; };
@@ -59,18 +59,18 @@ TEST_F(LayoutTest, VerticalGroupStacksChildrenWithSpacingPaddingAndAlignment) {
 
 TEST_F(LayoutTest, HorizontalGroupSharesSpareWidthByFlexibleSize) {
     RectTransform* group = MakeBox("Row", m_Canvas, {400, 100});
-    auto* h = group->gameObject()->AddComponent<HorizontalLayoutGroup>();
+    auto* h = group->sceneObject()->AddComponent<HorizontalLayoutGroup>();
     h->childControlWidth(true);
     h->childControlHeight(true);
     h->childForceExpandWidth(false);
     h->spacing(20);
     RectTransform* fixed = MakeBox("Fixed", group, {0, 0});
-    auto* le = fixed->gameObject()->AddComponent<LayoutElement>();
+    auto* le = fixed->sceneObject()->AddComponent<LayoutElement>();
     le->preferredWidth(80);
     RectTransform* grow1 = MakeBox("Grow1", group, {0, 0});
-    grow1->gameObject()->AddComponent<LayoutElement>()->flexibleWidth(1);
+    grow1->sceneObject()->AddComponent<LayoutElement>()->flexibleWidth(1);
     RectTransform* grow3 = MakeBox("Grow3", group, {0, 0});
-    grow3->gameObject()->AddComponent<LayoutElement>()->flexibleWidth(3);
+    grow3->sceneObject()->AddComponent<LayoutElement>()->flexibleWidth(3);
     m_Engine.RunFrames(1); // the frame's layout pass
     // 400 - 80 - 2 x 20 = 280 spare, shared 1 : 3.
     EXPECT_EQ(fixed->rect().width, 80);
@@ -82,7 +82,7 @@ TEST_F(LayoutTest, HorizontalGroupSharesSpareWidthByFlexibleSize) {
 
 TEST_F(LayoutTest, GridFillsRowsFromTheStartCorner) {
     RectTransform* grid = MakeBox("Grid", m_Canvas, {400, 400});
-    auto* g = grid->gameObject()->AddComponent<GridLayoutGroup>();
+    auto* g = grid->sceneObject()->AddComponent<GridLayoutGroup>();
     g->cellSize({100, 50});
     g->spacing({10, 10});
     g->constraint(GridLayoutGroup::Constraint::FixedColumnCount);
@@ -113,7 +113,7 @@ TEST_F(LayoutTest, GridFillsRowsFromTheStartCorner) {
 
 TEST_F(LayoutTest, FlexibleGridFitsColumnsToItsWidthAndSurvivesEmptyCells) {
     RectTransform* grid = MakeBox("Grid", m_Canvas, {330, 400});
-    auto* g = grid->gameObject()->AddComponent<GridLayoutGroup>();
+    auto* g = grid->sceneObject()->AddComponent<GridLayoutGroup>();
     g->cellSize({100, 100});
     g->spacing({10, 10});
     std::vector<RectTransform*> cells;
@@ -127,7 +127,7 @@ TEST_F(LayoutTest, FlexibleGridFitsColumnsToItsWidthAndSurvivesEmptyCells) {
     g->spacing({0, 0});
     Canvas::ForceUpdateCanvases();
     EXPECT_EQ(cells[4]->rect().size(), Vector2(0, 0));
-    for (RectTransform* c : cells) c->gameObject()->SetActive(false);
+    for (RectTransform* c : cells) c->sceneObject()->SetActive(false);
     Canvas::ForceUpdateCanvases();
     EXPECT_EQ(g->preferredHeight(), 0);
 }
@@ -135,15 +135,15 @@ TEST_F(LayoutTest, FlexibleGridFitsColumnsToItsWidthAndSurvivesEmptyCells) {
 TEST_F(LayoutTest, ContentSizeFitterWrapsAGroupAndATextLabel) {
     RectTransform* content = MakeBox("Content", m_Canvas, {300, 10});
     content->pivot({0.5f, 1});
-    auto* v = content->gameObject()->AddComponent<VerticalLayoutGroup>();
+    auto* v = content->sceneObject()->AddComponent<VerticalLayoutGroup>();
     v->spacing(4);
     v->padding({0, 0, 8, 8});
     v->childControlHeight(true);
     v->childForceExpandHeight(false);
-    auto* fit = content->gameObject()->AddComponent<ContentSizeFitter>();
+    auto* fit = content->sceneObject()->AddComponent<ContentSizeFitter>();
     fit->verticalFit(ContentSizeFitter::FitMode::PreferredSize);
     for (int i = 0; i < 3; ++i) MakeBox("Row" + std::to_string(i), content, {300, 0})
-        ->gameObject()->AddComponent<LayoutElement>()->preferredHeight(50);
+        ->sceneObject()->AddComponent<LayoutElement>()->preferredHeight(50);
     Text* label = MakeGraphic<Text>("Label", content, {0, 0}, {300, 0});
     label->fontSize(20);
     label->text(std::string(40, 'x')); // 400 wide at 20 px: two lines in 300
@@ -153,7 +153,7 @@ TEST_F(LayoutTest, ContentSizeFitterWrapsAGroupAndATextLabel) {
     EXPECT_EQ(content->rect().height, 8 + 150 + 48 + 12 + 8);
     EXPECT_EQ(content->rect().width, 300) << "the horizontal axis stays unconstrained";
 
-    label->gameObject()->SetActive(false);
+    label->sceneObject()->SetActive(false);
     m_Engine.RunFrames(1);
     EXPECT_EQ(content->rect().height, 8 + 150 + 8 + 8);
 }
@@ -163,7 +163,7 @@ TEST_F(LayoutTest, LayoutElementPriorityWinsOverGraphicSizes) {
     img->sprite(Sprite::Create(std::make_shared<Texture2D>(64, 32), Rect(0, 0, 64, 32)));
     RectTransform* rt = RectTransform::Of(img);
     EXPECT_EQ(LayoutUtility::GetPreferredSize(rt, 0), 64);
-    auto* le = img->gameObject()->AddComponent<LayoutElement>();
+    auto* le = img->sceneObject()->AddComponent<LayoutElement>();
     le->preferredWidth(10);
     le->minWidth(20);
     EXPECT_EQ(LayoutUtility::GetPreferredSize(rt, 0), 20) << "preferred is at least min";

@@ -34,7 +34,7 @@ public:
 class PointerEventsTest : public UIFixture {
 protected:
     Recorder* Record(Component* on) {
-        auto* r = on->gameObject()->AddComponent<Recorder>();
+        auto* r = on->sceneObject()->AddComponent<Recorder>();
         r->log = &m_Log;
         return r;
     }
@@ -70,7 +70,7 @@ TEST_F(PointerEventsTest, DragPastTheThresholdCancelsTheClickAndDrags) {
     Image* list = MakeGraphic("List", canvas, {0, 0}, {600, 600});
     Image* row = MakeGraphic("Row", list);
     Record(list); // drag handler
-    auto* button = row->gameObject()->AddComponent<Button>();
+    auto* button = row->sceneObject()->AddComponent<Button>();
     int clicks = 0;
     button->onClick().AddListener([&] { ++clicks; });
 
@@ -106,8 +106,8 @@ TEST_F(PointerEventsTest, QuickRepeatedTapsCountClicksAndFingersAreSeparate) {
         void OnPointerClick(PointerEventData& e) override { counts.push_back(e.clickCount); }
     };
     Canvas* canvas = MakeCanvas("Canvas");
-    auto* left = MakeGraphic("Left", canvas, {-200, 0})->gameObject()->AddComponent<Counter>();
-    auto* right = MakeGraphic("Right", canvas, {200, 0})->gameObject()->AddComponent<Counter>();
+    auto* left = MakeGraphic("Left", canvas, {-200, 0})->sceneObject()->AddComponent<Counter>();
+    auto* right = MakeGraphic("Right", canvas, {200, 0})->sceneObject()->AddComponent<Counter>();
     InputScript::TapScreen({340, 960});
     InputScript::TapScreen({340, 960});
     InputScript::Wait(30); // half a second: the next tap starts a new count
@@ -137,11 +137,11 @@ TEST_F(PointerEventsTest, ScrollGoesToTheScrollHandlerUnderThePointer) {
 TEST_F(PointerEventsTest, NoEventSystemNoEventsAndTheLatestEnabledIsCurrent) {
     Canvas* canvas = MakeCanvas("Canvas");
     Record(MakeGraphic("Btn", canvas));
-    UIEventSystem* second = GameObject::Create("Second")->AddComponent<UIEventSystem>();
+    UIEventSystem* second = SceneObject::Create("Second")->AddComponent<UIEventSystem>();
     EXPECT_EQ(UIEventSystem::current(), second);
     second->enabled(false);
     EXPECT_EQ(UIEventSystem::current(), m_Events);
-    m_Events->gameObject()->SetActive(false);
+    m_Events->sceneObject()->SetActive(false);
     EXPECT_EQ(UIEventSystem::current(), nullptr);
     InputScript::TapScreen(kCentre);
     PlayScript();
@@ -154,11 +154,11 @@ TEST_F(PointerEventsTest, AThrowingHandlerIsLoggedAndTheOthersRun) {
     };
     Canvas* canvas = MakeCanvas("Canvas");
     Image* btn = MakeGraphic("Btn", canvas);
-    btn->gameObject()->AddComponent<Thrower>();
+    btn->sceneObject()->AddComponent<Thrower>();
     Record(btn);
     std::vector<std::string> errors;
-    int id = LogSink::AddListener([&](const std::string& m, const std::string&, LogType t) {
-        if (t == LogType::Exception) errors.push_back(m);
+    int id = LogSink::AddListener([&](const std::string& m, const std::string&, LogKind t) {
+        if (t == LogKind::Exception) errors.push_back(m);
     });
     LogSink::SetTerminalEnabled(false);
     InputScript::TapScreen(kCentre);
@@ -174,30 +174,30 @@ TEST_F(PointerEventsTest, HandlersMayDestroyObjectsAndTheEventSystemAtOnce) {
     struct Closer : Component, IPointerDownHandler, IPointerClickHandler {
         bool onDown = false;
         void OnPointerDown(PointerEventData&) override {
-            if (onDown) Object::DestroyImmediate(transform()->parent()->gameObject());
+            if (onDown) Object::DestroyImmediate(transform()->parent()->sceneObject());
         }
-        void OnPointerClick(PointerEventData&) override { Object::DestroyImmediate(transform()->parent()->gameObject()); }
+        void OnPointerClick(PointerEventData&) override { Object::DestroyImmediate(transform()->parent()->sceneObject()); }
     };
     struct Quitter : Component, IPointerClickHandler {
         void OnPointerClick(PointerEventData&) override {
-            Object::DestroyImmediate(UIEventSystem::current()->gameObject());
+            Object::DestroyImmediate(UIEventSystem::current()->sceneObject());
         }
     };
     Canvas* canvas = MakeCanvas("Canvas");
     Image* panel = MakeGraphic("Panel", canvas, {0, 0}, {400, 400});
     Record(panel);
-    MakeGraphic("Close", panel)->gameObject()->AddComponent<Closer>();
+    MakeGraphic("Close", panel)->sceneObject()->AddComponent<Closer>();
     InputScript::TapScreen(kCentre);
     PlayScript();
-    EXPECT_EQ(GameObject::Find("Canvas/Panel"), nullptr);
+    EXPECT_EQ(SceneObject::Find("Canvas/Panel"), nullptr);
 
     Image* panel2 = MakeGraphic("Panel2", canvas, {0, 0}, {400, 400});
-    MakeGraphic("Close", panel2)->gameObject()->AddComponent<Closer>()->onDown = true;
+    MakeGraphic("Close", panel2)->sceneObject()->AddComponent<Closer>()->onDown = true;
     InputScript::TapScreen(kCentre);
     PlayScript();
-    EXPECT_EQ(GameObject::Find("Canvas/Panel2"), nullptr);
+    EXPECT_EQ(SceneObject::Find("Canvas/Panel2"), nullptr);
 
-    MakeGraphic("Quit", canvas)->gameObject()->AddComponent<Quitter>();
+    MakeGraphic("Quit", canvas)->sceneObject()->AddComponent<Quitter>();
     InputScript::TapScreen(kCentre);
     InputScript::TapScreen(kCentre);
     PlayScript();
@@ -221,7 +221,7 @@ class ButtonTest : public UIFixture {
 protected:
     Button* MakeButton(const std::string& name, Vector2 pos = {0, 0}) {
         Image* img = MakeGraphic(name, m_Canvas, pos);
-        return img->gameObject()->AddComponent<Button>();
+        return img->sceneObject()->AddComponent<Button>();
     }
     Canvas* m_Canvas = MakeCanvas("Canvas");
 };
@@ -276,7 +276,7 @@ TEST_F(ButtonTest, NotInteractableButtonsBlockButDoNotClick) {
     Button* front = MakeButton("Front");
     int clicks = 0;
     front->onClick().AddListener([&] { ++clicks; });
-    auto* group = front->gameObject()->AddComponent<CanvasGroup>();
+    auto* group = front->sceneObject()->AddComponent<CanvasGroup>();
     group->interactable(false);
     EXPECT_FALSE(front->IsInteractable());
     EXPECT_EQ(front->currentSelectionState(), Selectable::SelectionState::Disabled);
@@ -304,7 +304,7 @@ public:
 
 TEST_F(ButtonTest, SubclassesExtendTheClickHandling) {
     Image* img = MakeGraphic("Sound", m_Canvas);
-    auto* b = img->gameObject()->AddComponent<SoundLikeButton>();
+    auto* b = img->sceneObject()->AddComponent<SoundLikeButton>();
     int clicks = 0;
     b->onClick().AddListener([&] { ++clicks; });
     InputScript::TapObject("Canvas/Sound");
@@ -315,12 +315,12 @@ TEST_F(ButtonTest, SubclassesExtendTheClickHandling) {
 
 TEST_F(ButtonTest, TapsFindButtonsOnAScaledCanvas) {
     Canvas* scaled = MakeCanvas("Scaled", 5);
-    auto* scaler = scaled->gameObject()->AddComponent<CanvasScaler>();
+    auto* scaler = scaled->sceneObject()->AddComponent<CanvasScaler>();
     scaler->uiScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize);
     scaler->referenceResolution({720, 1280}); // factor 1.5 on 1080 x 1920
     Image* img = MakeGraphic("Ok", scaled, {100, 200}, {100, 100});
     RectTransform::Of(img)->SetAnchors({0, 0}, {0, 0}); // from the bottom-left corner
-    auto* b = img->gameObject()->AddComponent<Button>();
+    auto* b = img->sceneObject()->AddComponent<Button>();
     int clicks = 0;
     b->onClick().AddListener([&] { ++clicks; });
     auto p = InputScript::ScreenPointOf("Scaled/Ok");
@@ -339,15 +339,15 @@ TEST_F(ButtonTest, PressStateFollowsThePointer) {
     InputScript::PointerDown(kCentre);
     m_Engine.RunFrames(1);
     EXPECT_EQ(b->currentSelectionState(), Selectable::SelectionState::Pressed);
-    EXPECT_TRUE(m_Events->IsPointerOverGameObject());
-    EXPECT_EQ(m_Events->currentSelectedGameObject(), b->gameObject());
+    EXPECT_TRUE(m_Events->IsPointerOverObject());
+    EXPECT_EQ(m_Events->currentSelectedObject(), b->sceneObject());
     InputScript::PointerUp(kCentre);
     m_Engine.RunFrames(1);
     EXPECT_EQ(b->currentSelectionState(), Selectable::SelectionState::Selected);
-    EXPECT_FALSE(m_Events->IsPointerOverGameObject());
+    EXPECT_FALSE(m_Events->IsPointerOverObject());
     InputScript::TapScreen({10, 10});
     PlayScript();
-    EXPECT_EQ(m_Events->currentSelectedGameObject(), nullptr) << "a tap elsewhere deselects";
+    EXPECT_EQ(m_Events->currentSelectedObject(), nullptr) << "a tap elsewhere deselects";
 }
 
 } // namespace

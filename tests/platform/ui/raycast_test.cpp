@@ -24,7 +24,7 @@ TEST_F(RaycastTest, HitsAreOrderedByCanvasSortingOrderThenDrawOrder) {
     EXPECT_EQ(NamesAt(kCentre), (Names{"Sibling", "Front", "Back", "Popup"}));
 
     // Moving a sibling first puts it behind.
-    GameObject::Find("Low/Sibling")->transform()->SetAsFirstSibling();
+    SceneObject::Find("Low/Sibling")->transform()->SetAsFirstSibling();
     EXPECT_EQ(NamesAt(kCentre), (Names{"Front", "Back", "Sibling", "Popup"}));
 
     // Outside a graphic's rect nothing of it is hit.
@@ -64,16 +64,16 @@ struct NeverHitCase {
 
 TEST_F(RaycastTest, HiddenInactiveNonTargetAndParkedGraphicsAreNeverHit) {
     const NeverHitCase cases[] = {
-        {"inactive object", [](Image* g, Canvas*) { g->gameObject()->SetActive(false); }},
-        {"inactive parent", [](Image* g, Canvas*) { g->transform()->parent()->gameObject()->SetActive(false); }},
+        {"inactive object", [](Image* g, Canvas*) { g->sceneObject()->SetActive(false); }},
+        {"inactive parent", [](Image* g, Canvas*) { g->transform()->parent()->sceneObject()->SetActive(false); }},
         {"disabled graphic", [](Image* g, Canvas*) { g->enabled(false); }},
         {"not a raycast target", [](Image* g, Canvas*) { g->raycastTarget(false); }},
-        {"on the hidden layer", [](Image* g, Canvas*) { g->gameObject()->layer(UILayers::kHidden); }},
+        {"on the hidden layer", [](Image* g, Canvas*) { g->sceneObject()->layer(UILayers::kHidden); }},
         {"parked out of sight", [](Image* g, Canvas*) {
              g->transform()->parent()->localPosition({5000, 6000, 0});
          }},
         {"group does not block", [](Image* g, Canvas*) {
-             g->transform()->parent()->gameObject()->AddComponent<CanvasGroup>()->blocksRaycasts(false);
+             g->transform()->parent()->sceneObject()->AddComponent<CanvasGroup>()->blocksRaycasts(false);
          }},
         {"ray caster disabled", [](Image*, Canvas* c) { c->GetComponent<GraphicRaycaster>()->enabled(false); }},
         {"canvas disabled", [](Image*, Canvas* c) { c->enabled(false); }},
@@ -81,7 +81,7 @@ TEST_F(RaycastTest, HiddenInactiveNonTargetAndParkedGraphicsAreNeverHit) {
     for (const NeverHitCase& c : cases) {
         SCOPED_TRACE(c.name);
         World::Reset();
-        m_Events = GameObject::Create("EventSystem")->AddComponent<UIEventSystem>();
+        m_Events = SceneObject::Create("EventSystem")->AddComponent<UIEventSystem>();
         Canvas* canvas = MakeCanvas("Canvas");
         Image* panel = MakeGraphic("Panel", canvas, {0, 0}, {400, 400});
         panel->raycastTarget(false);
@@ -96,10 +96,10 @@ TEST_F(RaycastTest, HitAreasWithoutGeometryAreHitOnTheHiddenLayer) {
     Canvas* canvas = MakeCanvas("Canvas");
     MakeGraphic("Back", canvas);
     EmptyGraphic* area = MakeGraphic<EmptyGraphic>("Area", canvas);
-    area->gameObject()->layer(UILayers::kHidden);
+    area->sceneObject()->layer(UILayers::kHidden);
     EXPECT_EQ(area->BuildMesh().currentVertCount(), 0);
     EXPECT_EQ(TopAt(kCentre), "Area");
-    area->gameObject()->transform()->localPosition({5000, 6000, 0});
+    area->sceneObject()->transform()->localPosition({5000, 6000, 0});
     EXPECT_EQ(TopAt(kCentre), "Back") << "parked, it is out of sight";
 }
 
@@ -113,12 +113,12 @@ TEST_F(RaycastTest, PointsOffTheScreenHitNothing) {
 
 TEST_F(RaycastTest, CanvasGroupIgnoringParentsStillBlocks) {
     Canvas* canvas = MakeCanvas("Canvas");
-    auto* outer = canvas->gameObject()->AddComponent<CanvasGroup>();
+    auto* outer = canvas->sceneObject()->AddComponent<CanvasGroup>();
     outer->blocksRaycasts(false);
     outer->alpha(0.5f);
     Image* img = MakeGraphic("Img", canvas);
     EXPECT_EQ(TopAt(kCentre), "");
-    auto* inner = img->gameObject()->AddComponent<CanvasGroup>();
+    auto* inner = img->sceneObject()->AddComponent<CanvasGroup>();
     inner->ignoreParentGroups(true);
     inner->alpha(0.5f);
     EXPECT_EQ(TopAt(kCentre), "Img");
@@ -143,16 +143,16 @@ TEST_F(RaycastTest, MasksClipHitsToTheirRect) {
     Canvas* canvas = MakeCanvas("Canvas");
     Image* viewport = MakeGraphic("Viewport", canvas, {0, 0}, {100, 100});
     viewport->raycastTarget(false);
-    viewport->gameObject()->AddComponent<RectMask2D>();
+    viewport->sceneObject()->AddComponent<RectClip>();
     MakeGraphic("Row", viewport, {0, 0}, {300, 20});
     EXPECT_EQ(TopAt(kCentre), "Row");
     EXPECT_EQ(TopAt({540 + 120, 960}), "") << "outside the mask";
-    GameObject::Find("Canvas/Viewport")->GetComponent<RectMask2D>()->enabled(false);
+    SceneObject::Find("Canvas/Viewport")->GetComponent<RectClip>()->enabled(false);
     EXPECT_EQ(TopAt({540 + 120, 960}), "Row");
 }
 
 TEST_F(RaycastTest, WorldCanvasesAreHitThroughTheMainCamera) {
-    GameObject* camGo = GameObject::Create("Main");
+    SceneObject* camGo = SceneObject::Create("Main");
     camGo->tag("MainCamera");
     Camera* cam = camGo->AddComponent<Camera>(); // perspective, looking along +z from the origin
     Canvas* canvas = MakeCanvas("Board");
@@ -175,7 +175,7 @@ TEST_F(RaycastTest, WorldCanvasesAreHitThroughTheMainCamera) {
 TEST_F(RaycastTest, AMaskNeedsItsGraphicToClip) {
     Canvas* canvas = MakeCanvas("Canvas");
     Image* frame = MakeGraphic("Frame", canvas, {0, 0}, {100, 100});
-    auto* mask = frame->gameObject()->AddComponent<Mask>();
+    auto* mask = frame->sceneObject()->AddComponent<Mask>();
     MakeGraphic("Wide", frame, {0, 0}, {400, 20});
     EXPECT_EQ(TopAt({540 + 150, 960}), "");
     frame->enabled(false);
@@ -187,7 +187,7 @@ TEST_F(RaycastTest, AMaskNeedsItsGraphicToClip) {
 }
 
 TEST_F(RaycastTest, CameraCanvasesAreHitThroughTheirCamera) {
-    GameObject* camGo = GameObject::Create("UICamera");
+    SceneObject* camGo = SceneObject::Create("UICamera");
     Camera* cam = camGo->AddComponent<Camera>();
     cam->orthographic(true);
     cam->orthographicSize(9.6f); // 1920 px -> 19.2 units

@@ -128,7 +128,7 @@ TEST_F(RectTransformTest, CanvasScalerSetsTheRootCanvasSize) {
         SCOPED_TRACE(c.name);
         Screen::SetResolution(c.screenW, c.screenH);
         Canvas* canvas = MakeCanvas(c.name);
-        auto* scaler = canvas->gameObject()->AddComponent<CanvasScaler>();
+        auto* scaler = canvas->sceneObject()->AddComponent<CanvasScaler>();
         scaler->uiScaleMode(c.mode);
         scaler->referenceResolution({720, 1280});
         scaler->screenMatchMode(c.match);
@@ -157,7 +157,7 @@ TEST_F(RectTransformTest, ScreenOrientationFollowsTheSides) {
 
 TEST(CameraTest, ConversionsRoundTripForOrthographicAndPerspective) {
     EngineTestScope engine;
-    GameObject* go = GameObject::Create("Cam");
+    SceneObject* go = SceneObject::Create("Cam");
     go->tag("MainCamera");
     Camera* cam = go->AddComponent<Camera>();
     go->transform()->position({1, 2, -10});

@@ -12,8 +12,8 @@ protected:
     ScrollRectTest() {
         Canvas* canvas = MakeCanvas("Canvas");
         Image* view = MakeGraphic("View", canvas, {0, 0}, {300, 400});
-        view->gameObject()->AddComponent<RectMask2D>();
-        m_Scroll = view->gameObject()->AddComponent<ScrollRect>();
+        view->sceneObject()->AddComponent<RectClip>();
+        m_Scroll = view->sceneObject()->AddComponent<ScrollRect>();
         m_Content = RectTransform::Create("Content", RectTransform::Of(view));
         m_Content->SetAnchors({0, 1}, {1, 1});
         m_Content->pivot({0.5f, 1});
@@ -110,7 +110,7 @@ TEST_F(ScrollRectTest, ButtonsInsideScrollOnDragAndClickOnTap) {
     Image* item = MakeGraphic("Item", m_Content, {0, 0}, {300, 100});
     RectTransform::Of(item)->SetAnchors({0.5f, 1}, {0.5f, 1});
     RectTransform::Of(item)->anchoredPosition({0, -100}); // centred 100 below the top
-    auto* button = item->gameObject()->AddComponent<Button>();
+    auto* button = item->sceneObject()->AddComponent<Button>();
     int clicks = 0;
     button->onClick().AddListener([&] { ++clicks; });
     m_Engine.RunFrames(1);
@@ -124,7 +124,7 @@ TEST_F(ScrollRectTest, ButtonsInsideScrollOnDragAndClickOnTap) {
     EXPECT_NEAR(m_Content->anchoredPosition().y, 60, 1e-3);
     // Scrolled out of the viewport: the mask keeps it from being tapped.
     m_Scroll->verticalNormalizedPosition(0);
-    EXPECT_FALSE(RectMask2D::IsVisibleThroughMasks(item));
+    EXPECT_FALSE(RectClip::IsVisibleThroughMasks(item));
     InputScript::TapObject("Canvas/View/Content/Item");
     PlayScript();
     EXPECT_EQ(clicks, 1);

@@ -12,8 +12,8 @@ protected:
                                const std::string& category = UIAnimElement::kDefaultCategory) {
         Image* img = MakeGraphic(objectName, m_Canvas);
         // Created inactive so the settings are in place before Awake initialises.
-        img->gameObject()->SetActive(false);
-        auto* e = img->gameObject()->AddComponent<UIAnimElement>();
+        img->sceneObject()->SetActive(false);
+        auto* e = img->sceneObject()->AddComponent<UIAnimElement>();
         e->elementName(elementName);
         e->elementCategory(category);
         e->onShowStarted().AddListener([this, objectName] { m_Log.push_back(objectName + ":show"); });
@@ -29,7 +29,7 @@ protected:
 TEST_F(UIAnimationTest, ShowAndHideRunTheirNoticesAroundTheFade) {
     UIAnimElement* e = MakeElement("Panel", "HomePanel");
     e->startHidden(true);
-    e->gameObject()->SetActive(true);
+    e->sceneObject()->SetActive(true);
     EXPECT_FALSE(e->isVisible());
     EXPECT_EQ(TopAt(kCentre), "") << "a hidden element is not hit";
     EXPECT_TRUE(m_Log.empty()) << "starting hidden sends no notice";
@@ -58,7 +58,7 @@ TEST_F(UIAnimationTest, ShowPicksByNameAndCategoryHidePicksByName) {
     UIAnimElement* b = MakeElement("B", "Menu", "Other");
     for (UIAnimElement* e : {a, b}) {
         e->startHidden(true);
-        e->gameObject()->SetActive(true);
+        e->sceneObject()->SetActive(true);
     }
     EXPECT_EQ(UIAnimation::ShowElement("Menu", "Main", false), 1);
     EXPECT_TRUE(a->isVisible());
@@ -74,7 +74,7 @@ TEST_F(UIAnimationTest, ShowPicksByNameAndCategoryHidePicksByName) {
 TEST_F(UIAnimationTest, AnimateAtStartPlaysTheShowAndInitializeReappliesSettings) {
     UIAnimElement* e = MakeElement("Intro", "Intro");
     e->animateAtStart(true);
-    e->gameObject()->SetActive(true);
+    e->sceneObject()->SetActive(true);
     EXPECT_EQ(m_Log, (Log{"Intro:show"}));
     m_Engine.AdvanceSeconds(0.5);
     EXPECT_EQ(m_Log, (Log{"Intro:show", "Intro:shown"}));
@@ -89,7 +89,7 @@ TEST_F(UIAnimationTest, AnimateAtStartPlaysTheShowAndInitializeReappliesSettings
 
 TEST_F(UIAnimationTest, ShowDuringAHideTurnsBack) {
     UIAnimElement* e = MakeElement("Panel", "P");
-    e->gameObject()->SetActive(true);
+    e->sceneObject()->SetActive(true);
     e->Hide();
     m_Engine.AdvanceSeconds(0.1);
     float mid = e->GetComponent<CanvasGroup>()->alpha();

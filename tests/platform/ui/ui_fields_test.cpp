@@ -36,7 +36,7 @@ TEST_F(UIFieldsTest, PanelTemplatesReadTheUIFields) {
     SerializeError error;
     auto tree = ObjectTree::Parse(kPanel, "Panel.prefab.json", &error);
     ASSERT_TRUE(tree) << error.message;
-    GameObject* panel = tree->Instantiate(root->transform());
+    SceneObject* panel = tree->Instantiate(root->transform());
     ASSERT_NE(panel, nullptr);
 
     Canvas* canvas = panel->GetComponent<Canvas>();
@@ -67,7 +67,7 @@ TEST_F(UIFieldsTest, PanelTemplatesReadTheUIFields) {
     EXPECT_EQ(clicks, 1);
 
     // A clone points at its own parts and starts without listeners.
-    GameObject* copy = Object::Instantiate(panel, root->transform());
+    SceneObject* copy = Object::Instantiate(panel, root->transform());
     Transform* copyOk = copy->transform()->Find("Ok");
     EXPECT_EQ(copyOk->GetComponent<Button>()->targetGraphic(), copyOk->GetComponent<Image>());
     EXPECT_EQ(copyOk->GetComponent<Button>()->onClick().listenerCount(), 0);

@@ -18,27 +18,27 @@ namespace Engine::testing {
 class UIFixture : public ::testing::Test {
 protected:
     UIFixture() {
-        GameObject* es = GameObject::Create("EventSystem");
+        SceneObject* es = SceneObject::Create("EventSystem");
         m_Events = es->AddComponent<UIEventSystem>();
     }
 
     // A root overlay canvas with a ray caster.
     Canvas* MakeCanvas(const std::string& name, int sortingOrder = 0) {
         RectTransform* rt = RectTransform::Create(name);
-        Canvas* c = rt->gameObject()->AddComponent<Canvas>();
+        Canvas* c = rt->sceneObject()->AddComponent<Canvas>();
         c->sortingOrder(sortingOrder);
-        rt->gameObject()->AddComponent<GraphicRaycaster>();
-        rt->gameObject()->layer(UILayers::kUI);
+        rt->sceneObject()->AddComponent<GraphicRaycaster>();
+        rt->sceneObject()->layer(UILayers::kUI);
         return c;
     }
 
     // A nested canvas with its own ray caster and override sorting.
     Canvas* MakeNestedCanvas(const std::string& name, Component* parent, int sortingOrder) {
         RectTransform* rt = RectTransform::Create(name, parent->transform());
-        Canvas* c = rt->gameObject()->AddComponent<Canvas>();
+        Canvas* c = rt->sceneObject()->AddComponent<Canvas>();
         c->overrideSorting(true);
         c->sortingOrder(sortingOrder);
-        rt->gameObject()->AddComponent<GraphicRaycaster>();
+        rt->sceneObject()->AddComponent<GraphicRaycaster>();
         rt->SetAnchors({0, 0}, {1, 1});
         rt->sizeDelta({0, 0});
         rt->anchoredPosition({0, 0});
@@ -50,14 +50,14 @@ protected:
         RectTransform* rt = RectTransform::Create(name, parent->transform());
         rt->sizeDelta(size);
         rt->anchoredPosition(pos);
-        rt->gameObject()->layer(UILayers::kUI);
-        return rt->gameObject()->template AddComponent<G>();
+        rt->sceneObject()->layer(UILayers::kUI);
+        return rt->sceneObject()->template AddComponent<G>();
     }
 
     // The front-most object at a screen point, or "".
     std::string TopAt(Vector2 p) {
         std::vector<RaycastResult> hits = HitsAt(p);
-        return hits.empty() ? std::string() : hits.front().gameObject->name();
+        return hits.empty() ? std::string() : hits.front().sceneObject->name();
     }
 
     std::vector<RaycastResult> HitsAt(Vector2 p) {
@@ -70,7 +70,7 @@ protected:
 
     std::vector<std::string> NamesAt(Vector2 p) {
         std::vector<std::string> out;
-        for (const RaycastResult& r : HitsAt(p)) out.push_back(r.gameObject->name());
+        for (const RaycastResult& r : HitsAt(p)) out.push_back(r.sceneObject->name());
         return out;
     }
 

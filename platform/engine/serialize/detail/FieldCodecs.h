@@ -158,7 +158,7 @@ template <class T>
 class HandleCodec final : public TypedCodec<Handle<T>> {
 public:
     void Read(const nlohmann::json& in, void* value, FieldReader& r) const override {
-        static const ReferenceType kType{std::is_same_v<T, GameObject>, &typeid(T),
+        static const ReferenceType kType{std::is_same_v<T, SceneObject>, &typeid(T),
                                          [](const Object* o) { return dynamic_cast<const T*>(o) != nullptr; }};
         Object* o = r.ResolveReference(in, kType);
         if (!r.failed()) *static_cast<Handle<T>*>(value) = Handle<T>(o ? dynamic_cast<T*>(o) : nullptr);

@@ -19,7 +19,7 @@ public:
 
 TEST(Animation, PlaysClipsWithSpeedNormalisedTimeAndEvents) {
     EngineTestScope engine;
-    auto* go = GameObject::Create("door");
+    auto* go = SceneObject::Create("door");
     auto* receiver = go->AddComponent<Receiver>();
     auto* anim = go->AddComponent<Animation>();
     auto clip = std::make_shared<AnimationClip>("Open", 0.5f);
@@ -51,7 +51,7 @@ TEST(Animation, PlaysClipsWithSpeedNormalisedTimeAndEvents) {
 
 TEST(Animator, PlayAtNormalisedTimeAndPlaybackHoldsThePose) {
     EngineTestScope engine;
-    auto* go = GameObject::Create("hero");
+    auto* go = SceneObject::Create("hero");
     auto* animator = go->AddComponent<Animator>();
     animator->AddState(std::make_shared<AnimationClip>("Run", 2.0f), 0);
     animator->AddState(std::make_shared<AnimationClip>("Wave", 1.0f), 1);

@@ -1,8 +1,8 @@
-// GameObject: a named node of a scene, with a Transform and components.
+// SceneObject: a named node of a scene, with a Transform and components.
 //
-// Created with GameObject::Create (the engine owns it; it becomes a root of
+// Created with SceneObject::Create (the engine owns it; it becomes a root of
 // the active scene, or a child of the given parent). Find rules:
-// - GameObject::Find(name) returns the first object active in the hierarchy
+// - SceneObject::Find(name) returns the first object active in the hierarchy
 //   with that name, searching the loaded scenes in load order (the
 //   kept-across-loads scene last) and each scene's objects in creation order.
 //   A name with '/' is a path: "/a/b" from a root named "a", "a/b" likewise
@@ -29,7 +29,7 @@ namespace Engine {
 namespace detail {
 using ComponentCloner = Component* (*)(const Component&);
 // Takes ownership of `c`, attaches it to `go` and runs its hooks as due.
-Component* AttachComponent(GameObject* go, std::unique_ptr<Component> c, ComponentCloner cloner);
+Component* AttachComponent(SceneObject* go, std::unique_ptr<Component> c, ComponentCloner cloner);
 
 // A copy when T is copy-constructible, else a default-constructed T.
 template <class T>
@@ -42,13 +42,13 @@ Component* CloneComponent(const Component& original) {
 }
 } // namespace detail
 
-class GameObject final : public Object {
+class SceneObject final : public Object {
 public:
-    GameObject(const GameObject&) = delete;
-    static GameObject* Create(std::string name = "GameObject");
+    SceneObject(const SceneObject&) = delete;
+    static SceneObject* Create(std::string name = "SceneObject");
     // As a child of `parent` (local placement zero), or a root when null.
-    static GameObject* Create(std::string name, Transform* parent);
-    static GameObject* Find(std::string_view nameOrPath);
+    static SceneObject* Create(std::string name, Transform* parent);
+    static SceneObject* Find(std::string_view nameOrPath);
 
     Transform* transform() const { return m_Transform; }
     Scene scene() const;
@@ -59,8 +59,8 @@ public:
     void tag(std::string value) { m_Tag = std::move(value); }
     bool CompareTag(std::string_view t) const { return m_Tag == t; }
 
-    bool activeSelf() const { return m_ActiveSelf; }
-    bool activeInHierarchy() const { return m_ActiveInHierarchy; }
+    bool activeOwn() const { return m_ActiveSelf; }
+    bool activeInTree() const { return m_ActiveInHierarchy; }
     // Activation runs Awake (first time) and OnEnable of the tree at once,
     // parents before children; deactivation runs OnDisable of the object and
     // its active descendants at once and stops their routines.
@@ -90,14 +90,14 @@ public:
 
     // The objects of the tree in search order (this one first, then depth
     // first), for the templates above and for tools.
-    std::vector<GameObject*> CollectTree(bool includeInactive) const;
+    std::vector<SceneObject*> CollectTree(bool includeInactive) const;
     // This object, then its parents upwards.
-    std::vector<GameObject*> CollectParents(bool includeInactive) const;
+    std::vector<SceneObject*> CollectParents(bool includeInactive) const;
 
 private:
     friend class World;
     friend class Transform;
-    GameObject() = default;
+    SceneObject() = default;
 
     Transform* m_Transform = nullptr;
     std::vector<Component*> m_Components;
@@ -111,14 +111,14 @@ private:
 // ---- templates -------------------------------------------------------------
 
 template <class T>
-T* GameObject::AddComponent() {
+T* SceneObject::AddComponent() {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
     static_assert(!std::is_same_v<T, Transform>, "every object already has its Transform");
     return static_cast<T*>(detail::AttachComponent(this, std::unique_ptr<Component>(new T()), &detail::CloneComponent<T>));
 }
 
 template <class T>
-T* GameObject::GetComponent() const {
+T* SceneObject::GetComponent() const {
     for (Component* c : m_Components) {
         if (T* t = dynamic_cast<T*>(c)) return t;
     }
@@ -126,7 +126,7 @@ T* GameObject::GetComponent() const {
 }
 
 template <class T>
-T* GameObject::GetComponentExact() const {
+T* SceneObject::GetComponentExact() const {
     for (Component* c : m_Components) {
         if (typeid(*c) == typeid(T)) return static_cast<T*>(c);
     }
@@ -134,7 +134,7 @@ T* GameObject::GetComponentExact() const {
 }
 
 template <class T>
-std::vector<T*> GameObject::GetComponents() const {
+std::vector<T*> SceneObject::GetComponents() const {
     std::vector<T*> out;
     for (Component* c : m_Components) {
         if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
@@ -143,17 +143,17 @@ std::vector<T*> GameObject::GetComponents() const {
 }
 
 template <class T>
-T* GameObject::GetComponentInChildren(bool includeInactive) const {
-    for (GameObject* go : CollectTree(includeInactive)) {
+T* SceneObject::GetComponentInChildren(bool includeInactive) const {
+    for (SceneObject* go : CollectTree(includeInactive)) {
         if (T* t = go->GetComponent<T>()) return t;
     }
     return nullptr;
 }
 
 template <class T>
-std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
-    for (GameObject* go : CollectTree(includeInactive)) {
+    for (SceneObject* go : CollectTree(includeInactive)) {
         for (Component* c : go->m_Components) {
             if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
         }
@@ -162,17 +162,17 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
 }
 
 template <class T>
-T* GameObject::GetComponentInParent(bool includeInactive) const {
-    for (GameObject* go : CollectParents(includeInactive)) {
+T* SceneObject::GetComponentInParent(bool includeInactive) const {
+    for (SceneObject* go : CollectParents(includeInactive)) {
         if (T* c = go->GetComponent<T>()) return c;
     }
     return nullptr;
 }
 
 template <class T>
-std::vector<T*> GameObject::GetComponentsInParent(bool includeInactive) const {
+std::vector<T*> SceneObject::GetComponentsInParent(bool includeInactive) const {
     std::vector<T*> out;
-    for (GameObject* go : CollectParents(includeInactive)) {
+    for (SceneObject* go : CollectParents(includeInactive)) {
         for (Component* c : go->m_Components) {
             if (T* x = dynamic_cast<T*>(c)) out.push_back(x);
         }
@@ -180,16 +180,16 @@ std::vector<T*> GameObject::GetComponentsInParent(bool includeInactive) const {
     return out;
 }
 
-template <class T> T* Component::GetComponent() const { return m_GameObject->GetComponent<T>(); }
-template <class T> T* Component::GetComponentInChildren(bool inc) const { return m_GameObject->GetComponentInChildren<T>(inc); }
-template <class T> T* Component::GetComponentInParent(bool inc) const { return m_GameObject->GetComponentInParent<T>(inc); }
-template <class T> std::vector<T*> Component::GetComponents() const { return m_GameObject->GetComponents<T>(); }
-template <class T> std::vector<T*> Component::GetComponentsInChildren(bool inc) const { return m_GameObject->GetComponentsInChildren<T>(inc); }
-template <class T> std::vector<T*> Component::GetComponentsInParent(bool inc) const { return m_GameObject->GetComponentsInParent<T>(inc); }
+template <class T> T* Component::GetComponent() const { return m_SceneObject->GetComponent<T>(); }
+template <class T> T* Component::GetComponentInChildren(bool inc) const { return m_SceneObject->GetComponentInChildren<T>(inc); }
+template <class T> T* Component::GetComponentInParent(bool inc) const { return m_SceneObject->GetComponentInParent<T>(inc); }
+template <class T> std::vector<T*> Component::GetComponents() const { return m_SceneObject->GetComponents<T>(); }
+template <class T> std::vector<T*> Component::GetComponentsInChildren(bool inc) const { return m_SceneObject->GetComponentsInChildren<T>(inc); }
+template <class T> std::vector<T*> Component::GetComponentsInParent(bool inc) const { return m_SceneObject->GetComponentsInParent<T>(inc); }
 
 namespace detail {
-// Objects of the loaded scenes in search order (see Object::FindObjectOfType).
-std::vector<GameObject*> ObjectsInSearchOrder(bool includeInactive);
+// Objects of the loaded scenes in search order (see Object::FindFirst).
+std::vector<SceneObject*> ObjectsInSearchOrder(bool includeInactive);
 } // namespace detail
 
 namespace detail {
@@ -199,22 +199,22 @@ Component* InstantiateComponent(const Component* original, Transform* parent, bo
 
 template <class T>
 T* Object::Instantiate(const T* original, Transform* parent, bool worldPositionStays) {
-    static_assert(std::is_base_of_v<Component, T>, "Instantiate<T> takes a component; use the GameObject overload otherwise");
+    static_assert(std::is_base_of_v<Component, T>, "Instantiate<T> takes a component; use the SceneObject overload otherwise");
     return dynamic_cast<T*>(detail::InstantiateComponent(original, parent, worldPositionStays));
 }
 
 template <class T>
-T* Object::FindObjectOfType(bool includeInactive) {
-    for (GameObject* go : detail::ObjectsInSearchOrder(includeInactive)) {
+T* Object::FindFirst(bool includeInactive) {
+    for (SceneObject* go : detail::ObjectsInSearchOrder(includeInactive)) {
         if (T* t = go->GetComponent<T>()) return t;
     }
     return nullptr;
 }
 
 template <class T>
-std::vector<T*> Object::FindObjectsOfType(bool includeInactive) {
+std::vector<T*> Object::FindAll(bool includeInactive) {
     std::vector<T*> out;
-    for (GameObject* go : detail::ObjectsInSearchOrder(includeInactive)) {
+    for (SceneObject* go : detail::ObjectsInSearchOrder(includeInactive)) {
         for (Component* c : go->components()) {
             if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
         }

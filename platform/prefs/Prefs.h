@@ -13,7 +13,7 @@
 
 namespace Engine {
 
-class PlayerPrefs {
+class Prefs {
 public:
     // File name of the store inside the persistent folder.
     static constexpr const char* kFileName = "prefs.sqlite";

@@ -1,4 +1,4 @@
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 
 #include "platform/engine/Application.h"
 
@@ -19,26 +19,26 @@ Facade& Instance() {
 }
 
 std::string DefaultPath() {
-    return Application::persistentDataPath() + "/" + PlayerPrefs::kFileName;
+    return Application::persistentDataPath() + "/" + Prefs::kFileName;
 }
 
 } // namespace
 
-bool PlayerPrefs::Open(const std::string& path) {
+bool Prefs::Open(const std::string& path) {
     Facade& f = Instance();
     std::lock_guard lock(f.mutex);
     f.explicitPath = path;
     return f.store.Open(path);
 }
 
-void PlayerPrefs::Close() {
+void Prefs::Close() {
     Facade& f = Instance();
     std::lock_guard lock(f.mutex);
     f.explicitPath.clear();
     f.store.Close();
 }
 
-std::string PlayerPrefs::Path() {
+std::string Prefs::Path() {
     Facade& f = Instance();
     std::lock_guard lock(f.mutex);
     if (f.store.IsOpen()) {
@@ -47,7 +47,7 @@ std::string PlayerPrefs::Path() {
     return f.explicitPath.empty() ? DefaultPath() : f.explicitPath;
 }
 
-PrefsStore& PlayerPrefs::Store() {
+PrefsStore& Prefs::Store() {
     Facade& f = Instance();
     std::lock_guard lock(f.mutex);
     // Without an explicit file the store follows the application's persistent
@@ -61,17 +61,17 @@ PrefsStore& PlayerPrefs::Store() {
     return f.store;
 }
 
-int PlayerPrefs::GetInt(std::string_view key, int defaultValue) { return Store().GetInt(key, defaultValue); }
-void PlayerPrefs::SetInt(std::string_view key, int value) { Store().SetInt(key, value); }
-float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) { return Store().GetFloat(key, defaultValue); }
-void PlayerPrefs::SetFloat(std::string_view key, float value) { Store().SetFloat(key, value); }
-std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
+int Prefs::GetInt(std::string_view key, int defaultValue) { return Store().GetInt(key, defaultValue); }
+void Prefs::SetInt(std::string_view key, int value) { Store().SetInt(key, value); }
+float Prefs::GetFloat(std::string_view key, float defaultValue) { return Store().GetFloat(key, defaultValue); }
+void Prefs::SetFloat(std::string_view key, float value) { Store().SetFloat(key, value); }
+std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) {
     return Store().GetString(key, defaultValue);
 }
-void PlayerPrefs::SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
-bool PlayerPrefs::HasKey(std::string_view key) { return Store().HasKey(key); }
-void PlayerPrefs::DeleteKey(std::string_view key) { Store().DeleteKey(key); }
-void PlayerPrefs::DeleteAll() { Store().DeleteAll(); }
-void PlayerPrefs::Save() { Store().Save(); }
+void Prefs::SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
+bool Prefs::HasKey(std::string_view key) { return Store().HasKey(key); }
+void Prefs::DeleteKey(std::string_view key) { Store().DeleteKey(key); }
+void Prefs::DeleteAll() { Store().DeleteAll(); }
+void Prefs::Save() { Store().Save(); }
 
 } // namespace Engine
