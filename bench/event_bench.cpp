@@ -12,8 +12,8 @@
 #include <benchmark/benchmark.h>
 #include <boost/signals2/signal.hpp>
 
-#include "framework/foundation/Args.h"
-#include "framework/foundation/EventSystem.h"
+#include "framework/foundation/core/Args.h"
+#include "framework/foundation/core/EventSystem.h"
 
 namespace {
 

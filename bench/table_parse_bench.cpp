@@ -5,7 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "framework/foundation/Log.h"
+#include "framework/foundation/core/Log.h"
 #include "framework/tables/TDAdConfigTable.h"
 #include "framework/tables/TDGuideTable.h"
 #include "framework/tables/TxtReader.h"

@@ -13,7 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "framework/foundation/Helper.h"
+#include "framework/foundation/util/Helper.h"
 #include "framework/tables/DataStreamReader.h"
 #include "framework/tables/TxtReader.h"
 

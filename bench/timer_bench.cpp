@@ -8,7 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "framework/foundation/Timer.h"
+#include "framework/foundation/runtime/Timer.h"
 
 namespace {
 

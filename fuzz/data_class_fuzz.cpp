@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/foundation/DataDirtyHandler.h"
-#include "framework/foundation/ItemPair.h"
-#include "framework/foundation/SerializeHelper.h"
+#include "framework/foundation/data/DataDirtyHandler.h"
+#include "framework/foundation/data/ItemPair.h"
+#include "framework/foundation/data/SerializeHelper.h"
 #include "platform/engine/LogSink.h"
 
 namespace FuzzSave {

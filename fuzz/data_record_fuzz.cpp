@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/foundation/DataRecord.h"
+#include "framework/foundation/data/DataRecord.h"
 #include "platform/engine/LogSink.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

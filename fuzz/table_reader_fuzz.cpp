@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "framework/foundation/Log.h"
+#include "framework/foundation/core/Log.h"
 #include "framework/tables/TDAdConfigTable.h"
 #include "framework/tables/TableFormatError.h"
 

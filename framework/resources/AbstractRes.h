@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/foundation/Cacheable.h"
+#include "framework/foundation/core/Cacheable.h"
 #include "framework/resources/ResDefine.h"
 
 namespace Ostrel {

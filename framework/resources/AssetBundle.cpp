@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "framework/foundation/Log.h"
-#include "framework/foundation/PathSafety.h"
+#include "framework/foundation/core/Log.h"
+#include "framework/foundation/util/PathSafety.h"
 #include "platform/archive/ZipExtract.h"
 #include "platform/assets/ResourcePath.h"
 #include "platform/engine/Application.h"

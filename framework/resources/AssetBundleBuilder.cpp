@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "framework/foundation/SafeFile.h"
-#include "framework/foundation/SerializeHelper.h"
+#include "framework/foundation/data/SafeFile.h"
+#include "framework/foundation/data/SerializeHelper.h"
 #include "framework/resources/ProjectPathConfig.h"
 #include "platform/archive/ZipWriter.h"
 

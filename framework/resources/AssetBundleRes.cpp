@@ -1,7 +1,7 @@
 #include "framework/resources/AssetBundleRes.h"
 
-#include "framework/foundation/Log.h"
-#include "framework/foundation/ObjectPool.h"
+#include "framework/foundation/core/Log.h"
+#include "framework/foundation/core/ObjectPool.h"
 #include "framework/resources/AssetDataTable.h"
 #include "framework/resources/ProjectPathConfig.h"
 #include "framework/resources/ResMgr.h"

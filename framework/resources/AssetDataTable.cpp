@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "framework/foundation/FileMgr.h"
-#include "framework/foundation/Log.h"
-#include "framework/foundation/SerializeHelper.h"
-#include "framework/foundation/TimeHelper.h"
+#include "framework/foundation/data/FileMgr.h"
+#include "framework/foundation/core/Log.h"
+#include "framework/foundation/data/SerializeHelper.h"
+#include "framework/foundation/util/TimeHelper.h"
 #include "framework/resources/ProjectPathConfig.h"
 
 namespace Ostrel {

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/foundation/Singleton.h"
+#include "framework/foundation/core/Singleton.h"
 #include "platform/serial/Nrbf.h"
 
 namespace Ostrel {

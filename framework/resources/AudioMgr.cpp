@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <charconv>
 
-#include "framework/foundation/EventSystem.h"
-#include "framework/foundation/Log.h"
-#include "framework/foundation/ObjectPool.h"
-#include "framework/foundation/RandomHelper.h"
-#include "framework/foundation/Timer.h"
+#include "framework/foundation/core/EventSystem.h"
+#include "framework/foundation/core/Log.h"
+#include "framework/foundation/core/ObjectPool.h"
+#include "framework/foundation/util/RandomHelper.h"
+#include "framework/foundation/runtime/Timer.h"
 #include "framework/resources/ResLoader.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Object.h"

@@ -21,9 +21,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "framework/foundation/Cacheable.h"
-#include "framework/foundation/MonoSingleton.h"
-#include "framework/foundation/Run.h"
+#include "framework/foundation/core/Cacheable.h"
+#include "framework/foundation/app/MonoSingleton.h"
+#include "framework/foundation/core/Run.h"
 #include "framework/resources/ResDefine.h"
 #include "platform/assets/AudioClip.h"
 #include "platform/audio/AudioSource.h"

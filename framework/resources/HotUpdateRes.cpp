@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "framework/foundation/Log.h"
-#include "framework/foundation/ObjectPool.h"
+#include "framework/foundation/core/Log.h"
+#include "framework/foundation/core/ObjectPool.h"
 #include "framework/resources/ResFactory.h"
 #include "framework/resources/WWWDownloader.h"
 #include "platform/engine/World.h"

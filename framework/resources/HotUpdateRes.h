@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/foundation/Delegate.h"
-#include "framework/foundation/Singleton.h"
+#include "framework/foundation/core/Delegate.h"
+#include "framework/foundation/core/Singleton.h"
 #include "framework/resources/AbstractRes.h"
 
 namespace Ostrel {

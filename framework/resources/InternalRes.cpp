@@ -1,7 +1,7 @@
 #include "framework/resources/InternalRes.h"
 
-#include "framework/foundation/Log.h"
-#include "framework/foundation/ObjectPool.h"
+#include "framework/foundation/core/Log.h"
+#include "framework/foundation/core/ObjectPool.h"
 #include "framework/resources/ResMgr.h"
 #include "platform/assets/AudioClip.h"
 #include "platform/assets/ResourcePath.h"

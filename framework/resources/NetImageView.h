@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "framework/foundation/Run.h"
+#include "framework/foundation/core/Run.h"
 #include "framework/resources/ResDefine.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"

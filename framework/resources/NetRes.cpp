@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
-#include "framework/foundation/FilePath.h"
-#include "framework/foundation/Log.h"
-#include "framework/foundation/ObjectPool.h"
-#include "framework/foundation/TextHash.h"
+#include "framework/foundation/data/FilePath.h"
+#include "framework/foundation/core/Log.h"
+#include "framework/foundation/core/ObjectPool.h"
+#include "framework/foundation/util/TextHash.h"
 #include "framework/resources/ResFactory.h"
 #include "framework/resources/ResMgr.h"
 #include "platform/assets/Texture.h"

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "framework/foundation/FilePath.h"
-#include "framework/foundation/Log.h"
-#include "framework/foundation/PathSafety.h"
+#include "framework/foundation/data/FilePath.h"
+#include "framework/foundation/core/Log.h"
+#include "framework/foundation/util/PathSafety.h"
 #include "platform/engine/World.h"
 #include "platform/engine/serialize/Record.h"
 

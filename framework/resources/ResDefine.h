@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/foundation/Delegate.h"
-#include "framework/foundation/Run.h"
+#include "framework/foundation/core/Delegate.h"
+#include "framework/foundation/core/Run.h"
 #include "platform/assets/Asset.h"
 #include "platform/engine/Routine.h"
 

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "framework/foundation/Log.h"
-#include "framework/foundation/ObjectPool.h"
+#include "framework/foundation/core/Log.h"
+#include "framework/foundation/core/ObjectPool.h"
 #include "framework/resources/AssetBundleRes.h"
 #include "framework/resources/AssetDataTable.h"
 #include "framework/resources/InternalRes.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "framework/foundation/Log.h"
-#include "framework/foundation/MonoSingleton.h"
-#include "framework/foundation/ObjectPool.h"
+#include "framework/foundation/core/Log.h"
+#include "framework/foundation/app/MonoSingleton.h"
+#include "framework/foundation/core/ObjectPool.h"
 #include "framework/resources/ResMgr.h"
 #include "platform/engine/World.h"
 

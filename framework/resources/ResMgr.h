@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/foundation/DebugTools.h"
-#include "framework/foundation/Log.h"
-#include "framework/foundation/MonoSingleton.h"
+#include "framework/foundation/kit/DebugTools.h"
+#include "framework/foundation/core/Log.h"
+#include "framework/foundation/app/MonoSingleton.h"
 #include "framework/resources/ResDefine.h"
 #include "platform/assets/Material.h"
 

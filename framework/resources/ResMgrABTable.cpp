@@ -5,9 +5,9 @@
 #include <set>
 #include <system_error>
 
-#include "framework/foundation/FileMgr.h"
-#include "framework/foundation/FilePath.h"
-#include "framework/foundation/Log.h"
+#include "framework/foundation/data/FileMgr.h"
+#include "framework/foundation/data/FilePath.h"
+#include "framework/foundation/core/Log.h"
 #include "framework/resources/AssetDataTable.h"
 #include "framework/resources/ProjectPathConfig.h"
 #include "framework/resources/ResMgr.h"

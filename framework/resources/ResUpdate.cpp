@@ -6,10 +6,10 @@
 
 #include <fmt/format.h>
 
-#include "framework/foundation/FilePath.h"
-#include "framework/foundation/Helper.h"
-#include "framework/foundation/Log.h"
-#include "framework/foundation/PathSafety.h"
+#include "framework/foundation/data/FilePath.h"
+#include "framework/foundation/util/Helper.h"
+#include "framework/foundation/core/Log.h"
+#include "framework/foundation/util/PathSafety.h"
 #include "framework/resources/HotUpdateRes.h"
 #include "framework/resources/ProjectPathConfig.h"
 #include "framework/resources/ResLoader.h"

@@ -29,8 +29,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/foundation/Run.h"
-#include "framework/foundation/Singleton.h"
+#include "framework/foundation/core/Run.h"
+#include "framework/foundation/core/Singleton.h"
 #include "framework/resources/AssetDataTable.h"
 #include "framework/resources/ResDefine.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "framework/foundation/Log.h"
+#include "framework/foundation/core/Log.h"
 #include "framework/resources/AssetBundle.h"
 #include "framework/resources/AssetBundleRes.h"
 #include "framework/resources/AssetDataTable.h"

@@ -19,7 +19,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/foundation/MonoSingleton.h"
+#include "framework/foundation/app/MonoSingleton.h"
 #include "framework/resources/ResDefine.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/serialize/ObjectTree.h"

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "framework/foundation/Log.h"
+#include "framework/foundation/core/Log.h"
 #include "framework/resources/ResMgr.h"
 #include "platform/assets/AssetKinds.h"
 #include "platform/assets/Resources.h"

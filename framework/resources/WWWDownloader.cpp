@@ -6,8 +6,8 @@
 
 #include <fmt/format.h>
 
-#include "framework/foundation/Log.h"
-#include "framework/foundation/SafeFile.h"
+#include "framework/foundation/core/Log.h"
+#include "framework/foundation/data/SafeFile.h"
 #include "platform/engine/Time.h"
 
 namespace Ostrel {

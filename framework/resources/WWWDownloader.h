@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/foundation/MonoSingleton.h"
+#include "framework/foundation/app/MonoSingleton.h"
 #include "framework/resources/HotUpdateRes.h"
 #include "platform/net/Http.h"
 

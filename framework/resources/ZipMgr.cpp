@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "framework/foundation/ERunner.h"
+#include "framework/foundation/core/ERunner.h"
 
 namespace Ostrel {
 

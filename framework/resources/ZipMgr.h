@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/foundation/MonoSingleton.h"
-#include "framework/foundation/Run.h"
+#include "framework/foundation/app/MonoSingleton.h"
+#include "framework/foundation/core/Run.h"
 #include "platform/archive/ZipExtract.h"
 
 namespace Ostrel {

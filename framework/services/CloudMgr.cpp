@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "framework/foundation/AppConfig.h"
-#include "framework/foundation/Log.h"
+#include "framework/foundation/app/AppConfig.h"
+#include "framework/foundation/core/Log.h"
 #include "platform/engine/Application.h"
 
 namespace Ostrel {

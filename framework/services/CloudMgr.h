@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/foundation/MonoSingleton.h"
+#include "framework/foundation/app/MonoSingleton.h"
 #include "framework/tables/CloudTextService.h"
 #include "platform/net/Http.h"
 

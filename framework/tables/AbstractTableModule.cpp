@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
-#include "framework/foundation/AbstractActor.h"
-#include "framework/foundation/EngineEventID.h"
-#include "framework/foundation/EventSystem.h"
-#include "framework/foundation/Log.h"
+#include "framework/foundation/runtime/AbstractActor.h"
+#include "framework/foundation/core/EngineEventID.h"
+#include "framework/foundation/core/EventSystem.h"
+#include "framework/foundation/core/Log.h"
 #include "framework/tables/AutoTranslation.h"
 #include "framework/tables/I18Mgr.h"
 #include "framework/tables/TDLanguageTable.h"

@@ -21,9 +21,9 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/foundation/AbstractModule.h"
-#include "framework/foundation/Args.h"
-#include "framework/foundation/Run.h"
+#include "framework/foundation/runtime/AbstractModule.h"
+#include "framework/foundation/core/Args.h"
+#include "framework/foundation/core/Run.h"
 #include "framework/tables/TDTableMetaData.h"
 #include "platform/engine/Routine.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "framework/foundation/Log.h"
+#include "framework/foundation/core/Log.h"
 #include "framework/tables/TDLanguageTable.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/SceneObject.h"

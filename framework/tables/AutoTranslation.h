@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "framework/foundation/Args.h"
+#include "framework/foundation/core/Args.h"
 #include "platform/assets/Sprite.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"

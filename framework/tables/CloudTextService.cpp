@@ -1,6 +1,6 @@
 #include "framework/tables/CloudTextService.h"
 
-#include "framework/foundation/Log.h"
+#include "framework/foundation/core/Log.h"
 
 namespace Ostrel {
 

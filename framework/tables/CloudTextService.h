@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "framework/foundation/Delegate.h"
+#include "framework/foundation/core/Delegate.h"
 
 namespace Ostrel {
 

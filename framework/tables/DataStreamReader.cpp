@@ -7,8 +7,8 @@
 #include <fmt/format.h>
 #include <utf8.h>
 
-#include "framework/foundation/Helper.h"
-#include "framework/foundation/Log.h"
+#include "framework/foundation/util/Helper.h"
+#include "framework/foundation/core/Log.h"
 
 namespace Ostrel {
 

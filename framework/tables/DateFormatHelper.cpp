@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "framework/foundation/Args.h"
+#include "framework/foundation/core/Args.h"
 #include "framework/tables/TDLanguageTable.h"
 
 namespace Ostrel {

@@ -2,8 +2,8 @@
 
 #include <cctype>
 
-#include "framework/foundation/ApplicationMgr.h"
-#include "framework/foundation/Log.h"
+#include "framework/foundation/app/ApplicationMgr.h"
+#include "framework/foundation/core/Log.h"
 #include "framework/tables/SystemLanguage.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/LogSink.h"

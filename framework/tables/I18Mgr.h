@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/foundation/Singleton.h"
+#include "framework/foundation/core/Singleton.h"
 
 namespace Ostrel {
 

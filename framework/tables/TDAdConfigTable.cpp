@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "framework/foundation/Helper.h"
+#include "framework/foundation/util/Helper.h"
 
 namespace Ostrel {
 

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "framework/foundation/RandomHelper.h"
+#include "framework/foundation/util/RandomHelper.h"
 #include "framework/tables/I18Mgr.h"
 #include "platform/engine/Application.h"
 

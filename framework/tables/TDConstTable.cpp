@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "framework/foundation/Helper.h"
+#include "framework/foundation/util/Helper.h"
 
 namespace Ostrel {
 

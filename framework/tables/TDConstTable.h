@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "framework/foundation/EnumName.h"
+#include "framework/foundation/core/EnumName.h"
 #include "framework/tables/TDTable.h"
 
 namespace Ostrel {

@@ -6,12 +6,12 @@
 #include <atomic>
 #include <cstdint>
 
-#include "framework/foundation/AppConfig.h"
-#include "framework/foundation/EngineEventID.h"
-#include "framework/foundation/EventSystem.h"
-#include "framework/foundation/FileMgr.h"
-#include "framework/foundation/Helper.h"
-#include "framework/foundation/Log.h"
+#include "framework/foundation/app/AppConfig.h"
+#include "framework/foundation/core/EngineEventID.h"
+#include "framework/foundation/core/EventSystem.h"
+#include "framework/foundation/data/FileMgr.h"
+#include "framework/foundation/util/Helper.h"
+#include "framework/foundation/core/Log.h"
 #include "framework/tables/AutoTranslation.h"
 #include "framework/tables/CloudTextService.h"
 #include "framework/tables/I18Mgr.h"

@@ -32,7 +32,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "framework/foundation/Args.h"
+#include "framework/foundation/core/Args.h"
 #include "framework/tables/TDTable.h"
 #include "framework/tables/TDTableMetaData.h"
 

@@ -1,6 +1,6 @@
 #include "framework/tables/TDRemoteConfigTable.h"
 
-#include "framework/foundation/Helper.h"
+#include "framework/foundation/util/Helper.h"
 
 namespace Ostrel {
 

@@ -58,7 +58,7 @@
 
 #include <fmt/format.h>
 
-#include "framework/foundation/Log.h"
+#include "framework/foundation/core/Log.h"
 #include "framework/tables/DataStreamReader.h"
 #include "framework/tables/TDTableMetaData.h"
 #include "framework/tables/TableFormatError.h"

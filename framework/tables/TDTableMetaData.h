@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "framework/foundation/FileMgr.h"
+#include "framework/foundation/data/FileMgr.h"
 
 namespace Ostrel {
 

@@ -20,8 +20,8 @@
 #include <memory>
 #include <vector>
 
-#include "framework/foundation/Run.h"
-#include "framework/foundation/Singleton.h"
+#include "framework/foundation/core/Run.h"
+#include "framework/foundation/core/Singleton.h"
 #include "framework/tables/TDTableMetaData.h"
 #include "framework/tables/TableReadThreadWork.h"
 #include "platform/engine/Routine.h"

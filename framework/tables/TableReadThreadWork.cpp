@@ -2,9 +2,9 @@
 
 #include <exception>
 
-#include "framework/foundation/FileMgr.h"
-#include "framework/foundation/Log.h"
-#include "framework/foundation/PathSafety.h"
+#include "framework/foundation/data/FileMgr.h"
+#include "framework/foundation/core/Log.h"
+#include "framework/foundation/util/PathSafety.h"
 
 namespace Ostrel {
 

@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "framework/foundation/Helper.h"
+#include "framework/foundation/util/Helper.h"
 #include "framework/tables/TableFormatError.h"
 
 namespace Ostrel {

@@ -1,6 +1,6 @@
 #include "framework/ui/AbstractAnimPanel.h"
 
-#include "framework/foundation/Log.h"
+#include "framework/foundation/core/Log.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "framework/foundation/Run.h"
+#include "framework/foundation/core/Run.h"
 #include "framework/ui/AbstractPanel.h"
 #include "platform/ui/UIAnimation.h"
 

@@ -1,9 +1,9 @@
 #include "framework/ui/AbstractPage.h"
 
-#include "framework/foundation/ERunner.h"
-#include "framework/foundation/Log.h"
-#include "framework/foundation/MonoSingleton.h"
-#include "framework/foundation/ObjectPool.h"
+#include "framework/foundation/core/ERunner.h"
+#include "framework/foundation/core/Log.h"
+#include "framework/foundation/app/MonoSingleton.h"
+#include "framework/foundation/core/ObjectPool.h"
 #include "framework/ui/PanelResLoader.h"
 #include "framework/ui/UIData.h"
 #include "framework/ui/UIMgr.h"

@@ -26,10 +26,10 @@
 #include <string>
 #include <vector>
 
-#include "framework/foundation/Args.h"
-#include "framework/foundation/EventRegisterHelper.h"
-#include "framework/foundation/EventSystem.h"
-#include "framework/foundation/Run.h"
+#include "framework/foundation/core/Args.h"
+#include "framework/foundation/core/EventRegisterHelper.h"
+#include "framework/foundation/core/EventSystem.h"
+#include "framework/foundation/core/Run.h"
 #include "framework/resources/SpritesData.h"
 #include "framework/ui/PanelResLoader.h"
 #include "framework/ui/UIDefine.h"

@@ -1,6 +1,6 @@
 #include "framework/ui/AbstractPanel.h"
 
-#include "framework/foundation/ERunner.h"
+#include "framework/foundation/core/ERunner.h"
 #include "framework/ui/UIMgr.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/SceneObject.h"

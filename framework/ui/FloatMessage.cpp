@@ -1,6 +1,6 @@
 #include "framework/ui/FloatMessage.h"
 
-#include "framework/foundation/MonoSingleton.h"
+#include "framework/foundation/app/MonoSingleton.h"
 #include "framework/ui/UIMgr.h"
 #include "framework/ui/UIRoot.h"
 #include "framework/ui/UIStrategies.h"

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/foundation/SceneObjectPool.h"
-#include "framework/foundation/Singleton.h"
+#include "framework/foundation/core/SceneObjectPool.h"
+#include "framework/foundation/core/Singleton.h"
 #include "framework/ui/AbstractPanel.h"
 #include "platform/engine/Math.h"
 #include "platform/ui/Text.h"

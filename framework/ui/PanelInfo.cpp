@@ -1,8 +1,8 @@
 #include "framework/ui/PanelInfo.h"
 
-#include "framework/foundation/ERunner.h"
-#include "framework/foundation/Log.h"
-#include "framework/foundation/ObjectPool.h"
+#include "framework/foundation/core/ERunner.h"
+#include "framework/foundation/core/Log.h"
+#include "framework/foundation/core/ObjectPool.h"
 #include "framework/ui/UIData.h"
 #include "framework/ui/UIMgr.h"
 #include "framework/ui/UIRoot.h"

@@ -13,9 +13,9 @@
 #include <memory>
 #include <vector>
 
-#include "framework/foundation/Args.h"
-#include "framework/foundation/Cacheable.h"
-#include "framework/foundation/Run.h"
+#include "framework/foundation/core/Args.h"
+#include "framework/foundation/core/Cacheable.h"
+#include "framework/foundation/core/Run.h"
 #include "framework/ui/AbstractPanel.h"
 #include "framework/ui/PanelResLoader.h"
 #include "platform/engine/Handle.h"

@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "framework/foundation/FilePath.h"
-#include "framework/foundation/Log.h"
+#include "framework/foundation/data/FilePath.h"
+#include "framework/foundation/core/Log.h"
 #include "framework/ui/AbstractPanel.h"
 #include "platform/engine/ClassRegistry.h"
 

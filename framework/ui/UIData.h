@@ -22,7 +22,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/foundation/EnumName.h"
+#include "framework/foundation/core/EnumName.h"
 
 namespace Ostrel {
 

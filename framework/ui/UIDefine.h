@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/foundation/EnumName.h"
+#include "framework/foundation/core/EnumName.h"
 #include "platform/engine/serialize/Fields.h"
 
 namespace Ostrel {

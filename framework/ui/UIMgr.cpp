@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "framework/foundation/ERunner.h"
-#include "framework/foundation/EngineEventID.h"
-#include "framework/foundation/Helper.h"
-#include "framework/foundation/KeyCodeEventInfo.h"
-#include "framework/foundation/Log.h"
-#include "framework/foundation/ObjectPool.h"
+#include "framework/foundation/core/ERunner.h"
+#include "framework/foundation/core/EngineEventID.h"
+#include "framework/foundation/util/Helper.h"
+#include "framework/foundation/runtime/KeyCodeEventInfo.h"
+#include "framework/foundation/core/Log.h"
+#include "framework/foundation/core/ObjectPool.h"
 #include "framework/resources/ProjectPathConfig.h"
 #include "platform/assets/SceneFileKinds.h"
 #include "platform/engine/SceneObject.h"

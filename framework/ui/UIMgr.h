@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/foundation/Args.h"
-#include "framework/foundation/EventSystem.h"
-#include "framework/foundation/MonoSingleton.h"
+#include "framework/foundation/core/Args.h"
+#include "framework/foundation/core/EventSystem.h"
+#include "framework/foundation/app/MonoSingleton.h"
 #include "framework/ui/PanelInfo.h"
 #include "framework/ui/UIData.h"
 #include "framework/ui/UIDefine.h"

@@ -1,6 +1,6 @@
 #include "framework/ui/UIStrategies.h"
 
-#include "framework/foundation/FilePath.h"
+#include "framework/foundation/data/FilePath.h"
 #include "framework/resources/AssetBundle.h"
 #include "framework/resources/AssetBundleRes.h"
 #include "framework/resources/ResLoader.h"

@@ -11,8 +11,8 @@
 // through it loads everything in it.
 #pragma once
 
-#include "framework/foundation/SceneObjectPool.h"
-#include "framework/foundation/Singleton.h"
+#include "framework/foundation/core/SceneObjectPool.h"
+#include "framework/foundation/core/Singleton.h"
 #include "framework/resources/ResDefine.h"
 
 namespace Ostrel {

@@ -1,6 +1,6 @@
 #include "game/core/ABTestModule.h"
 
-#include "framework/foundation/Log.h"
+#include "framework/foundation/core/Log.h"
 
 namespace Corbell::Game {
 

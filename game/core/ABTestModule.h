@@ -6,7 +6,7 @@
 // answers at once, so the wait lasts one frame.
 #pragma once
 
-#include "framework/foundation/AbstractModule.h"
+#include "framework/foundation/runtime/AbstractModule.h"
 
 namespace Corbell::Game {
 

@@ -1,6 +1,6 @@
 #include "game/core/ApplicationMgr.h"
 
-#include "framework/foundation/AppLoader.h"
+#include "framework/foundation/app/AppLoader.h"
 #include "game/core/GameMgr.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Time.h"

@@ -5,7 +5,7 @@
 //   start hook: language, InitThirdLibConfig, InitAppEnvironment, StartGame
 #pragma once
 
-#include "framework/foundation/ApplicationMgr.h"
+#include "framework/foundation/app/ApplicationMgr.h"
 
 namespace Corbell::Game {
 

@@ -2,7 +2,7 @@
 // synchronously, whatever the framework's resource holder has queued.
 #pragma once
 
-#include "framework/foundation/AbstractModule.h"
+#include "framework/foundation/runtime/AbstractModule.h"
 
 namespace Corbell::Game {
 

@@ -4,7 +4,7 @@
 // whose Key is "MUSIC_BG".
 #pragma once
 
-#include "framework/foundation/EnumName.h"
+#include "framework/foundation/core/EnumName.h"
 
 namespace Corbell::Game {
 

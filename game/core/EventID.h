@@ -4,7 +4,7 @@
 // one, is the first element of the event's Args.
 #pragma once
 
-#include "framework/foundation/EnumName.h"
+#include "framework/foundation/core/EnumName.h"
 
 namespace Corbell::Game {
 

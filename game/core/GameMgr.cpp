@@ -1,7 +1,7 @@
 #include "game/core/GameMgr.h"
 
-#include "framework/foundation/Log.h"
-#include "framework/foundation/Run.h"
+#include "framework/foundation/core/Log.h"
+#include "framework/foundation/core/Run.h"
 #include "framework/ui/UIMgr.h"
 #include "game/core/StartProcessModule.h"
 #include "game/core/UIDataModule.h"

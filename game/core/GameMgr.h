@@ -15,10 +15,10 @@
 // run. Main thread only.
 #pragma once
 
-#include "framework/foundation/AbstractModuleMgr.h"
-#include "framework/foundation/Args.h"
-#include "framework/foundation/MonoSingleton.h"
-#include "framework/foundation/Singleton.h"
+#include "framework/foundation/runtime/AbstractModuleMgr.h"
+#include "framework/foundation/core/Args.h"
+#include "framework/foundation/app/MonoSingleton.h"
+#include "framework/foundation/core/Singleton.h"
 #include "platform/engine/Handle.h"
 
 namespace Corbell::Game {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "framework/foundation/Timer.h"
+#include "framework/foundation/runtime/Timer.h"
 #include "game/core/EventID.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/ui/Image.h"

@@ -13,8 +13,8 @@
 
 #include <memory>
 
-#include "framework/foundation/Args.h"
-#include "framework/foundation/Run.h"
+#include "framework/foundation/core/Args.h"
+#include "framework/foundation/core/Run.h"
 #include "framework/ui/AbstractPanel.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/serialize/Fields.h"

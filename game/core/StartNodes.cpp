@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "framework/foundation/AppConfig.h"
-#include "framework/foundation/Log.h"
-#include "framework/foundation/RandomHelper.h"
-#include "framework/foundation/TimeHelper.h"
+#include "framework/foundation/app/AppConfig.h"
+#include "framework/foundation/core/Log.h"
+#include "framework/foundation/util/RandomHelper.h"
+#include "framework/foundation/util/TimeHelper.h"
 #include "framework/resources/ResMgr.h"
 #include "game/core/ABTestModule.h"
 #include "game/core/CommonResModule.h"

@@ -11,7 +11,7 @@
 // at the finish flag after each execute.
 #pragma once
 
-#include "framework/foundation/ExecuteNode.h"
+#include "framework/foundation/runtime/ExecuteNode.h"
 
 namespace Corbell::Game {
 

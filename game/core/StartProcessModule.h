@@ -4,7 +4,7 @@
 // itself from the actor.
 #pragma once
 
-#include "framework/foundation/AbstractStartProcess.h"
+#include "framework/foundation/runtime/AbstractStartProcess.h"
 
 namespace Corbell::Game {
 

@@ -1,6 +1,6 @@
 #include "game/core/TableModule.h"
 
-#include "framework/foundation/Log.h"
+#include "framework/foundation/core/Log.h"
 #include "framework/tables/TDAdConfigTable.h"
 #include "framework/tables/TDAdPlacementTable.h"
 #include "framework/tables/TDAppConfigTable.h"

@@ -11,7 +11,7 @@
 // "Resources/UI/Panels/" + path.
 #pragma once
 
-#include "framework/foundation/AbstractModule.h"
+#include "framework/foundation/runtime/AbstractModule.h"
 
 namespace Corbell::Game {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "framework/foundation/EnumName.h"
+#include "framework/foundation/core/EnumName.h"
 
 namespace Corbell::Game {
 

@@ -37,7 +37,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/foundation/DataClassHandler.h"
+#include "framework/foundation/data/DataClassHandler.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/LogSink.h"
 #include "platform/engine/World.h"

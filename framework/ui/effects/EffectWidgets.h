@@ -23,7 +23,7 @@
 #include <memory>
 #include <vector>
 
-#include "framework/foundation/MonoSingleton.h"
+#include "framework/foundation/app/MonoSingleton.h"
 #include "platform/assets/Material.h"
 #include "platform/assets/Texture.h"
 #include "platform/engine/Component.h"

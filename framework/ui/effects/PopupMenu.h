@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/foundation/Run.h"
+#include "framework/foundation/core/Run.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Math.h"

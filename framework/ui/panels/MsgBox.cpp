@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "framework/foundation/ERunner.h"
+#include "framework/foundation/core/ERunner.h"
 #include "framework/ui/UIMgr.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/SceneObject.h"

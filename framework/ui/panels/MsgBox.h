@@ -17,8 +17,8 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/foundation/Run.h"
-#include "framework/foundation/Singleton.h"
+#include "framework/foundation/core/Run.h"
+#include "framework/foundation/core/Singleton.h"
 #include "framework/ui/AbstractPanel.h"
 #include "platform/engine/Handle.h"
 #include "platform/ui/Selectable.h"

@@ -17,8 +17,8 @@
 #include <memory>
 #include <vector>
 
-#include "framework/foundation/Args.h"
-#include "framework/foundation/EnumName.h"
+#include "framework/foundation/core/Args.h"
+#include "framework/foundation/core/EnumName.h"
 #include "framework/ui/AbstractPanel.h"
 #include "platform/engine/Handle.h"
 

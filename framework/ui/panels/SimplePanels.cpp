@@ -1,7 +1,7 @@
 #include "framework/ui/panels/SimplePanels.h"
 
-#include "framework/foundation/EngineEventID.h"
-#include "framework/foundation/EventSystem.h"
+#include "framework/foundation/core/EngineEventID.h"
+#include "framework/foundation/core/EventSystem.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/ClassRegistry.h"
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "framework/foundation/EngineEventID.h"
-#include "framework/foundation/EventSystem.h"
-#include "framework/foundation/MonoSingleton.h"
+#include "framework/foundation/core/EngineEventID.h"
+#include "framework/foundation/core/EventSystem.h"
+#include "framework/foundation/app/MonoSingleton.h"
 #include "framework/ui/AbstractAnimPanel.h"
 #include "framework/ui/UIMgr.h"
 #include "platform/engine/ClassRegistry.h"

@@ -16,8 +16,8 @@
 
 #include <vector>
 
-#include "framework/foundation/Args.h"
-#include "framework/foundation/Run.h"
+#include "framework/foundation/core/Args.h"
+#include "framework/foundation/core/Run.h"
 #include "framework/ui/AbstractPanel.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"

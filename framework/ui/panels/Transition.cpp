@@ -1,7 +1,7 @@
 #include "framework/ui/panels/Transition.h"
 
-#include "framework/foundation/ERunner.h"
-#include "framework/foundation/Log.h"
+#include "framework/foundation/core/ERunner.h"
+#include "framework/foundation/core/Log.h"
 #include "framework/resources/ResLoader.h"
 #include "framework/ui/PooledResLoader.h"
 #include "framework/ui/UIData.h"

@@ -25,8 +25,8 @@
 #include <functional>
 #include <memory>
 
-#include "framework/foundation/Args.h"
-#include "framework/foundation/EnumName.h"
+#include "framework/foundation/core/Args.h"
+#include "framework/foundation/core/EnumName.h"
 #include "framework/ui/AbstractPanel.h"
 #include "framework/ui/PanelResLoader.h"
 #include "platform/engine/Handle.h"

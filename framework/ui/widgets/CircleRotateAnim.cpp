@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "framework/foundation/RandomHelper.h"
+#include "framework/foundation/util/RandomHelper.h"
 
 namespace Ostrel {
 

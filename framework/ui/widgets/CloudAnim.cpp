@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "framework/foundation/RandomHelper.h"
+#include "framework/foundation/util/RandomHelper.h"
 
 namespace Ostrel {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "framework/foundation/Log.h"
+#include "framework/foundation/core/Log.h"
 
 namespace Ostrel {
 

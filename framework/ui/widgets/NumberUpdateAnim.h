@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "framework/foundation/BigInteger.h"
+#include "framework/foundation/util/BigInteger.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/serialize/Fields.h"
 #include "platform/ui/UI.h"

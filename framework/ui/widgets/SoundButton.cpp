@@ -1,6 +1,6 @@
 #include "framework/ui/widgets/SoundButton.h"
 
-#include "framework/foundation/Run.h"
+#include "framework/foundation/core/Run.h"
 #include "framework/resources/AudioMgr.h"
 
 namespace Ostrel {

@@ -1,6 +1,6 @@
 #include "framework/ui/widgets/StarAnim.h"
 
-#include "framework/foundation/RandomHelper.h"
+#include "framework/foundation/util/RandomHelper.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/UiTweens.h"
 

@@ -1,7 +1,7 @@
 #include "framework/ui/widgets/TimeLabel.h"
 
-#include "framework/foundation/Run.h"
-#include "framework/foundation/Timer.h"
+#include "framework/foundation/core/Run.h"
+#include "framework/foundation/runtime/Timer.h"
 #include "framework/tables/DateFormatHelper.h"
 
 namespace Ostrel {

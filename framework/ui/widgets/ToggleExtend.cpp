@@ -1,7 +1,7 @@
 #include "framework/ui/widgets/ToggleExtend.h"
 
-#include "framework/foundation/Run.h"
-#include "framework/foundation/Timer.h"
+#include "framework/foundation/core/Run.h"
+#include "framework/foundation/runtime/Timer.h"
 
 namespace Ostrel {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/foundation/TransformHandler.h"
+#include "framework/foundation/kit/TransformHandler.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/UI.h"
 

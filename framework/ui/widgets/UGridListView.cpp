@@ -1,6 +1,6 @@
 #include "framework/ui/widgets/UGridListView.h"
 
-#include "framework/foundation/Log.h"
+#include "framework/foundation/core/Log.h"
 
 namespace Ostrel {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "framework/foundation/Log.h"
+#include "framework/foundation/core/Log.h"
 #include "platform/engine/Engine.h"
 
 namespace Ostrel {

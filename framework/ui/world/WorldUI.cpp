@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "framework/foundation/Log.h"
+#include "framework/foundation/core/Log.h"
 #include "framework/ui/UIMgr.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/SceneObject.h"

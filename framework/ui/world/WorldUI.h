@@ -19,7 +19,7 @@
 
 #include <memory>
 
-#include "framework/foundation/MonoSingleton.h"
+#include "framework/foundation/app/MonoSingleton.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Math.h"

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/foundation/FilePath.h"
+#include "framework/foundation/data/FilePath.h"
 #include "framework/resources/AssetBundleBuilder.h"
-#include "framework/foundation/SerializeHelper.h"
+#include "framework/foundation/data/SerializeHelper.h"
 #include "framework/resources/AssetBundleRes.h"
 #include "framework/resources/AssetDataTable.h"
 #include "framework/resources/ResLoader.h"

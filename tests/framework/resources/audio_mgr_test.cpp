@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/foundation/EventSystem.h"
-#include "framework/foundation/Timer.h"
+#include "framework/foundation/core/EventSystem.h"
+#include "framework/foundation/runtime/Timer.h"
 #include "framework/resources/AudioMgr.h"
 #include "framework/resources/audio_test_support.h"
 #include "platform/engine/Engine.h"

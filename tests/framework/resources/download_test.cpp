@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "framework/foundation/FilePath.h"
+#include "framework/foundation/data/FilePath.h"
 #include "framework/resources/AssetDataTable.h"
 #include "framework/resources/HotUpdateRes.h"
 #include "framework/resources/ProjectPathConfig.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/foundation/MonoSingleton.h"
+#include "framework/foundation/app/MonoSingleton.h"
 #include "framework/resources/InternalRes.h"
 #include "framework/resources/ResMgr.h"
 #include "platform/assets/AudioClip.h"

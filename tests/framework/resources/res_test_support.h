@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/foundation/FilePath.h"
-#include "framework/foundation/ObjectPool.h"
+#include "framework/foundation/data/FilePath.h"
+#include "framework/foundation/core/ObjectPool.h"
 #include "framework/resources/AbstractRes.h"
 #include "framework/resources/ResFactory.h"
 #include "framework/resources/ResMgr.h"

@@ -11,7 +11,7 @@
 #include "framework/resources/ProjectPathConfig.h"
 #include "framework/resources/ResLoader.h"
 #include "framework/resources/ResMgr.h"
-#include "framework/foundation/SerializeHelper.h"
+#include "framework/foundation/data/SerializeHelper.h"
 #include "framework/resources/AssetBundleRes.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/testing/EngineTestScope.h"

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "framework/foundation/AppConfig.h"
+#include "framework/foundation/app/AppConfig.h"
 #include "framework/services/CloudMgr.h"
 #include "framework/tables/I18Mgr.h"
 #include "framework/tables/TDLanguageTable.h"

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/foundation/EnumName.h"
-#include "framework/foundation/RandomHelper.h"
+#include "framework/foundation/core/EnumName.h"
+#include "framework/foundation/util/RandomHelper.h"
 #include "framework/tables/I18Mgr.h"
 #include "framework/tables/TDAdConfigTable.h"
 #include "framework/tables/TDAdNativeViewTable.h"

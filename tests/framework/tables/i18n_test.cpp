@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/foundation/AppLoader.h"
-#include "framework/foundation/ApplicationMgr.h"
+#include "framework/foundation/app/AppLoader.h"
+#include "framework/foundation/app/ApplicationMgr.h"
 #include "framework/tables/SystemLanguage.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/testing/EngineTestScope.h"

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "framework/foundation/AppConfig.h"
-#include "framework/foundation/EngineEventID.h"
-#include "framework/foundation/EventSystem.h"
-#include "framework/foundation/FileMgr.h"
-#include "framework/foundation/FilePath.h"
-#include "framework/foundation/AbstractModuleMgr.h"
+#include "framework/foundation/app/AppConfig.h"
+#include "framework/foundation/core/EngineEventID.h"
+#include "framework/foundation/core/EventSystem.h"
+#include "framework/foundation/data/FileMgr.h"
+#include "framework/foundation/data/FilePath.h"
+#include "framework/foundation/runtime/AbstractModuleMgr.h"
 #include "framework/tables/AbstractTableModule.h"
 #include "framework/tables/AutoTranslation.h"
 #include "framework/tables/CloudTextService.h"

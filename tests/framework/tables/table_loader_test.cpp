@@ -18,13 +18,13 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/foundation/AbstractModuleMgr.h"
-#include "framework/foundation/EngineEventID.h"
-#include "framework/foundation/EventSystem.h"
-#include "framework/foundation/ExecuteNode.h"
-#include "framework/foundation/FileMgr.h"
-#include "framework/foundation/FilePath.h"
-#include "framework/foundation/Log.h"
+#include "framework/foundation/runtime/AbstractModuleMgr.h"
+#include "framework/foundation/core/EngineEventID.h"
+#include "framework/foundation/core/EventSystem.h"
+#include "framework/foundation/runtime/ExecuteNode.h"
+#include "framework/foundation/data/FileMgr.h"
+#include "framework/foundation/data/FilePath.h"
+#include "framework/foundation/core/Log.h"
 #include "framework/tables/AbstractTableModule.h"
 #include "framework/tables/I18Mgr.h"
 #include "framework/tables/TDAdConfigTable.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/foundation/FileMgr.h"
+#include "framework/foundation/data/FileMgr.h"
 #include "platform/engine/LogSink.h"
 
 namespace Ostrel::testing {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/foundation/EngineEventID.h"
-#include "framework/foundation/EventSystem.h"
-#include "framework/foundation/MonoSingleton.h"
+#include "framework/foundation/core/EngineEventID.h"
+#include "framework/foundation/core/EventSystem.h"
+#include "framework/foundation/app/MonoSingleton.h"
 #include "framework/ui/AbstractPanel.h"
 #include "platform/engine/SceneObject.h"
 #include "tests/framework/ui/ui_test_support.h"

@@ -2,9 +2,9 @@
 // template for EngineUI::ExitPanel; these tests register one.
 #include <gtest/gtest.h>
 
-#include "framework/foundation/EngineEventID.h"
-#include "framework/foundation/EventSystem.h"
-#include "framework/foundation/KeyCodeEventInfo.h"
+#include "framework/foundation/core/EngineEventID.h"
+#include "framework/foundation/core/EventSystem.h"
+#include "framework/foundation/runtime/KeyCodeEventInfo.h"
 #include "framework/ui/panels/SimplePanels.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/SceneObject.h"

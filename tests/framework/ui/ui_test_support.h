@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/foundation/Args.h"
+#include "framework/foundation/core/Args.h"
 #include "framework/ui/AbstractPanel.h"
 #include "framework/ui/PanelResLoader.h"
 #include "framework/ui/UIData.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/foundation/Timer.h"
+#include "framework/foundation/runtime/Timer.h"
 #include "framework/tables/DateFormatHelper.h"
 #include "framework/ui/widgets/CameraSizeAdjuster.h"
 #include "framework/ui/widgets/GrideLayout.h"

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "framework/foundation/RandomHelper.h"
+#include "framework/foundation/util/RandomHelper.h"
 #include "framework/ui/widgets/BubbleAnim.h"
 #include "framework/ui/widgets/CircleRotateAnim.h"
 #include "framework/ui/widgets/CloudAnim.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/foundation/AppLoader.h"
+#include "framework/foundation/app/AppLoader.h"
 #include "game/core/GameMgr.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/SceneObject.h"

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "framework/foundation/EventSystem.h"
+#include "framework/foundation/core/EventSystem.h"
 #include "framework/tables/TDConstTable.h"
 #include "framework/tables/TDTableMetaData.h"
 #include "framework/ui/UIData.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "framework/foundation/EventSystem.h"
-#include "framework/foundation/Run.h"
+#include "framework/foundation/core/EventSystem.h"
+#include "framework/foundation/core/Run.h"
 #include "framework/ui/UIMgr.h"
 #include "game/core/EventID.h"
 #include "game/core/UIDataModule.h"

@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "framework/foundation/ExecuteNode.h"
-#include "framework/foundation/ICom.h"
-#include "framework/foundation/RandomHelper.h"
-#include "framework/foundation/TimeHelper.h"
+#include "framework/foundation/runtime/ExecuteNode.h"
+#include "framework/foundation/runtime/ICom.h"
+#include "framework/foundation/util/RandomHelper.h"
+#include "framework/foundation/util/TimeHelper.h"
 #include "framework/ui/UIData.h"
 #include "framework/ui/UIDefine.h"
 #include "game/core/ABTestModule.h"

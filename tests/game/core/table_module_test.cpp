@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/foundation/AbstractModuleMgr.h"
+#include "framework/foundation/runtime/AbstractModuleMgr.h"
 #include "framework/tables/TDConstTable.h"
 #include "framework/tables/TDTableMetaData.h"
 #include "game/core/ConstType.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/foundation/AbstractModuleMgr.h"
+#include "framework/foundation/runtime/AbstractModuleMgr.h"
 #include "framework/ui/UIData.h"
 #include "framework/ui/UIDefine.h"
 #include "game/core/UIID.h"

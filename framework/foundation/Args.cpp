@@ -1,7 +1,0 @@
-#include "framework/foundation/Args.h"
-
-namespace Ostrel {
-
-const Args EmptyArgs{};
-
-} // namespace Ostrel

@@ -1,0 +1,7 @@
+#include "framework/foundation/core/Args.h"
+
+namespace Ostrel {
+
+const Args EmptyArgs{};
+
+} // namespace Ostrel
