@@ -2,6 +2,7 @@
 
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
+#include "platform/render/Projector.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -32,49 +33,6 @@ struct SoftwareRenderer::Target {
 };
 
 namespace {
-
-// Local points of one object to surface pixels.
-class Projector {
-public:
-    Projector(const Transform* t, const Camera* cam, float scaleX, float scaleY, int height)
-        : m_Matrix(t->localToWorldMatrix()), m_Camera(cam), m_ScaleX(scaleX), m_ScaleY(scaleY),
-          m_Height(static_cast<float>(height)) {}
-
-    // False when the point lies behind the camera.
-    bool ToSurface(Vector3 local, float& x, float& y) const { return WorldToSurface(m_Matrix.MultiplyPoint3x4(local), x, y); }
-
-    bool WorldToSurface(Vector3 world, float& x, float& y) const {
-        Vector3 screen = world;
-        if (m_Camera) {
-            screen = m_Camera->WorldToScreenPoint(world);
-            if (!m_Camera->orthographic() && screen.z <= 0) return false;
-        }
-        x = screen.x * m_ScaleX;
-        y = m_Height - screen.y * m_ScaleY;
-        return std::isfinite(x) && std::isfinite(y);
-    }
-
-    // Surface pixels per local unit along local x and y.
-    float PixelsPerUnitX() const { return Length({1, 0, 0}); }
-    float PixelsPerUnitY() const { return Length({0, 1, 0}); }
-
-private:
-    float Length(Vector3 axis) const {
-        float x0, y0, x1, y1;
-        if (!ToSurface(Vector3::zero(), x0, y0) || !ToSurface(axis, x1, y1)) return 0;
-        return std::hypot(x1 - x0, y1 - y0);
-    }
-    Matrix4 m_Matrix;
-    const Camera* m_Camera;
-    float m_ScaleX, m_ScaleY, m_Height;
-};
-
-bool IsAxisAligned(const Transform* t) {
-    // Only used to decide whether text can be snapped to whole pixels.
-    Vector3 right = t->TransformVector({1, 0, 0});
-    Vector3 up = t->TransformVector({0, 1, 0});
-    return std::fabs(right.y) < 1e-4f && std::fabs(up.x) < 1e-4f;
-}
 
 // Draws the triangles of a mesh whose uvs are the sampler's coordinates.
 // `r` is the rect the fill coordinates (s, t) run across.
@@ -195,7 +153,6 @@ Color32 ToColor32(Color c) {
     return {b(c.r), b(c.g), b(c.b), b(c.a)};
 }
 
-
 std::size_t DrawImage(const Image& image, const Projector& p, Rasterizer& raster, const PixelRect& clip, float alpha) {
     RectTransform* rt = RectTransform::Of(image.sceneObject());
     Rect r = rt->rect();
@@ -267,211 +224,10 @@ std::size_t DrawRawImage(const RawImage& raw, const Projector& p, Rasterizer& ra
     return DrawTriangles(raw.BuildMesh(), r, p, raster, clip, &sampler, nullptr, alpha);
 }
 
-
-// ---- rich-text colours -------------------------------------------------------
-
-bool ParseHex(std::string_view hex, Color& out) {
-    if (hex.size() != 6 && hex.size() != 8) return false;
-    unsigned v[4] = {0, 0, 0, 255};
-    for (std::size_t i = 0; i < hex.size() / 2; ++i) {
-        unsigned byte = 0;
-        for (std::size_t k = 0; k < 2; ++k) {
-            char ch = hex[i * 2 + k];
-            int d = ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10 : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10 : -1;
-            if (d < 0) return false;
-            byte = byte * 16 + static_cast<unsigned>(d);
-        }
-        v[i] = byte;
-    }
-    out = Color::FromBytes(static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3]));
-    return true;
-}
-
-// "#RRGGBB", "#RRGGBBAA" or a common colour name; quotes allowed.
-bool ParseTagColour(std::string_view value, Color& out) {
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-        value = value.substr(1, value.size() - 2);
-    if (!value.empty() && value[0] == '#') return ParseHex(value.substr(1), out);
-    static constexpr std::pair<std::string_view, const char*> kNames[] = {
-        {"aqua", "00ffff"}, {"black", "000000"}, {"blue", "0000ff"}, {"brown", "a52a2a"}, {"cyan", "00ffff"},
-        {"darkblue", "0000a0"}, {"fuchsia", "ff00ff"}, {"green", "008000"}, {"grey", "808080"}, {"gray", "808080"},
-        {"lightblue", "add8e6"}, {"lime", "00ff00"}, {"magenta", "ff00ff"}, {"maroon", "800000"}, {"navy", "000080"},
-        {"olive", "808000"}, {"orange", "ffa500"}, {"purple", "800080"}, {"red", "ff0000"}, {"silver", "c0c0c0"},
-        {"teal", "008080"}, {"white", "ffffff"}, {"yellow", "ffff00"}};
-    for (const auto& [name, hex] : kNames)
-        if (value == name) return ParseHex(hex, out);
-    return false;
-}
-
-// The colour of every byte of the text without its tags (as Text::StripTags
-// strips them): the base colour, or the innermost open <color> tag's. Empty
-// when the text has no colour tags.
-std::vector<Color> TagColours(std::string_view text, Color base) {
-    if (text.find("<color") == std::string_view::npos) return {};
-    std::vector<Color> stack{base};
-    std::vector<Color> out;
-    std::string stripped;
-    for (std::size_t i = 0; i < text.size();) {
-        if (text[i] == '<') {
-            std::size_t end = text.find('>', i);
-            if (end != std::string_view::npos) {
-                std::string_view inner = text.substr(i + 1, end - i - 1);
-                bool closing = !inner.empty() && inner[0] == '/';
-                if (closing) inner.remove_prefix(1);
-                std::size_t cut = inner.find_first_of("= ");
-                std::string_view name = inner.substr(0, cut);
-                if (Text::StripTags(text.substr(i, end - i + 1)).empty()) {
-                    if (name == "color") {
-                        Color c = stack.back();
-                        if (closing) {
-                            if (stack.size() > 1) stack.pop_back();
-                        } else {
-                            if (cut != std::string_view::npos && inner[cut] == '=') ParseTagColour(inner.substr(cut + 1), c);
-                            c.a *= base.a;
-                            stack.push_back(c);
-                        }
-                    }
-                    i = end + 1;
-                    continue;
-                }
-            }
-        }
-        stripped += text[i++];
-        out.push_back(stack.back());
-    }
-    if (stripped != Text::StripTags(text)) return {}; // not the stripping layout used: one colour
-    return out;
-}
-
-// One stretch of a line in one colour: [begin, end) bytes of the line.
-struct ColourRun {
-    std::size_t begin, end;
-    Color color;
-};
-
-std::size_t DrawText(const Text& text, const Projector& p, FontLibrary& fonts, Rasterizer& raster, const PixelRect& clip,
-                     float alpha) {
-    if (text.text().empty() || text.fontSize() <= 0) return 0;
-    Rect r = RectTransform::Of(text.sceneObject())->rect();
-    float fs = static_cast<float>(text.fontSize());
-    float lh = Text::kLineHeight * fs * text.lineSpacing();
-    if (lh <= 0) return 0;
-    std::vector<std::string> lines = text.Lines();
-    if (text.verticalOverflow() == VerticalWrapMode::Truncate) {
-        auto fit = static_cast<std::size_t>(std::max(0.0f, std::floor((r.height + 1e-3f) / lh)));
-        if (lines.size() > fit) lines.resize(fit);
-    }
-    if (lines.empty()) return 0;
-
-    float pxPerUnitX = p.PixelsPerUnitX(), pxPerUnitY = p.PixelsPerUnitY();
-    if (pxPerUnitX <= 0 || pxPerUnitY <= 0) return 0;
-    float pixels = fs * pxPerUnitY;
-    if (!(pixels >= 0.5f)) return 0;
-    int pixelSize = static_cast<int>(std::lround(std::min(pixels, static_cast<float>(FontLibrary::kMaxPixelSize))));
-    bool snap = IsAxisAligned(text.transform());
-
-    float total = lh * static_cast<float>(lines.size());
-    float fx = AnchorFractionX(text.alignment()), fy = AnchorFractionY(text.alignment());
-    float top = r.yMin() + (r.height - total) * fy + total;
-    Color c = text.color();
-    std::vector<Color> colours = text.supportRichText() ? TagColours(text.text(), c) : std::vector<Color>{};
-    std::string stripped = colours.empty() ? std::string() : Text::StripTags(text.text());
-    std::size_t cursor = 0;
-    std::size_t drawn = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        // The line's colour runs (lines are pieces of the stripped text, in order).
-        std::vector<ColourRun> runs{{0, lines[i].size(), c}};
-        if (!colours.empty()) {
-            std::size_t at = stripped.find(lines[i], cursor);
-            if (at != std::string::npos) {
-                cursor = at + lines[i].size();
-                runs.clear();
-                for (std::size_t k = 0; k < lines[i].size(); ++k) {
-                    const Color& kc = colours[at + k];
-                    if (runs.empty() || !(runs.back().color == kc)) runs.push_back({k, k + 1, kc});
-                    else runs.back().end = k + 1;
-                }
-            }
-        }
-        const GlyphLine* glyphs = fonts.RenderLine(lines[i], pixelSize, text.fontStyle());
-        if (!glyphs || glyphs->width <= 0 || glyphs->height <= 0) continue;
-        float width = static_cast<float>(glyphs->width) / pxPerUnitX;
-        float height = static_cast<float>(glyphs->height) / pxPerUnitY;
-        // Glyphs wider than the room are squeezed into it: the rect, or the
-        // metric's width where layout gave the line more than the rect.
-        float room = std::max(r.width, Text::MeasureWidth(lines[i], fs, false));
-        if (room > 0 && width > room) width = room;
-        float x0 = r.xMin() + (r.width - width) * fx;
-        float lineTop = top - lh * static_cast<float>(i);
-        float y1 = lineTop - (lh - height) * 0.5f;
-        float y0 = y1 - height;
-        RasterVertex q[4]; // top-left, top-right, bottom-right, bottom-left
-        Vector3 corners[4] = {{x0, y1, 0}, {x0 + width, y1, 0}, {x0 + width, y0, 0}, {x0, y0, 0}};
-        bool ok = true;
-        for (int k = 0; k < 4; ++k) ok = ok && p.ToSurface(corners[k], q[k].x, q[k].y);
-        if (!ok) continue;
-        if (snap) {
-            // Whole-pixel placement keeps glyphs as sharp as the font drew them.
-            float dx = std::round(q[0].x) - q[0].x, dy = std::round(q[0].y) - q[0].y;
-            for (RasterVertex& v : q) {
-                v.x += dx;
-                v.y += dy;
-            }
-        }
-        // At its own pixel size on whole pixels the bitmap is copied as it is.
-        bool direct = snap && std::fabs(q[0].x) < 1e8f && std::fabs(q[0].y) < 1e8f &&
-                      std::fabs(q[1].x - q[0].x - static_cast<float>(glyphs->width)) < 0.01f &&
-                      std::fabs(q[3].y - q[0].y - static_cast<float>(glyphs->height)) < 0.01f &&
-                      std::fabs(q[1].y - q[0].y) < 0.01f;
-        CoverageSampler sampler(glyphs->alpha.data(), glyphs->width, glyphs->height);
-        for (std::size_t r0 = 0; r0 < runs.size(); ++r0) {
-            const ColourRun& run = runs[r0];
-            // The run's share of the bitmap's width, from the font's advances.
-            auto at = [&](std::size_t byte) {
-                if (byte == 0) return 0.0f;
-                if (byte >= lines[i].size()) return 1.0f;
-                int w = fonts.MeasureLine(std::string_view(lines[i]).substr(0, byte), pixelSize, text.fontStyle());
-                return std::clamp(static_cast<float>(w) / static_cast<float>(glyphs->width), 0.0f, 1.0f);
-            };
-            float u0 = r0 == 0 ? 0.0f : at(run.begin), u1 = r0 + 1 == runs.size() ? 1.0f : at(run.end);
-            if (u1 <= u0) continue;
-            if (direct) {
-                Color rc = run.color;
-                rc.a *= alpha;
-                auto col = [&](float u) { return static_cast<int>(std::lround(u * static_cast<float>(glyphs->width))); };
-                drawn += raster.BlitCoverage(static_cast<int>(std::lround(q[0].x)), static_cast<int>(std::lround(q[0].y)),
-                                             glyphs->alpha.data(), glyphs->width, glyphs->height, col(u0), col(u1), rc, clip);
-                continue;
-            }
-            RasterVertex s[4];
-            auto mix = [](const RasterVertex& a, const RasterVertex& b, float t) {
-                RasterVertex v;
-                v.x = a.x + (b.x - a.x) * t;
-                v.y = a.y + (b.y - a.y) * t;
-                return v;
-            };
-            s[0] = mix(q[0], q[1], u0);
-            s[1] = mix(q[0], q[1], u1);
-            s[2] = mix(q[3], q[2], u1);
-            s[3] = mix(q[3], q[2], u0);
-            float us[4] = {u0, u1, u1, u0}, vs[4] = {0, 0, 1, 1};
-            for (int k = 0; k < 4; ++k) {
-                s[k].u = us[k];
-                s[k].v = vs[k];
-                s[k].color = run.color;
-                s[k].color.a *= alpha;
-            }
-            drawn += raster.FillTriangle(s[0], s[1], s[2], clip, &sampler);
-            drawn += raster.FillTriangle(s[2], s[3], s[0], clip, &sampler);
-        }
-    }
-    return drawn;
-}
-
 } // namespace
 
 SoftwareRenderer::SoftwareRenderer(SoftwareRendererOptions options)
-    : m_Options(std::move(options)), m_Fonts(m_Options.fontFile, m_Options.boldFontFile) {}
+    : m_Options(std::move(options)), m_Fonts(m_Options.fontFile, m_Options.boldFontFile), m_Text(m_Fonts) {}
 
 SoftwareRenderer::~SoftwareRenderer() = default;
 
@@ -573,7 +329,7 @@ void SoftwareRenderer::DrawGraphic(const Graphic& g, const Batch& batch, Target&
     Projector p(g.transform(), batch.camera, target.scaleX, target.scaleY, target.surface.height());
     Rasterizer& raster = target.raster;
     std::size_t pixels = 0;
-    if (auto* text = dynamic_cast<const Text*>(&g)) pixels = DrawText(*text, p, m_Fonts, raster, clip, alpha);
+    if (auto* text = dynamic_cast<const Text*>(&g)) pixels = m_Text.Draw(*text, p, raster, clip, alpha);
     else if (auto* image = dynamic_cast<const Image*>(&g)) pixels = DrawImage(*image, p, raster, clip, alpha);
     else if (auto* raw = dynamic_cast<const RawImage*>(&g)) pixels = DrawRawImage(*raw, p, raster, clip, alpha);
     else pixels = DrawTriangles(g.BuildMesh(), rt->rect(), p, raster, clip, nullptr, nullptr, alpha);

@@ -27,15 +27,9 @@
 // own graphic. Masks above a canvas that overrides sorting do not clip it,
 // as for hit-testing.
 //
-// Text: the lines, wrapping and line boxes are the UI library's metric
-// (Text.h), so what is drawn sits where layout put it; inside each line box
-// the glyphs come from the font (FontLibrary.h) at the on-screen pixel
-// size, vertically centred, aligned by the drawn width, and squeezed
-// horizontally where the font runs wider than the rect (or than the
-// metric's width, where that is wider than the rect). Colour tags colour
-// their runs (#RRGGBB, #RRGGBBAA or a common name); the other rich-text tags
-// are stripped without effect. Vertical truncation drops the lines that do
-// not fit the rect.
+// Text: drawn by the TextRenderer (TextRenderer.h) where the UI library's
+// metric put its lines; colour tags colour their runs, the other rich-text
+// tags are stripped without effect.
 //
 // Not drawn: world sprites (there is no sprite renderer yet), cameras with a
 // target texture, materials and shaders.
@@ -44,6 +38,7 @@
 #include "platform/render/FontLibrary.h"
 #include "platform/render/Rasterizer.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/TextRenderer.h"
 
 #include <cstddef>
 #include <string>
@@ -86,6 +81,7 @@ private:
 
     SoftwareRendererOptions m_Options;
     FontLibrary m_Fonts;
+    TextRenderer m_Text;
     std::vector<DrawnGraphic> m_Drawn;
 };
 
