@@ -7,11 +7,7 @@ namespace Corbell::Game {
 void ABTestModule::OnComAwake() {
     m_IsABLoadFinish = false;
     m_TimerId = -1;
-    // The local A/B value provider (ABTestMgr_CHS of the platform services)
-    // is not written yet. Its check is a routine on the actor that calls
-    // back with true at once:
-    //   actor()->StartRoutine(ABTestMgr_CHS::S().CheckABRemoteInit(Run<bool>(this, &ABTestModule::OnABLoadFinish)));
-    // Until it exists the module gives the same answer itself.
+    // Once the A/B provider exists: actor()->StartRoutine(ABTestMgr_CHS::S().CheckABRemoteInit(OnABLoadFinish)).
     OnABLoadFinish(true);
 }
 

@@ -38,11 +38,7 @@ void GameMgr::Awake() {
 
 void GameMgr::InitGameMgr() {
     Log::i("Init[GameMgr]");
-    // The once-per-installation event "new_device" goes out here through the
-    // analytics hub, which is not written yet:
-    //   std::map<std::string, std::string> param{{"#device_id", Ostrel::DeviceID::Get()}};
-    //   DataAnalysisMgr::S()->CustomEventDicLifeCircleSingle("new_device", param);
-    //   Log::i("事件埋点：new_device");
+    // Once the analytics hub exists: DataAnalysisMgr::S()->CustomEventDicLifeCircleSingle("new_device", device id).
 }
 
 void GameMgr::OnActorAwake() { ShowLogoPanel(); }
