@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "framework/foundation/app/AppConfig.h"
 #include "framework/foundation/data/FilePath.h"
 #include "framework/foundation/core/Log.h"
 #include "framework/foundation/util/PathSafety.h"
@@ -34,6 +35,10 @@ bool TryLoad(const std::string& resourceName, ProjectPathConfig& out, bool& exis
     exists = true;
     return Engine::ReadRecord(text, file, out, &error);
 }
+
+// The application settings take their path from these settings.
+[[maybe_unused]] const AppConfig::PathSource s_PreviousAppConfigPathSource =
+    AppConfig::InstallPathSource([] { return ProjectPathConfig::S().appConfigPath(); });
 
 } // namespace
 

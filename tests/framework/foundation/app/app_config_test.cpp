@@ -120,3 +120,52 @@ TEST(AppConfigPackaged, TheShippedAssetLoads) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AppConfigTest, ReadsEveryFieldAndTheTestModeChoosesTheTestAddresses) {
+    Write("AppConfig", R"({"m_ServerIp": "10.0.0.1", "m_ServerPort": 8080, "m_ServerMode": "kRemote",
+        "m_AppMode": "TestMode", "m_DebugSetting": {"m_DumpPath": "dump", "m_DumpToScreen": true, "m_DumpToFile": false},
+        "m_IsGuideActive": true, "m_IsResUpdateActive": true, "m_ResUpdateVersion": "v3",
+        "m_RavMobAppKey": "rk", "m_RavMobChannelID": "rc", "m_WebsocketUri": "wss://live",
+        "m_IsCloudCashout": true, "m_IsCloudLevel": true,
+        "m_TestServerIp": "10.0.0.2", "m_TestWebsocketUri": "wss://test"})");
+    AppConfig* c = AppConfig::S();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->serverPort(), 8080u);
+    EXPECT_EQ(c->serverMode(), Ostrel::eServerMode::kRemote);
+    EXPECT_EQ(c->dumpPath(), "dump");
+    EXPECT_TRUE(c->dumpToScreen());
+    EXPECT_FALSE(c->dumpToFile());
+    EXPECT_TRUE(c->isGuideActive());
+    EXPECT_TRUE(c->isResUpdateActive());
+    EXPECT_EQ(c->resUpdateVersion(), "v3");
+    EXPECT_EQ(c->RavMobAppkey(), "rk");
+    EXPECT_EQ(c->RavMobChannelID(), "rc");
+    EXPECT_TRUE(c->isCloudCashout());
+    EXPECT_TRUE(c->isCloudLevel());
+    const std::pair<Ostrel::APP_MODE, bool> modes[] = {
+        {Ostrel::APP_MODE::TestMode, true}, {Ostrel::APP_MODE::DebugMode, false}, {Ostrel::APP_MODE::ReleaseMode, false}};
+    for (const auto& [mode, test] : modes) {
+        c->appMode(mode);
+        EXPECT_EQ(c->serverIp(), test ? "10.0.0.2" : "10.0.0.1");
+        EXPECT_EQ(c->websocketUri(), test ? "wss://test" : "wss://live");
+    }
+    // The change stays in the copy: a new load gives the asset's mode.
+    Engine::World::Reset();
+    ASSERT_NE(AppConfig::S(), nullptr);
+    EXPECT_EQ(AppConfig::S()->appMode(), Ostrel::APP_MODE::TestMode);
+}
+
+TEST_F(AppConfigTest, AnInstalledPathSourceChoosesTheMainAsset) {
+    Write("OtherAppConfig", R"({"m_ResUpdateVersion": "other"})");
+    auto previous = AppConfig::InstallPathSource([] { return std::string("Resources/Config/OtherAppConfig"); });
+    AppConfig* c = AppConfig::S();
+    AppConfig::InstallPathSource(previous);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->resUpdateVersion(), "other");
+    EXPECT_EQ(c->serverPort(), 0u);
+    EXPECT_TRUE(c->dumpToFile());
+}
+
+} // namespace
