@@ -44,6 +44,10 @@ struct RoutineState {
     static Routine::Handle RootHandle(Routine& r) { return r.m_Handle; }
 };
 
+// The non-empty parts of a path "a/b/c" (leading, trailing and doubled
+// slashes ignored).
+std::vector<std::string_view> SplitPath(std::string_view path);
+
 } // namespace detail
 
 struct SlotEntry {
@@ -159,6 +163,11 @@ struct World::Internal {
     static SceneObject* CreateSceneObject(std::string name, Transform* parent);
     static Component* Attach(SceneObject* go, std::unique_ptr<Component> c, detail::ComponentCloner cloner);
     static SceneObject* Instantiate(const SceneObject* original, Transform* parent, bool worldPositionStays, CloneMap* mapOut);
+    static SceneObject* CloneObject(const SceneObject* src, SceneObject* cloneParent, bool isRoot, CloneMap& map,
+                                    std::vector<Component*>& cloned);
+    static SceneObject* CloneTree(const SceneObject* original, CloneMap& map, std::vector<Component*>& cloned);
+    static void RemapClonedReferences(const std::vector<Component*>& cloned, const CloneMap& map);
+    static void PlaceClone(SceneObject* root, const SceneObject* original, Transform* parent, bool worldPositionStays);
     static void SetActive(SceneObject* go, bool value);
     static void SetEnabled(Component* c, bool value);
     static void Activate(SceneObject* go);
@@ -169,6 +178,7 @@ struct World::Internal {
     static void QueueDestroy(Object* o, float delay);
     static void EndOfFrameDestroys();
     static void SetParent(Transform* t, Transform* parent, bool worldPositionStays);
+    static void RestoreWorldPlacement(Transform* t, Transform* parent, Vector3 pos, Quaternion rot, Vector3 scale);
     static void SetSceneOfTree(SceneObject* go, int scene);
     static void DetachFromOwner(SceneObject* go);
 
