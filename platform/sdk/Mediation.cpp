@@ -1,0 +1,789 @@
+#include "platform/sdk/Mediation.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/LogSink.h"
+#include "platform/engine/World.h"
+
+namespace Engine {
+
+// ---- what events carry --------------------------------------------------
+
+const char* LineItemAdTypeName(LineItemAdType type) {
+    switch (type) {
+    case LineItemAdType::Banner: return "Banner";
+    case LineItemAdType::Interstitial: return "Interstitial";
+    case LineItemAdType::Native: return "Native";
+    case LineItemAdType::RewardedVideo: return "RewardedVideo";
+    case LineItemAdType::MixView: return "MixView";
+    case LineItemAdType::MixFullScreen: return "MixFullScreen";
+    case LineItemAdType::Splash: return "Splash";
+    case LineItemAdType::FeedList: return "FeedList";
+    default: return "Unknown";
+    }
+}
+
+const char* MediationAdKindName(MediationAdKind kind) {
+    switch (kind) {
+    case MediationAdKind::Banner: return "banner";
+    case MediationAdKind::Interstitial: return "interstitial";
+    case MediationAdKind::RewardedVideo: return "rewarded_video";
+    case MediationAdKind::MixView: return "mix_view";
+    case MediationAdKind::MixFullScreen: return "mix_fullscreen";
+    case MediationAdKind::Splash: return "splash";
+    }
+    return "unknown";
+}
+
+std::string SecondaryLineItem::ToString() const { return fmt::format("SecondaryLineItem{{adUnitId={}, ecpm={}}}", m_AdUnitId, m_Ecpm); }
+
+LineItem::LineItem(LineItemAdType type, int network, float ecpm, std::string adUnitId, std::string tid,
+                   std::optional<SecondaryLineItem> secondary)
+    : m_AdType(type), m_Network(network), m_Ecpm(ecpm), m_AdUnit(std::move(adUnitId)), m_TId(std::move(tid)),
+      m_Secondary(std::move(secondary)) {}
+
+std::string LineItem::ToString() const {
+    return fmt::format("LineItem{{adType={}, network={}, ecpm={}, adUnit={}, tid={}, secondary={}}}", LineItemAdTypeName(m_AdType),
+                       m_Network, m_Ecpm, m_AdUnit.GetId(), m_TId, m_Secondary ? m_Secondary->ToString() : "none");
+}
+
+std::string AdError::ToString() const { return fmt::format("AdError{{code={}, message={}}}", m_Code, m_Message); }
+
+// ---- the tracker ----------------------------------------------------------
+
+namespace {
+struct TrackerEvents {
+    TorvaneTracker::Event request, loaded, failedToLoad, shown, callToShow, clicked, closed, videoStarted, videoCompleted,
+        rewarded, rewardFailed;
+};
+TrackerEvents& Tracker() {
+    static auto* events = new TrackerEvents();
+    return *events;
+}
+} // namespace
+
+TorvaneTracker::Event& TorvaneTracker::OnRequest() { return Tracker().request; }
+TorvaneTracker::Event& TorvaneTracker::OnLoaded() { return Tracker().loaded; }
+TorvaneTracker::Event& TorvaneTracker::OnFailedToLoad() { return Tracker().failedToLoad; }
+TorvaneTracker::Event& TorvaneTracker::OnShown() { return Tracker().shown; }
+TorvaneTracker::Event& TorvaneTracker::OnCallToShow() { return Tracker().callToShow; }
+TorvaneTracker::Event& TorvaneTracker::OnClicked() { return Tracker().clicked; }
+TorvaneTracker::Event& TorvaneTracker::OnClosed() { return Tracker().closed; }
+TorvaneTracker::Event& TorvaneTracker::OnVideoStarted() { return Tracker().videoStarted; }
+TorvaneTracker::Event& TorvaneTracker::OnVideoCompleted() { return Tracker().videoCompleted; }
+TorvaneTracker::Event& TorvaneTracker::OnRewarded() { return Tracker().rewarded; }
+TorvaneTracker::Event& TorvaneTracker::OnRewardFailed() { return Tracker().rewardFailed; }
+
+void TorvaneTracker::ClearAll() {
+    auto& t = Tracker();
+    for (auto* e : {&t.request, &t.loaded, &t.failedToLoad, &t.shown, &t.callToShow, &t.clicked, &t.closed, &t.videoStarted,
+                    &t.videoCompleted, &t.rewarded, &t.rewardFailed}) {
+        e->Clear();
+    }
+}
+
+// ---- the service and the SDK's own calls ----------------------------------------
+
+namespace {
+std::mutex& ServiceMutex() {
+    static auto* m = new std::mutex();
+    return *m;
+}
+std::shared_ptr<IMediationService>& InstalledService() {
+    static auto* s = new std::shared_ptr<IMediationService>();
+    return *s;
+}
+} // namespace
+
+IMediationService& Mediation::Service() {
+    {
+        std::lock_guard lock(ServiceMutex());
+        if (auto& s = InstalledService()) return *s;
+    }
+    return MediationStandIn::S();
+}
+
+void Mediation::Install(std::shared_ptr<IMediationService> service) {
+    std::lock_guard lock(ServiceMutex());
+    InstalledService() = std::move(service);
+}
+
+void TorvaneAds::SetLogEnable(bool enable) { Mediation::Service().SetLogEnable(enable); }
+void TorvaneAds::SetGdprConsent(bool consent) { Mediation::Service().SetGdprConsent(consent); }
+void TorvaneAds::Init(const std::string& appId) { Mediation::Service().Init(appId); }
+std::string TorvaneConfigUtil::GetAppId() { return Mediation::Service().GetAppId(); }
+std::string TorvaneConfigUtil::GetChannel() { return Mediation::Service().GetChannel(); }
+std::string TorvaneConfigUtil::GetAdUnitId(std::string_view name) { return Mediation::Service().GetAdUnitId(name); }
+
+// ---- ad objects ------------------------------------------------------------
+
+void MediationAdSession::Detach() {
+    m_Detached.store(true);
+    loaded.Clear();
+    failedToLoad.Clear();
+    shown.Clear();
+    clicked.Clear();
+    closed.Clear();
+    videoCompleted.Clear();
+    rewarded.Clear();
+}
+
+namespace {
+std::atomic<std::int64_t> s_NextSerial{0};
+}
+
+MediationAd::MediationAd(MediationAdKind kind, std::string unitId) : m_Session(std::make_shared<MediationAdSession>()) {
+    m_Session->kind = kind;
+    m_Session->unitId = std::move(unitId);
+    m_Session->serial = ++s_NextSerial;
+    Mediation::Service().Attach(m_Session);
+}
+
+MediationAd::~MediationAd() {
+    m_Session->Detach();
+    Mediation::Service().Detach(m_Session);
+}
+
+void MediationAd::LoadAd() { Mediation::Service().Call(m_Session, MediationCall::Load, {}, 0); }
+void MediationAd::Show() { Mediation::Service().Call(m_Session, MediationCall::Show, {}, 0); }
+bool MediationAd::IsReadyImpl() const { return Mediation::Service().IsReady(*m_Session); }
+void MediationAd::ShowImpl(const std::string& sceneId, int orientation) {
+    Mediation::Service().Call(m_Session, MediationCall::Show, sceneId, orientation);
+}
+void MediationAd::HideImpl() { Mediation::Service().Call(m_Session, MediationCall::Hide, {}, 0); }
+
+void MediationAd::SetPositionPreset(int preset) {
+    {
+        std::lock_guard lock(m_Session->mutex);
+        m_Session->positionPreset = preset;
+        m_Session->customPosition = false;
+    }
+    Mediation::Service().Call(m_Session, MediationCall::SetPosition, {}, 0);
+}
+
+void MediationAd::SetPositionXY(int x, int y) {
+    {
+        std::lock_guard lock(m_Session->mutex);
+        m_Session->positionPreset = MediationPosition::Custom;
+        m_Session->positionX = x;
+        m_Session->positionY = y;
+        m_Session->customPosition = true;
+    }
+    Mediation::Service().Call(m_Session, MediationCall::SetPosition, {}, 0);
+}
+
+void BannerAd::Destroy() { Mediation::Service().Call(m_Session, MediationCall::Destroy, {}, 0); }
+
+void MixViewAd::SetPositionRelative(int preset, int offsetX, int offsetY) {
+    {
+        std::lock_guard lock(m_Session->mutex);
+        m_Session->positionPreset = preset;
+        m_Session->positionX = offsetX;
+        m_Session->positionY = offsetY;
+        m_Session->customPosition = false;
+    }
+    Mediation::Service().Call(m_Session, MediationCall::SetPosition, {}, 0);
+}
+
+void MixViewAd::SetExpressAdSize(int widthDp, int heightDp) {
+    std::lock_guard lock(m_Session->mutex);
+    m_Session->expressWidthDp = widthDp;
+    m_Session->expressHeightDp = heightDp;
+}
+
+void MixViewAd::SetAndroidWidth(int widthDp) {
+    std::lock_guard lock(m_Session->mutex);
+    m_Session->androidWidthDp = widthDp;
+}
+
+void MixViewAd::SetAndroidHeight(int heightDp) {
+    std::lock_guard lock(m_Session->mutex);
+    m_Session->androidHeightDp = heightDp;
+}
+
+void MixViewAd::SetNativeAdLayout(const NativeAdLayout& layout) {
+    {
+        std::lock_guard lock(m_Session->mutex);
+        m_Session->layout = layout;
+    }
+    Mediation::Service().Call(m_Session, MediationCall::SetLayout, {}, 0);
+}
+
+void MixFullScreenAd::SetNativeAdLayout(const NativeAdLayout& layout) {
+    {
+        std::lock_guard lock(m_Session->mutex);
+        m_Session->layout = layout;
+    }
+    Mediation::Service().Call(m_Session, MediationCall::SetLayout, {}, 0);
+}
+
+// ---- the stand-in ------------------------------------------------------------
+
+namespace {
+
+struct UnitScript {
+    std::vector<std::string> outcomes{"fill"};
+    int frames = 1;
+    float ecpm = 0.0f;
+    int network = 0;
+    std::optional<SecondaryLineItem> secondary;
+    int showFrames = 1;
+    bool reward = true;
+    bool click = false;
+    int retryFrames = 300;
+};
+
+struct Script {
+    std::string appId;
+    std::string channel;
+    std::map<std::string, std::string, std::less<>> unitIds;
+    bool worker = false;
+    UnitScript fallback;
+    std::map<std::string, UnitScript, std::less<>> units;
+
+    const UnitScript& For(std::string_view unitId) const {
+        auto it = units.find(unitId);
+        return it != units.end() ? it->second : fallback;
+    }
+};
+
+UnitScript ParseUnit(const nlohmann::json& j, const UnitScript& base) {
+    UnitScript u = base;
+    if (!j.is_object()) throw std::runtime_error("a unit entry is no object");
+    if (j.contains("outcomes")) {
+        u.outcomes.clear();
+        for (const auto& o : j.at("outcomes")) {
+            const std::string text = o.get<std::string>();
+            if (text != "fill" && text.rfind("fail:", 0) != 0) throw std::runtime_error("unknown outcome \"" + text + "\"");
+            u.outcomes.push_back(text);
+        }
+        if (u.outcomes.empty()) u.outcomes.push_back("fill");
+    }
+    u.frames = j.value("frames", u.frames);
+    u.ecpm = j.value("ecpm", u.ecpm);
+    u.network = j.value("network", u.network);
+    if (j.contains("secondary")) {
+        const auto& s = j.at("secondary");
+        if (s.is_null()) {
+            u.secondary.reset();
+        } else {
+            u.secondary = SecondaryLineItem(s.value("unitId", std::string()), s.value("ecpm", 0.0f));
+        }
+    }
+    u.showFrames = j.value("showFrames", u.showFrames);
+    u.reward = j.value("reward", u.reward);
+    u.click = j.value("click", u.click);
+    u.retryFrames = j.value("retryFrames", u.retryFrames);
+    return u;
+}
+
+Script ParseScript(std::string_view text) {
+    const auto j = nlohmann::json::parse(text);
+    if (!j.is_object()) throw std::runtime_error("the script is no object");
+    Script s;
+    s.appId = j.value("appId", std::string());
+    s.channel = j.value("channel", std::string());
+    if (j.contains("unitIds")) {
+        for (const auto& [name, id] : j.at("unitIds").items()) s.unitIds[name] = id.get<std::string>();
+    }
+    const std::string thread = j.value("thread", std::string("main"));
+    if (thread != "main" && thread != "worker") throw std::runtime_error("unknown thread \"" + thread + "\"");
+    s.worker = thread == "worker";
+    if (j.contains("units")) {
+        const auto& units = j.at("units");
+        if (!units.is_object()) throw std::runtime_error("\"units\" is no object");
+        if (units.contains("*")) s.fallback = ParseUnit(units.at("*"), UnitScript{});
+        for (const auto& [id, unit] : units.items()) {
+            if (id != "*") s.units[id] = ParseUnit(unit, s.fallback);
+        }
+    }
+    return s;
+}
+
+LineItemAdType LineItemTypeOf(MediationAdKind kind) {
+    switch (kind) {
+    case MediationAdKind::Banner: return LineItemAdType::Banner;
+    case MediationAdKind::Interstitial: return LineItemAdType::Interstitial;
+    case MediationAdKind::RewardedVideo: return LineItemAdType::RewardedVideo;
+    case MediationAdKind::MixView: return LineItemAdType::MixView;
+    case MediationAdKind::MixFullScreen: return LineItemAdType::MixFullScreen;
+    case MediationAdKind::Splash: return LineItemAdType::Splash;
+    }
+    return LineItemAdType::Unknown;
+}
+
+bool ReloadsItself(MediationAdKind kind) { return kind == MediationAdKind::Interstitial || kind == MediationAdKind::RewardedVideo; }
+bool ClosesItself(MediationAdKind kind) {
+    return kind == MediationAdKind::Interstitial || kind == MediationAdKind::RewardedVideo || kind == MediationAdKind::MixFullScreen;
+}
+
+} // namespace
+
+struct MediationStandIn::Impl {
+    struct AdState {
+        std::weak_ptr<MediationAdSession> session;
+        MediationAdKind kind = MediationAdKind::Banner;
+        std::string unitId;
+        std::size_t outcomeIndex = 0;
+        bool loading = false;
+        bool loaded = false;
+        bool showing = false;
+        LineItem item;
+    };
+    struct Pending {
+        std::int64_t due = 0;
+        std::int64_t order = 0;
+        std::int64_t serial = 0;
+        std::function<void(AdState&, std::vector<std::function<void()>>&)> step;
+    };
+
+    mutable std::mutex mutex;
+    Script script;
+    std::map<std::int64_t, AdState> ads;
+    std::vector<Pending> pending;
+    std::int64_t tick = 0;
+    std::int64_t order = 0;
+    std::int64_t tidCounter = 0;
+    std::map<std::string, int, std::less<>> loads, shows;
+    std::vector<std::string> lines;
+    bool initialized = false;
+    bool logEnable = false;
+    bool gdpr = false;
+    std::string initAppId;
+
+    // The worker.
+    std::thread worker;
+    std::condition_variable workCv, idleCv;
+    std::deque<std::function<void()>> work;
+    bool busy = false;
+    bool stop = false;
+
+    void Record(const std::string& what, const AdState* ad, const nlohmann::json& extra = {}) {
+        nlohmann::json line{{"frame", tick}, {"what", what}};
+        if (ad) {
+            line["unit"] = ad->unitId;
+            line["kind"] = MediationAdKindName(ad->kind);
+        }
+        if (extra.is_object()) {
+            for (const auto& [k, v] : extra.items()) line[k] = v;
+        }
+        std::string text = line.dump();
+        lines.push_back(text);
+        std::error_code ec;
+        const std::filesystem::path dir = std::filesystem::path(Application::persistentDataPath()) / "sdk";
+        std::filesystem::create_directories(dir, ec);
+        std::ofstream out(dir / "mediation.jsonl", std::ios::app);
+        if (out) out << text << '\n';
+    }
+
+    void Schedule(std::int64_t serial, int frames, std::function<void(AdState&, std::vector<std::function<void()>>&)> step) {
+        pending.push_back(Pending{tick + std::max(frames, 1), ++order, serial, std::move(step)});
+    }
+
+    LineItem MakeItem(const AdState& ad) {
+        const UnitScript& u = script.For(ad.unitId);
+        return LineItem(LineItemTypeOf(ad.kind), u.network, u.ecpm, ad.unitId, fmt::format("tid-{}", ++tidCounter), u.secondary);
+    }
+
+    // Under the lock: queue a load answer.
+    void StartLoad(AdState& ad, std::int64_t serial) {
+        ad.loading = true;
+        ad.loaded = false;
+        ++loads[ad.unitId];
+        Record("load", &ad);
+        const UnitScript& u = script.For(ad.unitId);
+        const std::string outcome = u.outcomes[std::min(ad.outcomeIndex, u.outcomes.size() - 1)];
+        ++ad.outcomeIndex;
+        AdEventArgs requestArgs{LineItem(LineItemTypeOf(ad.kind), u.network, 0.0f, ad.unitId, {})};
+        Schedule(serial, 0, [requestArgs](AdState&, std::vector<std::function<void()>>& out) {
+            out.push_back([requestArgs] { TorvaneTracker::OnRequest().Raise(requestArgs); });
+        });
+        Schedule(serial, u.frames, [this, outcome, serial](AdState& a, std::vector<std::function<void()>>& out) {
+            a.loading = false;
+            auto session = a.session.lock();
+            if (outcome == "fill") {
+                a.loaded = true;
+                a.item = MakeItem(a);
+                Record("loaded", &a, {{"ecpm", a.item.GetEcpm()}, {"tid", a.item.GetTId()}});
+                AdEventArgs args{a.item};
+                out.push_back([session, args] {
+                    TorvaneTracker::OnLoaded().Raise(args);
+                    if (session && !session->detached()) session->loaded.Raise();
+                });
+            } else {
+                const std::string message = outcome.substr(5);
+                Record("failed", &a, {{"message", message}});
+                AdEventArgs args{LineItem(LineItemTypeOf(a.kind), script.For(a.unitId).network, 0.0f, a.unitId, {})};
+                AdError error(3, message);
+                out.push_back([session, args, error] {
+                    TorvaneTracker::OnFailedToLoad().Raise(args);
+                    if (session && !session->detached()) session->failedToLoad.Raise(error);
+                });
+                if (ReloadsItself(a.kind)) {
+                    Schedule(serial, script.For(a.unitId).retryFrames, [this, serial](AdState& again, std::vector<std::function<void()>>&) {
+                        if (!again.loading && !again.loaded && !again.showing) StartLoad(again, serial);
+                    });
+                }
+            }
+        });
+    }
+
+    void StartShow(AdState& ad, std::int64_t serial, const std::string& sceneId, int orientation) {
+        const AdEventArgs callArgs{ad.item};
+        Schedule(serial, 0, [callArgs](AdState&, std::vector<std::function<void()>>& out) {
+            out.push_back([callArgs] { TorvaneTracker::OnCallToShow().Raise(callArgs); });
+        });
+        if (ad.kind == MediationAdKind::Splash) {
+            ++shows[ad.unitId];
+            Record("show", &ad, {{"orientation", orientation}});
+            return;
+        }
+        if (!ad.loaded || ad.showing) {
+            Record("show-refused", &ad, {{"scene", sceneId}});
+            return;
+        }
+        ++shows[ad.unitId];
+        ad.showing = true;
+        if (ClosesItself(ad.kind)) ad.loaded = false;
+        Record("show", &ad, {{"scene", sceneId}});
+        const UnitScript& u = script.For(ad.unitId);
+        const AdEventArgs args{ad.item};
+        const bool rewardedKind = ad.kind == MediationAdKind::RewardedVideo;
+        Schedule(serial, 0, [this, args, rewardedKind](AdState& a, std::vector<std::function<void()>>& out) {
+            Record("shown", &a);
+            auto session = a.session.lock();
+            out.push_back([session, args, rewardedKind] {
+                TorvaneTracker::OnShown().Raise(args);
+                if (session && !session->detached()) session->shown.Raise(args);
+                if (rewardedKind) TorvaneTracker::OnVideoStarted().Raise(args);
+            });
+        });
+        if (u.click) {
+            Schedule(serial, std::max(u.showFrames, 1), [this, args](AdState& a, std::vector<std::function<void()>>& out) {
+                Record("clicked", &a);
+                auto session = a.session.lock();
+                out.push_back([session, args] {
+                    TorvaneTracker::OnClicked().Raise(args);
+                    if (session && !session->detached()) session->clicked.Raise(args);
+                });
+            });
+        }
+        if (!ClosesItself(ad.kind)) return;
+        const bool reward = u.reward;
+        Schedule(serial, std::max(u.showFrames, 1) + 1, [this, args, rewardedKind, reward, serial](AdState& a, std::vector<std::function<void()>>& out) {
+            auto session = a.session.lock();
+            if (rewardedKind) {
+                Record(reward ? "rewarded" : "reward-failed", &a);
+                out.push_back([session, args, reward] {
+                    TorvaneTracker::OnVideoCompleted().Raise(args);
+                    if (session && !session->detached()) session->videoCompleted.Raise(args);
+                    if (reward) {
+                        TorvaneTracker::OnRewarded().Raise(args);
+                        if (session && !session->detached()) session->rewarded.Raise(args);
+                    } else {
+                        TorvaneTracker::OnRewardFailed().Raise(args);
+                    }
+                });
+            }
+            a.showing = false;
+            Record("closed", &a);
+            out.push_back([session, args] {
+                TorvaneTracker::OnClosed().Raise(args);
+                if (session && !session->detached()) session->closed.Raise(args);
+            });
+            if (ReloadsItself(a.kind)) StartLoad(a, serial);
+        });
+    }
+
+    void Deliver(std::vector<std::function<void()>> actions) {
+        if (actions.empty()) return;
+        if (!script.worker) {
+            for (auto& a : actions) a();
+            return;
+        }
+        {
+            std::lock_guard lock(mutex);
+            if (!worker.joinable()) {
+                stop = false;
+                worker = std::thread([this] { WorkerLoop(); });
+            }
+            for (auto& a : actions) work.push_back(std::move(a));
+        }
+        workCv.notify_one();
+    }
+
+    void WorkerLoop() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            workCv.wait(lock, [this] { return stop || !work.empty(); });
+            if (work.empty() && stop) return;
+            auto job = std::move(work.front());
+            work.pop_front();
+            busy = true;
+            lock.unlock();
+            try {
+                job();
+            } catch (const std::exception& e) {
+                LogSink::Exception(e, "mediation event");
+            }
+            lock.lock();
+            busy = false;
+            if (work.empty()) idleCv.notify_all();
+        }
+    }
+
+    void StopWorker() {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+        }
+        workCv.notify_all();
+        if (worker.joinable() && worker.get_id() != std::this_thread::get_id()) worker.join();
+        std::lock_guard lock(mutex);
+        work.clear();
+        stop = false;
+    }
+};
+
+MediationStandIn& MediationStandIn::S() {
+    static MediationStandIn* s = [] {
+        auto* standIn = new MediationStandIn();
+        FrameLoop::AddSystemHook(FramePhase::BeforeUpdate, [standIn] { standIn->Tick(); });
+        World::AddResetListener([standIn] {
+            standIn->Reset();
+            TorvaneTracker::ClearAll();
+            standIn->LoadDefaultScript();
+        });
+        standIn->LoadDefaultScript();
+        return standIn;
+    }();
+    return *s;
+}
+
+MediationStandIn::MediationStandIn() : m_Impl(std::make_unique<Impl>()) {}
+
+MediationStandIn::~MediationStandIn() { m_Impl->StopWorker(); }
+
+void MediationStandIn::LoadDefaultScript() {
+    namespace fs = std::filesystem;
+    const fs::path persistent = fs::path(Application::persistentDataPath()) / "StandIns" / "Mediation.json";
+    const fs::path packaged = fs::path(Application::streamingAssetsPath()) / "Resources" / "Config" / "StandIns" / "Mediation.json";
+    std::error_code ec;
+    for (const auto& path : {persistent, packaged}) {
+        if (!fs::is_regular_file(path, ec)) continue;
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        LoadScript(text.str());
+        return;
+    }
+    std::lock_guard lock(m_Impl->mutex);
+    m_Impl->script = Script{};
+}
+
+bool MediationStandIn::LoadScript(std::string_view json) {
+    Script parsed;
+    bool ok = true;
+    try {
+        parsed = ParseScript(json);
+    } catch (const std::exception& e) {
+        LogSink::Error(fmt::format("Mediation stand-in: malformed script ({}); every unit fills on the next frame", e.what()));
+        parsed = Script{};
+        ok = false;
+    }
+    const bool wasWorker = m_Impl->script.worker;
+    if (wasWorker && !parsed.worker) {
+        WaitIdle();
+        m_Impl->StopWorker();
+    }
+    std::lock_guard lock(m_Impl->mutex);
+    m_Impl->script = std::move(parsed);
+    return ok;
+}
+
+void MediationStandIn::Reset() {
+    WaitIdle();
+    std::lock_guard lock(m_Impl->mutex);
+    m_Impl->ads.clear();
+    m_Impl->pending.clear();
+    m_Impl->loads.clear();
+    m_Impl->shows.clear();
+    m_Impl->lines.clear();
+    m_Impl->tick = 0;
+    m_Impl->initialized = false;
+    m_Impl->initAppId.clear();
+}
+
+void MediationStandIn::WaitIdle() {
+    if (m_Impl->worker.joinable() && m_Impl->worker.get_id() == std::this_thread::get_id()) return;
+    std::unique_lock lock(m_Impl->mutex);
+    m_Impl->idleCv.wait(lock, [this] { return m_Impl->work.empty() && !m_Impl->busy; });
+}
+
+void MediationStandIn::Tick() {
+    std::vector<std::function<void()>> actions;
+    {
+        std::lock_guard lock(m_Impl->mutex);
+        ++m_Impl->tick;
+        // Steps may schedule further steps; those wait at least one tick.
+        std::vector<Impl::Pending> due;
+        auto& pending = m_Impl->pending;
+        auto split = std::stable_partition(pending.begin(), pending.end(), [&](const Impl::Pending& p) { return p.due > m_Impl->tick; });
+        due.assign(std::make_move_iterator(split), std::make_move_iterator(pending.end()));
+        pending.erase(split, pending.end());
+        std::sort(due.begin(), due.end(), [](const Impl::Pending& a, const Impl::Pending& b) {
+            return a.due != b.due ? a.due < b.due : a.order < b.order;
+        });
+        for (auto& p : due) {
+            auto it = m_Impl->ads.find(p.serial);
+            if (it == m_Impl->ads.end()) continue;
+            p.step(it->second, actions);
+        }
+    }
+    m_Impl->Deliver(std::move(actions));
+}
+
+std::vector<std::string> MediationStandIn::recordLines() const {
+    std::lock_guard lock(m_Impl->mutex);
+    return m_Impl->lines;
+}
+
+int MediationStandIn::loadCount(std::string_view unitId) const {
+    std::lock_guard lock(m_Impl->mutex);
+    auto it = m_Impl->loads.find(unitId);
+    return it == m_Impl->loads.end() ? 0 : it->second;
+}
+
+int MediationStandIn::showCount(std::string_view unitId) const {
+    std::lock_guard lock(m_Impl->mutex);
+    auto it = m_Impl->shows.find(unitId);
+    return it == m_Impl->shows.end() ? 0 : it->second;
+}
+
+bool MediationStandIn::isWorkerThread() const {
+    return m_Impl->worker.joinable() && m_Impl->worker.get_id() == std::this_thread::get_id();
+}
+
+bool MediationStandIn::initialized() const {
+    std::lock_guard lock(m_Impl->mutex);
+    return m_Impl->initialized;
+}
+
+std::string MediationStandIn::lastInitAppId() const {
+    std::lock_guard lock(m_Impl->mutex);
+    return m_Impl->initAppId;
+}
+
+bool MediationStandIn::IsShowing(const MediationAdSession& ad) const {
+    std::lock_guard lock(m_Impl->mutex);
+    auto it = m_Impl->ads.find(ad.serial);
+    return it != m_Impl->ads.end() && it->second.showing;
+}
+
+void MediationStandIn::SetLogEnable(bool enable) {
+    std::lock_guard lock(m_Impl->mutex);
+    m_Impl->logEnable = enable;
+    m_Impl->Record("set_log_enable", nullptr, {{"value", enable}});
+}
+
+void MediationStandIn::SetGdprConsent(bool consent) {
+    std::lock_guard lock(m_Impl->mutex);
+    m_Impl->gdpr = consent;
+    m_Impl->Record("set_gdpr_consent", nullptr, {{"value", consent}});
+}
+
+void MediationStandIn::Init(const std::string& appId) {
+    std::lock_guard lock(m_Impl->mutex);
+    m_Impl->initialized = true;
+    m_Impl->initAppId = appId;
+    m_Impl->Record("init", nullptr, {{"appId", appId}});
+}
+
+std::string MediationStandIn::GetAppId() {
+    std::lock_guard lock(m_Impl->mutex);
+    return m_Impl->script.appId;
+}
+
+std::string MediationStandIn::GetChannel() {
+    std::lock_guard lock(m_Impl->mutex);
+    return m_Impl->script.channel;
+}
+
+std::string MediationStandIn::GetAdUnitId(std::string_view name) {
+    std::lock_guard lock(m_Impl->mutex);
+    auto it = m_Impl->script.unitIds.find(name);
+    return it == m_Impl->script.unitIds.end() ? std::string() : it->second;
+}
+
+void MediationStandIn::Attach(const std::shared_ptr<MediationAdSession>& ad) {
+    std::lock_guard lock(m_Impl->mutex);
+    Impl::AdState state;
+    state.session = ad;
+    state.kind = ad->kind;
+    state.unitId = ad->unitId;
+    m_Impl->ads[ad->serial] = std::move(state);
+    m_Impl->Record("create", &m_Impl->ads[ad->serial]);
+}
+
+void MediationStandIn::Detach(const std::shared_ptr<MediationAdSession>& ad) {
+    std::lock_guard lock(m_Impl->mutex);
+    m_Impl->ads.erase(ad->serial);
+}
+
+void MediationStandIn::Call(const std::shared_ptr<MediationAdSession>& ad, MediationCall call, const std::string& sceneId,
+                            int orientation) {
+    std::lock_guard lock(m_Impl->mutex);
+    auto it = m_Impl->ads.find(ad->serial);
+    if (it == m_Impl->ads.end()) return;
+    Impl::AdState& state = it->second;
+    switch (call) {
+    case MediationCall::Load:
+        if (state.loading) {
+            m_Impl->Record("load-ignored", &state);
+        } else {
+            m_Impl->StartLoad(state, ad->serial);
+        }
+        break;
+    case MediationCall::Show: m_Impl->StartShow(state, ad->serial, sceneId, orientation); break;
+    case MediationCall::Hide:
+        state.showing = false;
+        m_Impl->Record("hide", &state);
+        break;
+    case MediationCall::Destroy:
+        state.showing = false;
+        state.loaded = false;
+        m_Impl->Record("destroy", &state);
+        break;
+    case MediationCall::SetPosition: {
+        std::lock_guard sessionLock(ad->mutex);
+        m_Impl->Record("set_position", &state,
+                       {{"preset", ad->positionPreset}, {"x", ad->positionX}, {"y", ad->positionY}});
+        break;
+    }
+    case MediationCall::SetLayout: {
+        std::lock_guard sessionLock(ad->mutex);
+        m_Impl->Record("set_layout", &state, {{"layout", ad->layout ? ad->layout->layoutName() : std::string()}});
+        break;
+    }
+    }
+}
+
+bool MediationStandIn::IsReady(const MediationAdSession& ad) {
+    std::lock_guard lock(m_Impl->mutex);
+    auto it = m_Impl->ads.find(ad.serial);
+    return it != m_Impl->ads.end() && it->second.loaded && !it->second.showing;
+}
+
+} // namespace Engine
