@@ -178,8 +178,8 @@ TEST_F(TableLoaderTest, StartUpLoadReadsThePackagedTablesAndEveryTableAnswers) {
     EXPECT_EQ(TDRemoteConfigTable::QueryIntList("reward_levels", {}), (std::vector<std::int32_t>{3, 5, 8}));
     EXPECT_EQ(TDPurchaseTable::GetData("no_ads")->androidKey(), "corbell_noads");
     EXPECT_EQ(TDSocialAdapterTable::GetData("share_text_en_Count")->param1(), "2");
-    EXPECT_EQ(TDAdConfigTable::GetAdDataByPlatformAndType("torvane", AdType::RewardedVideo).size(), 1u);
-    EXPECT_EQ(TDAdPlacementTable::GetData("MainInter")->adInterface0(), "InterMain");
+    EXPECT_EQ(TDAdConfigTable::GetAdDataByPlatformAndType("ravsdk", AdType::RewardedVideo).size(), 2u);
+    EXPECT_EQ(TDAdPlacementTable::GetData("MainInter")->adInterface0(), "Inter0");
     EXPECT_EQ(TDGuideStepTable::GetGuideLastStep(1)->id(), 102);
     EXPECT_EQ(TDGuideTable::GetData(2)->requireGuideId(), 1);
     EXPECT_EQ(TDAppConfigTable::GetConfigHandlerList().size(), 2u);
