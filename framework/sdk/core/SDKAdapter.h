@@ -48,6 +48,16 @@ protected:
 // The application's code module, the qualifier of adapter class names.
 inline constexpr std::string_view kSDKClassPrefix = "Ostrel.";
 
+// Whether CreateSDKAdapter<Base>(className) finds a class.
+template <class Base>
+bool HasSDKAdapter(std::string_view className) {
+    if (className.empty()) return false;
+    if (Engine::ClassRegistry::IsRegistered<Base>(className)) return true;
+    std::string_view bare = className;
+    if (auto dot = bare.rfind('.'); dot != std::string_view::npos) bare.remove_prefix(dot + 1);
+    return bare != className && Engine::ClassRegistry::IsRegistered<Base>(bare);
+}
+
 // The registered class of that name for Base: the name as given (qualified),
 // then its bare form (after the last '.'); null when neither is registered.
 template <class Base>

@@ -36,6 +36,7 @@ void SDKAdapterConfig::Read(const nlohmann::json& obj, const std::string& owner)
     SA::Member(obj, "isEnable", isEnable, owner);
     SA::Member(obj, "isDebugMode", isDebugMode, owner);
     SA::Member(obj, "priority", priority, owner);
+    SA::Member(obj, "adapterClassName", m_AdapterClassName, owner);
     ReadOwn(obj, owner);
 }
 

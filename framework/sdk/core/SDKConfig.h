@@ -34,12 +34,16 @@ namespace Ostrel {
 // The settings of one SDK adapter; each adapter record derives from it.
 struct SDKAdapterConfig {
     virtual ~SDKAdapterConfig() = default;
-    // The full name of the adapter class made from this record ("" here).
-    virtual std::string adapterClassName() const { return {}; }
+    // The full name of the adapter class made from this record: the asset's
+    // "adapterClassName" when it names one (a game's own adapter), else the
+    // record's own class (the base has none: "").
+    std::string adapterClassName() const { return m_AdapterClassName.empty() ? defaultAdapterClassName() : m_AdapterClassName; }
+    virtual std::string defaultAdapterClassName() const { return {}; }
 
     bool isEnable = true;
     bool isDebugMode = false;
     int priority = 1;
+    std::string m_AdapterClassName;
 
     // Reads the base fields, then ReadOwn; `owner` names the record in logs.
     void Read(const nlohmann::json& obj, const std::string& owner);
@@ -49,7 +53,7 @@ protected:
 };
 
 struct AppsflyerConfig : SDKAdapterConfig {
-    std::string adapterClassName() const override { return "Ostrel.AppsflyerDataAdapter"; }
+    std::string defaultAdapterClassName() const override { return "Ostrel.AppsflyerDataAdapter"; }
     std::string appKey;
 
 protected:
@@ -57,16 +61,16 @@ protected:
 };
 
 struct FacebookDataConfig : SDKAdapterConfig {
-    std::string adapterClassName() const override { return "Ostrel.FacebookDataAdapter"; }
+    std::string defaultAdapterClassName() const override { return "Ostrel.FacebookDataAdapter"; }
 };
 
 // Names a class that does not exist: an enabled record is only reported.
 struct FirebaseDataConfig : SDKAdapterConfig {
-    std::string adapterClassName() const override { return "Ostrel.FirebaseDataAdapter"; }
+    std::string defaultAdapterClassName() const override { return "Ostrel.FirebaseDataAdapter"; }
 };
 
 struct TalkingDataConfig : SDKAdapterConfig {
-    std::string adapterClassName() const override { return "Ostrel.TalkingDataAdapter"; }
+    std::string defaultAdapterClassName() const override { return "Ostrel.TalkingDataAdapter"; }
     std::string appId;
 
 protected:
@@ -74,7 +78,7 @@ protected:
 };
 
 struct RangersConfig : SDKAdapterConfig {
-    std::string adapterClassName() const override { return "Ostrel.RangersAdapter"; }
+    std::string defaultAdapterClassName() const override { return "Ostrel.RangersAdapter"; }
     std::string appId;
     std::string channel;
 
@@ -83,7 +87,7 @@ protected:
 };
 
 struct EmbedSDKConfig : SDKAdapterConfig {
-    std::string adapterClassName() const override { return "Ostrel.EmbedSDKAdapter"; }
+    std::string defaultAdapterClassName() const override { return "Ostrel.EmbedSDKAdapter"; }
     bool enableAF = false;
     std::string afAppKey;
 
@@ -92,7 +96,7 @@ protected:
 };
 
 struct ThinkingDataConfig : SDKAdapterConfig {
-    std::string adapterClassName() const override { return "Ostrel.ThinkingDataAdapter"; }
+    std::string defaultAdapterClassName() const override { return "Ostrel.ThinkingDataAdapter"; }
     std::string appId;
     std::string serverUrl;
 
@@ -101,7 +105,7 @@ protected:
 };
 
 struct TorvaneAdsConfig : SDKAdapterConfig {
-    std::string adapterClassName() const override { return "Ostrel.TorvaneAdsAdapter"; }
+    std::string defaultAdapterClassName() const override { return "Ostrel.TorvaneAdsAdapter"; }
     std::string appIDAndroid;
     std::string appIDIos;
 

@@ -1,0 +1,173 @@
+// The analytics hub: the one door through which the system reports analytics.
+//
+//     DataAnalysisMgr::S()->Init();                       // at start: install date, start events in 15 s
+//     DataAnalysisMgr::S()->InitSupplement();             // after the first permission answer: the adapters
+//     DataAnalysisMgr::S()->CustomEvent("LevelStart", "3");
+//     DataAnalysisMgr::S()->CustomEventLifeCircleSingle("tutorial_done", "");   // once per installation
+//
+// Sections:
+//   Start          Init (install date and day count, the start events 15 s
+//                  later, the focus listener, panel logging) and
+//                  InitSupplement (the adapters from the SDK settings, the
+//                  day-1 retention check 5 s later)
+//   Fan-out        each call reaches every registered adapter in
+//                  registration order; CustomEvent and
+//                  CustomEventDicWithoutAppsflyer skip the attribution
+//                  adapter (platform "appsflyer")
+//   Once-only      per run, per installation, per install day; the mark is
+//                  written before the send
+//   Panel logging  the UI manager's panel-event logger
+//
+// Rules that keep the reports whole:
+// - Events sent before InitSupplement are held, in order (at most
+//   kMaxHeldCalls; the oldest is dropped with a warning), and fanned out once
+//   the adapters are registered. With analytics switched off (or no SDK
+//   settings) they are dropped with one warning.
+// - Each adapter call is guarded: a throwing adapter is logged with the
+//   operation's name and the adapters after it still get the call.
+// - A call from another thread (an SDK's callback thread) is posted to the
+//   main thread with copies of its arguments; maps reach adapters by pointer
+//   only on the main thread, so there an adapter's additions stay visible to
+//   the caller.
+// - The install date is stored as "yyyy-MM-dd"; older texts in the long date
+//   form ("Sunday, March 3, 2024") still read. A text that reads as neither
+//   is kept, logged, and the run counts as install day 0.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/foundation/app/MonoSingleton.h"
+#include "framework/foundation/core/Args.h"
+#include "framework/sdk/analytics/AnalyticsValue.h"
+#include "framework/sdk/analytics/IDataAnalysisAdapter.h"
+#include "framework/ui/UIDefine.h"
+#include "platform/engine/Time.h"
+
+namespace Ostrel {
+
+class TDPurchase;
+
+class DataAnalysisMgr : public TMonoSingleton<DataAnalysisMgr>, public IPanelEventLogger {
+public:
+    static constexpr TMonoSingletonAttribute kSingletonAttribute = SingletonPath::DataAnalysisMgr;
+    static constexpr const char* KEY_APP_INSTALL_TIME = "key_install1027";
+    // Where the first-five-days counter keeps its sent mark (its own key holds the count).
+    static constexpr const char* kLoginInDaySentKey = "Login_Count_InDay5_sent";
+    static constexpr std::size_t kMaxHeldCalls = 500;
+    static constexpr float kStartEventsDelay = 15.0f;
+    static constexpr float kRetentionDelay = 5.0f;
+    static constexpr float kOnlineTick = 60.0f;
+
+    DataAnalysisMgr() = default;
+    // A copy (a cloned object) starts empty: adapters and marks belong to one hub.
+    DataAnalysisMgr(const DataAnalysisMgr& other) : TMonoSingleton<DataAnalysisMgr>(other), IPanelEventLogger() {}
+
+    // ---- start
+    void Init();
+    void InitSupplement();
+    bool isAdapterInited() const { return m_IsAdapterInited; }
+    int installDays() const { return m_InstallDays; }
+    const std::string& installDaysString() const { return m_InstallDaysString; }
+    const std::string& installDaysStringMax() const { return m_InstallDaysStringMax; }
+    // The hub's own platform id: empty.
+    std::string Platform() const { return {}; }
+
+    // ---- fan-out
+    void OnApplicationFocus();
+    void LevelBegin(const std::string& levelID);
+    void LevelComplate(const std::string& levelID);
+    void LevelFailed(const std::string& levelID, const std::string& reason);
+    // Every adapter except the attribution adapter.
+    void CustomEvent(const std::string& eventID, const AnalyticsValue& label = {});
+    // Every adapter, the attribution adapter included.
+    void CustomEventWithAppsflyer(const std::string& eventID, const AnalyticsValue& label = {});
+    void CustomValueEvent(const std::string& eventID, float value, const std::string& label, EventDic* dic);
+    void CustomValueEvent(const std::string& eventID, float value, const std::string& label, EventObjDic* dic);
+    void CustomEventDurationStart(const std::string& eventID);
+    void CustomEventDuration(const std::string& eventID, std::int64_t duration);
+    void CustomEventMapValue(const std::string& key, const std::string& value);
+    void CustomEventMapSend(const std::string& eventID);
+    void Pay(double cash, double coin);
+    // The row's price as it stands and its item count.
+    void Pay(const TDPurchase& data);
+    void SetUserLevel(int level);
+    void CustomEventDic(const std::string& eventId, EventDic* dic);
+    void CustomEventDic(const std::string& eventId, EventObjDic* dic);
+    // CustomEventDic on every adapter except the attribution adapter.
+    void CustomEventDicWithoutAppsflyer(const std::string& eventId, EventDic* dic);
+    void CheckRemoteConfig();
+    void AddIgnoreEvent(const std::string& adapterClassName, const std::vector<std::string>& eventIDs);
+    void AddWhiteListEvent(const std::string& adapterClassName, const std::vector<std::string>& eventIDs);
+
+    // ---- once-only and dated variants
+    void CustomEventSingleton(const std::string& eventID, const std::string& label = {});
+    void CustomEventLifeCircleSingle(const std::string& eventID, const std::string& label = {});
+    void CustomEventDicLifeCircleSingle(const std::string& eventID, EventDic* dic);
+    void CustomEventDailySingle(const std::string& eventID, const std::string& label, bool max);
+    void CustomEventDailySingleDic(const std::string& eventID, EventDic* dic);
+    void CustomEventWithDate(const std::string& eventID, const std::string& label, bool max);
+    void CheckRetention(bool isPauseCheck);
+
+    // ---- panel logging
+    void LogPanelOpen(const std::string& name, PanelEventLogType eventType) override;
+    void LogPanelClose(const std::string& name, PanelEventLogType eventType) override;
+
+    // ---- inspection (tests, debug panels)
+    const std::vector<std::unique_ptr<IDataAnalysisAdapter>>& adapters() const { return m_Adapters; }
+    std::size_t heldCallCount() const { return m_Held.size(); }
+    // Adds an adapter after the registered ones (tests and game-made adapters).
+    void AddAdapter(std::unique_ptr<IDataAnalysisAdapter> adapter, std::string name);
+
+    // Reads an install date text: "yyyy-MM-dd", else the long date form.
+    static std::optional<Engine::DateTime> ParseInstallDate(std::string_view text);
+
+protected:
+    void OnApplicationQuit() override;
+    void OnDestroy() override;
+
+private:
+    using AdapterCall = std::function<void(IDataAnalysisAdapter&)>;
+
+    void RegisterAdapters();
+    void LogPanel(const std::string& text, PanelEventLogType eventType);
+    void FanOut(const char* op, const AdapterCall& call, bool skipAppsflyer = false);
+    // On another thread: posts `work` to the main thread and answers true.
+    bool PostIfOffMain(std::function<void()> work);
+    // Posts (off the main thread) or holds (before the adapters exist) `work`
+    // and answers true; false when the call is to fan out now.
+    bool Defer(std::function<void()> work);
+    void Hold(std::function<void()> work);
+    void SendHeld();
+
+    void FixInstallDays();
+    void SendStartEvents();
+    void CountLoginInFirstDays();
+    void CountLoginAfterSevenDays();
+    void CountFiveRunsInADay();
+    void CountOnlineTime();
+    void OnFocusChange(int key, const Args& args);
+
+    std::vector<std::unique_ptr<IDataAnalysisAdapter>> m_Adapters;
+    std::vector<std::string> m_AdapterNames;
+    std::map<std::string, bool, std::less<>> m_SingleEventMap;
+    EventObjDic m_EvtParamDict;
+    int m_InstallDays = 0;
+    std::string m_InstallDaysString = "0";
+    std::string m_InstallDaysStringMax = "0";
+    bool m_IsAdapterInited = false;
+    bool m_IsInited = false;
+    bool m_FocusListening = false;
+    std::deque<std::function<void()>> m_Held;
+    std::size_t m_DroppedHeld = 0;
+    std::vector<int> m_TimerIds;
+};
+
+} // namespace Ostrel
