@@ -1,0 +1,22 @@
+// The analytics calls of the ad layer, in one place.
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace Ostrel::AdAnalytics {
+
+using Params = std::map<std::string, std::string>;
+
+// An event with one label (empty: none), skipping the attribution service.
+void CustomEvent(const std::string& eventID, const std::string& label);
+// The same, the attribution service included.
+void CustomEventWithAppsflyer(const std::string& eventID, const std::string& label);
+// An event with a value and parameters.
+void CustomValueEvent(const std::string& eventID, float value, const std::string& label, Params& dic);
+// Once per install day.
+void CustomEventDailySingle(const std::string& eventID, const std::string& label, bool max);
+// With the install-day count.
+void CustomEventWithDate(const std::string& eventID, const std::string& label, bool max);
+
+} // namespace Ostrel::AdAnalytics
