@@ -133,7 +133,7 @@ protected:
 };
 
 struct TestAdsConfig : SDKAdapterConfig {
-    std::string adapterClassName() const override { return className; }
+    std::string defaultAdapterClassName() const override { return className; }
     std::string className = "Ostrel.TestAdsAdapter";
     std::string platform = "ravsdk";
     int score = 0;
