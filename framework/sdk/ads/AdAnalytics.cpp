@@ -1,34 +1,35 @@
 #include "framework/sdk/ads/AdAnalytics.h"
 
-#include "framework/sdk/ads/AdAnalyticsSink.h"
+#include "framework/sdk/analytics/DataAnalysisMgr.h"
 
 namespace Ostrel::AdAnalytics {
 
-void CustomEvent(const std::string& eventID, const std::string& label) { Sink::Emit({"CustomEvent", eventID, label, 0.0f, {}, false}); }
-void CustomEventWithAppsflyer(const std::string& eventID, const std::string& label) {
-    Sink::Emit({"CustomEventWithAppsflyer", eventID, label, 0.0f, {}, false});
-}
-void CustomValueEvent(const std::string& eventID, float value, const std::string& label, Params& dic) {
-    Sink::Emit({"CustomValueEvent", eventID, label, value, dic, false});
-}
-void CustomEventDailySingle(const std::string& eventID, const std::string& label, bool max) {
-    Sink::Emit({"CustomEventDailySingle", eventID, label, 0.0f, {}, max});
-}
-void CustomEventWithDate(const std::string& eventID, const std::string& label, bool max) {
-    Sink::Emit({"CustomEventWithDate", eventID, label, 0.0f, {}, max});
-}
-
-} // namespace Ostrel::AdAnalytics
-
-namespace Ostrel::AdAnalytics {
 namespace {
-std::function<void(const Call&)>& Current() {
-    static std::function<void(const Call&)> sink;
-    return sink;
-}
+AnalyticsValue Label(const std::string& label) { return label.empty() ? AnalyticsValue{} : AnalyticsValue{label}; }
 } // namespace
-void Sink::Emit(const Call& call) {
-    if (Current()) Current()(call);
+
+void CustomEvent(const std::string& eventID, const std::string& label) {
+    if (auto* hub = DataAnalysisMgr::S()) hub->CustomEvent(eventID, Label(label));
 }
-void Sink::Set(std::function<void(const Call&)> sink) { Current() = std::move(sink); }
+
+void CustomEventWithAppsflyer(const std::string& eventID, const std::string& label) {
+    if (auto* hub = DataAnalysisMgr::S()) hub->CustomEventWithAppsflyer(eventID, Label(label));
+}
+
+void CustomValueEvent(const std::string& eventID, float value, const std::string& label, const Params& dic) {
+    auto* hub = DataAnalysisMgr::S();
+    if (!hub) return;
+    EventDic params;
+    for (const auto& [k, v] : dic) params.Set(k, v);
+    hub->CustomValueEvent(eventID, value, label, &params);
+}
+
+void CustomEventDailySingle(const std::string& eventID, const std::string& label, bool max) {
+    if (auto* hub = DataAnalysisMgr::S()) hub->CustomEventDailySingle(eventID, label, max);
+}
+
+void CustomEventWithDate(const std::string& eventID, const std::string& label, bool max) {
+    if (auto* hub = DataAnalysisMgr::S()) hub->CustomEventWithDate(eventID, label, max);
+}
+
 } // namespace Ostrel::AdAnalytics

@@ -1,4 +1,4 @@
-// The analytics calls of the ad layer, in one place.
+// The analytics calls of the ad layer, through the analytics hub.
 #pragma once
 
 #include <map>
@@ -13,7 +13,7 @@ void CustomEvent(const std::string& eventID, const std::string& label);
 // The same, the attribution service included.
 void CustomEventWithAppsflyer(const std::string& eventID, const std::string& label);
 // An event with a value and parameters.
-void CustomValueEvent(const std::string& eventID, float value, const std::string& label, Params& dic);
+void CustomValueEvent(const std::string& eventID, float value, const std::string& label, const Params& dic);
 // Once per install day.
 void CustomEventDailySingle(const std::string& eventID, const std::string& label, bool max);
 // With the install-day count.

@@ -30,11 +30,10 @@ TEST_F(LoggerTest, EventNamesFollowTheAdKind) {
 TEST_F(LoggerTest, InterfacesMarkTheirStartAndBannersSendNothing) {
     StartAds();
     const auto lines = analytics.Lines();
-    for (const char* expected : {"CustomEventDailySingle:IPU_RewardVideo:INIT", "CustomEventDailySingle:IPU_Interstitial:INIT",
-                                 "CustomEventDailySingle:IPU_MixView:INIT"}) {
+    for (const char* expected : {"CustomEvent:IPU_RewardVideo:INIT_0", "CustomEvent:IPU_Interstitial:INIT_0", "CustomEvent:IPU_MixView:INIT_0"}) {
         EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
     }
-    EXPECT_EQ(lines.size(), 3u); // the banner interface's logger is off
+    EXPECT_EQ(analytics.Lines("IPU_").size(), 3u); // the banner interface's logger is off
     AdEventLogger off(AdType::Interstitial);
     off.isEnable = false;
     analytics.Clear();
@@ -63,7 +62,7 @@ TEST_F(LoggerTest, ImpressionsCountPerInterfaceAndEveryTenthIsReported) {
         if (l.rfind("CustomEvent:RewardCount:", 0) == 0) counts.push_back(l);
     EXPECT_EQ(counts, (std::vector<std::string>{"CustomEvent:RewardCount:Reward0-10", "CustomEvent:RewardCount:Reward0-20"}));
     EXPECT_EQ(analytics.Count("IPU_RewardVideo"), 20);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "CustomEventWithAppsflyer:Impression_Video:ravsdk"), 20);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "CustomEvent:Impression_Video:ravsdk"), 20);
 
     // A rewarded video closed without its reward counts nothing.
     analytics.Clear();
@@ -85,7 +84,7 @@ TEST_F(LoggerTest, AMixedViewOpeningCountsWithoutAnImpression) {
     h->HandleOnAdOpened();
     engine.RunFrames(1);
     EXPECT_EQ(AdAnalysisMgr::S().GetRecord("Mix0")->rewardCount(), 1);
-    EXPECT_EQ(analytics.Lines(), (std::vector<std::string>{"CustomEventWithDate:IPU_MixView:IPU"}));
+    EXPECT_EQ(analytics.Lines(), (std::vector<std::string>{"CustomEvent:IPU_MixView:IPU_0"}));
 }
 
 TEST_F(LoggerTest, InterstitialsCountAtTheirCloseWithTheListenersPlacement) {
@@ -113,8 +112,7 @@ TEST_F(LoggerTest, InterstitialsCountAtTheirCloseWithTheListenersPlacement) {
     analytics.Clear();
     h->HandleOnAdClosed();
     engine.RunFrames(1);
-    EXPECT_EQ(analytics.Lines(), (std::vector<std::string>{"CustomEventWithDate:IPU_Interstitial:IPU",
-                                                           "CustomEventWithAppsflyer:Impression_Inter:ravsdk"}));
+    EXPECT_EQ(analytics.Lines(), (std::vector<std::string>{"CustomEvent:IPU_Interstitial:IPU_0", "CustomEvent:Impression_Inter:ravsdk"}));
     inter->adEventListener(nullptr);
     EXPECT_EQ(inter->adLogger()->adPlacement, "");
 }

@@ -33,8 +33,8 @@ TEST_F(InterfaceTest, EachInterfaceNameGetsTheClassOfItsFirstRowsKind) {
     }
     EXPECT_EQ(analytics.Count("InterfaceInitFailed"), 2);
     const auto lines = analytics.Lines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "CustomEventWithAppsflyer:InterfaceInitFailed:3"), lines.end());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "CustomEventWithAppsflyer:InterfaceInitFailed:7"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "CustomEvent:InterfaceInitFailed:3"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "CustomEvent:InterfaceInitFailed:7"), lines.end());
 }
 
 TEST_F(InterfaceTest, HandlersComeBestFirstAndEqualValuesKeepTableOrder) {

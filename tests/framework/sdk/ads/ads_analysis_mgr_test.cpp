@@ -44,7 +44,7 @@ TEST_F(PacingTest, IntervalAndGradeFollowTheWeightedCounters) {
         const auto lines = analytics.Lines();
         if (c.grade != 0) {
             ASSERT_EQ(analytics.Count("User_Grade"), 1);
-            EXPECT_NE(std::find(lines.begin(), lines.end(), "CustomEventWithDate:User_Grade:User_Grade" + std::to_string(c.grade)),
+            EXPECT_NE(std::find(lines.begin(), lines.end(), "CustomEvent:User_Grade:User_Grade" + std::to_string(c.grade) + "_0"),
                       lines.end());
         } else {
             EXPECT_EQ(analytics.Count("User_Grade"), 0);

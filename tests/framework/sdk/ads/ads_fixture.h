@@ -15,13 +15,14 @@
 
 #include "framework/foundation/runtime/ThreadMgr.h"
 #include "framework/foundation/runtime/Timer.h"
-#include "framework/sdk/ads/AdAnalyticsSink.h"
 #include "framework/sdk/ads/AdEventLogger.h"
 #include "framework/sdk/ads/AdHandler.h"
 #include "framework/sdk/ads/AdInterface.h"
 #include "framework/sdk/ads/AdsAnalysisMgr.h"
 #include "framework/sdk/ads/AdsMgr.h"
 #include "framework/sdk/ads/IAdAdapter.h"
+#include "framework/sdk/analytics/DataAnalysisMgr.h"
+#include "framework/sdk/analytics/IDataAnalysisAdapter.h"
 #include "framework/sdk/core/SDKConfig.h"
 #include "framework/tables/TDAdConfigTable.h"
 #include "framework/tables/TDAdNativeViewTable.h"
@@ -142,38 +143,66 @@ struct TestAdsConfig : SDKAdapterConfig {
 
 // ---- analytics calls -----------------------------------------------------------------------
 
+// One call an analytics adapter received.
+struct AnalyticsCall {
+    std::string form; // the adapter operation: CustomEvent, CustomValueEvent, CustomEventDic
+    std::string eventID;
+    std::string label;
+    float value = 0.0f;
+};
+
+// An adapter on the analytics hub that writes down what reaches it.
+class RecordingAnalytics : public AbstractDataAnalysisAdapter {
+public:
+    explicit RecordingAnalytics(std::vector<AnalyticsCall>* calls) : m_Calls(calls) {}
+    std::string Platform() const override { return "adtest"; }
+    void CustomEvent(const std::string& id, const AnalyticsValue& label) override {
+        m_Calls->push_back({"CustomEvent", id, AnalyticsText(label), 0.0f});
+    }
+    void CustomValueEvent(const std::string& id, float value, const std::string& label, EventDic*) override {
+        m_Calls->push_back({"CustomValueEvent", id, label, value});
+    }
+    void CustomEventDic(const std::string& id, EventDic*) override { m_Calls->push_back({"CustomEventDic", id, "", 0.0f}); }
+
+private:
+    std::vector<AnalyticsCall>* m_Calls;
+};
+
+// Starts the analytics hub with its own adapters switched off and one
+// recording adapter added (main thread; the hub posts calls from other
+// threads there).
 class AnalyticsCapture {
 public:
-    AnalyticsCapture() {
-        AdAnalytics::Sink::Set([this](const AdAnalytics::Call& call) {
-            std::lock_guard lock(m_Mutex);
-            m_Calls.push_back(call);
-        });
+    void Start() {
+        SDKConfig::SetInstance(nullptr);
+        if (SDKConfig* config = SDKConfig::S()) config->dataAnalysisConfig.isEnable = false;
+        DataAnalysisMgr* hub = DataAnalysisMgr::S();
+        hub->InitSupplement();
+        hub->AddAdapter(std::make_unique<RecordingAnalytics>(&m_Calls), "adtest");
     }
-    ~AnalyticsCapture() { AdAnalytics::Sink::Set(nullptr); }
+    ~AnalyticsCapture() { SDKConfig::SetInstance(nullptr); }
     // "form:event:label" of every call, in order.
     std::vector<std::string> Lines() const {
-        std::lock_guard lock(m_Mutex);
         std::vector<std::string> out;
         for (const auto& c : m_Calls) out.push_back(c.form + ":" + c.eventID + ":" + c.label);
         return out;
     }
+    // The lines of the events whose name begins with `prefix`.
+    std::vector<std::string> Lines(const std::string& prefix) const {
+        std::vector<std::string> out;
+        for (const auto& c : m_Calls) {
+            if (c.eventID.rfind(prefix, 0) == 0) out.push_back(c.form + ":" + c.eventID + ":" + c.label);
+        }
+        return out;
+    }
     int Count(const std::string& eventID) const {
-        std::lock_guard lock(m_Mutex);
         return static_cast<int>(std::count_if(m_Calls.begin(), m_Calls.end(), [&](const auto& c) { return c.eventID == eventID; }));
     }
-    std::vector<AdAnalytics::Call> Calls() const {
-        std::lock_guard lock(m_Mutex);
-        return m_Calls;
-    }
-    void Clear() {
-        std::lock_guard lock(m_Mutex);
-        m_Calls.clear();
-    }
+    const std::vector<AnalyticsCall>& Calls() const { return m_Calls; }
+    void Clear() { m_Calls.clear(); }
 
 private:
-    mutable std::mutex m_Mutex;
-    std::vector<AdAnalytics::Call> m_Calls;
+    std::vector<AnalyticsCall> m_Calls;
 };
 
 // ---- tables ------------------------------------------------------------------------------------
@@ -221,6 +250,7 @@ protected:
     AdsTest() {
         ThreadMgr::S().Init();
         Timer::S();
+        analytics.Start();
         AdInterface::ResetTuning();
         AdHandler::PlatformAdHandlerState::ClearAll();
         AdPlacement::ClearGroupTimes();
