@@ -4,7 +4,6 @@
 #include <cctype>
 #include <charconv>
 #include <exception>
-#include <thread>
 
 #include <fmt/format.h>
 
@@ -16,6 +15,7 @@
 #include "framework/foundation/runtime/Timer.h"
 #include "framework/sdk/analytics/DataAnalysisDefine.h"
 #include "framework/sdk/core/SDKConfig.h"
+#include "framework/sdk/core/SDKThread.h"
 #include "framework/tables/TDPurchaseTable.h"
 #include "framework/ui/UIMgr.h"
 #include "platform/engine/FrameLoop.h"
@@ -29,11 +29,6 @@ namespace {
 
 using Engine::Prefs;
 using DAD = DataAnalysisDefine;
-
-// Shared libraries load on the main thread, before anything else runs.
-const std::thread::id s_MainThread = std::this_thread::get_id();
-
-bool OnMainThread() { return std::this_thread::get_id() == s_MainThread; }
 
 constexpr std::array<std::string_view, 12> kMonths = {"January", "February", "March",     "April",   "May",      "June",
                                                       "July",    "August",   "September", "October", "November", "December"};
@@ -241,7 +236,7 @@ void DataAnalysisMgr::AddAdapter(std::unique_ptr<IDataAnalysisAdapter> adapter, 
 // ---- held and posted calls ------------------------------------------------------------
 
 bool DataAnalysisMgr::PostIfOffMain(std::function<void()> work) {
-    if (OnMainThread()) return false;
+    if (IsMainThread()) return false;
     Engine::FrameLoop::PostToMainThread(std::move(work));
     return true;
 }
