@@ -16,6 +16,7 @@
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/LogSink.h"
 #include "platform/engine/World.h"
+#include "platform/sdk/SdkRecord.h"
 
 namespace Engine {
 
@@ -357,7 +358,6 @@ struct MediationStandIn::Impl {
     std::int64_t order = 0;
     std::int64_t tidCounter = 0;
     std::map<std::string, int, std::less<>> loads, shows;
-    std::vector<std::string> lines;
     bool initialized = false;
     bool logEnable = false;
     bool gdpr = false;
@@ -371,21 +371,12 @@ struct MediationStandIn::Impl {
     bool stop = false;
 
     void Record(const std::string& what, const AdState* ad, const nlohmann::json& extra = {}) {
-        nlohmann::json line{{"frame", tick}, {"what", what}};
-        if (ad) {
-            line["unit"] = ad->unitId;
-            line["kind"] = MediationAdKindName(ad->kind);
-        }
+        nlohmann::ordered_json args = nlohmann::ordered_json::object();
+        if (ad) args["kind"] = MediationAdKindName(ad->kind);
         if (extra.is_object()) {
-            for (const auto& [k, v] : extra.items()) line[k] = v;
+            for (const auto& [k, v] : extra.items()) args[k] = nlohmann::ordered_json::parse(v.dump());
         }
-        std::string text = line.dump();
-        lines.push_back(text);
-        std::error_code ec;
-        const std::filesystem::path dir = std::filesystem::path(Application::persistentDataPath()) / "sdk";
-        std::filesystem::create_directories(dir, ec);
-        std::ofstream out(dir / "mediation.jsonl", std::ios::app);
-        if (out) out << text << '\n';
+        SdkRecord::Write("mediation", "torvane", what, ad ? ad->unitId : std::string(), std::move(args));
     }
 
     void Schedule(std::int64_t serial, int frames, std::function<void(AdState&, std::vector<std::function<void()>>&)> step) {
@@ -620,7 +611,6 @@ void MediationStandIn::Reset() {
     m_Impl->pending.clear();
     m_Impl->loads.clear();
     m_Impl->shows.clear();
-    m_Impl->lines.clear();
     m_Impl->tick = 0;
     m_Impl->initialized = false;
     m_Impl->initAppId.clear();
@@ -656,8 +646,9 @@ void MediationStandIn::Tick() {
 }
 
 std::vector<std::string> MediationStandIn::recordLines() const {
-    std::lock_guard lock(m_Impl->mutex);
-    return m_Impl->lines;
+    std::vector<std::string> lines;
+    for (const auto& entry : SdkRecord::Entries("mediation")) lines.push_back(entry.ToLine());
+    return lines;
 }
 
 int MediationStandIn::loadCount(std::string_view unitId) const {

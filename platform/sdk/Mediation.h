@@ -37,7 +37,9 @@
 // click); then the stand-in loads it again by itself, as it also does
 // `retryFrames` (default 300) frames after a failed load. A malformed script
 // is logged and every unit fills on the next frame. Every call and event is
-// written as a JSON line to "<persistent>/sdk/mediation.jsonl".
+// written to the SDK record "mediation" (service "torvane", the call, the
+// unit id as name; platform/sdk/SdkRecord.h), so "<persistent>/sdk/mediation.jsonl"
+// shows what the ads did.
 #pragma once
 
 #include <atomic>
@@ -465,8 +467,7 @@ public:
     // a frame loop may call this instead.
     void Tick();
 
-    // What happened so far (tests): the calls and events as they were written
-    // to the record, and counters.
+    // What happened so far (tests): the record lines of this run, and counters.
     std::vector<std::string> recordLines() const;
     int loadCount(std::string_view unitId) const;
     int showCount(std::string_view unitId) const;

@@ -12,6 +12,7 @@
 #include "platform/engine/LogSink.h"
 #include "platform/engine/testing/EngineTestScope.h"
 #include "platform/sdk/Mediation.h"
+#include "platform/sdk/SdkRecord.h"
 
 namespace Engine {
 namespace {
@@ -218,13 +219,14 @@ TEST_F(MediationStandInTest, EveryCallAndEventIsWrittenToTheRecordFile) {
     engine.RunFrames(1);
     ad.Show("s");
     engine.RunFrames(2);
-    std::ifstream in(std::filesystem::path(Application::persistentDataPath()) / "sdk" / "mediation.jsonl");
     std::vector<std::string> whats;
-    for (std::string line; std::getline(in, line);) {
-        const auto at = line.find("\"what\":\"");
-        if (at != std::string::npos) whats.push_back(line.substr(at + 8, line.find('"', at + 8) - at - 8));
+    for (const auto& entry : SdkRecord::ReadFile(SdkRecord::FilePath("mediation"))) {
+        EXPECT_EQ(entry.service, "torvane");
+        EXPECT_EQ(entry.name, "rec");
+        whats.push_back(entry.call);
     }
     EXPECT_EQ(whats, (std::vector<std::string>{"create", "load", "loaded", "show", "shown", "closed", "load"}));
+    EXPECT_EQ(SdkRecord::Entries("mediation", "torvane", "loaded")[0].args.value("kind", ""), "interstitial");
     EXPECT_EQ(standIn.recordLines().size(), whats.size());
 }
 
