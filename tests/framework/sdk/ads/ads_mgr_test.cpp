@@ -5,6 +5,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/sdk/Mediation.h"
 #include "platform/ui/Screen.h"
+#include "framework/tables/TableReadThreadWork.h"
 
 namespace Ostrel::adtest {
 namespace {
@@ -199,6 +200,54 @@ TEST_F(FacadeTest, ASplashShowsThroughTheMediationInTheScreensOrientation) {
     Engine::MediationStandIn::S().LoadScript(R"({})");
     ads.ShowSpalshAD("unused"); // no splash unit: nothing
     EXPECT_EQ(analytics.Count("ShowSplashAD"), 1);
+}
+
+} // namespace
+} // namespace Ostrel::adtest
+
+namespace Ostrel::adtest {
+namespace {
+
+// The packaged sample tables build the game's four interfaces and placements.
+TEST_F(FacadeTest, TheSampleTablesBuildTheGamesInterfacesAndPlacements) {
+    ASSERT_TRUE(TableReadThreadWork::ReadSync(TDAdConfigTable::metaData().onParse(), "ad_config"));
+    ASSERT_TRUE(TableReadThreadWork::ReadSync(TDAdPlacementTable::metaData().onParse(), "ad_placement"));
+    ASSERT_TRUE(TableReadThreadWork::ReadSync(TDRemoteConfigTable::metaData().onParse(), "remote_config"));
+    AdsAnalysisMgr& pacing = AdsAnalysisMgr::ResetInstance();
+    EXPECT_EQ(pacing.showInterInterval(), 60); // 60#5, nothing played yet
+    EXPECT_EQ(pacing.secInterTime(), 30);
+
+    AdsMgr& ads = AdsMgr::ResetInstance();
+    SDKConfig none;
+    none.adsConfig.isEnable = false;
+    ads.InitSupportedAdapter(&none);
+    ASSERT_TRUE(ads.RegisterAdapter(&none, &m_Record));
+    ads.InitAllAdData();
+    struct Case {
+        const char* name;
+        int type;
+        std::size_t handlers;
+    };
+    for (const auto& c : std::vector<Case>{{"Reward0", 2, 2}, {"Inter0", 1, 1}, {"Banner0", 0, 1}, {"MixFull0", 6, 1}}) {
+        AdInterface* i = ads.GetAdInterface(c.name);
+        ASSERT_NE(i, nullptr) << c.name;
+        EXPECT_EQ(i->adType(), c.type) << c.name;
+        EXPECT_EQ(i->GetHandlerList().size(), c.handlers) << c.name;
+    }
+    EXPECT_EQ(ads.adInterfaceMap()->size(), 4u);
+    for (const char* placement : {"MainReward", "MainInter", "MainBanner", "MainMixfull"}) {
+        EXPECT_NE(ads.GetAdInterfaceByPlacementID(placement, 0), nullptr) << placement;
+    }
+    EXPECT_EQ(ads.GetAdInterfaceByPlacementID("MainInter", 1), ads.GetAdInterface("Inter0"));
+    EXPECT_EQ(log.Count(Engine::LogKind::Error), 0);
+
+    ads.PreloadAllAd();
+    engine.AdvanceSeconds(3.1);
+    EXPECT_EQ(Handler("Reward0", 0)->adConfig()->id(), "reward_high");
+    EXPECT_EQ(Handler("Reward0", 0)->adState(), AdState::Loading);
+    EXPECT_EQ(Handler("Inter0")->adState(), AdState::Loading);
+    EXPECT_EQ(Handler<ScriptedMixHandler>("MixFull0")->adState(), AdState::Loading);
+    EXPECT_EQ(Handler<ScriptedBannerHandler>("Banner0")->script.preloads, 0);
 }
 
 } // namespace
