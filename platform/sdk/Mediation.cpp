@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <thread>
 
 #include <fmt/format.h>
@@ -17,6 +14,7 @@
 #include "platform/engine/LogSink.h"
 #include "platform/engine/World.h"
 #include "platform/sdk/SdkRecord.h"
+#include "platform/sdk/StandInScript.h"
 
 namespace Engine {
 
@@ -568,18 +566,13 @@ MediationStandIn::MediationStandIn() : m_Impl(std::make_unique<Impl>()) {}
 MediationStandIn::~MediationStandIn() { m_Impl->StopWorker(); }
 
 void MediationStandIn::LoadDefaultScript() {
-    namespace fs = std::filesystem;
-    const fs::path persistent = fs::path(Application::persistentDataPath()) / "StandIns" / "Mediation.json";
-    const fs::path packaged = fs::path(Application::streamingAssetsPath()) / "Resources" / "Config" / "StandIns" / "Mediation.json";
-    std::error_code ec;
-    for (const auto& path : {persistent, packaged}) {
-        if (!fs::is_regular_file(path, ec)) continue;
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        LoadScript(text.str());
+    std::string text;
+    std::string why;
+    if (ReadStandInScript("Mediation", text, &why)) {
+        LoadScript(text);
         return;
     }
+    LogSink::Warning("Mediation stand-in: no script (" + why + "); every unit fills on the next frame");
     std::lock_guard lock(m_Impl->mutex);
     m_Impl->script = Script{};
 }
