@@ -15,6 +15,11 @@
 // frames (one frame when neither is given) and writes the last frame to a
 // PNG file: drawn off-screen when there is no window, read back from the
 // window when one is open.
+//
+// Sound: a window run in real time plays through the machine's audio output
+// (SDL_AUDIODRIVER picks SDL's driver); without one it logs a line and, like
+// headless runs and screenshots, keeps the recording null device.
+#include "platform/audio/SystemAudio.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/scenes/SceneLoader.h"
 #include "platform/render/GameWindow.h"
@@ -154,6 +159,8 @@ int main(int argc, char** argv) {
             windowed = false;
         }
     }
+    SystemAudio audio;
+    if (windowed && !simulated) audio.Open();
 
     int64_t frames = FrameLoop::Run({options.seconds, options.frames});
     int code = 0;
@@ -168,6 +175,7 @@ int main(int argc, char** argv) {
         if (!written) code = 1;
     }
     window.Close();
+    audio.Close();
     LogSink::Write(LogKind::Log, fmt::format("corbell: exit after {} frames, {:.2f} s", frames, Time::realtimeSinceStartup()));
     World::Reset();
     return code;

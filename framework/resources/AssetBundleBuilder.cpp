@@ -37,7 +37,12 @@ std::vector<AssetBundleBuilder::Bundle> AssetBundleBuilder::SampleBundles() {
     ui.packaged = true;
     for (const char* panel : {"FloatMessagePanel1", "MsgBoxPanel", "MaskPanel", "ColorFadeTransition", "UIParticalPanel"})
         ui.assets.push_back({panel, std::string("UI/Panels/Common/") + panel, false});
-    return {ui};
+    Bundle audio = ui;
+    audio.name = "common/audio";
+    audio.assets.clear();
+    for (const char* clip : {"sfx_click", "bgm_main", "WinSound", "LoseSound"})
+        audio.assets.push_back({clip, std::string("Audio/") + clip, false});
+    return {ui, audio};
 }
 
 bool AssetBundleBuilder::PackFolder(const std::string& folder, const std::string& zipPath, std::string* error) {

@@ -31,7 +31,8 @@ public:
 
     // The sample package list the application ships: the framework's panel
     // templates under their bare names, in the packaged-source bundle
-    // "common/ui" (Resources/Bundles/).
+    // "common/ui", and the sample sounds in "common/audio"
+    // (Resources/Bundles/).
     static std::vector<Bundle> SampleBundles();
     static constexpr const char* kSampleKey = "common";
     static constexpr std::int64_t kSampleBuildTime = 638700000000000000LL;

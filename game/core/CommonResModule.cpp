@@ -2,6 +2,9 @@
 
 #include "framework/resources/ResLoader.h"
 #include "framework/resources/ResMgr.h"
+#include "framework/tables/TDConstTable.h"
+#include "framework/ui/widgets/SoundButton.h"
+#include "game/core/ConstType.h"
 
 namespace Corbell::Game {
 
@@ -10,11 +13,10 @@ void CommonResModule::OnComAwake() {
     if (Ostrel::ResLoader* loader = Ostrel::ResHolder::S().loader()) loader->LoadSync();
 }
 
+// The sound buttons' shared default click sound is the constant table's
+// button-click entry.
 void CommonResModule::HolderCommondAudio() {
-    // The sound buttons' shared default click sound is the constant table's
-    // button-click entry:
-    //   SoundButton::defaultClickSound(TDConstTable::QueryString(ConstType::SOUND_BUTTONCLICK, ""));
-    // The UI layer has no sound button yet; the call goes here when it has.
+    Ostrel::SoundButton::defaultClickSound(Ostrel::TDConstTable::QueryString(ConstType::SOUND_BUTTONCLICK, ""));
 }
 
 } // namespace Corbell::Game

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/SceneObject.h"
@@ -17,7 +18,10 @@ std::shared_ptr<AudioDevice>& Installed() {
     return device;
 }
 
-const int s_ClearOnReset = World::AddResetListener([] { NullAudioDevice::Default().Clear(); });
+const int s_ClearOnReset = World::AddResetListener([] {
+    AudioDevice::Current().StopAll();
+    NullAudioDevice::Default().Clear();
+});
 
 } // namespace
 
@@ -44,12 +48,43 @@ void AudioSource::clip(std::shared_ptr<AudioClip> value) {
     m_Clip = std::move(value);
 }
 
-void AudioSource::volume(float value) { m_Volume = std::clamp(value, 0.0f, 1.0f); }
+void AudioSource::volume(float value) {
+    value = std::clamp(value, 0.0f, 1.0f);
+    if (value == m_Volume) return;
+    m_Volume = value;
+    SendChange();
+}
+
+void AudioSource::pitch(float value) {
+    if (value == m_Pitch) return;
+    m_Pitch = value;
+    SendChange();
+}
+
+void AudioSource::mute(bool value) {
+    if (value == m_Mute) return;
+    m_Mute = value;
+    SendChange();
+}
+
+void AudioSource::loop(bool value) {
+    if (value == m_Loop) return;
+    m_Loop = value;
+    SendChange();
+}
 
 void AudioSource::Send(AudioEventKind kind, const std::shared_ptr<AudioClip>& clip) const {
     AudioEvent event{kind, id(), clip ? clip->name() : std::string(), m_Loop, m_Mute ? 0.0f : m_Volume, m_Pitch,
-                     Time::realtimeSinceStartup()};
+                     Time::realtimeSinceStartup(), clip};
     AudioDevice::Current().OnEvent(event);
+}
+
+bool AudioSource::Sounding() const {
+    return m_Started || Time::realtimeSinceStartup() < m_OneShotsEnd;
+}
+
+void AudioSource::SendChange() const {
+    if (Sounding()) Send(AudioEventKind::Change, m_Clip);
 }
 
 void AudioSource::Play() {
@@ -62,9 +97,13 @@ void AudioSource::Play() {
 
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale) {
     if (!isActiveAndEnabled() || !clip) return;
+    const double now = Time::realtimeSinceStartup();
     AudioEvent event{AudioEventKind::PlayOneShot, id(), clip->name(), false,
-                     m_Mute ? 0.0f : m_Volume * volumeScale, m_Pitch, Time::realtimeSinceStartup()};
+                     m_Mute ? 0.0f : m_Volume * volumeScale, m_Pitch, now, clip, volumeScale};
     AudioDevice::Current().OnEvent(event);
+    // A held pitch (0 or less) keeps the one-shot until the source stops.
+    const double end = m_Pitch > 0 ? now + clip->length() / m_Pitch : std::numeric_limits<double>::infinity();
+    m_OneShotsEnd = std::max(m_OneShotsEnd, end);
 }
 
 void AudioSource::Pause() {
@@ -77,15 +116,18 @@ void AudioSource::Pause() {
 void AudioSource::UnPause() {
     if (!m_Paused) return;
     m_Paused = false;
-    m_StartTime += Time::realtimeSinceStartup() - m_PauseTime;
+    const double held = Time::realtimeSinceStartup() - m_PauseTime;
+    m_StartTime += held;
+    if (m_OneShotsEnd > m_PauseTime) m_OneShotsEnd += held;  // they were paused with the source
     Send(AudioEventKind::Resume, m_Clip);
 }
 
 void AudioSource::Stop() {
-    const bool wasStarted = m_Started;
+    const bool wasSounding = Sounding();
     m_Started = false;
     m_Paused = false;
-    if (wasStarted) Send(AudioEventKind::Stop, m_Clip);
+    m_OneShotsEnd = 0.0;
+    if (wasSounding) Send(AudioEventKind::Stop, m_Clip);
 }
 
 double AudioSource::Elapsed() const {

@@ -15,8 +15,10 @@
 //
 // What the sources do goes to the output device (AudioDevice). The default is
 // the null device, which plays nothing and records every call with the
-// source, the clip and the real time, so tests can read what was played. A
-// real output can be installed behind the same interface.
+// source, the clip and the real time, so tests can read what was played. The
+// machine's own output (SdlAudioDevice.h, chosen by SystemAudio.h when a
+// window opens) mixes the same calls into sound. A change of volume, pitch,
+// mute or loop while the source sounds is passed on as a Change event.
 #pragma once
 
 #include <memory>
@@ -30,7 +32,7 @@ namespace Engine {
 
 class AudioSource;
 
-enum class AudioEventKind { Play, PlayOneShot, Pause, Resume, Stop };
+enum class AudioEventKind { Play, PlayOneShot, Pause, Resume, Stop, Change };
 
 struct AudioEvent {
     AudioEventKind kind;
@@ -40,12 +42,16 @@ struct AudioEvent {
     float volume;
     float pitch;
     double realTime;       // Time::realtimeSinceStartup() at the call
+    std::shared_ptr<AudioClip> clip;  // the clip (null when there was none)
+    float volumeScale = 1.0f;         // PlayOneShot: its scale (volume is the source's times it)
 };
 
 class AudioDevice {
 public:
     virtual ~AudioDevice() = default;
     virtual void OnEvent(const AudioEvent& event) = 0;
+    // Silences everything at once (a world reset).
+    virtual void StopAll() {}
 
     // The device in use (never null); the null device by default.
     static AudioDevice& Current();
@@ -74,13 +80,13 @@ public:
     const std::shared_ptr<AudioClip>& clip() const { return m_Clip; }
     void clip(std::shared_ptr<AudioClip> value);
     bool loop() const { return m_Loop; }
-    void loop(bool value) { m_Loop = value; }
+    void loop(bool value);
     float volume() const { return m_Volume; }
     void volume(float value);
     float pitch() const { return m_Pitch; }
-    void pitch(float value) { m_Pitch = value; }
+    void pitch(float value);
     bool mute() const { return m_Mute; }
-    void mute(bool value) { m_Mute = value; }
+    void mute(bool value);
 
     void Play();
     void PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale = 1.0f);
@@ -100,6 +106,9 @@ protected:
 private:
     double Elapsed() const;
     void Send(AudioEventKind kind, const std::shared_ptr<AudioClip>& clip) const;
+    // Something of this source may still sound: its main clip or a one-shot.
+    bool Sounding() const;
+    void SendChange() const;
 
     std::shared_ptr<AudioClip> m_Clip;
     bool m_Loop = false;
@@ -110,6 +119,7 @@ private:
     bool m_Paused = false;
     double m_StartTime = 0.0;   // real time of Play, moved on by pauses
     double m_PauseTime = 0.0;
+    double m_OneShotsEnd = 0.0; // real time by which the one-shots played so far are over
 };
 
 } // namespace Engine

@@ -13,6 +13,7 @@
 #include "framework/resources/ResMgr.h"
 #include "framework/foundation/data/SerializeHelper.h"
 #include "framework/resources/AssetBundleRes.h"
+#include "platform/assets/AudioClip.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/testing/EngineTestScope.h"
 #include "tests/framework/foundation/log_capture.h"
@@ -52,6 +53,16 @@ TEST(SampleBundles, ShippedListMatchesItsDescriptionAndLoadsThePanels) {
         auto* res = dynamic_cast<AssetRes*>(ResMgr::S()->GetRes(name, true));
         ASSERT_NE(res, nullptr);
         EXPECT_EQ(res->assetBundleName(), "common/ui");
+    }
+    // The sample sounds load by their bare names as audio clips.
+    for (const char* name : {"sfx_click", "bgm_main", "WinSound", "LoseSound"}) {
+        SCOPED_TRACE(name);
+        auto* res = dynamic_cast<AssetRes*>(ResMgr::S()->GetRes(name, true));
+        ASSERT_NE(res, nullptr);
+        EXPECT_EQ(res->assetBundleName(), "common/audio");
+        auto clip = Engine::AssetCast<Engine::AudioClip>(loader->LoadSync(name));
+        ASSERT_NE(clip, nullptr);
+        EXPECT_GT(clip->length(), 0.0f);
     }
     loader->Recycle2Cache();
     AssetDataTable::S().Reset();

@@ -16,6 +16,7 @@
 #include "framework/ui/UIDefine.h"
 #include "game/core/ABTestModule.h"
 #include "game/core/CommonResModule.h"
+#include "framework/ui/widgets/SoundButton.h"
 #include "game/core/GameMgr.h"
 #include "game/core/StartProcessModule.h"
 #include "game/core/TableModule.h"
@@ -157,6 +158,7 @@ TEST_F(StartNodesTest, ProcessRunsTheFiveNodesInOrderEachTakingAFrameAndThenLeav
     EXPECT_NE(root->GetCom<UIDataModule>(), nullptr);
     EXPECT_NE(root->GetCom<CommonResModule>(), nullptr);
     EXPECT_NE(root->GetCom<ABTestModule>(), nullptr);
+    EXPECT_EQ(Ostrel::SoundButton::defaultClickSound(), "sfx_click") << "the constant table's click sound";
 }
 
 } // namespace
