@@ -48,28 +48,15 @@ void AudioSource::clip(std::shared_ptr<AudioClip> value) {
     m_Clip = std::move(value);
 }
 
-void AudioSource::volume(float value) {
-    value = std::clamp(value, 0.0f, 1.0f);
-    if (value == m_Volume) return;
-    m_Volume = value;
-    SendChange();
-}
+void AudioSource::volume(float value) { Set(m_Volume, std::clamp(value, 0.0f, 1.0f)); }
+void AudioSource::pitch(float value) { Set(m_Pitch, value); }
+void AudioSource::mute(bool value) { Set(m_Mute, value); }
+void AudioSource::loop(bool value) { Set(m_Loop, value); }
 
-void AudioSource::pitch(float value) {
-    if (value == m_Pitch) return;
-    m_Pitch = value;
-    SendChange();
-}
-
-void AudioSource::mute(bool value) {
-    if (value == m_Mute) return;
-    m_Mute = value;
-    SendChange();
-}
-
-void AudioSource::loop(bool value) {
-    if (value == m_Loop) return;
-    m_Loop = value;
+template <class T>
+void AudioSource::Set(T& field, T value) {
+    if (field == value) return;
+    field = value;
     SendChange();
 }
 

@@ -109,6 +109,9 @@ private:
     // Something of this source may still sound: its main clip or a one-shot.
     bool Sounding() const;
     void SendChange() const;
+    // A setting changed: stored, and passed on while the source sounds.
+    template <class T>
+    void Set(T& field, T value);
 
     std::shared_ptr<AudioClip> m_Clip;
     bool m_Loop = false;

@@ -11,7 +11,6 @@
 #include "platform/engine/testing/EngineTestScope.h"
 #include "platform/render/GameWindow.h"
 #include "platform/render/TestDisplay.h"
-#include "platform/ui/Screen.h"
 
 // SDL's D-Bus connection keeps one allocation that is never freed.
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
@@ -41,12 +40,8 @@ protected:
 
     void SetUp() override {
         if (!g_Display) GTEST_SKIP() << g_NoDisplay;
-        Engine::Screen::SetResolution(240, 320);
-        Engine::WindowOptions options;
-        options.width = 240;
-        options.height = 320;
+        Engine::WindowOptions options;  // sized by the screen
         options.softwareRenderer = true;
-        options.resizable = false;
         std::string error;
         if (!window.Open(options, &error)) GTEST_SKIP() << "no window: " << error;
         window.Attach();

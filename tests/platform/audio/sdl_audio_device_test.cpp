@@ -11,8 +11,8 @@
 
 #include "platform/audio/SystemAudio.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/LogSink.h"
 #include "platform/engine/testing/EngineTestScope.h"
+#include "tests/framework/foundation/log_capture.h"
 
 namespace {
 
@@ -26,21 +26,6 @@ std::shared_ptr<Engine::AudioClip> Level(const char* name, double seconds, float
     clip->SetData(std::vector<float>(frames, value), 0);
     return clip;
 }
-
-struct LogLines {
-    LogLines() {
-        Engine::LogSink::SetTerminalEnabled(false);
-        id = Engine::LogSink::AddListener([this](const std::string& m, const std::string&, Engine::LogKind kind) {
-            lines.push_back({kind, m});
-        });
-    }
-    ~LogLines() {
-        Engine::LogSink::RemoveListener(id);
-        Engine::LogSink::SetTerminalEnabled(true);
-    }
-    int id;
-    std::vector<std::pair<Engine::LogKind, std::string>> lines;
-};
 
 class SdlAudioDeviceTest : public ::testing::Test {
 protected:
@@ -62,16 +47,16 @@ protected:
 };
 
 TEST_F(SdlAudioDeviceTest, WithoutAnAudioDriverTheNullDeviceStaysAndOneLineSaysSo) {
-    LogLines log;
+    Ostrel::testing::LogCapture log;
     Engine::SdlAudioDevice::Options options;
     options.driver = "corbell-no-such-driver";
     EXPECT_FALSE(audio.Open(options));
     EXPECT_EQ(audio.device(), nullptr);
     EXPECT_EQ(&Engine::AudioDevice::Current(), &Engine::NullAudioDevice::Default());
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0].first, Engine::LogKind::Warning);
-    EXPECT_EQ(log.lines[0].second.rfind("audio: no audio driver", 0), 0u) << log.lines[0].second;
-    EXPECT_NE(log.lines[0].second.find("sounds go to the null device"), std::string::npos);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].type, Engine::LogKind::Warning);
+    EXPECT_EQ(log.StartingWith("audio: no audio driver").size(), 1u) << log.lines()[0].message;
+    EXPECT_EQ(log.Count("sounds go to the null device"), 1);
 
     source->clip(Level("tone", 0.1, 0.5f));
     source->Play();
