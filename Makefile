@@ -62,7 +62,7 @@ fuzz: deps $(BUILD_FUZZ)/build.ninja
 # its fix, listed in the commit that added it).
 TSAN_PROGRAMS ?= framework_foundation_tests framework_tables_tests platform_engine_tests \
                  platform_prefs_tests platform_archive_tests platform_net_tests \
-                 framework_resources_tests framework_services_tests framework_sdk_tests platform_sdk_tests
+                 framework_resources_tests framework_services_tests platform_audio_tests framework_sdk_tests platform_sdk_tests
 TSAN_KNOWN    ?= NONE_KNOWN
 
 $(BUILD_TSAN)/build.ninja: | deps

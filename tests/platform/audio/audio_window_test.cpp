@@ -3,6 +3,8 @@
 // SDL's "dummy" audio driver, playing the packaged sample sounds.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <chrono>
 
 #include "platform/assets/Resources.h"
@@ -31,7 +33,11 @@ protected:
         if (!g_Display->Ensure(g_NoDisplay)) {
             delete g_Display;
             g_Display = nullptr;
+            return;
         }
+        // Holds the video system (and the X11 libraries SDL loads for it)
+        // until the program ends, so leak reports can name those libraries.
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
     }
     static void TearDownTestSuite() {
         delete g_Display;
