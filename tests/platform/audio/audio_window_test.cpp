@@ -3,8 +3,6 @@
 // SDL's "dummy" audio driver, playing the packaged sample sounds.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <chrono>
 
 #include "platform/assets/Resources.h"
@@ -23,29 +21,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-Engine::RenderTest::TestDisplay* g_Display = nullptr;
-std::string g_NoDisplay;
-
 class AudioWindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        g_Display = new Engine::RenderTest::TestDisplay();
-        if (!g_Display->Ensure(g_NoDisplay)) {
-            delete g_Display;
-            g_Display = nullptr;
-            return;
-        }
-        // Holds the video system (and the X11 libraries SDL loads for it)
-        // until the program ends, so leak reports can name those libraries.
-        SDL_InitSubSystem(SDL_INIT_VIDEO);
-    }
-    static void TearDownTestSuite() {
-        delete g_Display;
-        g_Display = nullptr;
-    }
+    static void SetUpTestSuite() { Engine::RenderTest::SuiteDisplay::Start(); }
+    static void TearDownTestSuite() { Engine::RenderTest::SuiteDisplay::Stop(); }
 
     void SetUp() override {
-        if (!g_Display) GTEST_SKIP() << g_NoDisplay;
+        if (!Engine::RenderTest::SuiteDisplay::available()) GTEST_SKIP() << Engine::RenderTest::SuiteDisplay::why();
         Engine::WindowOptions options;  // sized by the screen
         options.softwareRenderer = true;
         std::string error;

@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -105,6 +107,39 @@ private:
 
     pid_t m_Pid = -1;
     bool m_SetDisplay = false;
+};
+
+// One display for a whole test suite: Start in SetUpTestSuite, Stop in
+// TearDownTestSuite, and skip each test while available() is false. SDL's
+// video system (and the X11 libraries SDL loads for it) stays up until the
+// program ends, so leak reports can name those libraries.
+class SuiteDisplay {
+public:
+    static void Start() {
+        Display() = new TestDisplay();
+        if (!Display()->Ensure(Why())) {
+            Stop();
+            return;
+        }
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    static void Stop() {
+        delete Display();
+        Display() = nullptr;
+    }
+    static bool available() { return Display() != nullptr; }
+    // Why there is none.
+    static const std::string& why() { return Why(); }
+
+private:
+    static TestDisplay*& Display() {
+        static TestDisplay* display = nullptr;
+        return display;
+    }
+    static std::string& Why() {
+        static std::string why;
+        return why;
+    }
 };
 
 } // namespace Engine::RenderTest

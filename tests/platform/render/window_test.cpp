@@ -27,29 +27,13 @@ extern "C" __attribute__((visibility("default"), used)) const char* __lsan_defau
 namespace Engine {
 namespace {
 
-RenderTest::TestDisplay* g_Display = nullptr;
-std::string g_NoDisplay;
-
 class WindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        g_Display = new RenderTest::TestDisplay();
-        if (!g_Display->Ensure(g_NoDisplay)) {
-            delete g_Display;
-            g_Display = nullptr;
-            return;
-        }
-        // Holds the video system (and the X11 libraries SDL loads for it)
-        // until the program ends, so leak reports can name those libraries.
-        SDL_InitSubSystem(SDL_INIT_VIDEO);
-    }
-    static void TearDownTestSuite() {
-        delete g_Display;
-        g_Display = nullptr;
-    }
+    static void SetUpTestSuite() { RenderTest::SuiteDisplay::Start(); }
+    static void TearDownTestSuite() { RenderTest::SuiteDisplay::Stop(); }
 
     void SetUp() override {
-        if (!g_Display) GTEST_SKIP() << g_NoDisplay;
+        if (!RenderTest::SuiteDisplay::available()) GTEST_SKIP() << RenderTest::SuiteDisplay::why();
         Screen::SetResolution(240, 320);
         WindowOptions options;
         options.width = 240;
