@@ -66,3 +66,43 @@ TEST_F(AudioSourceTest, DisabledSourcesMakeNoSoundAndDisablingStops) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AudioSourceTest, ATimeScaleOfZeroLeavesSoundsToTheRealClock) {
+    Engine::Time::timeScale(0.0f);
+    source->clip(clip);
+    source->Play();
+    engine.AdvanceSeconds(0.5);
+    EXPECT_NEAR(source->time(), 0.5f, 1e-4) << "a frozen game clock holds no sound";
+    engine.AdvanceSeconds(0.6);
+    EXPECT_FALSE(source->isPlaying());
+    Engine::Time::timeScale(1.0f);
+}
+
+TEST_F(AudioSourceTest, SettingsChangedWhileSoundingReachTheDevice) {
+    source->volume(0.5f);  // silent source: nothing to tell
+    EXPECT_EQ(device.Count(AudioEventKind::Change), 0);
+    source->clip(clip);
+    source->Play();
+    source->volume(0.25f);
+    source->volume(0.25f);  // no change
+    source->mute(true);
+    ASSERT_EQ(device.Count(AudioEventKind::Change), 2);
+    EXPECT_FLOAT_EQ(device.events().back().volume, 0.0f) << "muted";
+    source->Stop();
+    source->PlayOneShot(clip);
+    source->pitch(2.0f);
+    EXPECT_EQ(device.Count(AudioEventKind::Change), 3) << "a one-shot still sounds";
+    engine.AdvanceSeconds(0.6);
+    source->enabled(false);
+    EXPECT_EQ(device.Count(AudioEventKind::Stop), 2) << "the one-shot was still playing when disabled";
+    source->enabled(true);
+    engine.AdvanceSeconds(1.0);
+    source->pitch(1.0f);
+    source->enabled(false);
+    EXPECT_EQ(device.Count(AudioEventKind::Change), 3) << "nothing sounds any more";
+    EXPECT_EQ(device.Count(AudioEventKind::Stop), 2);
+}
+
+} // namespace
