@@ -9,6 +9,7 @@
 
 #include "framework/foundation/core/Log.h"
 #include "framework/foundation/util/PathSafety.h"
+#include "framework/foundation/util/TextCase.h"
 #include "platform/archive/ZipExtract.h"
 #include "platform/assets/ResourcePath.h"
 #include "platform/engine/Application.h"
@@ -18,11 +19,6 @@
 namespace Ostrel {
 
 namespace {
-
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
 
 std::atomic<int>& LoadedCounter() {
     static std::atomic<int> count{0};
@@ -137,7 +133,7 @@ bool AssetBundle::ReadManifest(std::string* error) {
             *error = "refused path \"" + entry.path + "\"";
             return false;
         }
-        std::string key = Lower(entry.name);
+        std::string key = TextCase::ToLower(entry.name);
         if (m_Index.count(key) != 0) {
             *error = "asset \"" + entry.name + "\" listed twice";
             return false;
@@ -157,7 +153,7 @@ std::vector<std::string> AssetBundle::GetAllAssetNames() const {
 }
 
 const AssetBundle::Entry* AssetBundle::Find(const std::string& assetName) const {
-    auto it = m_Index.find(Lower(assetName));
+    auto it = m_Index.find(TextCase::ToLower(assetName));
     return it == m_Index.end() ? nullptr : &m_Entries[it->second];
 }
 

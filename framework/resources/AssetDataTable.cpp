@@ -10,17 +10,13 @@
 #include "framework/foundation/data/SerializeHelper.h"
 #include "framework/foundation/util/TimeHelper.h"
 #include "framework/resources/ProjectPathConfig.h"
+#include "framework/foundation/util/TextCase.h"
 
 namespace Ostrel {
 
 using namespace Engine::Nrbf;
 
 namespace {
-
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
 
 bool EndsWith(const std::string& s, const std::string& suffix) {
     return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -211,7 +207,7 @@ int AssetDataPackage::AddAssetBundleName(const std::string& name, const std::vec
 
 int AssetDataPackage::GetAssetBundleIndex(const std::string& name) const {
     for (std::size_t i = 0; i < m_ABUnitArray.size(); ++i)
-        if (m_ABUnitArray[i].abName == name) return static_cast<int>(i);
+        if (TextCase::EqualsIgnoreCase(m_ABUnitArray[i].abName, name)) return static_cast<int>(i);
     Log::w("Failed Find AssetBundleIndex By Name:" + name);
     return -1;
 }
@@ -219,7 +215,7 @@ int AssetDataPackage::GetAssetBundleIndex(const std::string& name) const {
 bool AssetDataPackage::AddAssetData(const AssetData& data) {
     if (!m_AssetDataMap) m_AssetDataMap = std::make_unique<std::map<std::string, AssetData>>();
     if (data.assetName().empty()) return false;
-    std::string key = Lower(data.assetName());
+    std::string key = TextCase::ToLower(data.assetName());
     if (!key.empty() && key.back() == ' ') Log::e("Asset Name Is InValid:" + key);
     auto it = m_AssetDataMap->find(key);
     if (it == m_AssetDataMap->end()) {
@@ -242,7 +238,7 @@ bool AssetDataPackage::AddAssetData(const AssetData& data) {
 
 const AssetData* AssetDataPackage::GetAssetData(const std::string& name) const {
     if (!m_AssetDataMap) return nullptr;
-    auto it = m_AssetDataMap->find(Lower(name));
+    auto it = m_AssetDataMap->find(TextCase::ToLower(name));
     return it == m_AssetDataMap->end() ? nullptr : &it->second;
 }
 
@@ -264,7 +260,7 @@ bool AssetDataPackage::GetAssetBundlePath(const std::string& assetName, std::str
 
 const ABUnit* AssetDataPackage::GetABUnit(const std::string& assetName) const {
     for (const ABUnit& u : m_ABUnitArray)
-        if (u.abName == assetName) return &u;
+        if (TextCase::EqualsIgnoreCase(u.abName, assetName)) return &u;
     return nullptr;
 }
 

@@ -167,7 +167,7 @@ bool ResDownloader::HandleValidCheck(const std::vector<std::uint8_t>& raw) {
 
 void ResDownloader::HandleError(const std::string& msg) {
     if (IDownloadTask* task = m_DownloadingTask) {
-        Log::i("ResDownloader: Downloading Error:" + msg);
+        Log::i("ResDownloader: Downloading Error:" + (msg.empty() ? std::string("no reason given") : msg));
         m_DownloadingTask = nullptr;
         m_AllDownloadTaskMap.erase(task->localResPath());
         m_WaitDownloadList.remove(task);

@@ -1,11 +1,13 @@
 #include "framework/resources/NetRes.h"
 
+
 #include <fmt/format.h>
 
 #include "framework/foundation/data/FilePath.h"
 #include "framework/foundation/core/Log.h"
 #include "framework/foundation/core/ObjectPool.h"
 #include "framework/foundation/util/TextHash.h"
+#include "framework/resources/NetPicture.h"
 #include "framework/resources/ResFactory.h"
 #include "framework/resources/ResMgr.h"
 #include "platform/assets/Texture.h"
@@ -124,7 +126,7 @@ IRes* NetImageRes::Allocate(const std::string& name) { return AllocateNamed<NetI
 void NetImageRes::Recycle2Cache() { ObjectPool<NetImageRes>::S().Recycle(this); }
 
 bool NetImageRes::AcceptBytes(const std::vector<std::uint8_t>& bytes, std::string* error) {
-    auto texture = Engine::Texture2D::DecodePng(bytes.data(), bytes.size(), m_HashCode, error);
+    auto texture = NetPicture::Decode(bytes, m_HashCode, error);
     if (!texture) return false;
     m_Asset = std::move(texture);
     return true;

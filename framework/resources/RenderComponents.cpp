@@ -1,5 +1,9 @@
 #include "framework/resources/RenderComponents.h"
 
+#include "framework/foundation/kit/DebugOverlay.h"
+#include "framework/foundation/util/CompositeFormat.h"
+#include "platform/ui/Screen.h"
+
 #include "framework/resources/ResLoader.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/SceneObject.h"
@@ -115,25 +119,26 @@ void AsyncSpriteRenderer::OnDestroy() {
 
 // --- CalculateVertsAndTris ----------------------------------------------------------------------------------------
 
-namespace {
-
-// "#,##0": thousands separated by commas, whatever the locale.
-std::string Grouped(int value) {
-    std::string digits = std::to_string(value < 0 ? -static_cast<long long>(value) : value);
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return value < 0 ? "-" + out : out;
-}
-
-} // namespace
-
-std::string CalculateVertsAndTris::vertsLabel() { return Grouped(verts) + " verts"; }
-std::string CalculateVertsAndTris::trisLabel() { return Grouped(tris) + " tris"; }
+std::string CalculateVertsAndTris::vertsLabel() { return CompositeFormat::Format("{0:#,##0} verts", MakeArgs(verts)); }
+std::string CalculateVertsAndTris::trisLabel() { return CompositeFormat::Format("{0:#,##0} tris", MakeArgs(tris)); }
 
 void CalculateVertsAndTris::Start() { f_LastInterval = Engine::Time::realtimeSinceStartup(); }
+
+void CalculateVertsAndTris::LateUpdate() {
+    // At x = 200, the vertices above the triangles at the bottom of the screen.
+    const float h = static_cast<float>(Engine::Screen::height());
+    DebugOverlay* overlay = DebugOverlay::S();
+    if (overlay == nullptr) return;
+    overlay->SetLabel(kVertsKey, vertsLabel(), {200, h - 72, 200, 200}, Engine::Color::white(), kFontSize);
+    overlay->SetLabel(kTrisKey, trisLabel(), {200, h - 36, 200, 200}, Engine::Color::white(), kFontSize);
+}
+
+void CalculateVertsAndTris::OnDisable() {
+    if (DebugOverlay* overlay = DebugOverlay::Existing()) {
+        overlay->RemoveLabel(kVertsKey);
+        overlay->RemoveLabel(kTrisKey);
+    }
+}
 
 void CalculateVertsAndTris::Update() {
     const double now = Engine::Time::realtimeSinceStartup();

@@ -110,8 +110,13 @@ private:
 // Counts the vertices and triangles of the meshes in the scene every half
 // second of real time. A mesh is counted once for its own object and once
 // more for each of its ancestors, as the walk visits every object's tree.
+// The counts show on the debug overlay ("1,234 verts" above "412 tris", white,
+// size 36) at the bottom of the screen, 200 pixels from the left.
 class CalculateVertsAndTris : public Engine::Component {
 public:
+    static constexpr const char* kVertsKey = "Verts";
+    static constexpr const char* kTrisKey = "Tris";
+    static constexpr int kFontSize = 36;
     static inline int verts = 0;
     static inline int tris = 0;
     static std::string vertsLabel();
@@ -120,6 +125,8 @@ public:
 protected:
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
+    void OnDisable() override;
 
 private:
     float f_UpdateInterval = 0.5f;

@@ -16,6 +16,7 @@
 #include "framework/resources/ResMgr.h"
 #include "framework/resources/WWWDownloader.h"
 #include "framework/resources/ZipMgr.h"
+#include "framework/foundation/util/TextCase.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/engine/World.h"
 
@@ -24,11 +25,6 @@ namespace Ostrel {
 namespace {
 
 const int s_ResetManager = Engine::World::AddResetListener([] { ResUpdateMgr::S().Clear(); });
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 // Gives the resource its download settings; false when the loader did not take the name.
 bool SetUpdateInfo(const std::string& resName, const std::string& localPath, const std::string& url, int size,
@@ -145,7 +141,7 @@ bool ResPackageHandler::MatchesUnit(const ABUnit& unit, const std::vector<std::u
         Log::e("Update Res Size Mismatch:{0} expected {1}, got {2}", unit.abName, unit.fileSize, raw.size());
         return false;
     }
-    if (!unit.md5.empty() && Lower(unit.md5) != Engine::Crypto::Md5Hex(raw)) {
+    if (!unit.md5.empty() && TextCase::ToLower(unit.md5) != Engine::Crypto::Md5Hex(raw)) {
         Log::e("Update Res Digest Mismatch:" + unit.abName);
         return false;
     }
@@ -213,7 +209,7 @@ void ResPackageHandler::OnRemoteConfigLoad(bool result, IRes* /*res*/) {
     auto updateList = std::make_unique<std::vector<ABUnit>>(list ? std::move(*list) : std::vector<ABUnit>());
     for (const std::string& black : m_Package.updateBlackList()) {
         for (auto it = updateList->rbegin(); it != updateList->rend(); ++it) {
-            if (it->abName == black) {
+            if (TextCase::EqualsIgnoreCase(it->abName, black)) {
                 updateList->erase(std::next(it).base());
                 break;
             }

@@ -62,13 +62,12 @@ Engine::Routine WWWDownloader::DownloadRoutine(Engine::HttpRequestPtr request, s
     while (!request->isDone()) co_await Engine::NextFrame{};
     if (serial != m_Serial || request != m_WWW) co_return;  // another download took over
     if (!request->succeeded()) {
-        if (m_LogError) {
-            const std::string msg = fmt::format("WWWDownload :{0}, WWW Errors:{1}", m_Uri, request->error());
-            Log::e(msg);
-            PostEvent(DownloadEvent::Error, msg);
-        } else {
-            PostEvent(DownloadEvent::Error, "");
-        }
+        // The reason (HTTP status, refused address, size limit, network
+        // error) goes with the error either way; logError only decides
+        // whether it is also an error line here.
+        const std::string msg = fmt::format("WWWDownload :{0}, WWW Errors:{1}", m_Uri, request->error());
+        if (m_LogError) Log::e(msg);
+        PostEvent(DownloadEvent::Error, msg);
         m_IsDownloading = false;
         co_return;
     }
@@ -94,6 +93,7 @@ void WWWDownloader::Update() {
     }
     if (currentTimeTick() - m_LastChangeTime > TIME_OUT) {
         m_LastChangeTime = currentTimeTick();
+        Log::w("WWWDownload :{0}, TimeOut: no data for {1} s", m_Uri, TIME_OUT);
         PostEvent(DownloadEvent::Error, "TimeOut");
     }
 }
@@ -141,6 +141,7 @@ void WWWDownloader::HandleFinish() {
     m_IsDownloading = false;
     const std::vector<std::uint8_t>& bytes = m_WWW->bytes();
     if (m_OnValidCheck && !m_OnValidCheck(bytes)) {
+        Log::w("WWWDownload :{0}, Raw Data Invalid: the content check refused {1} bytes", m_Uri, bytes.size());
         PostEvent(DownloadEvent::Error, "Raw Data Invalid.");
         return;
     }

@@ -1,5 +1,7 @@
 #include "framework/tables/AutoTranslation.h"
 
+#include "framework/foundation/util/TextCase.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -74,13 +76,13 @@ std::string AutoTranslation::PostProcess(const std::string& text, TransTxtPostTy
     std::string out = text;
     switch (type) {
     case TransTxtPostType::ToUpper:
-        std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        out = TextCase::ToUpper(text);
         break;
     case TransTxtPostType::ToLower:
-        std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        out = TextCase::ToLower(text);
         break;
     case TransTxtPostType::Capital1st:
-        out[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
+        out = TextCase::Capital1st(text);
         break;
     case TransTxtPostType::Capital1stAny:
         if (out[0] >= 'a' && out[0] <= 'z') out[0] = static_cast<char>(out[0] - 'a' + 'A');

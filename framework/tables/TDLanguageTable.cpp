@@ -1,6 +1,5 @@
 #include "framework/tables/TDLanguageTable.h"
 
-#include <fmt/args.h>
 #include <fmt/format.h>
 
 #include <atomic>
@@ -10,6 +9,7 @@
 #include "framework/foundation/core/EngineEventID.h"
 #include "framework/foundation/core/EventSystem.h"
 #include "framework/foundation/data/FileMgr.h"
+#include "framework/foundation/util/CompositeFormat.h"
 #include "framework/foundation/util/Helper.h"
 #include "framework/foundation/core/Log.h"
 #include "framework/tables/AutoTranslation.h"
@@ -41,23 +41,6 @@ std::string Unescape(std::string_view text) {
         }
     }
     return out;
-}
-
-bool PushArg(fmt::dynamic_format_arg_store<fmt::format_context>& store, const std::any& a) {
-    if (!a.has_value()) store.push_back(std::string());
-    else if (auto* s = std::any_cast<std::string>(&a)) store.push_back(*s);
-    else if (auto* c = std::any_cast<const char*>(&a)) store.push_back(std::string(*c ? *c : ""));
-    else if (auto* sv = std::any_cast<std::string_view>(&a)) store.push_back(std::string(*sv));
-    else if (auto* i = std::any_cast<int>(&a)) store.push_back(*i);
-    else if (auto* l = std::any_cast<long>(&a)) store.push_back(*l);
-    else if (auto* ll = std::any_cast<long long>(&a)) store.push_back(*ll);
-    else if (auto* u = std::any_cast<unsigned>(&a)) store.push_back(*u);
-    else if (auto* f = std::any_cast<float>(&a)) store.push_back(*f);
-    else if (auto* d = std::any_cast<double>(&a)) store.push_back(*d);
-    else if (auto* b = std::any_cast<bool>(&a)) store.push_back(*b ? std::string("True") : std::string("False"));
-    else if (auto* ch = std::any_cast<char>(&a)) store.push_back(*ch);
-    else return false;
-    return true;
 }
 
 void OnLanguageTableSwitched(int /*key*/, const Args& /*args*/) { AutoTranslation::ReTranslationAll(); }
@@ -210,12 +193,8 @@ bool TDLanguageTable::TryGet(std::string_view key, std::string& value) {
 }
 
 std::string TDLanguageTable::FormatText(const std::string& text, const Args& args) {
-    fmt::dynamic_format_arg_store<fmt::format_context> store;
-    for (const auto& a : args) {
-        if (!PushArg(store, a)) store.push_back(std::string());
-    }
     try {
-        return fmt::vformat(text, store);
+        return CompositeFormat::Format(text, args);
     } catch (const std::exception& e) {
         Log::w("Text is not a format, used as it is: \"{0}\" ({1})", text, e.what());
         return text;

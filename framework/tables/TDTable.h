@@ -208,6 +208,10 @@ public:
         return true;
     }
 
+    // The row hook: runs for each row the parse accepted, after its Reset.
+    // Empty here; a table that collects more from its rows hides it.
+    static void CompleteRowAdd(const Row&) {}
+
 protected:
     // Runs after each swap; a table with derived state hides it.
     static void OnSwapped() {}
@@ -226,9 +230,10 @@ private:
     static void AddParsedRow(Contents& contents, RowPtr row, int line, std::string_view fileName) {
         constexpr RowReset reset = Derived::kTraits.rowReset;
         try {
+            bool accepted = false;
             if constexpr (reset == RowReset::BeforeAdd) {
                 row->Reset();
-                OnAddRow(contents, row);
+                accepted = OnAddRow(contents, row);
             } else if constexpr (reset == RowReset::AfterAdd) {
                 if (OnAddRow(contents, row)) {
                     try {
@@ -239,12 +244,14 @@ private:
                         contents.m_DataList.pop_back();
                         throw;
                     }
+                    accepted = true;
                 } else {
                     row->Reset();
                 }
             } else {
-                OnAddRow(contents, row);
+                accepted = OnAddRow(contents, row);
             }
+            if (accepted) Derived::CompleteRowAdd(*row);
         } catch (const std::exception& e) {
             Log::e("Skip row at line {0} of {1} (Id {2}): {3}", line, fileName, Derived::KeyOf(*row), e.what());
         }

@@ -38,7 +38,9 @@ Engine::Routine TableMgr::ReadAll(std::vector<TDTableMetaData> dataArray, Run<> 
     m_IsLoading = true;
     auto job = CreateTableReadJobs(&dataArray, nullptr);
     job->Start();
-    // Polled once a frame from the next one on (see PreReadAll).
+    // Polled once a frame from the next one on (see PreReadAll). An empty
+    // list is complete at once: nothing is left to read.
+    if (job->readMaxCount() == 0) m_TableReadProgress = 1.0f;
     if (job->readMaxCount() > 0) {
         do {
             const int max = job->readMaxCount();

@@ -4,6 +4,7 @@
 
 #include "framework/foundation/core/ERunner.h"
 #include "framework/foundation/core/EngineEventID.h"
+#include "framework/foundation/kit/CustomExtensions.h"
 #include "framework/foundation/util/Helper.h"
 #include "framework/foundation/runtime/KeyCodeEventInfo.h"
 #include "framework/foundation/core/Log.h"
@@ -67,6 +68,16 @@ void UIMgr::OnSingletonInit() {
     ObjectPool<PanelInfo::OpenParam>::S().maxCacheCount(20);
     if (!m_BackKeyRegistered)
         m_BackKeyRegistered = EventSystem::S().Register(EngineEventID::BackKeyDown, OnEvent(this, &UIMgr::OnBackKeyDownEvent));
+    // The orientation switch sets the reference resolution of the UI root's scaler.
+    if (!CustomExtensions::uiReferenceResolutionSetter) {
+        CustomExtensions::uiReferenceResolutionSetter = [](Engine::Vector2 resolution) {
+            UIMgr* mgr = Existing();
+            UIRoot* uiRoot = mgr != nullptr ? mgr->uiRoot() : nullptr;
+            Engine::Canvas* canvas = uiRoot != nullptr ? uiRoot->rootCanvas() : nullptr;
+            auto* scaler = canvas != nullptr ? canvas->sceneObject()->GetComponent<Engine::CanvasScaler>() : nullptr;
+            if (scaler != nullptr) scaler->referenceResolution(resolution);
+        };
+    }
 }
 
 UIRoot* UIMgr::LoadUIRoot() {

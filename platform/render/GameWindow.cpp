@@ -51,9 +51,24 @@ void GameWindow::Detach() {
     m_Hook = -1;
 }
 
+void GameWindow::FollowOrientation() {
+    // The game turned the display (a fixed portrait or landscape
+    // orientation): the window turns with it, keeping its pixel count.
+    const int w = m_Window.width(), h = m_Window.height();
+    if (w <= 0 || h <= 0 || w == h || Screen::width() == Screen::height()) return;
+    if ((w > h) == (Screen::width() > Screen::height())) return;
+    // The new size may arrive with a later window event: until then the
+    // screen keeps the turned sides and the request is repeated.
+    if (!m_Window.Resize(h, w)) return;
+    LogSink::Write(LogKind::Log, "window: turned to " + std::to_string(m_Window.width()) + " x " +
+                                     std::to_string(m_Window.height()) + " pixels");
+    FitScreen();
+}
+
 void GameWindow::Frame(Surface* readBack) {
     if (!m_Window.isOpen()) return;
     if (m_Window.PumpEvents(m_Input)) FitScreen();
+    FollowOrientation();
     if (m_Frame.width() != Screen::width() || m_Frame.height() != Screen::height())
         m_Frame.Resize(Screen::width(), Screen::height());
     m_Renderer.RenderFrame(m_Frame);

@@ -55,6 +55,7 @@ public:
 
 private:
     void FitScreen();
+    void FollowOrientation();
 
     Window m_Window;
     InputAdapter m_Input;

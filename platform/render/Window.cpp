@@ -69,6 +69,18 @@ void Window::Close() {
     m_VideoInit = false;
 }
 
+bool Window::Resize(int width, int height) {
+    if (!m_Window || width <= 0 || height <= 0) return false;
+    // The window size is in screen units; on a high-density display the
+    // drawable has more pixels per unit.
+    int unitsW = 0, unitsH = 0;
+    SDL_GetWindowSize(m_Window, &unitsW, &unitsH);
+    const float scale = m_Width > 0 && unitsW > 0 ? static_cast<float>(m_Width) / static_cast<float>(unitsW) : 1.0f;
+    SDL_SetWindowSize(m_Window, static_cast<int>(static_cast<float>(width) / scale + 0.5f),
+                      static_cast<int>(static_cast<float>(height) / scale + 0.5f));
+    return UpdateSize();
+}
+
 bool Window::UpdateSize() {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(m_Renderer, &w, &h) != 0) SDL_GetWindowSize(m_Window, &w, &h);

@@ -51,6 +51,10 @@ public:
     // are copied there (at the window's size).
     bool Present(const Surface& frame, Surface* readBack = nullptr);
 
+    // Asks for a new drawable size (the window may round it); true when the
+    // size changed.
+    bool Resize(int width, int height);
+
     // Handles the waiting window events: the size is kept up to date and
     // every event goes to the adapter. True when the size changed.
     bool PumpEvents(InputAdapter& adapter);

@@ -3,6 +3,13 @@
 // Headless there is no display: the values are what a test or the headless
 // run sets (default 1080 x 1920 pixels, 420 dpi, portrait). World::Reset
 // restores the defaults.
+//
+// Setting a fixed orientation turns the display as a phone does: when the
+// sides disagree with it (a landscape orientation on a taller-than-wide
+// screen, or the other way round), width and height swap. An open game
+// window follows (GameWindow). The automatic-rotation switches say which
+// orientations the device may turn to by itself; they are recorded (all on
+// at start).
 #pragma once
 
 namespace Engine {
@@ -27,6 +34,13 @@ public:
     static float dpi();
     static ScreenOrientation orientation();
     static void orientation(ScreenOrientation value);
+    static bool IsLandscape(ScreenOrientation value) {
+        return value == ScreenOrientation::LandscapeLeft || value == ScreenOrientation::LandscapeRight;
+    }
+    // Automatic rotation to one of the four fixed orientations (AutoRotation
+    // itself is no target: asking for it answers false, setting it does nothing).
+    static bool RotationAllowed(ScreenOrientation target);
+    static void AllowRotation(ScreenOrientation target, bool allowed);
     // Sides below 1 become 1. The orientation follows the sides (portrait
     // when height >= width) unless set explicitly afterwards.
     static void SetResolution(int width, int height);

@@ -1,5 +1,7 @@
 #include "framework/foundation/app/ApplicationMgr.h"
 
+#include "framework/foundation/kit/DebugLogger.h"
+
 #include "framework/foundation/core/EngineEventID.h"
 #include "framework/foundation/core/EventSystem.h"
 #include "framework/foundation/core/Log.h"
@@ -13,6 +15,8 @@ void ApplicationLanguageStep::Run() {
         Log::w("No Language Step Installed, Language Stays Unset.");
     }
 }
+
+void ApplicationDebugStep::Run() { DebugSetting::Apply(DebugSetting::Load()); }
 
 void ApplicationNotices::Quit() {
     // First the flag, so that a quit listener asking for a component

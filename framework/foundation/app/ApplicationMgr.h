@@ -46,6 +46,13 @@ private:
     static inline std::atomic<Step> s_Step{nullptr};
 };
 
+// Switches on the debug tools the packaged debug settings ask for (all off
+// without a settings file); run by the start sequence after its language step.
+class ApplicationDebugStep {
+public:
+    static void Run();
+};
+
 // The events of the engine's notices (shared by every application manager).
 class ApplicationNotices {
 public:
@@ -65,6 +72,7 @@ public:
     // The start sequence (run by the start hook, once).
     void StartApp() {
         ApplicationLanguageStep::Run();
+        ApplicationDebugStep::Run();
         InitThirdLibConfig();
         InitAppEnvironment();
         StartGame();

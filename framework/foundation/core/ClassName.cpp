@@ -7,11 +7,17 @@
 
 namespace Ostrel {
 
-std::string SimpleClassName(const std::type_info& type) {
+std::string DemangledName(const char* mangled) {
+    if (mangled == nullptr) return {};
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                     std::free);
-    std::string full = status == 0 && demangled ? std::string(demangled.get()) : std::string(type.name());
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    return status == 0 && demangled ? std::string(demangled.get()) : std::string(mangled);
+}
+
+std::string FullClassName(const std::type_info& type) { return DemangledName(type.name()); }
+
+std::string SimpleClassName(const std::type_info& type) {
+    const std::string full = FullClassName(type);
     // Cut at the last "::" outside template arguments.
     int depth = 0;
     std::size_t start = 0;

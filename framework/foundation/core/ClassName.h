@@ -11,6 +11,12 @@
 
 namespace Ostrel {
 
+// The one demangler of the framework: a compiler symbol or type name in
+// C++ spelling ("N6Ostrel5TimerE" -> "Ostrel::Timer"); the text itself when
+// it is no mangled name.
+std::string DemangledName(const char* mangled);
+// "Ns::Inner::Name<Arg>", namespaces included.
+std::string FullClassName(const std::type_info& type);
 // "Ns::Inner::Name<Arg>" -> "Name<Arg>" (namespaces of the class itself only).
 std::string SimpleClassName(const std::type_info& type);
 

@@ -1,18 +1,12 @@
 #include "framework/foundation/data/DataClassHandler.h"
 
-#include <cstdlib>
-
-#include <cxxabi.h>
-
+#include "framework/foundation/core/ClassName.h"
 #include "platform/engine/World.h"
 
 namespace Ostrel {
 
 std::string DataClassTypeName(const std::type_info& type) {
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    std::string name = (status == 0 && demangled != nullptr) ? demangled : type.name();
-    std::free(demangled);
+    const std::string name = FullClassName(type);
     std::string result;
     result.reserve(name.size());
     for (std::size_t i = 0; i < name.size(); ++i) {

@@ -379,6 +379,11 @@ void CustomExtensions::SetGameOrientatio(bool isPortrait) {
         if (uiReferenceResolutionSetter) uiReferenceResolutionSetter(Engine::Vector2(750, 1334));
     } else {
         Engine::Screen::orientation(Engine::ScreenOrientation::LandscapeLeft);
+        // The device may turn between the two landscape sides only.
+        Engine::Screen::AllowRotation(Engine::ScreenOrientation::Portrait, false);
+        Engine::Screen::AllowRotation(Engine::ScreenOrientation::PortraitUpsideDown, false);
+        Engine::Screen::AllowRotation(Engine::ScreenOrientation::LandscapeLeft, true);
+        Engine::Screen::AllowRotation(Engine::ScreenOrientation::LandscapeRight, true);
         if (uiReferenceResolutionSetter) uiReferenceResolutionSetter(Engine::Vector2(1334, 750));
     }
 }

@@ -1,14 +1,17 @@
 #include "framework/foundation/kit/DebugLogger.h"
 
-#include <execinfo.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <system_error>
 
+#include "framework/foundation/core/CallStack.h"
 #include "framework/foundation/core/Log.h"
+#include "framework/foundation/kit/DebugOverlay.h"
+#include "framework/foundation/kit/DebugTools.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/ClassRegistry.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/World.h"
 #include "platform/engine/serialize/Record.h"
 
@@ -22,6 +25,11 @@ std::mutex& DebugLogger::Lock() {
 std::vector<std::string>& DebugLogger::Lines() {
     static auto* lines = new std::vector<std::string>();
     return *lines;
+}
+
+unsigned& DebugLogger::LinesVersion() {
+    static unsigned version = 0;
+    return version;
 }
 
 std::vector<std::string>& DebugLogger::WriteTxt() {
@@ -76,6 +84,24 @@ DebugSetting DebugSetting::Load() {
     return setting;
 }
 
+void DebugSetting::Apply(const DebugSetting& setting) {
+    if (setting.m_DumpToFile || setting.m_DumpToScreen) {
+        if (DebugLogger* logger = DebugLogger::S()) logger->InitDebuggerLog(setting);
+    }
+    if (!setting.m_ShowFPS && !setting.m_ShowVertsAndTris) return;
+    DebugOverlay* overlay = DebugOverlay::S();
+    if (overlay == nullptr) return;
+    Engine::SceneObject* host = overlay->sceneObject();
+    if (setting.m_ShowFPS && host->GetComponent<ShowFPS>() == nullptr) host->AddComponent<ShowFPS>();
+    if (setting.m_ShowVertsAndTris) {
+        bool present = false;
+        for (Engine::Component* c : host->components())
+            present = present || Engine::ClassRegistry::NameOf(typeid(*c)) == kVertsCounterClass;
+        if (!present && host->AddComponent(kVertsCounterClass) == nullptr)
+            Log::e("DebugSetting: no component class " + std::string(kVertsCounterClass));
+    }
+}
+
 void DebugLogger::InitDebuggerLog(const DebugSetting& setting) {
     if (!setting.m_DumpToFile && !setting.m_DumpToScreen) return;
     InitDebuggerLog(setting.m_DumpPath, setting.m_DumpToFile, setting.m_DumpToScreen);
@@ -99,6 +125,8 @@ void DebugLogger::Collect(const std::string& logString, const std::string& stack
 void DebugLogger::SaveLog(const std::vector<std::string>& objs) { SaveLines(objs); }
 
 void DebugLogger::SaveLines(const std::vector<std::string>& objs) {
+    // Only while the application runs: nothing is drawn once it quits.
+    if (Engine::Application::isQuitting()) return;
     std::string text;
     for (std::size_t i = 0; i < objs.size(); ++i) {
         if (i > 0) text += ", ";
@@ -108,6 +136,7 @@ void DebugLogger::SaveLines(const std::vector<std::string>& objs) {
     auto& lines = Lines();
     if (static_cast<int>(lines.size()) > kMaxScreenLines) lines.erase(lines.begin());
     lines.push_back(std::move(text));
+    ++LinesVersion();
 }
 
 std::vector<std::string> DebugLogger::screenLines() {
@@ -122,6 +151,19 @@ int DebugLogger::waitingCount() {
 
 void DebugLogger::Update() {
     if (m_Dump2File) WriteWaiting();
+    if (m_Dump2Screen && m_ListenerId != 0) ShowLines();
+}
+
+void DebugLogger::ShowLines() {
+    std::vector<std::string> lines;
+    {
+        std::lock_guard<std::mutex> lock(Lock());
+        if (LinesVersion() == m_ShownVersion && DebugOverlay::Existing() != nullptr) return;
+        m_ShownVersion = LinesVersion();
+        lines = Lines();
+    }
+    if (lines.empty() && DebugOverlay::Existing() == nullptr) return;
+    if (DebugOverlay* overlay = DebugOverlay::S()) overlay->SetLines(lines, Engine::Color::red());
 }
 
 void DebugLogger::WriteWaiting() {
@@ -158,18 +200,11 @@ void DebugLogger::OnDestroy() {
 }
 
 void DebugLogger::DumpStack() {
-    void* frames[MAX_DUMP_STACK_LINE + 1];
-    int count = ::backtrace(frames, MAX_DUMP_STACK_LINE + 1);
-    std::unique_ptr<char*, void (*)(void*)> symbols(::backtrace_symbols(frames, count), std::free);
+    // From the caller's frame upwards; DumpStack itself is left out.
     std::string text;
-    // Frame 0 is this function; the caller's frame comes next.
-    for (int i = 1; i < count && i < MAX_DUMP_STACK_LINE && symbols; ++i) {
-        std::string symbol = symbols.get()[i];
-        std::string file = symbol.substr(0, symbol.find('('));
-        std::string method = symbol;
-        if (auto open = symbol.find('('), close = symbol.find(')'); open != std::string::npos && close > open)
-            method = symbol.substr(open + 1, close - open - 1);
-        text += Log::Format("{0}: {1}() :[{2}]\n", file, method, 0);
+    for (const StackFrame& frame : CallStack::Capture(1, MAX_DUMP_STACK_LINE - 1)) {
+        const std::string file = std::filesystem::path(frame.file).filename().string();
+        text += Log::Format("{0}: {1}() :[{2}]\n", file, frame.function, frame.line);
     }
     if (text.empty()) return;
     Log::w("********** BEGIN STACK **********");

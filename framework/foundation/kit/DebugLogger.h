@@ -7,7 +7,10 @@
 //   DebugLogger::S()->InitDebuggerLog("", /*dump2File*/ true, /*dump2Screen*/ false);
 //
 // Every message is queued for the file; warnings, errors and exceptions also
-// go to the screen list (message, then stack text), which keeps the 21 newest.
+// go to the screen list (message, then stack text), which keeps the 21 newest
+// and takes lines only while the application runs (not once it quits). With
+// screen output on, the list is drawn on the debug overlay each frame, red,
+// oldest first.
 // Queued texts are written once per frame to the file, which stays open
 // while the logger writes; a text that cannot be written stays queued.
 //
@@ -27,6 +30,8 @@ namespace Ostrel {
 
 struct DebugSetting {
     static constexpr const char* kPath = "Resources/Config/DebugSetting.json";
+    // The vertex and triangle counter's registered class (resource layer).
+    static constexpr const char* kVertsCounterClass = "CalculateVertsAndTris";
     // The packaged settings record when there is one, else the defaults (off).
     static DebugSetting Load();
 
@@ -34,12 +39,24 @@ struct DebugSetting {
     bool m_DumpToScreen = false;
     // Off unless switched on by a settings file: the log file is clear text.
     bool m_DumpToFile = false;
+    // The frame-rate label and the vertex and triangle counters on screen.
+    bool m_ShowFPS = false;
+    bool m_ShowVertsAndTris = false;
 
     static void DeclareFields(Engine::FieldList<DebugSetting>& f) {
         f.Add("m_DumpPath", &DebugSetting::m_DumpPath)
             .Add("m_DumpToScreen", &DebugSetting::m_DumpToScreen)
-            .Add("m_DumpToFile", &DebugSetting::m_DumpToFile);
+            .Add("m_DumpToFile", &DebugSetting::m_DumpToFile)
+            .Add("m_ShowFPS", &DebugSetting::m_ShowFPS)
+            .Add("m_ShowVertsAndTris", &DebugSetting::m_ShowVertsAndTris);
     }
+
+    // Switches on what the setting asks for: the logger's outputs, and the
+    // frame-rate and vertex counters on the debug overlay's object (kept
+    // across scene loads). The counters live in the resource layer and are
+    // added by class name; all off does nothing. The start sequence applies
+    // the packaged settings.
+    static void Apply(const DebugSetting& setting);
 };
 
 class DebugLogger : public TMonoSingleton<DebugLogger> {
@@ -75,6 +92,7 @@ private:
     static void Collect(const std::string& logString, const std::string& stackTrace, Engine::LogKind type);
     static void SaveLines(const std::vector<std::string>& objs);
     void WriteWaiting();
+    void ShowLines();
     void Unsubscribe();
 
     std::string m_DumpPath;
@@ -87,6 +105,8 @@ private:
     static std::mutex& Lock();
     static std::vector<std::string>& Lines();
     static std::vector<std::string>& WriteTxt();
+    static unsigned& LinesVersion();
+    unsigned m_ShownVersion = 0;
 };
 
 } // namespace Ostrel

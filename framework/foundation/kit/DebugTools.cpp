@@ -3,9 +3,12 @@
 #include <fmt/format.h>
 
 #include "framework/foundation/core/Log.h"
+#include "framework/foundation/kit/DebugOverlay.h"
 #include "framework/foundation/util/TimeHelper.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/ClassRegistry.h"
 #include "platform/engine/Time.h"
+#include "platform/ui/Screen.h"
 
 namespace Ostrel {
 
@@ -68,4 +71,17 @@ void ShowFPS::Update() {
     }
 }
 
+void ShowFPS::LateUpdate() {
+    // The lower right corner: x = width - 200, y = height - 36, 200 x 200.
+    const float w = static_cast<float>(Engine::Screen::width()), h = static_cast<float>(Engine::Screen::height());
+    if (DebugOverlay* overlay = DebugOverlay::S())
+        overlay->SetLabel(kLabelKey, label(), {w - 200, h - 36, 200, 200}, Engine::Color::white(), kFontSize);
+}
+
+void ShowFPS::OnDisable() {
+    if (DebugOverlay* overlay = DebugOverlay::Existing()) overlay->RemoveLabel(kLabelKey);
+}
+
 } // namespace Ostrel
+
+ENGINE_REGISTER_COMPONENT(Ostrel::ShowFPS)

@@ -52,16 +52,22 @@ private:
     std::vector<std::unique_ptr<TimeItem>> m_EndTimeLists;
 };
 
-// Measures the frame rate over half-second windows of real time; `label()`
-// is the text a debug overlay shows ("FPS:60.00").
+// Measures the frame rate over half-second windows of real time and shows
+// `label()` ("FPS:60.00", white, size 36) in the lower right corner of the
+// debug overlay; 0.00 until the first half second has passed.
 class ShowFPS : public Engine::Component {
 public:
+    static constexpr const char* kLabelKey = "FPS";
+    static constexpr int kFontSize = 36;
+
     float fps() const { return f_Fps; }
     std::string label() const;
 
 protected:
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
+    void OnDisable() override;
 
 private:
     float f_UpdateInterval = 0.5f;

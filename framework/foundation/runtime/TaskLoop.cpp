@@ -60,8 +60,14 @@ bool TaskLoop::OnceTaskLoop() {
         }
     }
     if (m_TaskList.empty()) return false;
-    for (std::size_t i = m_TaskList.size(); i-- > 0;) {
-        std::shared_ptr<IThreadTask> task = m_TaskList[i];
+    // In posting order, like the actions: a result posted before another is
+    // seen first. A task may clear the loop while the pass runs; what was
+    // unfinished is then dropped with the rest.
+    std::vector<std::shared_ptr<IThreadTask>> batch = std::move(m_TaskList);
+    m_TaskList.clear();
+    const unsigned clearsBefore = m_ClearCount;
+    std::vector<std::shared_ptr<IThreadTask>> unfinished;
+    for (std::shared_ptr<IThreadTask>& task : batch) {
         bool done = true;
         try {
             done = task->Execute();
@@ -69,8 +75,9 @@ bool TaskLoop::OnceTaskLoop() {
             Log::e(std::current_exception());
             done = true;
         }
-        if (done && i < m_TaskList.size() && m_TaskList[i] == task) m_TaskList.erase(m_TaskList.begin() + static_cast<std::ptrdiff_t>(i));
+        if (!done) unfinished.push_back(std::move(task));
     }
+    if (m_ClearCount == clearsBefore) m_TaskList = std::move(unfinished);
     return true;
 }
 
@@ -88,6 +95,7 @@ void TaskLoop::Clear() {
     }
     m_ActionList.clear();
     m_TaskList.clear();
+    ++m_ClearCount;
 }
 
 } // namespace Ostrel

@@ -5,8 +5,8 @@
 // them there, without the lock:
 // - actions: every one once, in posting order; actions posted while a pass
 //   runs wait for the next pass;
-// - tasks: each executed once per pass, the most recently posted first, and
-//   dropped when Execute() returned true; unfinished ones run again next pass.
+// - tasks: each executed once per pass, also in posting order, and dropped
+//   when Execute() returned true; unfinished ones run again next pass.
 // An action or task that throws is logged and dropped (never run again).
 #pragma once
 
@@ -40,6 +40,7 @@ private:
     std::vector<Run<>> m_AddActionList;                       // posted, under m_Lock
     std::vector<std::shared_ptr<IThreadTask>> m_TaskList;     // run list of the draining thread
     std::vector<Run<>> m_ActionList;                          // run list of the draining thread
+    unsigned m_ClearCount = 0;                                // Clear() calls, seen by a running pass
 };
 
 } // namespace Ostrel

@@ -76,10 +76,6 @@ void MsgBoxPanel::DeclareFields(Engine::FieldList<MsgBoxPanel>& f) {
         .Add("m_CenterButtonText", &MsgBoxPanel::m_CenterButtonText);
 }
 
-void MsgBoxPanel::RemapReferences(const Engine::CloneMap& map) {
-    Engine::RemapDeclaredReferences(*this, map);
-}
-
 void MsgBoxPanel::uiStyle(MsgBoxUIStyle value) {
     if (value == m_UIStyle) return;
     m_UIStyle = value;

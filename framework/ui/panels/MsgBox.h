@@ -101,7 +101,6 @@ public:
     MsgBoxPanel(const MsgBoxPanel& other);
 
     static void DeclareFields(Engine::FieldList<MsgBoxPanel>& f);
-    void RemapReferences(const Engine::CloneMap& map) override;
 
     MsgBoxUIStyle uiStyle() const { return m_UIStyle; }
     void uiStyle(MsgBoxUIStyle value);

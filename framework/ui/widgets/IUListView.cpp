@@ -241,7 +241,10 @@ void IUListView::OnBeginDrag(Engine::PointerEventData&) {
 }
 
 void IUListView::OnEndDrag(Engine::PointerEventData&) {
-    if (m_IsAutoAdjustPosition) Move2Target(CurrentAxisPosition());
+    if (!m_IsAutoAdjustPosition) return;
+    // The glide the drag left would pull the content off the cell again.
+    if (Engine::ScrollRect* scroll = m_ScrollRect.Get()) scroll->StopMovement();
+    Move2Target(CurrentAxisPosition());
 }
 
 Vector2 IUListView::GetTopLeftCornerScreenPoint() {
@@ -311,4 +314,5 @@ void IUListView::HideNonuseableItems() {
 } // namespace Ostrel
 
 ENGINE_REGISTER_COMPONENT(Ostrel::IUListItemView)
+ENGINE_REGISTER_COMPONENT(Ostrel::UListItemView)
 ENGINE_REGISTER_FIELDS(Ostrel::IUListView)

@@ -43,6 +43,9 @@ private:
     Engine::Handle<Engine::RectTransform> m_RectTransform;
 };
 
+// The plain list item: adds nothing to the base and keeps its item size.
+class UListItemView : public IUListItemView {};
+
 // One recycled cell: the item object and the data index it shows (-1: free).
 class CellHandler {
 public:
@@ -63,7 +66,10 @@ private:
     int m_DataIndex = -1;
 };
 
-class IUListView : public Engine::Component, public Engine::IPointerClickHandler {
+class IUListView : public Engine::Component,
+                   public Engine::IPointerClickHandler,
+                   public Engine::IBeginDragHandler,
+                   public Engine::IEndDragHandler {
 public:
     using CellRenderer = std::function<void(Engine::RectTransform* root, int index)>;
 
@@ -92,9 +98,12 @@ public:
     void Move2Next() { Move2Target(CurrentAxisPosition() + m_CellPrecent); }
     void Move2Pre() { Move2Target(CurrentAxisPosition() - m_CellPrecent); }
 
-    // Drag notices (wired from the scroll view's drag begin and end).
-    void OnBeginDrag(Engine::PointerEventData& e);
-    void OnEndDrag(Engine::PointerEventData& e);
+    // Drag begin and end on the scroll view's object (the view sits next to
+    // its scroll view, so the UI event system hands it the same drags); a
+    // template may also wire them by hand. After a drag, with
+    // autoAdjustPosition, the list stops gliding and snaps to a cell.
+    void OnBeginDrag(Engine::PointerEventData& e) override;
+    void OnEndDrag(Engine::PointerEventData& e) override;
 
     bool autoAdjustPosition() const { return m_IsAutoAdjustPosition; }
     void autoAdjustPosition(bool v) { m_IsAutoAdjustPosition = v; }

@@ -44,6 +44,8 @@ private:
 
 class WorldMgr : public TMonoSingleton<WorldMgr> {
 public:
+    static constexpr TMonoSingletonAttribute kSingletonAttribute = SingletonPath::WorldMgr;
+
     void OnSingletonInit() override;
     WorldRoot* worldRoot() const { return m_WorldRoot.Get(); }
 

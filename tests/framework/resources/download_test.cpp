@@ -83,6 +83,42 @@ TEST_F(DownloadTest, AFileIsWrittenOnlyWhenReceivedWholeAndAccepted) {
     refused->Recycle2Cache();
 }
 
+// Each way a queued download can fail leaves its reason in the log, also for
+// tasks that do not log their errors as errors.
+TEST_F(DownloadTest, EveryFailureLogsItsReason) {
+    struct Case {
+        std::string file;
+        std::string url;
+        bool refuseContent;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"gone.txt", server.Url("/gone.txt"), false, "WWW Errors:HTTP 404"},
+        {"ftp.txt", "ftp://127.0.0.1/a.txt", false, "WWW Errors:refused address"},
+        {"bad.txt", server.Url("/a.txt"), true, "Raw Data Invalid: the content check refused 6 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        log.Clear();
+        int results = 0;
+        bool result = true;
+        ResLoader* loader = ResLoader::Allocate("Download", nullptr);
+        const std::string name = std::string(HotUpdateRes::PREFIX_KEY) + c.file;
+        loader->Add2Load(name, ResListener([&](bool r, IRes*) { ++results, result = r; }));
+        OnDownloadValidCheck checker;
+        if (c.refuseContent) checker = OnDownloadValidCheck([](const std::vector<std::uint8_t>&) { return false; });
+        mgr().GetRes<HotUpdateRes>(name)->SetUpdateInfo(Local(c.file), c.url, 10, std::move(checker));
+        loader->LoadAsync();
+        ASSERT_TRUE(RunFramesUntil([&] { return results == 1; }));
+        EXPECT_FALSE(result);
+        EXPECT_GE(log.Count(c.reason), 1);
+        EXPECT_EQ(log.Count("ResDownloader: Downloading Error:"), 1);
+        EXPECT_EQ(log.Count("no reason given"), 0);
+        EXPECT_FALSE(fs::exists(Local(c.file)));
+        loader->Recycle2Cache();
+    }
+}
+
 TEST_F(DownloadTest, AStalledDownloadTimesOutAfterMoreThanTenSeconds) {
     int results = 0;
     bool result = true;
@@ -94,6 +130,7 @@ TEST_F(DownloadTest, AStalledDownloadTimesOutAfterMoreThanTenSeconds) {
     EXPECT_EQ(results, 1);
     EXPECT_FALSE(result);
     EXPECT_EQ(log.Count("ResDownloader: Downloading Error:TimeOut"), 1);
+    EXPECT_EQ(log.Count("TimeOut: no data for 10 s"), 1);
     EXPECT_FALSE(fs::exists(Local("held.txt")));
     loader->Recycle2Cache();
 }

@@ -2,7 +2,12 @@
 
 #include <string>
 
+#include <turbojpeg.h>
+
+#include <vector>
+
 #include "framework/resources/NetImageView.h"
+#include "framework/resources/NetPicture.h"
 #include "framework/resources/NetRes.h"
 #include "framework/resources/ResLoader.h"
 #include "framework/resources/ResMgr.h"
@@ -22,6 +27,25 @@ std::string Png(int w, int h) {
     return std::string(bytes.begin(), bytes.end());
 }
 
+// A JPEG written here: the top half red, the bottom half blue.
+std::string Jpeg(int w, int h) {
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(w) * h * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            unsigned char* p = &rgb[(static_cast<std::size_t>(y) * w + x) * 3];
+            const bool top = y < h / 2;
+            p[0] = top ? 255 : 0, p[1] = 0, p[2] = top ? 0 : 255;
+        }
+    tjhandle handle = tjInitCompress();
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    const int rc = tjCompress2(handle, rgb.data(), w, w * 3, h, TJPF_RGB, &out, &size, TJSAMP_444, 95, 0);
+    std::string bytes = rc == 0 ? std::string(reinterpret_cast<char*>(out), size) : std::string();
+    tjFree(out);
+    tjDestroy(handle);
+    return bytes;
+}
+
 class NetResTest : public testing::ResTest {
 protected:
     NetResTest() {
@@ -32,6 +56,7 @@ protected:
         });
         server.Get("/t.txt", [](const LocalHttpServer::Request&, LocalHttpServer::Response& res) { res.body = "héllo"; });
         server.Get("/bad.png", [](const LocalHttpServer::Request&, LocalHttpServer::Response& res) { res.body = "not a png"; });
+        server.Get("/p.jpg", [](const LocalHttpServer::Request&, LocalHttpServer::Response& res) { res.body = Jpeg(16, 8); });
         server.Start();
     }
     ~NetResTest() override {
@@ -113,7 +138,7 @@ TEST_F(NetResTest, TextsFailuresAndAddressesOtherThanHttpAreRefused) {
     };
     const Case cases[] = {
         {"NetText:" + server.Url("/t.txt"), true, nullptr},
-        {"NetImage:" + server.Url("/bad.png"), false, "WWW Errors:"},
+        {"NetImage:" + server.Url("/bad.png"), false, "WWW Errors:body of 9 bytes is neither PNG nor JPEG"},
         {"NetText:" + server.Url("/none.txt"), false, "WWW Errors:HTTP 404"},
         {"NetText:file:///etc/hostname", false, "only http and https"},
         {"NetImage:ftp://127.0.0.1/x.png", false, "only http and https"},
@@ -142,6 +167,48 @@ TEST_F(NetResTest, TextsFailuresAndAddressesOtherThanHttpAreRefused) {
         log.Clear();
     }
     EXPECT_EQ(server.hits("/etc/hostname"), 0);
+}
+
+TEST_F(NetResTest, AJpegPictureShowsRightSideUp) {
+    NetImageView* view = MakeView("photo");
+    view->imageUrl(server.Url("/p.jpg"));
+    auto* image = view->sceneObject()->GetComponent<Engine::RawImage>();
+    ASSERT_TRUE(RunFramesUntil([&] { return image->enabled(); }));
+    auto texture = std::dynamic_pointer_cast<Engine::Texture2D>(image->texture());
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->width(), 16);
+    EXPECT_EQ(texture->height(), 8);
+    // Rows are kept bottom first: the top of the picture is the last row.
+    const Engine::Color32 top = texture->GetPixel32(8, 7), bottom = texture->GetPixel32(8, 0);
+    EXPECT_GT(top.r, 200);
+    EXPECT_LT(top.b, 60);
+    EXPECT_GT(bottom.b, 200);
+    EXPECT_LT(bottom.r, 60);
+    EXPECT_EQ(top.a, 255);
+}
+
+TEST(NetPictureTest, BodiesAreSniffedAndDamagedOnesRefused) {
+    auto bytes = [](const std::string& s) { return std::vector<std::uint8_t>(s.begin(), s.end()); };
+    std::string jpeg = Jpeg(4, 4);
+    std::string cut = jpeg.substr(0, 20);
+    struct Case {
+        std::string body;
+        bool ok;
+        const char* why;
+    };
+    const Case cases[] = {
+        {Png(3, 2), true, ""},
+        {jpeg, true, ""},
+        {cut, false, "damaged JPEG"},
+        {"GIF89a......", false, "neither PNG nor JPEG"},
+        {"", false, "empty body"},
+    };
+    for (const Case& c : cases) {
+        std::string why;
+        auto texture = NetPicture::Decode(bytes(c.body), "n", &why);
+        EXPECT_EQ(texture != nullptr, c.ok) << c.why;
+        if (!c.ok) EXPECT_NE(why.find(c.why), std::string::npos) << why;
+    }
 }
 
 TEST_F(NetResTest, NamesAndHashes) {

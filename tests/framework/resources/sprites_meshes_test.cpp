@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/resources/RenderComponents.h"
+#include "framework/resources/RenderExtensions.h"
 #include "framework/resources/ResLoader.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/Texture.h"
@@ -146,6 +147,71 @@ TEST_F(SpritesMeshesTest, VertexCounterCountsAMeshOncePerAncestor) {
     EXPECT_EQ(CalculateVertsAndTris::tris, 4);
     CalculateVertsAndTris::verts = 1234567;
     EXPECT_EQ(CalculateVertsAndTris::vertsLabel(), "1,234,567 verts");
+}
+
+} // namespace
+} // namespace Ostrel::testing
+
+namespace Ostrel::testing {
+namespace {
+
+TEST_F(SpritesMeshesTest, FindSpriteTakesASpriteOrAsksTheSharedHandlerOfASet) {
+    ResLoader* loader = ResLoader::Allocate("find", nullptr);
+    // The sprite name is itself a sprite.
+    auto solo = RenderExtensions::FindSprite(loader, "Resources/UI/Common", "Resources/UI/Solo");
+    ASSERT_NE(solo, nullptr);
+    // Otherwise the set becomes the handler's only set.
+    auto star = RenderExtensions::FindSprite(loader, "Resources/UI/Common", "star");
+    ASSERT_NE(star, nullptr);
+    EXPECT_EQ(star->name(), "star");
+    EXPECT_NE(RenderExtensions::globalSprHandler().FindSprite("moon"), nullptr);
+    EXPECT_EQ(RenderExtensions::FindSprite(loader, "Resources/UI/Extra", "star"), nullptr) << "the earlier set was replaced";
+    EXPECT_EQ(RenderExtensions::FindSprite(loader, "Resources/Meshes/Quad", "star"), nullptr) << "not a sprite set";
+    EXPECT_EQ(RenderExtensions::FindSprite(nullptr, "Resources/UI/Common", "star"), nullptr);
+    loader->Recycle2Cache();
+}
+
+TEST_F(SpritesMeshesTest, MeshSizeAndCentreComeFromTheWorldBoundsOfTheRenderers) {
+    ResLoader* loader = ResLoader::Allocate("mesh", nullptr);
+    auto quad = Engine::AssetCast<Engine::Mesh>(loader->LoadSync("Resources/Meshes/Quad"));
+    ASSERT_NE(quad, nullptr);
+    auto material = std::make_shared<Engine::Material>(nullptr, "m");
+
+    auto* root = Engine::SceneObject::Create("board");
+    auto makeQuad = [&](const char* name, Engine::Vector3 pos, float scale) {
+        auto* go = Engine::SceneObject::Create(name, root->transform());
+        go->transform()->localPosition(pos);
+        go->transform()->localScale({scale, scale, 1});
+        go->AddComponent<MeshFilter>()->sharedMesh(quad);
+        go->AddComponent<MeshRenderer>()->material(material);
+        return go;
+    };
+    auto* a = makeQuad("a", {0, 0, 0}, 2);   // box (0,0)-(2,2), centre (1,1)
+    auto* b = makeQuad("b", {4, 0, 0}, 1);   // box (4,0)-(5,1), centre (4.5,0.5)
+    auto* hidden = makeQuad("hidden", {100, 100, 0}, 1);
+    hidden->SetActive(false);
+
+    EXPECT_EQ(RenderExtensions::GetMaterial(a->GetComponent<MeshRenderer>()), material);
+    EXPECT_EQ(RenderExtensions::GetMesh(a->GetComponent<MeshFilter>()), quad);
+    EXPECT_EQ(RenderExtensions::GetMesh(nullptr), nullptr);
+    const Engine::Vector3 size = RenderExtensions::GetMeshSize(a);
+    EXPECT_FLOAT_EQ(size.x, 2);
+    EXPECT_FLOAT_EQ(size.y, 2);
+    EXPECT_FLOAT_EQ(size.z, 0);
+    EXPECT_EQ(RenderExtensions::GetMeshSize(root), (Engine::Vector3{})) << "no renderer on the root itself";
+
+    const Engine::Vector3 centre = RenderExtensions::GetMeshCenter(root);
+    EXPECT_FLOAT_EQ(centre.x, 2.75f);  // mean of 1 and 4.5; the inactive quad is left out
+    EXPECT_FLOAT_EQ(centre.y, 0.75f);
+
+    // A sprite renderer's box: its rect over pixels per unit, around the pivot.
+    auto* spriteObject = Engine::SceneObject::Create("sprite");
+    auto sprite = RenderExtensions::FindSprite(loader, "Resources/UI/Common", "star");
+    ASSERT_NE(sprite, nullptr);
+    spriteObject->AddComponent<SpriteRenderer>()->sprite(sprite);
+    const Engine::Vector3 spriteSize = RenderExtensions::GetMeshSize(spriteObject);
+    EXPECT_FLOAT_EQ(spriteSize.x, sprite->rect().width / sprite->pixelsPerUnit());
+    loader->Recycle2Cache();
 }
 
 } // namespace

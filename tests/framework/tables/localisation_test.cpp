@@ -109,14 +109,18 @@ TEST_F(LocalisationTest, RowsByPositionLineBreaksDuplicatesAndLookups) {
 }
 
 TEST_F(LocalisationTest, GetFormatSurvivesBadPatternsFromTheCloud) {
-    TDLanguageTable::Parse(ToBytes(kHeader + "Gold\tYou have {0} gold\nBad\tBroken {0 text\nStray\t{ hello }\nEmpty\t\n"));
+    TDLanguageTable::Parse(ToBytes(kHeader + "Gold\tYou have {0} gold\nBad\tBroken {0 text\nStray\t{ hello }\nEmpty\t\n"
+                                            "Clock\t{0:D2}:{1:D2}\nScore\t[{0,5}] {1:N0} pts\nBadSpec\t{0:Q7}\n"));
     EXPECT_EQ(TDLanguageTable::GetFormat("Gold", MakeArgs(12)), "You have 12 gold");
+    EXPECT_EQ(TDLanguageTable::GetFormat("Clock", MakeArgs(4, 9)), "04:09");
+    EXPECT_EQ(TDLanguageTable::GetFormat("Score", MakeArgs("Zoé", 1234567)), "[  Zoé] 1,234,567 pts");
     EXPECT_EQ(TDLanguageTable::GetFormat("Gold", MakeArgs("many")), "You have many gold");
     log.Clear();
     EXPECT_EQ(TDLanguageTable::GetFormat("Bad", MakeArgs(1)), "Broken {0 text");
     EXPECT_EQ(TDLanguageTable::GetFormat("Stray", MakeArgs(1)), "{ hello }");
     EXPECT_EQ(TDLanguageTable::GetFormat("Gold", EmptyArgs), "You have {0} gold") << "a missing argument is no crash either";
-    EXPECT_EQ(log.CountOfType(Engine::LogKind::Warning), 3);
+    EXPECT_EQ(TDLanguageTable::GetFormat("BadSpec", MakeArgs(1)), "{0:Q7}");
+    EXPECT_EQ(log.CountOfType(Engine::LogKind::Warning), 4);
     EXPECT_EQ(TDLanguageTable::GetFormat("Empty", MakeArgs(1)), "");
 }
 
@@ -222,8 +226,37 @@ TEST(AutoTranslationPost, CaseRulesAndEmptyText) {
         {"9 lives", P::Capital1stAny, "9 lives"},   {"Hello", P::Capital1stAny, "Hello"},
         {"", P::Capital1st, ""},                    {"", P::Capital1stAny, ""},
         {"keep", P::None, "keep"},
+        // Letters beyond ASCII.
+        {"été", P::ToUpper, "ÉTÉ"},                 {"ÉTÉ", P::ToLower, "été"},
+        {"été", P::Capital1st, "Été"},              {"été", P::Capital1stAny, "été"},  // only a to z there
     };
     for (const auto& c : cases) EXPECT_EQ(AutoTranslation::PostProcess(c.in, c.type), c.out) << c.in;
+}
+
+// The French sample table through the case rules, as a French player sees it.
+TEST_F(LocalisationTest, FrenchTextsTakeTheCaseRulesOnEveryLetter) {
+    auto french = FileMgr::S().ReadSync("config/language_fr.txt");
+    ASSERT_TRUE(french);
+    TDLanguageTable::Parse(french);
+    using P = AutoTranslation::TransTxtPostType;
+    const struct {
+        const char* key;
+        P type;
+        const char* shown;
+    } cases[] = {
+        {"UI_Season_Summer", P::Capital1st, "Été"},
+        {"UI_Season_Summer", P::ToUpper, "ÉTÉ"},
+        {"UI_Retry", P::ToUpper, "RÉESSAYER"},
+        {"UI_Settings", P::ToLower, "réglages"},
+    };
+    for (const auto& c : cases) {
+        auto* go = Engine::SceneObject::Create(c.key);
+        auto* text = go->AddComponent<Engine::Text>();
+        auto* translation = go->AddComponent<AutoTranslation>();
+        translation->type(c.type);
+        translation->SetKey(c.key);
+        EXPECT_EQ(text->text(), c.shown) << c.key;
+    }
 }
 
 TEST_F(LocalisationTest, TextsTranslateAtCreationAndOnReTranslationBelowTheInjectedRoot) {

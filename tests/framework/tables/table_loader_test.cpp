@@ -323,11 +323,11 @@ TEST_F(TableLoaderTest, JobsQueueTheirTablesAndATableListedTwiceEndsWithItsLater
     EXPECT_NE(TDRemoteConfigTable::GetData("second"), nullptr);
     EXPECT_EQ(log.Count("Parse Success TDRemoteConfig"), 2);
 
-    // An empty list finishes at once.
+    // An empty list finishes in its first step, with nothing left to read.
     finished = false;
     m_Root->StartRoutine(TableMgr::S().ReadAll({}, Ostrel::Run<>([&] { finished = true; })));
-    m_Engine.RunFrames(1);
     EXPECT_TRUE(finished);
+    EXPECT_FLOAT_EQ(TableMgr::S().tableReadProgress(), 1.0f);
     EXPECT_FALSE(TableMgr::S().isLoading());
 }
 

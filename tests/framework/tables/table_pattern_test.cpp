@@ -52,6 +52,9 @@ class TDSampleTable : public TDTable<TDSampleTable, TDSample, std::int32_t> {
 public:
     static constexpr TableTraits kTraits{"sample", "TDSample", "TDSampleTable", MissingKeyLog::Error, RowReset::AfterAdd};
     static std::int32_t KeyOf(const TDSample& row) { return row.id(); }
+    // The row hook: the ids of the rows the parse accepted, in file order.
+    static void CompleteRowAdd(const TDSample& row) { completed.push_back(row.id()); }
+    static inline std::vector<int> completed;
 };
 
 // No "On" column; an "Extra" column the row class does not know.
@@ -59,7 +62,10 @@ const std::string kHeader = "id\tname\textra\tscore\nint\tstring\tint\tfloat\nId
 
 class TablePatternTest : public ::testing::Test {
 protected:
-    void SetUp() override { TDSampleTable::Clear(); }
+    void SetUp() override {
+        TDSampleTable::Clear();
+        TDSampleTable::completed.clear();
+    }
     void TearDown() override { TDSampleTable::Clear(); }
     TableLogCapture log;
 };
@@ -74,6 +80,7 @@ TEST_F(TablePatternTest, FilesRowsByIdAndInFileOrder) {
     TDSampleTable::ParseText(kHeader + "5\tfive\t0\t1.5\n2\ttwo\t0\t2\n5\tagain\t0\t3\n9\tnine\t7\t4\n");
     EXPECT_EQ(TDSampleTable::count(), 3);
     EXPECT_EQ(Ids(), (std::vector<int>{5, 2, 9}));
+    EXPECT_EQ(TDSampleTable::completed, Ids()) << "the row hook sees each accepted row once, the duplicate not";
     EXPECT_EQ(TDSampleTable::GetData(5)->name(), "five"); // the first row of an id wins
     EXPECT_FLOAT_EQ(TDSampleTable::GetData(5)->derived(), 3.f); // Reset ran
     EXPECT_FALSE(TDSampleTable::GetData(9)->on());              // no column: the initial value
@@ -89,6 +96,7 @@ TEST_F(TablePatternTest, FilesRowsByIdAndInFileOrder) {
 TEST_F(TablePatternTest, RowWhoseResetFailsIsSkippedAndTheRestRead) {
     TDSampleTable::ParseText(kHeader + "1\tone\t0\t1\n2\tbad\t0\t1\n3\tthree\t0\t1\n");
     EXPECT_EQ(Ids(), (std::vector<int>{1, 3}));
+    EXPECT_EQ(TDSampleTable::completed, Ids()) << "a skipped row never reaches the row hook";
     EXPECT_EQ(TDSampleTable::count(), 2);
     EXPECT_EQ(log.Count(Engine::LogKind::Error, "Skip row at line 5 of sample (Id 2): name \"bad\" refused"), 1);
     EXPECT_EQ(log.Count("Parse Success TDSample"), 1);

@@ -354,3 +354,42 @@ TEST_F(WidgetsList, TapsAndDragsThroughTheEventSystem) {
     EXPECT_EQ(list->clicks.size(), 1u); // a drag is no click
     EXPECT_EQ(list->cellCount(), 18);
 }
+
+// A drag made with the pointer, through the UI event system, ends in a snap
+// to the nearest cell; the glide it leaves does not pull the list off again.
+TEST_F(WidgetsList, ARealDragSnapsToTheNearestCell) {
+    Engine::SceneObject::Create("EventSystem")->AddComponent<Engine::UIEventSystem>();
+    canvas->sceneObject()->AddComponent<Engine::GraphicRaycaster>();
+    canvas->sceneObject()->layer(Engine::UILayers::kUI);
+    RectTransform* tpl = RectTransform::Create("Item", canvas->transform());
+    tpl->sizeDelta({100, 100});
+    tpl->sceneObject()->AddComponent<UListItemView>();
+    tpl->sceneObject()->SetActive(false);
+    auto* list = MakeListWith<USimpleListView>({300, 200}, tpl->sceneObject(), Layout::Vertical, {});
+    list->sceneObject()->layer(Engine::UILayers::kUI);
+    list->sceneObject()->AddComponent<Engine::Image>();  // what the pointer hits
+    list->SetDataCount(4);
+    list->autoAdjustPosition(true);
+    auto* scroll = list->m_ScrollRect.Get();
+    ASSERT_TRUE(scroll->inertia());
+    EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 1.0f);
+
+    const Vector2 centre{540, 960};
+    Engine::InputScript::Drag(centre, centre + Vector2(0, 130), 3);
+    engine.RunFrames(Engine::InputScript::pendingFrames());
+    const float released = scroll->verticalNormalizedPosition();
+    EXPECT_LT(released, 0.9f) << "the drag moved the list";
+    EXPECT_TRUE(list->isSnapping()) << "the end of the drag started the snap";
+    engine.AdvanceSeconds(0.5);
+    EXPECT_FALSE(list->isSnapping());
+    const float snapped = scroll->verticalNormalizedPosition();
+    EXPECT_NEAR(snapped, std::nearbyint(released * 3) / 3, 1e-4f);
+    engine.AdvanceSeconds(0.5);
+    EXPECT_EQ(scroll->verticalNormalizedPosition(), snapped) << "no glide after the snap";
+
+    // Without the switch the drag is left where it ends.
+    list->autoAdjustPosition(false);
+    Engine::InputScript::Drag(centre, centre + Vector2(0, 40), 3);
+    engine.RunFrames(Engine::InputScript::pendingFrames());
+    EXPECT_FALSE(list->isSnapping());
+}

@@ -155,6 +155,10 @@ TEST(WorldMgrRoot, TakesTheSceneRoot) {
     Engine::EngineTestScope engine;
     auto* root = Engine::SceneObject::Create("World")->AddComponent<WorldRoot>();
     EXPECT_EQ(WorldMgr::S()->worldRoot(), root);
+    // Placed like the other managers, on "[Singleton]/Mgr".
+    EXPECT_EQ(WorldMgr::S()->sceneObject()->name(), "Mgr");
+    ASSERT_NE(WorldMgr::S()->transform()->parent(), nullptr);
+    EXPECT_EQ(WorldMgr::S()->transform()->parent()->sceneObject()->name(), "[Singleton]");
 }
 
 } // namespace

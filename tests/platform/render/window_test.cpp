@@ -89,6 +89,30 @@ TEST_F(WindowTest, MouseAndKeysReachTheInputQueue) {
     EXPECT_TRUE(Input::GetKeyDown(Input::kBackKey));
 }
 
+// A game that turns the display to landscape gets a landscape window, and
+// back; a window that is already the right way round stays as it is.
+TEST_F(WindowTest, TheWindowFollowsTheOrientation) {
+    window.Attach();
+    // The window system may take a frame or two to apply a new size.
+    auto runUntilSize = [&](int w, int h) {
+        for (int i = 0; i < 30 && (window.window().width() != w || window.window().height() != h); ++i) engine.RunFrames(1);
+    };
+    Screen::orientation(ScreenOrientation::LandscapeLeft);
+    runUntilSize(320, 240);
+    EXPECT_EQ(window.window().width(), 320);
+    EXPECT_EQ(window.window().height(), 240);
+    EXPECT_EQ(Screen::width(), 320);
+    EXPECT_EQ(Screen::height(), 240);
+    Screen::orientation(ScreenOrientation::LandscapeRight);
+    engine.RunFrames(2);
+    EXPECT_EQ(window.window().width(), 320) << "already landscape";
+    Screen::orientation(ScreenOrientation::Portrait);
+    runUntilSize(240, 320);
+    EXPECT_EQ(window.window().width(), 240);
+    EXPECT_EQ(window.window().height(), 320);
+    EXPECT_EQ(Screen::height(), 320);
+}
+
 TEST_F(WindowTest, ClosingTheWindowIsTheQuitNotice) {
     window.Attach();
     bool quitNotice = false;

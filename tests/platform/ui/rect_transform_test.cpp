@@ -155,6 +155,35 @@ TEST_F(RectTransformTest, ScreenOrientationFollowsTheSides) {
     EXPECT_EQ(Screen::height(), 1);
 }
 
+// A fixed orientation turns the display; automatic rotation is recorded.
+TEST_F(RectTransformTest, AFixedOrientationTurnsTheSidesAndRotationSwitchesAreKept) {
+    struct Case {
+        ScreenOrientation set;
+        int width, height;
+    };
+    const Case cases[] = {
+        {ScreenOrientation::LandscapeLeft, 1920, 1080},  {ScreenOrientation::LandscapeRight, 1920, 1080},
+        {ScreenOrientation::Portrait, 1080, 1920},       {ScreenOrientation::PortraitUpsideDown, 1080, 1920},
+        {ScreenOrientation::AutoRotation, 1080, 1920},   // no fixed side: the display stays as it is
+    };
+    for (const Case& c : cases) {
+        Screen::orientation(c.set);
+        EXPECT_EQ(Screen::orientation(), c.set);
+        EXPECT_EQ(Screen::width(), c.width) << static_cast<int>(c.set);
+        EXPECT_EQ(Screen::height(), c.height) << static_cast<int>(c.set);
+    }
+    for (ScreenOrientation o : {ScreenOrientation::Portrait, ScreenOrientation::PortraitUpsideDown,
+                                ScreenOrientation::LandscapeLeft, ScreenOrientation::LandscapeRight})
+        EXPECT_TRUE(Screen::RotationAllowed(o)) << "all allowed at start";
+    Screen::AllowRotation(ScreenOrientation::Portrait, false);
+    Screen::AllowRotation(ScreenOrientation::AutoRotation, false);  // not a target: ignored
+    EXPECT_FALSE(Screen::RotationAllowed(ScreenOrientation::Portrait));
+    EXPECT_TRUE(Screen::RotationAllowed(ScreenOrientation::LandscapeLeft));
+    EXPECT_FALSE(Screen::RotationAllowed(ScreenOrientation::AutoRotation));
+    Screen::ResetToDefaults();
+    EXPECT_TRUE(Screen::RotationAllowed(ScreenOrientation::Portrait));
+}
+
 TEST(CameraTest, ConversionsRoundTripForOrthographicAndPerspective) {
     EngineTestScope engine;
     SceneObject* go = SceneObject::Create("Cam");

@@ -1,5 +1,6 @@
 #include "framework/foundation/core/ERunner.h"
 #include "framework/foundation/core/Log.h"
+#include "framework/foundation/core/CallStack.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,9 @@ protected:
     void SetUp() override {
         m_SavedLevel = Log::Level();
         Engine::LogSink::SetTerminalEnabled(false);
-        m_Listener = Engine::LogSink::AddListener([this](const std::string& m, const std::string&, Engine::LogKind t) {
+        m_Listener = Engine::LogSink::AddListener([this](const std::string& m, const std::string& s, Engine::LogKind t) {
             lines.push_back(std::string(Engine::LogTypeName(t)) + ":" + m);
+            stacks.push_back(s);
         });
     }
     void TearDown() override {
@@ -29,6 +31,7 @@ protected:
         Log::Level(m_SavedLevel);
     }
     std::vector<std::string> lines;
+    std::vector<std::string> stacks;
 
 private:
     LogLevel m_SavedLevel = LogLevel::Normal;
@@ -56,7 +59,7 @@ TEST_F(LogTest, EachEntryPointPrintsFromItsOwnLevelUp) {
         if (c.info) expected.push_back("Log:info");
         if (c.warning) expected.push_back("Warning:warn 1");
         if (c.error) expected.push_back("Error:err x");
-        if (c.exception) expected.push_back("Exception:broke");
+        if (c.exception) expected.push_back("Exception:std::runtime_error: broke");
         EXPECT_EQ(lines, expected) << "level " << static_cast<int>(c.level);
     }
 }
@@ -92,13 +95,40 @@ TEST_F(LogTest, GuardedCallReportsSuccessAndLogsFailures) {
     EXPECT_FALSE(ERunner::Run(Ostrel::Run<int>([](int) { throw 5; }), 1));  // not a std::exception
     EXPECT_EQ(calls, 3);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "Exception:hook failed");
-    EXPECT_EQ(lines[2], "Exception:unknown exception");
+    EXPECT_EQ(lines[0], "Exception:std::runtime_error: hook failed");
+    EXPECT_EQ(lines[2], "Exception:int") << "a thrown value that is no std::exception is named by its type";
 
     lines.clear();
     Log::Level(LogLevel::None);
     EXPECT_FALSE(ERunner::Run([] { throw std::runtime_error("quiet"); }));
     EXPECT_TRUE(lines.empty());
+}
+
+namespace stack_probe {
+struct LookupFailure : std::out_of_range {
+    using std::out_of_range::out_of_range;
+};
+[[gnu::noinline]] void ReportFromHere() {
+    try {
+        throw LookupFailure("no row 7");
+    } catch (...) {
+        Log::e(std::current_exception());
+    }
+}
+} // namespace stack_probe
+
+// An exception report names the exception's type and carries the stack of
+// the place that reported it, with function names (and, with debug
+// information, files and lines).
+TEST_F(LogTest, ExceptionReportNamesTheTypeAndGivesTheStack) {
+    Log::Level(LogLevel::Exception);
+    stack_probe::ReportFromHere();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "Exception:(anonymous namespace)::stack_probe::LookupFailure: no row 7");
+    const std::string& stack = stacks[0];
+    EXPECT_NE(stack.find("stack_probe::ReportFromHere"), std::string::npos) << stack;
+    EXPECT_EQ(stack.find("WriteException"), std::string::npos) << "the logger's own frames are left out";
+    if (Ostrel::CallStack::HasSourceLines()) EXPECT_NE(stack.find("log_test.cpp:"), std::string::npos) << stack;
 }
 
 TEST_F(LogTest, GuardedCallWithOutParameterHandsTheExceptionBackSilently) {

@@ -267,8 +267,15 @@ TEST_F(CustomExtensionsTest, PlatformQueries) {
     CustomExtensions::SetGameOrientatio(false);
     EXPECT_EQ(resolution, Vector2(1334, 750));
     EXPECT_EQ(Screen::orientation(), ScreenOrientation::LandscapeLeft);
+    EXPECT_GT(Screen::width(), Screen::height()) << "the display turned";
+    EXPECT_FALSE(Screen::RotationAllowed(ScreenOrientation::Portrait));
+    EXPECT_FALSE(Screen::RotationAllowed(ScreenOrientation::PortraitUpsideDown));
+    EXPECT_TRUE(Screen::RotationAllowed(ScreenOrientation::LandscapeLeft));
+    EXPECT_TRUE(Screen::RotationAllowed(ScreenOrientation::LandscapeRight));
     CustomExtensions::SetGameOrientatio(true);
     EXPECT_EQ(resolution, Vector2(750, 1334));
+    EXPECT_EQ(Screen::orientation(), ScreenOrientation::Portrait);
+    EXPECT_LT(Screen::width(), Screen::height());
     CustomExtensions::uiReferenceResolutionSetter = nullptr;
 }
 

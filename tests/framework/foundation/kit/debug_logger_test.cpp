@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "framework/foundation/core/CallStack.h"
+#include "framework/foundation/kit/DebugOverlay.h"
 #include "framework/foundation/kit/DebugTools.h"
+#include "platform/ui/UI.h"
 #include "framework/foundation/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/testing/EngineTestScope.h"
@@ -68,6 +72,72 @@ TEST_F(DebugLoggerTest, StaysOffUnlessTheSettingSwitchesItOn) {
     logger->InitDebuggerLog(setting);
     Log::i("collected");
     EXPECT_EQ(DebugLogger::waitingCount(), 1);
+}
+
+// With screen output on, the list is drawn on the debug overlay, which lives
+// across scene loads; lines stop coming once the application quits.
+TEST_F(DebugLoggerTest, TheScreenListIsDrawnOnTheOverlayWhileTheApplicationRuns) {
+    DebugLogger* logger = DebugLogger::S();
+    logger->InitDebuggerLog("", false, true);
+    engine.RunFrames(1);
+    EXPECT_EQ(Ostrel::DebugOverlay::Existing(), nullptr) << "nothing to show yet";
+    Log::w("first problem");
+    Log::i("only for the file");
+    engine.RunFrames(1);
+    Ostrel::DebugOverlay* overlay = Ostrel::DebugOverlay::Existing();
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_NE(overlay->lines(), nullptr);
+    EXPECT_EQ(overlay->lines()->color(), Engine::Color::red());
+    EXPECT_NE(overlay->lines()->text().find("first problem"), std::string::npos);
+    EXPECT_EQ(overlay->lines()->text().find("only for the file"), std::string::npos);
+    EXPECT_TRUE(overlay->sceneObject()->scene() == Engine::SceneRegistry::GetKeptScene());
+    ASSERT_NE(overlay->canvas(), nullptr);
+    EXPECT_EQ(overlay->canvas()->renderMode(), Engine::RenderMode::ScreenSpaceOverlay);
+    EXPECT_EQ(overlay->canvas()->sortingOrder(), Ostrel::DebugOverlay::kSortingOrder);
+
+    const std::size_t before = DebugLogger::screenLines().size();
+    Engine::Application::NotifyQuit();
+    Log::w("after the quit");
+    EXPECT_EQ(DebugLogger::screenLines().size(), before);
+}
+
+TEST_F(DebugLoggerTest, TheSettingSwitchesTheFrameRateLabelOn) {
+    Ostrel::DebugSetting setting;
+    Ostrel::DebugSetting::Apply(setting);
+    EXPECT_EQ(Ostrel::DebugOverlay::Existing(), nullptr) << "all off: nothing made";
+    setting.m_ShowFPS = true;
+    Ostrel::DebugSetting::Apply(setting);
+    Ostrel::DebugSetting::Apply(setting);  // twice: still one counter
+    Ostrel::DebugOverlay* overlay = Ostrel::DebugOverlay::Existing();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->sceneObject()->GetComponents<Ostrel::ShowFPS>().size(), 1u);
+    engine.RunFrames(2);
+    Engine::Text* label = overlay->label(Ostrel::ShowFPS::kLabelKey);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "FPS:0.00");
+    EXPECT_EQ(label->fontSize(), 36);
+    EXPECT_FALSE(label->raycastTarget()) << "the overlay takes no taps";
+    // GUI rect (width - 200, height - 36): anchored to the top left, y down.
+    auto* rt = Engine::RectTransform::Of(label);
+    EXPECT_EQ(rt->anchoredPosition(), Engine::Vector2(Engine::Screen::width() - 200.0f, -(Engine::Screen::height() - 36.0f)));
+    // Without the counters' library linked, asking for them is refused aloud.
+    setting.m_ShowVertsAndTris = true;
+    Ostrel::DebugSetting::Apply(setting);
+    EXPECT_EQ(quiet.Count("DebugSetting: no component class CalculateVertsAndTris"), 1);
+}
+
+TEST_F(DebugLoggerTest, DumpStackNamesTheCallersWithLines) {
+    LogCapture log;
+    DebugLogger::DumpStack();
+    auto begins = log.StartingWith("********** BEGIN STACK **********");
+    ASSERT_EQ(begins.size(), 1u);
+    const auto frames = log.StartingWith("debug_logger_test.cpp: ");
+    ASSERT_EQ(frames.size(), 1u) << "the caller's frame comes first";
+    const std::string first = frames[0].substr(0, frames[0].find('\n'));
+    EXPECT_NE(first.find("DumpStackNamesTheCallersWithLines"), std::string::npos) << frames[0];
+    if (Ostrel::CallStack::HasSourceLines()) EXPECT_EQ(first.find(":[0]"), std::string::npos) << frames[0];
+    EXPECT_LE(std::count(frames[0].begin(), frames[0].end(), '\n'), 5) << "at most five frames";
+    EXPECT_EQ(log.Count("**********  END STACK **********"), 1);
 }
 
 TEST(TimeDebugger, SectionsNestAndDumpListsTheSlowOnesInClosingOrder) {

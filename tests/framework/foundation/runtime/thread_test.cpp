@@ -60,6 +60,31 @@ TEST(TaskLoopTest, UnfinishedTasksRunOncePerPassUntilComplete) {
     EXPECT_FALSE(loop.OnceTaskLoop());
 }
 
+// Results handed back by a worker are seen in the order they were sent.
+TEST(TaskLoopTest, TasksRunInPostingOrderAndUnfinishedOnesKeepTheirPlace) {
+    TaskLoop loop;
+    std::string order;
+    struct Named : AbstractTask {
+        Named(std::string* out, char c, int finishAt) : out(out), c(c), finishAt(finishAt) {}
+        bool Execute() override {
+            *out += c;
+            return ++runs >= finishAt;
+        }
+        std::string* out;
+        char c;
+        int finishAt;
+        int runs = 0;
+    };
+    loop.PostTask(std::make_shared<Named>(&order, 'A', 1));
+    loop.PostTask(std::make_shared<Named>(&order, 'B', 2));
+    loop.PostTask(std::make_shared<Named>(&order, 'C', 1));
+    loop.OnceTaskLoop();
+    loop.PostTask(std::make_shared<Named>(&order, 'D', 1));
+    loop.OnceTaskLoop();
+    EXPECT_EQ(order, "ABCBD");
+    EXPECT_FALSE(loop.OnceTaskLoop());
+}
+
 // An action or task that threw used to stay in the run list and run again on
 // every pass.
 TEST(TaskLoopTest, ThrowingWorkIsLoggedAndDropped) {
