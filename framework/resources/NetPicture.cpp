@@ -55,7 +55,8 @@ std::shared_ptr<Engine::Texture2D> NetPicture::DecodeJpeg(const std::vector<std:
     const auto size = static_cast<unsigned long>(bytes.size());
     if (tjDecompressHeader3(jpeg.handle, data, size, &width, &height, &subsampling, &colorspace) != 0)
         return Refuse(error, std::string("damaged JPEG: ") + tjGetErrorStr2(jpeg.handle));
-    if (width <= 0 || height <= 0 || width > Engine::Texture2D::kMaxSide || height > Engine::Texture2D::kMaxSide ||
+    if (width <= 0 || height <= 0) return Refuse(error, "damaged JPEG: no image size");
+    if (width > Engine::Texture2D::kMaxSide || height > Engine::Texture2D::kMaxSide ||
         static_cast<std::size_t>(width) * static_cast<std::size_t>(height) > Engine::Texture2D::kMaxPixels)
         return Refuse(error, "JPEG of " + std::to_string(width) + "x" + std::to_string(height) +
                                  " is beyond the limit of " + std::to_string(Engine::Texture2D::kMaxSide) + " per side");

@@ -76,6 +76,35 @@ TEST_F(AssetBundleTest, PackageListRoundTripsAndNamesMatchWithoutCase) {
     EXPECT_EQ(*depends, std::vector<std::string>{"common/fonts"});
     EXPECT_FALSE(table.GetAllDependenciesByUrl("common/fonts").has_value());
     EXPECT_EQ(table.GetAssetData("Nothing"), nullptr);
+
+    // Bundle names too, on the update and new-install paths.
+    for (const char* name : {"ui/main", "UI/Main", "UI/MAIN"}) {
+        const ABUnit* unit = table.GetABUnit(name);
+        ASSERT_NE(unit, nullptr) << name;
+        EXPECT_EQ(unit->abName, "ui/main");
+    }
+    AssetDataPackage* uiPackage = table.GetAssetDataPackage("ui");
+    ASSERT_NE(uiPackage, nullptr);
+    EXPECT_EQ(uiPackage->GetAssetBundleIndex("Common/Fonts"), uiPackage->GetAssetBundleIndex("common/fonts"));
+    EXPECT_GE(uiPackage->GetAssetBundleIndex("Common/Fonts"), 0);
+    EXPECT_TRUE(table.GetAllDependenciesByUrl("UI/Main").has_value());
+
+    // A newer list spelling its bundles in capitals: only the changed one is late.
+    AssetDataTable remote;
+    Bundle main = Main();
+    main.name = "UI/Main";
+    main.md5 = "m9";
+    main.buildTime = 9;
+    Bundle fonts = Fonts();
+    fonts.name = "COMMON/FONTS";
+    const std::filesystem::path remoteFolder = package() / "Remote";
+    ASSERT_TRUE(AssetBundleBuilder::WritePackageList(remoteFolder.string(),
+                                                     AssetBundleBuilder::MakePackage("ui", 200, {fonts, main})));
+    remote.LoadPackageFromFile((remoteFolder / "asset_bindle_config.bin").string());
+    auto late = ABUnitHelper::CalculateLateList(&table, &remote, true);
+    ASSERT_TRUE(late.has_value());
+    ASSERT_EQ(late->size(), 1u) << "the same bundles in other letter case are not new";
+    EXPECT_EQ(late->front().abName, "UI/Main");
 }
 
 TEST_F(AssetBundleTest, LaterListReplacesAnEarlierOneOfTheSameKeyUnlessOlder) {

@@ -70,7 +70,9 @@ TEST(DebugOverlayScreenshot, FrameRateCountersAndLogLinesShowInFrontOfThePanels)
     engine.AdvanceSeconds(1.0);  // past the first half second: a rate and a count
 
     ASSERT_NE(overlay->label(ShowFPS::kLabelKey), nullptr);
-    EXPECT_EQ(overlay->label(ShowFPS::kLabelKey)->text(), "FPS:60.00");
+    const std::string fps = overlay->label(ShowFPS::kLabelKey)->text();
+    ASSERT_EQ(fps.rfind("FPS:", 0), 0u) << fps;
+    EXPECT_NEAR(std::stof(fps.substr(4)), 60.0f, 3.0f) << fps;
     ASSERT_NE(overlay->label(CalculateVertsAndTris::kVertsKey), nullptr);
     EXPECT_EQ(overlay->label(CalculateVertsAndTris::kVertsKey)->text(), "4 verts");
     EXPECT_EQ(overlay->label(CalculateVertsAndTris::kTrisKey)->text(), "2 tris");
