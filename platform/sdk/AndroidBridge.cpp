@@ -33,6 +33,19 @@ BridgeState& State() {
     }
 });
 
+// The running activity: its application and context.
+class ActivityObject final : public JavaObject {
+public:
+    ActivityObject() : JavaObject(JavaBridge::kActivityClass) {}
+    JavaValue Call(std::string_view method, const JavaArgs& args) override {
+        if (method == "getApplication" || method == "getApplicationContext") return m_Application;
+        return JavaObject::Call(method, args);
+    }
+
+private:
+    std::shared_ptr<JavaObject> m_Application = std::make_shared<JavaObject>("android.app.Application");
+};
+
 // The player class: its static field "currentActivity" is one activity object.
 class PlayerClass final : public JavaClassStandIn {
 public:
@@ -43,7 +56,7 @@ public:
     }
 
 private:
-    std::shared_ptr<JavaObject> m_Activity = std::make_shared<JavaObject>(JavaBridge::kActivityClass);
+    std::shared_ptr<JavaObject> m_Activity = std::make_shared<ActivityObject>();
 };
 
 [[maybe_unused]] const bool s_PlayerRegistered = [] {

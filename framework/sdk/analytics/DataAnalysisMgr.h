@@ -48,6 +48,7 @@
 #include "framework/foundation/core/Args.h"
 #include "framework/sdk/analytics/AnalyticsValue.h"
 #include "framework/sdk/analytics/IDataAnalysisAdapter.h"
+#include "framework/sdk/analytics/KestruneEvtDefine.h"
 #include "framework/ui/UIDefine.h"
 #include "platform/engine/Time.h"
 
@@ -119,6 +120,49 @@ public:
     // ---- panel logging
     void LogPanelOpen(const std::string& name, PanelEventLogType eventType) override;
     void LogPanelClose(const std::string& name, PanelEventLogType eventType) override;
+
+    // ---- named game-value events (DataAnalysisMgrNamed.cpp): each builds its
+    // own parameter map and sends it with CustomEventDic; those without
+    // parameters go through CustomEvent without a label.
+    using GameResultType = KestruneEvtDefine::GameResultType;
+    using CommonResultType = KestruneEvtDefine::CommonResultType;
+    using PageClickType = KestruneEvtDefine::PageClickType;
+    void KestruneEvt_Guide(int guideId, const std::string& type);
+    void KestruneEvt_CheckIn(int day, const std::string& scene);
+    void KestruneEvt_SignUp(const std::string& type, CommonResultType result, const std::string& description);
+    void KestruneEvt_CoinAquired(const std::string& type, double value, const std::string& source);
+    void KestruneEvt_CoinUsed(const std::string& type, double value);
+    void KestruneEvt_LevelUp(int value, const std::string& source);
+    void KestruneEvt_ToolAcquire(const std::string& type, const std::string& value, const std::string& source);
+    void KestruneEvt_ToolUpdate(const std::string& type, const std::string& value);
+    void KestruneEvt_ToolUse(const std::string& type, const std::string& value);
+    void KestruneEvt_ToolSold(const std::string& type, const std::string& value);
+    void KestruneEvt_FinishGameMatch();
+    void KestruneEvt_StartPlay(const std::string& stageId);
+    void KestruneEvt_EndPlay(const std::string& stageId, GameResultType result, int time);
+    void KestruneEvt_Task(int taskId, GameResultType result, const std::string& des);
+    void KestruneEvt_ADRewardSceneShow(const std::string& scene);
+    void KestruneEvt_ADRewardRequest(const std::string& clickDesc);
+    void KestruneEvt_PageView(const std::string& pageId);
+    void KestruneEvt_PageItemClick(const std::string& pageId, const std::string& description, PageClickType clickType,
+                                   const std::string& target, const std::string& source);
+    // Also gives the id to the attribution SDK (unless the embedded SDK
+    // forwards attribution) and to the embedded SDK.
+    void KestruneEvt_UserLogin(const std::string& userId, const std::string& type, CommonResultType resultType,
+                               const std::string& des);
+    void KestruneEvt_UserLogout(const std::string& userId);
+    void KestruneEvt_OpenShare();
+    void KestruneEvt_StartShare();
+    void KestruneEvt_WithdrawSuccess(const std::string& withdrawId, double value);
+    void KestruneEvt_WithdrawFail(const std::string& withdrawId, const std::string& type, const std::string& desc);
+    void KestruneEvt_PurchaseRequest(const std::string& itemId, const std::string& orderId, const std::string& usdPrice);
+    void KestruneEvt_PurchaseSuccess(const std::string& itemId, const std::string& orderId, const std::string& usdPrice);
+    void KestruneEvt_PurchaseCancel(const std::string& itemId, const std::string& orderId, const std::string& usdPrice);
+    void KestruneEvt_PurchaseFailed(const std::string& itemId, const std::string& orderId, const std::string& usdPrice,
+                                    const std::string& desc);
+    void KestruneEvt_FirstGetCoin();
+    // Key behaviours 1 to 11 except 3 (taken by the back end): "w_key_behavior<n>".
+    void CustomEvent_KeyBehavior(int keyIndex, const AnalyticsValue& label);
 
     // ---- inspection (tests, debug panels)
     const std::vector<std::unique_ptr<IDataAnalysisAdapter>>& adapters() const { return m_Adapters; }

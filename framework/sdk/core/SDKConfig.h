@@ -88,7 +88,7 @@ protected:
 
 struct EmbedSDKConfig : SDKAdapterConfig {
     std::string defaultAdapterClassName() const override { return "Ostrel.EmbedSDKAdapter"; }
-    bool enableAF = false;
+    bool enableAF = true;
     std::string afAppKey;
 
 protected:
