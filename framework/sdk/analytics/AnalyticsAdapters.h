@@ -25,7 +25,7 @@ namespace Ostrel {
 
 // ---- the social network's app events --------------------------------------------
 
-class FacebookDataAdapter : public IDataAnalysisAdapter {
+class FacebookDataAdapter : public DataAnalysisAdapterNoOps {
 public:
     std::string Platform() const override { return "facebook"; }
     int GetPriorityScore() override { return 0; }
@@ -44,16 +44,6 @@ public:
     void LevelFailed(const std::string& levelID, const std::string& reason) override;
     void Pay(double cash, double coin) override;
 
-    void OnApplicationQuit() override {}
-    void OnApplicationFocus() override {}
-    void CustomEventDurationStart(const std::string&) override {}
-    void CustomEventDuration(const std::string&, std::int64_t) override {}
-    void CustomEventMapValue(const std::string&, const std::string&) override {}
-    void CustomEventMapSend(const std::string&) override {}
-    void SetUserLevel(int) override {}
-    void CheckRemoteConfig() override {}
-    void AddIgnoreEvent(const std::string&, const std::vector<std::string>&) override {}
-    void AddWhiteListEvent(const std::string&, const std::vector<std::string>&) override {}
 };
 
 // ---- TalkingData ------------------------------------------------------------------

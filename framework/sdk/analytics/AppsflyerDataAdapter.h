@@ -16,7 +16,7 @@
 
 namespace Ostrel {
 
-class AppsflyerDataAdapter : public IDataAnalysisAdapter {
+class AppsflyerDataAdapter : public DataAnalysisAdapterNoOps {
 public:
     static constexpr const char* kPlatform = "appsflyer";
 
@@ -34,17 +34,6 @@ public:
     void CustomEventDic(const std::string& eventId, EventObjDic* dic) override;
     void Pay(double cash, double coin) override;
 
-    void OnApplicationQuit() override {}
-    void OnApplicationFocus() override {}
-    void LevelBegin(const std::string&) override {}
-    void LevelComplate(const std::string&) override {}
-    void LevelFailed(const std::string&, const std::string&) override {}
-    void CustomEventDurationStart(const std::string&) override {}
-    void CustomEventDuration(const std::string&, std::int64_t) override {}
-    void CustomEventMapValue(const std::string&, const std::string&) override {}
-    void CustomEventMapSend(const std::string&) override {}
-    void SetUserLevel(int) override {}
-    void CheckRemoteConfig() override {}
     // Not taken by this adapter: logged, nothing changes.
     void AddIgnoreEvent(const std::string& adapterClassName, const std::vector<std::string>& eventIDs) override;
     void AddWhiteListEvent(const std::string& adapterClassName, const std::vector<std::string>& eventIDs) override;

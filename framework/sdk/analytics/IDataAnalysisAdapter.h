@@ -53,8 +53,9 @@ public:
     virtual void AddWhiteListEvent(const std::string& adapterClassName, const std::vector<std::string>& eventIDs) = 0;
 };
 
-// Every operation does nothing; adapters override what their service takes.
-class AbstractDataAnalysisAdapter : public AbstractSDKAdapter, public IDataAnalysisAdapter {
+// Every event operation does nothing; adapters override what their service
+// takes. Adapters that start without the SDK adapter base derive from this.
+class DataAnalysisAdapterNoOps : public IDataAnalysisAdapter {
 public:
     void OnApplicationQuit() override {}
     void OnApplicationFocus() override {}
@@ -76,5 +77,8 @@ public:
     void AddIgnoreEvent(const std::string&, const std::vector<std::string>&) override {}
     void AddWhiteListEvent(const std::string&, const std::vector<std::string>&) override {}
 };
+
+// The same on the SDK adapter base (record, priority, DoAdapterInit).
+class AbstractDataAnalysisAdapter : public AbstractSDKAdapter, public DataAnalysisAdapterNoOps {};
 
 } // namespace Ostrel
