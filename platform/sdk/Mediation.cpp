@@ -339,6 +339,7 @@ struct MediationStandIn::Impl {
         bool loading = false;
         bool loaded = false;
         bool showing = false;
+        bool shownPending = false; // a banner shown while loading
         LineItem item;
     };
     struct Pending {
@@ -407,9 +408,15 @@ struct MediationStandIn::Impl {
                 a.item = MakeItem(a);
                 Record("loaded", &a, {{"ecpm", a.item.GetEcpm()}, {"tid", a.item.GetTId()}});
                 AdEventArgs args{a.item};
-                out.push_back([session, args] {
+                const bool shownNow = a.shownPending && a.showing;
+                a.shownPending = false;
+                if (shownNow) Record("shown", &a);
+                out.push_back([session, args, shownNow] {
                     TorvaneTracker::OnLoaded().Raise(args);
                     if (session && !session->detached()) session->loaded.Raise();
+                    if (!shownNow) return;
+                    TorvaneTracker::OnShown().Raise(args);
+                    if (session && !session->detached()) session->shown.Raise(args);
                 });
             } else {
                 const std::string message = outcome.substr(5);
@@ -437,6 +444,14 @@ struct MediationStandIn::Impl {
         if (ad.kind == MediationAdKind::Splash) {
             ++shows[ad.unitId];
             Record("show", &ad, {{"orientation", orientation}});
+            return;
+        }
+        if (ad.kind == MediationAdKind::Banner && !ad.loaded && !ad.showing) {
+            // A banner put on screen while it loads appears once it has loaded.
+            ++shows[ad.unitId];
+            ad.showing = true;
+            ad.shownPending = true;
+            Record("show", &ad, {{"scene", sceneId}, {"waitsForLoad", true}});
             return;
         }
         if (!ad.loaded || ad.showing) {
@@ -743,6 +758,7 @@ void MediationStandIn::Call(const std::shared_ptr<MediationAdSession>& ad, Media
     case MediationCall::Show: m_Impl->StartShow(state, ad->serial, sceneId, orientation); break;
     case MediationCall::Hide:
         state.showing = false;
+        state.shownPending = false;
         m_Impl->Record("hide", &state);
         break;
     case MediationCall::Destroy:

@@ -35,7 +35,8 @@
 // interstitial or rewarded video closes `showFrames` frames later (a rewarded
 // one completes and rewards first when "reward" is true; "click" adds a
 // click); then the stand-in loads it again by itself, as it also does
-// `retryFrames` (default 300) frames after a failed load. A malformed script
+// `retryFrames` (default 300) frames after a failed load. A banner shown
+// while it loads appears (shown event) once its load fills. A malformed script
 // is logged and every unit fills on the next frame. Every call and event is
 // written to the SDK record "mediation" (service "torvane", the call, the
 // unit id as name; platform/sdk/SdkRecord.h), so "<persistent>/sdk/mediation.jsonl"

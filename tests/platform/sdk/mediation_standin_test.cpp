@@ -145,6 +145,16 @@ TEST_F(MediationStandInTest, BannersShowAndHideWithoutClosingAndTheirSettingsAre
     banner.Hide();
     EXPECT_FALSE(standIn.IsShowing(*banner.session()));
 
+    // Shown while loading: it appears once the load fills.
+    BannerAd early("b2");
+    Seen earlySeen;
+    Watch(early, earlySeen);
+    early.LoadAd();
+    early.Show();
+    EXPECT_TRUE(standIn.IsShowing(*early.session()));
+    engine.RunFrames(1);
+    EXPECT_EQ(earlySeen.Take(), (std::vector<std::string>{"loaded", "shown"}));
+
     MixViewAd mix("m1");
     mix.SetNativeAdLayout(NativeAdLayout("style", InteractiveArea::Builder().AddTitle().AddIconLayout().Build()));
     mix.SetExpressAdSize(300, 250);
