@@ -1,6 +1,7 @@
-// Corbell::Game::GameExtensions and StringHelper: the game's generic helpers
-// (the game core adds its own members elsewhere). They behave as the
-// CustomExtensions members of the same names.
+// Corbell::Game::GameExtensionsBase and StringHelper: the game's generic
+// helpers. They behave as the CustomExtensions members of the same names.
+// The game core's GameExtensions (game/core/GameExtensions.h) derives from
+// the base and is the one class callers use.
 //
 // StringHelper::ParseStringToEnum reads a table cell into an enum: a cell
 // that is not a member gives the caller's failure value (and a warning),
@@ -16,7 +17,7 @@
 
 namespace Corbell::Game {
 
-class GameExtensions : private Ostrel::CustomExtensions {
+class GameExtensionsBase : protected Ostrel::CustomExtensions {
 public:
     using CustomExtensions::AddMissingComponent;
     using CustomExtensions::CreateHandler;

@@ -14,7 +14,7 @@
 namespace {
 
 using Corbell::Game::EngineExtensions;
-using Corbell::Game::GameExtensions;
+using GameExtensions = Corbell::Game::GameExtensionsBase;
 using Corbell::Game::StringHelper;
 using namespace Engine;
 
