@@ -127,3 +127,23 @@ TEST(SpriteLoaderTest, MissingNameIsNullReportedByTheResourceLayer) {
 }
 
 } // namespace
+
+#include "game/core/PanelRoot.h"
+
+namespace {
+
+TEST(PanelRootTest, HidesTheBackdropWhenCreated) {
+    Engine::EngineTestScope engine;
+    auto* panel = Engine::SceneObject::Create("Panel");
+    auto* bg = Engine::SceneObject::Create("Bg");
+    bg->transform()->SetParent(panel->transform());
+    panel->SetActive(false);
+    panel->AddComponent<Corbell::Game::PanelRoot>()->m_ObjMaskBg = bg;
+    EXPECT_TRUE(bg->activeOwn());
+    panel->SetActive(true);
+    EXPECT_FALSE(bg->activeOwn());
+    auto* bare = Engine::SceneObject::Create("Bare");
+    EXPECT_NO_THROW(bare->AddComponent<Corbell::Game::PanelRoot>());
+}
+
+} // namespace
