@@ -1,5 +1,7 @@
 #include "game/core/StartNodes.h"
 
+#include "game/core/ColorModule.h"
+
 #include <cstdint>
 
 #include "framework/foundation/app/AppConfig.h"
@@ -48,8 +50,8 @@ void InitModuleNode::OnBegin() {
         // GuideModule (the tutorial guides) comes here once the guide layer
         // exists.
     }
-    // Then ColorModule::S().Init() (the colour palette) and
-    // SignSystem::S().InitSignSystem() (sign-in state), once they are written.
+    ColorModule::S().Init();
+    // Then SignSystem::S().InitSignSystem() (sign-in state), once it is written.
     isFinish(true);
 }
 

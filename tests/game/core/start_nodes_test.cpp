@@ -96,6 +96,7 @@ TEST_F(StartNodesTest, ModuleNodeAddsThePanelRegistryThenTheCommonResourcesAndIs
     }
     EXPECT_EQ(modules, (std::vector<std::string>{"UIDataModule", "CommonResModule"}));
     EXPECT_NE(Ostrel::UIDataTable::Get(Ostrel::EngineUI::MsgBoxPanel), nullptr);
+    EXPECT_EQ(log.Count("Init ColorModule."), 1);
 }
 
 TEST_F(StartNodesTest, ABTestNodeAddsTheModuleWhichAnswersAtOnceAndFinishesOnTheNextExecute) {
