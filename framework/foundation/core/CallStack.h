@@ -4,9 +4,9 @@
 //   std::string text = CallStack::Describe(0, 32);              // "  at Fn() in file.cpp:12\n" per frame
 //
 // Frames carry the function name, the source file and the line where the
-// build has debug information (GCC builds read it through libbacktrace);
-// a release build without it gives what the symbol table holds: the function
-// name when the symbol is exported, else the address and its module.
+// build has debug information (GCC builds read it through libbacktrace, one
+// state for the process); a build without it gives what the symbol table
+// holds: the function name when the symbol is known, else the address.
 #pragma once
 
 #include <exception>
