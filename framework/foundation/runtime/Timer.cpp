@@ -1,6 +1,9 @@
 #include "framework/foundation/runtime/Timer.h"
 
+#include <cstdint>
 #include <exception>
+#include <unordered_map>
+#include <vector>
 
 #include "framework/foundation/core/EngineEventID.h"
 #include "framework/foundation/core/EventSystem.h"
@@ -9,38 +12,108 @@
 
 namespace Ostrel {
 
+// ---- the active ids ----------------------------------------------------------------
+
+namespace {
+
+std::vector<TimerScheduler*>& Schedulers() {
+    // Never destroyed: a scheduler that outlives static destruction still leaves here.
+    static auto* list = new std::vector<TimerScheduler*>();
+    return *list;
+}
+
+int s_NextID = 0;
+
+} // namespace
+
+// ---- the active ids of one scheduler --------------------------------------------------
+
+// Ids are handed out in increasing order, so the table is a window of slots
+// indexed by id - base: a post appends, a finish clears its entry, and the
+// window's front moves on past cleared entries. An item that lives long (the
+// 60 s date check, a looping sound) would hold the front back and let the
+// window grow with every post; when the window is mostly empty its older
+// half moves to a small map of such items instead. Ids of other schedulers
+// are empty entries.
+const std::uint32_t* TimerScheduler::IdTable::Find(int id) const {
+    if (id <= 0) return nullptr;
+    const long long offset = static_cast<long long>(id) - m_Base;
+    if (offset >= static_cast<long long>(m_Window.size())) return nullptr;
+    if (offset >= static_cast<long long>(m_Head)) {
+        const std::uint32_t& slot = m_Window[static_cast<std::size_t>(offset)];
+        return slot != kNone ? &slot : nullptr;
+    }
+    const auto it = m_Old.find(id);
+    return it == m_Old.end() ? nullptr : &it->second;
+}
+
+void TimerScheduler::IdTable::Insert(int id, std::uint32_t slot) {
+    if (m_Window.empty() && m_Old.empty()) {
+        m_Base = id;
+        m_Head = 0;
+    }
+    const long long offset = static_cast<long long>(id) - m_Base;
+    if (offset < static_cast<long long>(m_Window.size())) return;  // never: ids only grow
+    m_Window.resize(static_cast<std::size_t>(offset) + 1, kNone);
+    m_Window.back() = slot;
+    ++m_Count;
+    // Now and then, so that a front held by a long-lived item is dealt with too.
+    if (m_Window.size() % kSlack == 0) Trim();
+}
+
+void TimerScheduler::IdTable::Erase(int id) {
+    if (id <= 0) return;
+    const long long offset = static_cast<long long>(id) - m_Base;
+    if (offset >= static_cast<long long>(m_Window.size())) return;
+    if (offset < static_cast<long long>(m_Head)) {
+        if (m_Old.erase(id) != 0) --m_Count;
+        return;
+    }
+    std::uint32_t& slot = m_Window[static_cast<std::size_t>(offset)];
+    if (slot == kNone) return;
+    slot = kNone;
+    --m_Count;
+    if (static_cast<std::size_t>(offset) == m_Head) Trim();
+}
+
+void TimerScheduler::IdTable::Trim() {
+    while (m_Head < m_Window.size() && m_Window[m_Head] == kNone) ++m_Head;
+    if (m_Head == m_Window.size() && m_Old.empty()) {
+        m_Window.clear();
+        m_Head = 0;
+        return;
+    }
+    const std::size_t length = m_Window.size() - m_Head;
+    const std::size_t live = m_Count - m_Old.size();
+    if (length > 4 * live + kSlack) {
+        // Mostly cleared: the older half's live items go to the map.
+        const std::size_t middle = m_Head + length / 2;
+        for (std::size_t i = m_Head; i < middle; ++i) {
+            if (m_Window[i] != kNone) m_Old.emplace(static_cast<int>(m_Base + static_cast<long long>(i)), m_Window[i]);
+        }
+        m_Head = middle;
+        while (m_Head < m_Window.size() && m_Window[m_Head] == kNone) ++m_Head;
+    }
+    if (m_Head > kSlack && m_Head * 2 > m_Window.size()) {
+        m_Window.erase(m_Window.begin(), m_Window.begin() + static_cast<std::ptrdiff_t>(m_Head));
+        m_Base += static_cast<long long>(m_Head);
+        m_Head = 0;
+    }
+}
+
 // ---- TimeItem ----------------------------------------------------------------
 
-std::unordered_map<int, TimeItem*>& TimeItem::Map() {
-    // Never destroyed: items in pools (also never destroyed) unregister here.
-    static auto* map = new std::unordered_map<int, TimeItem*>();
-    return *map;
-}
-
-TimeItem::~TimeItem() { Unregister(); }
-
-TimeItem* TimeItem::Allocate(Run<int> callback, float delayTime, int repeatCount) {
-    TimeItem* item = ObjectPool<TimeItem>::S().Allocate();
-    if (item == nullptr) item = new TimeItem();  // the pool has no creation cap by default
-    item->Set(std::move(callback), delayTime, repeatCount);
-    return item;
-}
-
 TimeItem* TimeItem::GetTimeItemByID(int id) {
-    auto& map = Map();
-    auto it = map.find(id);
-    return it == map.end() ? nullptr : it->second;
+    for (TimerScheduler* scheduler : Schedulers()) {
+        if (TimeItem* item = scheduler->Find(id)) return item;
+    }
+    return nullptr;
 }
 
-void TimeItem::Set(Run<int> callback, float delayTime, int repeatCount) {
-    Unregister();
-    m_CallbackTick = 0;
-    m_Callback = std::move(callback);
-    m_DelayTime = delayTime;
-    m_RepeatCount = repeatCount;
-    m_IsEnable = true;
-    m_ID = ++s_NextID;
-    Map()[m_ID] = this;
+int TimeItem::ActiveCount() {
+    std::size_t count = 0;
+    for (const TimerScheduler* scheduler : Schedulers()) count += scheduler->m_Ids.count();
+    return static_cast<int>(count);
 }
 
 void TimeItem::Cancel() {
@@ -49,49 +122,36 @@ void TimeItem::Cancel() {
     m_Callback = nullptr;
 }
 
-void TimeItem::OnTimeTick() {
-    if (m_Callback) {
-        ++m_CallbackTick;
-        // A copy: the callback may cancel this very item, which drops m_Callback.
-        Run<int> callback = m_Callback;
-        try {
-            callback(m_CallbackTick);
-        } catch (...) {
-            Log::e(std::current_exception());
-        }
-    }
-    if (m_RepeatCount > 0) --m_RepeatCount;
-}
-
-void TimeItem::OnCacheReset() {
-    m_Callback = nullptr;
-    m_CallbackTick = 0;
-    m_HeapIndex = 0;
-    m_IsEnable = true;
-    Unregister();
-}
-
-void TimeItem::Recycle2Cache() { ObjectPool<TimeItem>::S().Recycle(this); }
-
-void TimeItem::Unregister() {
-    if (m_ID < 0) return;
-    auto& map = Map();
-    auto it = map.find(m_ID);
-    if (it != map.end() && it->second == this) map.erase(it);
-    m_ID = -1;
-}
-
 // ---- TimerScheduler ------------------------------------------------------------
 
-TimerScheduler::TimerScheduler()
-    : m_UnScaleTimeHeap(128, eBinaryHeapSortMode::kMin), m_ScaleTimeHeap(128, eBinaryHeapSortMode::kMin) {}
+TimerScheduler::TimerScheduler() {
+    m_UnScaleTimeHeap.reserve(128);
+    m_ScaleTimeHeap.reserve(128);
+    Schedulers().push_back(this);
+}
 
-TimerScheduler::~TimerScheduler() { ResetMgr(); }
+TimerScheduler::~TimerScheduler() {
+    ResetMgr();
+    std::erase(Schedulers(), this);
+}
 
-int TimerScheduler::Post2Really(Run<int> callback, float delay, int repeat) {
-    TimeItem* item = TimeItem::Allocate(std::move(callback), delay, repeat);
-    Post2Really(item);
-    return item->id();
+TimeItem* TimerScheduler::Find(int id) {
+    const std::uint32_t* slot = m_Ids.Find(id);
+    return slot == nullptr ? nullptr : &m_Items[*slot];
+}
+
+int TimerScheduler::Post(Run<int> callback, float delay, int repeat, bool realTime) {
+    const std::uint32_t slot = AcquireSlot();
+    TimeItem& item = m_Items[slot];
+    item.m_CallbackTick = 0;
+    item.m_Callback = std::move(callback);
+    item.m_DelayTime = delay;
+    item.m_RepeatCount = repeat;
+    item.m_IsEnable = true;
+    item.m_ID = ++s_NextID;
+    m_Ids.Insert(item.m_ID, slot);
+    Enqueue(realTime, slot);
+    return item.m_ID;
 }
 
 int TimerScheduler::Post2Really(Run<int> callback, const Engine::DateTime& toTime) {
@@ -105,38 +165,76 @@ int TimerScheduler::Post2Really(Run<int> callback, const Engine::DateTime& toTim
     return Post2Really(std::move(callback), delay, 1);
 }
 
-int TimerScheduler::Post2Scale(Run<int> callback, float delay, int repeat) {
-    TimeItem* item = TimeItem::Allocate(std::move(callback), delay, repeat);
-    Post2Scale(item);
-    return item->id();
+std::uint32_t TimerScheduler::AcquireSlot() {
+    if (!m_FreeSlots.empty()) {
+        const std::uint32_t slot = m_FreeSlots.back();
+        m_FreeSlots.pop_back();
+        return slot;
+    }
+    m_Items.emplace_back();
+    return static_cast<std::uint32_t>(m_Items.size() - 1);
 }
 
-void TimerScheduler::Post2Really(TimeItem* item) {
-    if (item == nullptr) return;
-    item->sortScore(m_CurrentUnScaleTime + item->DelayTime());
-    m_UnScaleTimeHeap.Insert(item);
+void TimerScheduler::ReleaseSlot(std::uint32_t slot) {
+    TimeItem& item = m_Items[slot];
+    m_Ids.Erase(item.m_ID);
+    item.m_ID = -1;
+    item.m_Callback = nullptr;
+    item.m_IsEnable = true;
+    m_FreeSlots.push_back(slot);
 }
 
-void TimerScheduler::Post2Scale(TimeItem* item) {
-    if (item == nullptr) return;
-    item->sortScore(m_CurrentScaleTime + item->DelayTime());
-    m_ScaleTimeHeap.Insert(item);
+void TimerScheduler::Enqueue(bool realTime, std::uint32_t slot) {
+    TimeItem& item = m_Items[slot];
+    item.m_SortScore = (realTime ? m_CurrentUnScaleTime : m_CurrentScaleTime) + item.m_DelayTime;
+    PushEntry(realTime ? m_UnScaleTimeHeap : m_ScaleTimeHeap, QueueEntry{item.m_SortScore, slot});
+}
+
+// A min-heap on the score; an entry moves only past a strictly later one.
+void TimerScheduler::PushEntry(Queue& queue, QueueEntry entry) {
+    std::size_t hole = queue.size();
+    queue.push_back(entry);
+    QueueEntry* a = queue.data();
+    while (hole > 0) {
+        const std::size_t parent = (hole - 1) / 2;
+        if (!(entry.score < a[parent].score)) break;
+        a[hole] = a[parent];
+        hole = parent;
+    }
+    a[hole] = entry;
+}
+
+void TimerScheduler::PopEntry(Queue& queue) {
+    const QueueEntry last = queue.back();
+    queue.pop_back();
+    const std::size_t n = queue.size();
+    if (n == 0) return;
+    QueueEntry* a = queue.data();
+    std::size_t hole = 0;
+    for (;;) {
+        std::size_t child = hole * 2 + 1;
+        if (child >= n) break;
+        if (child + 1 < n && a[child + 1].score < a[child].score) ++child;
+        if (!(a[child].score < last.score)) break;
+        a[hole] = a[child];
+        hole = child;
+    }
+    a[hole] = last;
 }
 
 bool TimerScheduler::Cancel(int id) {
-    TimeItem* item = TimeItem::GetTimeItemByID(id);
+    TimeItem* item = Find(id);
+    if (item == nullptr) item = TimeItem::GetTimeItemByID(id);
     if (item == nullptr) return false;
     item->Cancel();
     return true;
 }
 
 void TimerScheduler::ResetMgr() {
-    for (BinaryHeap<TimeItem>* heap : {&m_UnScaleTimeHeap, &m_ScaleTimeHeap}) {
-        std::vector<TimeItem*> items;
-        items.reserve(static_cast<std::size_t>(heap->count()));
-        for (int i = 1; i <= heap->count(); ++i) items.push_back(heap->GetElement(i));
-        heap->Clear();
-        for (TimeItem* item : items) item->Recycle2Cache();
+    for (Queue* queue : {&m_UnScaleTimeHeap, &m_ScaleTimeHeap}) {
+        Queue entries;
+        entries.swap(*queue);
+        for (const QueueEntry& e : entries) ReleaseSlot(e.slot);
     }
 }
 
@@ -156,26 +254,49 @@ void TimerScheduler::Update() {
     UpdateQueue(false);
 }
 
+// One tick: the callback with the new tick number (guarded: an exception is
+// logged), then a positive repeat count is decremented. The chain is moved
+// out of the item for the call, so a cancel or a post from inside the
+// callback (which may move the pool) cannot pull it away; it goes back
+// unless the item was cancelled meanwhile.
+void TimerScheduler::Tick(std::uint32_t slot) {
+    TimeItem* item = &m_Items[slot];
+    if (item->m_Callback) {
+        const int tick = ++item->m_CallbackTick;
+        Run<int> callback = std::move(item->m_Callback);
+        item->m_Callback = nullptr;
+        try {
+            for (const auto& target : callback.Targets()) target(tick);
+        } catch (...) {
+            Log::e(std::current_exception());
+        }
+        item = &m_Items[slot];
+        if (item->m_IsEnable && !item->m_Callback) item->m_Callback = std::move(callback);
+    }
+    if (item->m_RepeatCount > 0) --item->m_RepeatCount;
+}
+
 void TimerScheduler::UpdateQueue(bool realTime) {
-    BinaryHeap<TimeItem>& heap = realTime ? m_UnScaleTimeHeap : m_ScaleTimeHeap;
-    while (TimeItem* top = heap.Top()) {
-        if (!top->isEnable()) {
-            heap.Pop();
-            top->Recycle2Cache();
+    Queue& queue = realTime ? m_UnScaleTimeHeap : m_ScaleTimeHeap;
+    while (!queue.empty()) {
+        const QueueEntry top = queue.front();
+        if (!m_Items[top.slot].m_IsEnable) {
+            PopEntry(queue);
+            ReleaseSlot(top.slot);
             continue;
         }
         const float now = realTime ? m_CurrentUnScaleTime : m_CurrentScaleTime;
-        if (!(top->sortScore() < now)) break;
-        heap.Pop();
-        top->OnTimeTick();
-        if (top->isEnable() && top->NeedRepeat()) {
-            if (realTime) {
-                Post2Really(top);
-            } else {
-                Post2Scale(top);
-            }
+        if (!(top.score < now)) break;
+        PopEntry(queue);
+        // The next top's item is read next: start fetching it while this one runs.
+        if (!queue.empty()) __builtin_prefetch(&m_Items[queue.front().slot]);
+        m_Ids.Prefetch(m_Items[top.slot].m_ID);
+        Tick(top.slot);
+        const TimeItem& item = m_Items[top.slot];
+        if (item.m_IsEnable && item.NeedRepeat()) {
+            Enqueue(realTime, top.slot);
         } else {
-            top->Recycle2Cache();
+            ReleaseSlot(top.slot);
         }
     }
 }

@@ -6,7 +6,8 @@
 //   Timer::S()->Cancel(id);
 //
 // Sections:
-//   TimeItem        one scheduled callback (pooled; id, delay, repeat count)
+//   TimeItem        one scheduled callback (id, delay, repeat count, due time),
+//                   held by value in its scheduler's item pool
 //   TimerScheduler  the two queues and the per-frame work, driven by explicit
 //                   clock values so it runs without the engine
 //   Timer           the component singleton on "[Tools]/Timer": a scheduler fed
@@ -24,9 +25,18 @@
 // - Repeat count: 0 and 1 fire once, n fires n times, a negative count fires
 //   until cancelled. The callback receives the tick number, 1 on the first call.
 // - Cancel only disables the item; it leaves its queue (and the id the active
-//   map) when it reaches the top. Ids only grow and are never reused.
+//   table) when it reaches the top. Ids only grow and are never reused.
 // - A callback that throws is logged; the item keeps its schedule (a repeating
 //   item fires again) and the rest of the frame's due items still run.
+//
+// Layout (what keeps a frame cheap with many items): items live by value in
+// a dense pool of slots, reused through a free list; each queue is a heap of
+// (due time, slot) pairs, so ordering never leaves the heap's own array; the
+// active ids map to slots through a window indexed by id (ids only grow), so
+// a post or a finish allocates nothing once the arrays have grown. While a callback
+// runs, its chain is held by the scheduler outside the item (a cancel from
+// inside the callback drops nothing under the running call), and nothing is
+// copied for the call.
 //
 // Main thread only; no locks.
 #pragma once
@@ -35,37 +45,25 @@
 #include <unordered_map>
 #include <vector>
 
-#include "framework/foundation/util/BinaryHeap.h"
-#include "framework/foundation/core/Cacheable.h"
 #include "framework/foundation/app/MonoSingleton.h"
-#include "framework/foundation/core/ObjectPool.h"
 #include "framework/foundation/core/Run.h"
 #include "platform/engine/Time.h"
 
 namespace Ostrel {
 
-class TimeItem final : public IBinaryHeapElement, public ICacheAble, public ICacheType {
-public:
-    TimeItem() = default;
-    TimeItem(const TimeItem&) = delete;
-    TimeItem& operator=(const TimeItem&) = delete;
-    ~TimeItem() override;
+class TimerScheduler;
 
-    // An item from the time-item pool, Set with the three values.
-    static TimeItem* Allocate(Run<int> callback, float delayTime, int repeatCount);
-    // The active item with that id, or null.
+class TimeItem final {
+public:
+    // The active item with that id (queued, cancelled or not), or null. The
+    // pointer is for reading and cancelling at once: posting may move items.
     static TimeItem* GetTimeItemByID(int id);
     // Items currently registered as active (inspection and tests).
-    static int ActiveCount() { return static_cast<int>(Map().size()); }
+    static int ActiveCount();
 
-    // Tick count 0, stores the values and registers the item under a new id.
-    void Set(Run<int> callback, float delayTime, int repeatCount);
     // Disables the item and drops its callback (once).
     void Cancel();
 
-    // One tick: callback with the new tick number (guarded: an exception is
-    // logged), then a positive repeat count is decremented.
-    void OnTimeTick();
     bool NeedRepeat() const { return m_RepeatCount != 0; }
     float DelayTime() const { return m_DelayTime; }
 
@@ -74,35 +72,19 @@ public:
     int repeatCount() const { return m_RepeatCount; }
     int callbackTick() const { return m_CallbackTick; }
     bool isEnable() const { return m_IsEnable; }
-    void sortScore(float value) { m_SortScore = value; }
-    int heapIndex() const { return m_HeapIndex; }
-
-    // IBinaryHeapElement
-    float sortScore() const override { return m_SortScore; }
-    void heapIndex(int index) override { m_HeapIndex = index; }
-    void RebuildHeap(IBinaryHeap& heap) override { heap.RebuildAtIndex(m_HeapIndex); }
-
-    // ICacheAble / ICacheType
-    void OnCacheReset() override;
-    bool cacheFlag() const override { return m_IsCache; }
-    void cacheFlag(bool value) override { m_IsCache = value; }
-    void Recycle2Cache() override;
+    // The due time on its clock.
+    float sortScore() const { return m_SortScore; }
 
 private:
-    static std::unordered_map<int, TimeItem*>& Map();
-    void Unregister();
-
-    static inline int s_NextID = 0;
+    friend class TimerScheduler;
 
     int m_ID = -1;
     float m_DelayTime = 0.0f;
     int m_RepeatCount = 0;
-    Run<int> m_Callback;
     int m_CallbackTick = 0;
     float m_SortScore = 0.0f;
-    int m_HeapIndex = 0;
     bool m_IsEnable = true;
-    bool m_IsCache = false;
+    Run<int> m_Callback;
 };
 
 // The scheduling logic of the timer, without the engine: the owner sets the
@@ -110,27 +92,23 @@ private:
 class TimerScheduler {
 public:
     TimerScheduler();
-    // Items still queued go back to the pool (their ids stop being active).
+    // Items still queued are dropped (their ids stop being active).
     ~TimerScheduler();
     TimerScheduler(const TimerScheduler&) = delete;
     TimerScheduler& operator=(const TimerScheduler&) = delete;
 
     int Post2Really(Run<int> callback, float delay) { return Post2Really(std::move(callback), delay, 1); }
-    int Post2Really(Run<int> callback, float delay, int repeat);
+    int Post2Really(Run<int> callback, float delay, int repeat) { return Post(std::move(callback), delay, repeat, true); }
     // Once, at a wall-clock time (local), in whole seconds from now; a time
     // one second or more in the past is warned about and fires at the next update.
     int Post2Really(Run<int> callback, const Engine::DateTime& toTime);
     int Post2Scale(Run<int> callback, float delay) { return Post2Scale(std::move(callback), delay, 1); }
-    int Post2Scale(Run<int> callback, float delay, int repeat);
-
-    // (Re)insert an item, due at the clock's current time + its delay.
-    void Post2Really(TimeItem* item);
-    void Post2Scale(TimeItem* item);
+    int Post2Scale(Run<int> callback, float delay, int repeat) { return Post(std::move(callback), delay, repeat, false); }
 
     // True when the id belongs to an active item (cancelled or not).
     bool Cancel(int id);
 
-    // Empties both queues; their items go back to the pool without running.
+    // Empties both queues; their items are dropped without running.
     void ResetMgr();
 
     // The clocks' current times, recorded at the start of each update.
@@ -148,15 +126,63 @@ public:
 
     float currentUnScaleTime() const { return m_CurrentUnScaleTime; }
     float currentScaleTime() const { return m_CurrentScaleTime; }
-    int unScaleQueueCount() const { return m_UnScaleTimeHeap.count(); }
-    int scaleQueueCount() const { return m_ScaleTimeHeap.count(); }
+    int unScaleQueueCount() const { return static_cast<int>(m_UnScaleTimeHeap.size()); }
+    int scaleQueueCount() const { return static_cast<int>(m_ScaleTimeHeap.size()); }
 
 private:
+    friend class TimeItem;
+
+    // One queued item: its due time, copied here so ordering reads only the
+    // heap's array, and its slot in m_Items.
+    struct QueueEntry {
+        float score;
+        std::uint32_t slot;
+    };
+    using Queue = std::vector<QueueEntry>;
+
+    // The slot of each active id of this scheduler (see Timer.cpp).
+    class IdTable {
+    public:
+        const std::uint32_t* Find(int id) const;
+        void Insert(int id, std::uint32_t slot);  // ids in increasing order
+        void Erase(int id);
+        std::size_t count() const { return m_Count; }
+        // A hint that the id's entry is erased soon.
+        void Prefetch(int id) const {
+            const long long offset = static_cast<long long>(id) - m_Base;
+            if (offset >= 0 && offset < static_cast<long long>(m_Window.size())) __builtin_prefetch(&m_Window[static_cast<std::size_t>(offset)], 1);
+        }
+
+    private:
+        static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+        static constexpr std::size_t kSlack = 4096;
+        void Trim();
+
+        std::vector<std::uint32_t> m_Window;  // slots of ids m_Base .. m_Base + size - 1
+        std::size_t m_Head = 0;               // entries before it are unused (their ids live in m_Old)
+        long long m_Base = 1;
+        std::unordered_map<int, std::uint32_t> m_Old;
+        std::size_t m_Count = 0;
+    };
+
+    TimeItem* Find(int id);
+
+    int Post(Run<int> callback, float delay, int repeat, bool realTime);
+    std::uint32_t AcquireSlot();
+    void ReleaseSlot(std::uint32_t slot);
+    void Enqueue(bool realTime, std::uint32_t slot);
+    void Tick(std::uint32_t slot);
     void UpdateQueue(bool realTime);
     void OnPassDayEvent(int tick);
 
-    BinaryHeap<TimeItem> m_UnScaleTimeHeap;
-    BinaryHeap<TimeItem> m_ScaleTimeHeap;
+    static void PushEntry(Queue& queue, QueueEntry entry);
+    static void PopEntry(Queue& queue);
+
+    IdTable m_Ids;
+    std::vector<TimeItem> m_Items;          // the item pool, by slot
+    std::vector<std::uint32_t> m_FreeSlots; // slots of m_Items not in use
+    Queue m_UnScaleTimeHeap;                // min-heaps on the score
+    Queue m_ScaleTimeHeap;
     float m_CurrentUnScaleTime = -1.0f;
     float m_CurrentScaleTime = -1.0f;
     int m_LastDay4Year = 0;
@@ -186,8 +212,6 @@ public:
     int Post2Scale(Run<int> callback, float delay, int repeat) {
         return m_Scheduler.Post2Scale(std::move(callback), delay, repeat);
     }
-    void Post2Really(TimeItem* item) { m_Scheduler.Post2Really(item); }
-    void Post2Scale(TimeItem* item) { m_Scheduler.Post2Scale(item); }
     bool Cancel(int id) { return m_Scheduler.Cancel(id); }
     void ResetMgr() { m_Scheduler.ResetMgr(); }
     // Sets both current times from the engine clocks.
