@@ -25,6 +25,7 @@
 // the sender. No locks: main thread use.
 #pragma once
 
+#include <array>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -103,15 +104,85 @@ private:
         bool m_HasRemoved = false; // marked entries wait for the last send to end
     };
 
-    class FiringScope;
+    // Counts a send in progress; when the last send of a key ends, the
+    // listeners removed meanwhile are taken out (also when a listener threw).
+    class FiringScope {
+    public:
+        FiringScope(EventSystem& system, ListenerWrap& wrap) : m_System(system), m_Wrap(wrap) {
+            ++m_System.m_Sending;
+            ++m_Wrap.m_Firing;
+        }
+        ~FiringScope() {
+            if (--m_Wrap.m_Firing == 0 && m_Wrap.m_HasRemoved) Compact(m_Wrap);
+            if (--m_System.m_Sending == 0 && m_System.m_ResetPending) m_System.FinishReset();
+        }
+        FiringScope(const FiringScope&) = delete;
+        FiringScope& operator=(const FiringScope&) = delete;
+
+    private:
+        EventSystem& m_System;
+        ListenerWrap& m_Wrap;
+    };
+
+    // Recently used keys and their listener lists, so that a send of a key
+    // sent before skips the map's lookup. Entries point into the map, whose
+    // nodes stay put until a key is erased; every erase empties the cache,
+    // and a copy of the system starts with an empty one.
+    class KeyCache {
+    public:
+        KeyCache() = default;
+        KeyCache(const KeyCache&) {}
+        KeyCache& operator=(const KeyCache&) {
+            Clear();
+            return *this;
+        }
+        ListenerWrap* Find(int key) const {
+            const Line& line = m_Lines[Index(key)];
+            return line.wrap != nullptr && line.key == key ? line.wrap : nullptr;
+        }
+        void Put(int key, ListenerWrap* wrap) { m_Lines[Index(key)] = Line{key, wrap}; }
+        void Clear() { m_Lines.fill(Line{}); }
+
+    private:
+        struct Line {
+            int key = 0;
+            ListenerWrap* wrap = nullptr;
+        };
+        static std::size_t Index(int key) { return static_cast<std::size_t>(static_cast<unsigned>(key)) & 15u; }
+        std::array<Line, 16> m_Lines{};
+    };
+
+    // The listener list of a key, or null when the key was never registered.
+    ListenerWrap* FindWrap(int key) const {
+        if (ListenerWrap* wrap = m_KeyCache.Find(key)) return wrap;
+        return FindWrapInMap(key);
+    }
+    ListenerWrap* FindWrapInMap(int key) const;
+    // Drops the keys left empty by a reset that came during a send.
+    void FinishReset();
 
     AddResult Add(int key, OnEvent&& fun);
     void Remove(int key, const OnEvent& fun);
-    bool Fire(int key, const Args& param);
+    // Inline: a send is on the hot path of every caller.
+    bool Fire(int key, const Args& param) {
+        ListenerWrap* wrap = FindWrap(key);
+        if (wrap == nullptr) return false;
+        // The list's node stays put while listeners add keys.
+        FiringScope scope(*this, *wrap);
+        // Indexes, not iterators: listeners added during the send grow the vector.
+        const std::vector<Entry>& list = wrap->m_EventList;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const Entry& e = list[i];
+            if (e.removed) continue;
+            e.listener(key, param);  // reads its target before the call; `e` is not used after
+        }
+        return true;
+    }
     int CountOf(int key) const;
     static void Compact(ListenerWrap& wrap);
 
     std::unordered_map<int, ListenerWrap> m_AllListenerMap;
+    mutable KeyCache m_KeyCache;
     bool m_CacheFlag = false;
     int m_Sending = 0;             // sends under way on this instance
     bool m_ResetPending = false;   // OnCacheReset came during a send

@@ -26,81 +26,6 @@ int s_NextID = 0;
 
 } // namespace
 
-// ---- the active ids of one scheduler --------------------------------------------------
-
-// Ids are handed out in increasing order, so the table is a window of slots
-// indexed by id - base: a post appends, a finish clears its entry, and the
-// window's front moves on past cleared entries. An item that lives long (the
-// 60 s date check, a looping sound) would hold the front back and let the
-// window grow with every post; when the window is mostly empty its older
-// half moves to a small map of such items instead. Ids of other schedulers
-// are empty entries.
-const std::uint32_t* TimerScheduler::IdTable::Find(int id) const {
-    if (id <= 0) return nullptr;
-    const long long offset = static_cast<long long>(id) - m_Base;
-    if (offset >= static_cast<long long>(m_Window.size())) return nullptr;
-    if (offset >= static_cast<long long>(m_Head)) {
-        const std::uint32_t& slot = m_Window[static_cast<std::size_t>(offset)];
-        return slot != kNone ? &slot : nullptr;
-    }
-    const auto it = m_Old.find(id);
-    return it == m_Old.end() ? nullptr : &it->second;
-}
-
-void TimerScheduler::IdTable::Insert(int id, std::uint32_t slot) {
-    if (m_Window.empty() && m_Old.empty()) {
-        m_Base = id;
-        m_Head = 0;
-    }
-    const long long offset = static_cast<long long>(id) - m_Base;
-    if (offset < static_cast<long long>(m_Window.size())) return;  // never: ids only grow
-    m_Window.resize(static_cast<std::size_t>(offset) + 1, kNone);
-    m_Window.back() = slot;
-    ++m_Count;
-    // Now and then, so that a front held by a long-lived item is dealt with too.
-    if (m_Window.size() % kSlack == 0) Trim();
-}
-
-void TimerScheduler::IdTable::Erase(int id) {
-    if (id <= 0) return;
-    const long long offset = static_cast<long long>(id) - m_Base;
-    if (offset >= static_cast<long long>(m_Window.size())) return;
-    if (offset < static_cast<long long>(m_Head)) {
-        if (m_Old.erase(id) != 0) --m_Count;
-        return;
-    }
-    std::uint32_t& slot = m_Window[static_cast<std::size_t>(offset)];
-    if (slot == kNone) return;
-    slot = kNone;
-    --m_Count;
-    if (static_cast<std::size_t>(offset) == m_Head) Trim();
-}
-
-void TimerScheduler::IdTable::Trim() {
-    while (m_Head < m_Window.size() && m_Window[m_Head] == kNone) ++m_Head;
-    if (m_Head == m_Window.size() && m_Old.empty()) {
-        m_Window.clear();
-        m_Head = 0;
-        return;
-    }
-    const std::size_t length = m_Window.size() - m_Head;
-    const std::size_t live = m_Count - m_Old.size();
-    if (length > 4 * live + kSlack) {
-        // Mostly cleared: the older half's live items go to the map.
-        const std::size_t middle = m_Head + length / 2;
-        for (std::size_t i = m_Head; i < middle; ++i) {
-            if (m_Window[i] != kNone) m_Old.emplace(static_cast<int>(m_Base + static_cast<long long>(i)), m_Window[i]);
-        }
-        m_Head = middle;
-        while (m_Head < m_Window.size() && m_Window[m_Head] == kNone) ++m_Head;
-    }
-    if (m_Head > kSlack && m_Head * 2 > m_Window.size()) {
-        m_Window.erase(m_Window.begin(), m_Window.begin() + static_cast<std::ptrdiff_t>(m_Head));
-        m_Base += static_cast<long long>(m_Head);
-        m_Head = 0;
-    }
-}
-
 // ---- TimeItem ----------------------------------------------------------------
 
 TimeItem* TimeItem::GetTimeItemByID(int id) {
@@ -112,7 +37,7 @@ TimeItem* TimeItem::GetTimeItemByID(int id) {
 
 int TimeItem::ActiveCount() {
     std::size_t count = 0;
-    for (const TimerScheduler* scheduler : Schedulers()) count += scheduler->m_Ids.count();
+    for (const TimerScheduler* scheduler : Schedulers()) count += scheduler->m_ActiveCount;
     return static_cast<int>(count);
 }
 
@@ -135,23 +60,90 @@ TimerScheduler::~TimerScheduler() {
     std::erase(Schedulers(), this);
 }
 
+// ---- the items, in id order ------------------------------------------------------
+//
+// A post appends its item at the window's end; a finished item reads id -1
+// and the front moves on past finished items. An item that lives long (the
+// 60 s date check, a looping sound) would hold the front back and let the
+// window grow with every post: when the window is mostly finished items, the
+// live items of its older half move to a small map instead.
+
+namespace {
+constexpr std::size_t kWindowSlack = 4096;
+}
+
 TimeItem* TimerScheduler::Find(int id) {
-    const std::uint32_t* slot = m_Ids.Find(id);
-    return slot == nullptr ? nullptr : &m_Items[*slot];
+    if (id <= 0) return nullptr;
+    const long long offset = static_cast<long long>(id) - m_Base;
+    if (offset >= static_cast<long long>(m_Items.size())) return nullptr;
+    if (offset >= static_cast<long long>(m_Head)) {
+        TimeItem& item = m_Items[static_cast<std::size_t>(offset)];
+        return item.m_ID == id ? &item : nullptr;
+    }
+    const auto it = m_OldItems.find(id);
+    return it == m_OldItems.end() ? nullptr : &it->second;
 }
 
 int TimerScheduler::Post(Run<int> callback, float delay, int repeat, bool realTime) {
-    const std::uint32_t slot = AcquireSlot();
-    TimeItem& item = m_Items[slot];
-    item.m_CallbackTick = 0;
+    const int id = ++s_NextID;
+    if (m_Head == m_Items.size()) {
+        // Nothing live in the window: start it afresh at this id.
+        m_Items.clear();
+        m_Head = 0;
+        m_Base = id;
+    }
+    const long long offset = static_cast<long long>(id) - m_Base;
+    m_Items.resize(static_cast<std::size_t>(offset) + 1);  // ids issued elsewhere stay empty entries
+    TimeItem& item = m_Items.back();
+    item.m_ID = id;
     item.m_Callback = std::move(callback);
     item.m_DelayTime = delay;
     item.m_RepeatCount = repeat;
+    item.m_CallbackTick = 0;
     item.m_IsEnable = true;
-    item.m_ID = ++s_NextID;
-    m_Ids.Insert(item.m_ID, slot);
-    Enqueue(realTime, slot);
-    return item.m_ID;
+    ++m_ActiveCount;
+    Enqueue(realTime, item);
+    // Now and then, so that a front held by a long-lived item is dealt with.
+    if (m_Items.size() % kWindowSlack == 0) Trim();
+    return id;
+}
+
+void TimerScheduler::Release(int id) {
+    const long long offset = static_cast<long long>(id) - m_Base;
+    if (offset >= static_cast<long long>(m_Head) && offset < static_cast<long long>(m_Items.size())) {
+        TimeItem& item = m_Items[static_cast<std::size_t>(offset)];
+        if (item.m_ID != id) return;
+        item.m_ID = -1;
+        item.m_Callback = nullptr;
+        --m_ActiveCount;
+        if (static_cast<std::size_t>(offset) == m_Head) Trim();
+        return;
+    }
+    if (m_OldItems.erase(id) != 0) --m_ActiveCount;
+}
+
+void TimerScheduler::Trim() {
+    while (m_Head < m_Items.size() && m_Items[m_Head].m_ID < 0) ++m_Head;
+    const std::size_t length = m_Items.size() - m_Head;
+    const std::size_t live = m_ActiveCount - m_OldItems.size();
+    if (length > 4 * live + kWindowSlack) {
+        const std::size_t middle = m_Head + length / 2;
+        for (std::size_t i = m_Head; i < middle; ++i) {
+            TimeItem& item = m_Items[i];
+            if (item.m_ID < 0) continue;
+            const int id = item.m_ID;
+            m_OldItems.emplace(id, std::move(item));
+            item.m_ID = -1;
+            item.m_Callback = nullptr;
+        }
+        m_Head = middle;
+        while (m_Head < m_Items.size() && m_Items[m_Head].m_ID < 0) ++m_Head;
+    }
+    if (m_Head > kWindowSlack && m_Head * 2 > m_Items.size()) {
+        m_Items.erase(m_Items.begin(), m_Items.begin() + static_cast<std::ptrdiff_t>(m_Head));
+        m_Base += static_cast<long long>(m_Head);
+        m_Head = 0;
+    }
 }
 
 int TimerScheduler::Post2Really(Run<int> callback, const Engine::DateTime& toTime) {
@@ -165,29 +157,9 @@ int TimerScheduler::Post2Really(Run<int> callback, const Engine::DateTime& toTim
     return Post2Really(std::move(callback), delay, 1);
 }
 
-std::uint32_t TimerScheduler::AcquireSlot() {
-    if (!m_FreeSlots.empty()) {
-        const std::uint32_t slot = m_FreeSlots.back();
-        m_FreeSlots.pop_back();
-        return slot;
-    }
-    m_Items.emplace_back();
-    return static_cast<std::uint32_t>(m_Items.size() - 1);
-}
-
-void TimerScheduler::ReleaseSlot(std::uint32_t slot) {
-    TimeItem& item = m_Items[slot];
-    m_Ids.Erase(item.m_ID);
-    item.m_ID = -1;
-    item.m_Callback = nullptr;
-    item.m_IsEnable = true;
-    m_FreeSlots.push_back(slot);
-}
-
-void TimerScheduler::Enqueue(bool realTime, std::uint32_t slot) {
-    TimeItem& item = m_Items[slot];
+void TimerScheduler::Enqueue(bool realTime, TimeItem& item) {
     item.m_SortScore = (realTime ? m_CurrentUnScaleTime : m_CurrentScaleTime) + item.m_DelayTime;
-    PushEntry(realTime ? m_UnScaleTimeHeap : m_ScaleTimeHeap, QueueEntry{item.m_SortScore, slot});
+    PushEntry(realTime ? m_UnScaleTimeHeap : m_ScaleTimeHeap, QueueEntry{item.m_SortScore, item.m_ID});
 }
 
 // A min-heap on the score; an entry moves only past a strictly later one.
@@ -204,6 +176,8 @@ void TimerScheduler::PushEntry(Queue& queue, QueueEntry entry) {
     a[hole] = entry;
 }
 
+// The hole left at the top goes down to a leaf along the earlier child (one
+// comparison a level, without a branch), then the last entry rises from there.
 void TimerScheduler::PopEntry(Queue& queue) {
     const QueueEntry last = queue.back();
     queue.pop_back();
@@ -211,13 +185,16 @@ void TimerScheduler::PopEntry(Queue& queue) {
     if (n == 0) return;
     QueueEntry* a = queue.data();
     std::size_t hole = 0;
-    for (;;) {
-        std::size_t child = hole * 2 + 1;
-        if (child >= n) break;
-        if (child + 1 < n && a[child + 1].score < a[child].score) ++child;
-        if (!(a[child].score < last.score)) break;
+    for (std::size_t child = 1; child < n; child = hole * 2 + 1) {
+        if (child + 1 < n) child += a[child + 1].score < a[child].score ? 1 : 0;
         a[hole] = a[child];
         hole = child;
+    }
+    while (hole > 0) {
+        const std::size_t parent = (hole - 1) / 2;
+        if (!(last.score < a[parent].score)) break;
+        a[hole] = a[parent];
+        hole = parent;
     }
     a[hole] = last;
 }
@@ -234,7 +211,7 @@ void TimerScheduler::ResetMgr() {
     for (Queue* queue : {&m_UnScaleTimeHeap, &m_ScaleTimeHeap}) {
         Queue entries;
         entries.swap(*queue);
-        for (const QueueEntry& e : entries) ReleaseSlot(e.slot);
+        for (const QueueEntry& e : entries) Release(e.id);
     }
 }
 
@@ -259,8 +236,8 @@ void TimerScheduler::Update() {
 // out of the item for the call, so a cancel or a post from inside the
 // callback (which may move the pool) cannot pull it away; it goes back
 // unless the item was cancelled meanwhile.
-void TimerScheduler::Tick(std::uint32_t slot) {
-    TimeItem* item = &m_Items[slot];
+void TimerScheduler::Tick(int id) {
+    TimeItem* item = Find(id);
     if (item->m_Callback) {
         const int tick = ++item->m_CallbackTick;
         Run<int> callback = std::move(item->m_Callback);
@@ -270,7 +247,7 @@ void TimerScheduler::Tick(std::uint32_t slot) {
         } catch (...) {
             Log::e(std::current_exception());
         }
-        item = &m_Items[slot];
+        item = Find(id);  // still active: it is in no queue, so nothing released it
         if (item->m_IsEnable && !item->m_Callback) item->m_Callback = std::move(callback);
     }
     if (item->m_RepeatCount > 0) --item->m_RepeatCount;
@@ -280,23 +257,28 @@ void TimerScheduler::UpdateQueue(bool realTime) {
     Queue& queue = realTime ? m_UnScaleTimeHeap : m_ScaleTimeHeap;
     while (!queue.empty()) {
         const QueueEntry top = queue.front();
-        if (!m_Items[top.slot].m_IsEnable) {
+        const float now = realTime ? m_CurrentUnScaleTime : m_CurrentScaleTime;
+        if (!(top.score < now)) {
+            // Not due; a cancelled item still leaves once it is on top.
+            if (Find(top.id)->m_IsEnable) break;
             PopEntry(queue);
-            ReleaseSlot(top.slot);
+            Release(top.id);
             continue;
         }
-        const float now = realTime ? m_CurrentUnScaleTime : m_CurrentScaleTime;
-        if (!(top.score < now)) break;
+        // Start fetching the item while the queue reorders.
+        const long long offset = static_cast<long long>(top.id) - m_Base;
+        if (offset >= 0 && offset < static_cast<long long>(m_Items.size())) __builtin_prefetch(&m_Items[static_cast<std::size_t>(offset)]);
         PopEntry(queue);
-        // The next top's item is read next: start fetching it while this one runs.
-        if (!queue.empty()) __builtin_prefetch(&m_Items[queue.front().slot]);
-        m_Ids.Prefetch(m_Items[top.slot].m_ID);
-        Tick(top.slot);
-        const TimeItem& item = m_Items[top.slot];
-        if (item.m_IsEnable && item.NeedRepeat()) {
-            Enqueue(realTime, top.slot);
+        if (!Find(top.id)->m_IsEnable) {
+            Release(top.id);
+            continue;
+        }
+        Tick(top.id);
+        TimeItem* item = Find(top.id);
+        if (item->m_IsEnable && item->NeedRepeat()) {
+            Enqueue(realTime, *item);
         } else {
-            ReleaseSlot(top.slot);
+            Release(top.id);
         }
     }
 }

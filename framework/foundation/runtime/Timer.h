@@ -30,10 +30,10 @@
 //   item fires again) and the rest of the frame's due items still run.
 //
 // Layout (what keeps a frame cheap with many items): items live by value in
-// a dense pool of slots, reused through a free list; each queue is a heap of
-// (due time, slot) pairs, so ordering never leaves the heap's own array; the
-// active ids map to slots through a window indexed by id (ids only grow), so
-// a post or a finish allocates nothing once the arrays have grown. While a callback
+// their scheduler, in a window indexed by id - base (ids only grow, so a post
+// appends and the front moves on as items finish); each queue is a heap of
+// (due time, id) pairs, so ordering never leaves the heap's own array and a
+// post or a finish allocates nothing once the arrays have grown. While a callback
 // runs, its chain is held by the scheduler outside the item (a cancel from
 // inside the callback drops nothing under the running call), and nothing is
 // copied for the call.
@@ -133,55 +133,36 @@ private:
     friend class TimeItem;
 
     // One queued item: its due time, copied here so ordering reads only the
-    // heap's array, and its slot in m_Items.
+    // heap's array, and its id.
     struct QueueEntry {
         float score;
-        std::uint32_t slot;
+        int id;
     };
     using Queue = std::vector<QueueEntry>;
 
-    // The slot of each active id of this scheduler (see Timer.cpp).
-    class IdTable {
-    public:
-        const std::uint32_t* Find(int id) const;
-        void Insert(int id, std::uint32_t slot);  // ids in increasing order
-        void Erase(int id);
-        std::size_t count() const { return m_Count; }
-        // A hint that the id's entry is erased soon.
-        void Prefetch(int id) const {
-            const long long offset = static_cast<long long>(id) - m_Base;
-            if (offset >= 0 && offset < static_cast<long long>(m_Window.size())) __builtin_prefetch(&m_Window[static_cast<std::size_t>(offset)], 1);
-        }
-
-    private:
-        static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-        static constexpr std::size_t kSlack = 4096;
-        void Trim();
-
-        std::vector<std::uint32_t> m_Window;  // slots of ids m_Base .. m_Base + size - 1
-        std::size_t m_Head = 0;               // entries before it are unused (their ids live in m_Old)
-        long long m_Base = 1;
-        std::unordered_map<int, std::uint32_t> m_Old;
-        std::size_t m_Count = 0;
-    };
-
+    // The active item with that id, or null.
     TimeItem* Find(int id);
-
     int Post(Run<int> callback, float delay, int repeat, bool realTime);
-    std::uint32_t AcquireSlot();
-    void ReleaseSlot(std::uint32_t slot);
-    void Enqueue(bool realTime, std::uint32_t slot);
-    void Tick(std::uint32_t slot);
+    void Release(int id);
+    void Trim();
+    void Enqueue(bool realTime, TimeItem& item);
+    void Tick(int id);
     void UpdateQueue(bool realTime);
     void OnPassDayEvent(int tick);
 
     static void PushEntry(Queue& queue, QueueEntry entry);
     static void PopEntry(Queue& queue);
 
-    IdTable m_Ids;
-    std::vector<TimeItem> m_Items;          // the item pool, by slot
-    std::vector<std::uint32_t> m_FreeSlots; // slots of m_Items not in use
-    Queue m_UnScaleTimeHeap;                // min-heaps on the score
+    // The items, in id order: the item of id m_Base + i sits at m_Items[i]
+    // (an entry whose item finished, or whose id another scheduler issued,
+    // reads id -1). Entries before m_Head are unused; long-lived items that
+    // were there moved to m_OldItems (see Trim).
+    std::vector<TimeItem> m_Items;
+    std::size_t m_Head = 0;
+    long long m_Base = 1;
+    std::unordered_map<int, TimeItem> m_OldItems;
+    std::size_t m_ActiveCount = 0;
+    Queue m_UnScaleTimeHeap;  // min-heaps on the score
     Queue m_ScaleTimeHeap;
     float m_CurrentUnScaleTime = -1.0f;
     float m_CurrentScaleTime = -1.0f;
