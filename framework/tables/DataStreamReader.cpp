@@ -67,13 +67,19 @@ std::string DecodeUtf8(std::string bytes) {
 
 DataStreamReader::DataStreamReader() = default;
 
-DataStreamReader::DataStreamReader(std::string bytes, std::string_view sourceName) { Init(std::move(bytes), sourceName); }
+DataStreamReader::DataStreamReader(std::string&& bytes, std::string_view sourceName) { Init(std::move(bytes), sourceName); }
 
+DataStreamReader::DataStreamReader(const std::string& bytes, std::string_view sourceName)
+    : DataStreamReader(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), sourceName) {}
+
+// The bytes go into a buffer left by an earlier table when there is one.
 DataStreamReader::DataStreamReader(std::span<const std::uint8_t> bytes, std::string_view sourceName) {
     if (bytes.size() > TxtReader::kMaxBytes) {
         throw TableFormatError(fmt::format("Table text too large: {} bytes, limit {}", bytes.size(), TxtReader::kMaxBytes));
     }
-    Init(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()), sourceName);
+    std::string text = TxtReader::TextBuffer(bytes.size());
+    text.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    Init(std::move(text), sourceName);
 }
 
 DataStreamReader::DataStreamReader(const std::vector<std::uint8_t>* bytes, std::string_view sourceName) {
@@ -81,7 +87,9 @@ DataStreamReader::DataStreamReader(const std::vector<std::uint8_t>* bytes, std::
         if (bytes->size() > TxtReader::kMaxBytes) {
             throw TableFormatError(fmt::format("Table text too large: {} bytes, limit {}", bytes->size(), TxtReader::kMaxBytes));
         }
-        Init(std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size()), sourceName);
+        std::string text = TxtReader::TextBuffer(bytes->size());
+        text.assign(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+        Init(std::move(text), sourceName);
     }
 }
 
@@ -173,7 +181,14 @@ int DataStreamReader::MoreFieldOnRow() {
     return -1;
 }
 
-std::optional<std::string_view> DataStreamReader::ReadCurrent() {
+void DataStreamReader::LoadRowCells() {
+    m_CellsRow = m_CurRow;
+    m_RowCells = {};
+    if (m_TxtReader && m_CurRow >= 0 && m_CurRow < m_TxtReader->GetRows()) m_RowCells = m_TxtReader->GetARow(m_CurRow);
+}
+
+// The slow way, with the errors: no data, no column, a short row.
+std::optional<std::string_view> DataStreamReader::ReadCurrentChecked() {
     if (!m_TxtReader) throw TableFormatError("Table has no data");
     if (m_CurCol < 0 || m_CurCol >= m_Col) {
         throw TableFormatError(fmt::format("Table read past the last column ({} columns) on line {}", m_Col, m_CurRow + 1));

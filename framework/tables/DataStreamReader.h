@@ -59,7 +59,8 @@ public:
     DataStreamReader();
     // The file's bytes, decoded as UTF-8 (invalid sequences become U+FFFD).
     // `sourceName` (the table's file name) names the table in warnings.
-    explicit DataStreamReader(std::string bytes, std::string_view sourceName = {});
+    explicit DataStreamReader(std::string&& bytes, std::string_view sourceName = {});
+    explicit DataStreamReader(const std::string& bytes, std::string_view sourceName = {});
     explicit DataStreamReader(std::span<const std::uint8_t> bytes, std::string_view sourceName = {});
     // Null means no data.
     explicit DataStreamReader(const std::vector<std::uint8_t>* bytes, std::string_view sourceName = {});
@@ -105,7 +106,20 @@ public:
 
 private:
     void Init(std::string text, std::string_view sourceName);
-    std::optional<std::string_view> ReadCurrent();
+    // The current cell (moving the cursor on), nothing for a row past the end.
+    std::optional<std::string_view> ReadCurrent() {
+        if (m_CurRow != m_CellsRow) LoadRowCells();
+        if (m_CurCol >= 0 && m_CurCol < m_Col) {
+            const std::size_t col = static_cast<std::size_t>(m_ReadCol[static_cast<std::size_t>(m_CurCol)]);
+            if (col < m_RowCells.size()) {
+                ++m_CurCol;
+                return m_RowCells[col];
+            }
+        }
+        return ReadCurrentChecked();
+    }
+    std::optional<std::string_view> ReadCurrentChecked();
+    void LoadRowCells();
 
     std::unique_ptr<TxtReader> m_TxtReader;
     std::vector<std::string> m_SchemeNames;
@@ -114,6 +128,9 @@ private:
     int m_CurCol = 0;
     std::vector<FieldType> m_FieldTypes;
     std::vector<int> m_ReadCol; // per column: the first column bearing its name
+    // The cells of row m_CellsRow (a stored row; empty past the end).
+    std::span<const std::string_view> m_RowCells;
+    int m_CellsRow = -1;
 };
 
 // Describes a table's columns by name and type.

@@ -33,6 +33,13 @@ public:
     TxtReader() = default;
     TxtReader(const TxtReader&) = delete;
     TxtReader& operator=(const TxtReader&) = delete;
+    // Leaves its buffers to the next reader on this thread.
+    ~TxtReader();
+
+    // An empty text buffer with room for `size` bytes, reused from a reader
+    // that finished on this thread when there is one: copy a table's bytes
+    // into it to hand them to ParseData.
+    static std::string TextBuffer(std::size_t size);
 
     // Splits `fileData` into stored rows. False (nothing stored) when there is
     // no data. `start_line` is 1-based: rows numbered below it are skipped (0

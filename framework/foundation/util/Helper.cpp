@@ -3,7 +3,9 @@
 #include "framework/foundation/core/Log.h"
 #include "framework/foundation/util/TimeHelper.h"
 
+#include <array>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <system_error>
@@ -16,7 +18,9 @@ namespace {
 constexpr bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string_view Trim(std::string_view s) {
+inline std::string_view Trim(std::string_view s) {
+    // Cells of tables are seldom padded: the common case returns at once.
+    if (s.empty() || (!IsBlank(s.front()) && !IsBlank(s.back()))) return s;
     std::size_t b = 0;
     std::size_t e = s.size();
     while (b < e && IsBlank(s[b])) ++b;
@@ -34,13 +38,23 @@ bool ParseInteger(std::string_view value, Int& result) {
         s.remove_prefix(1);
     }
     if (s.empty()) return false;
-    for (char c : s) {
-        if (!IsDigit(c)) return false;
-    }
-    // Accumulate as a negative number so the most negative value parses too.
     using U = std::make_unsigned_t<Int>;
     const U limit = negative ? static_cast<U>(std::numeric_limits<Int>::max()) + 1u
                              : static_cast<U>(std::numeric_limits<Int>::max());
+    if (s.size() <= 18) {
+        // Up to 18 digits fit 64 bits: check the range once at the end.
+        std::uint64_t acc = 0;
+        for (char c : s) {
+            if (!IsDigit(c)) return false;
+            acc = acc * 10u + static_cast<std::uint64_t>(c - '0');
+        }
+        if (acc > static_cast<std::uint64_t>(limit)) return false;
+        result = negative ? static_cast<Int>(U(0) - static_cast<U>(acc)) : static_cast<Int>(acc);
+        return true;
+    }
+    for (char c : s) {
+        if (!IsDigit(c)) return false;
+    }
     U acc = 0;
     for (char c : s) {
         const U digit = static_cast<U>(c - '0');
@@ -51,9 +65,41 @@ bool ParseInteger(std::string_view value, Int& result) {
     return true;
 }
 
+// Exact powers of ten for the short-decimal path of ParseReal.
+template <typename Real>
+struct DecimalLimits;
+template <>
+struct DecimalLimits<float> {
+    static constexpr std::size_t kMaxDigits = 7;  // below 2^24: every such integer is a float
+    static constexpr int kMaxScale = 10;          // 10^10 is a float exactly
+};
+template <>
+struct DecimalLimits<double> {
+    static constexpr std::size_t kMaxDigits = 15;  // below 2^53
+    static constexpr int kMaxScale = 22;
+};
+
+template <typename Real>
+Real PowerOfTen(int n) {
+    static constexpr auto kPowers = [] {
+        std::array<Real, DecimalLimits<Real>::kMaxScale + 1> powers{};
+        Real p = 1;
+        for (Real& power : powers) {
+            power = p;
+            p *= 10;
+        }
+        return powers;
+    }();
+    return kPowers[static_cast<std::size_t>(n)];
+}
+
 // Checks the decimal form (digits, optional fraction, optional exponent) and
 // leaves the actual conversion to from_chars, which does not read the locale.
 // Values out of the type's range are refused.
+//
+// A short plain decimal ("12.75": no exponent, few digits) is converted here:
+// its digits as an integer and the power of ten are both exact in the type,
+// so one division rounds correctly, to the value from_chars gives.
 template <typename Real>
 bool ParseReal(std::string_view value, Real& result) {
     std::string_view s = Trim(value);
@@ -65,13 +111,26 @@ bool ParseReal(std::string_view value, Real& result) {
     }
     std::size_t i = 0;
     std::size_t digits = 0;
-    while (i < s.size() && IsDigit(s[i])) { ++i; ++digits; }
+    std::uint64_t mantissa = 0;  // the first 19 digits
+    int scale = 0;
+    while (i < s.size() && IsDigit(s[i])) {
+        if (digits < 19) mantissa = mantissa * 10 + static_cast<std::uint64_t>(s[i] - '0');
+        ++i;
+        ++digits;
+    }
     if (i < s.size() && s[i] == '.') {
         ++i;
-        while (i < s.size() && IsDigit(s[i])) { ++i; ++digits; }
+        while (i < s.size() && IsDigit(s[i])) {
+            if (digits < 19) mantissa = mantissa * 10 + static_cast<std::uint64_t>(s[i] - '0');
+            ++scale;
+            ++i;
+            ++digits;
+        }
     }
     if (digits == 0) return false;
+    bool exponent = false;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        exponent = true;
         ++i;
         if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
         std::size_t expDigits = 0;
@@ -79,6 +138,12 @@ bool ParseReal(std::string_view value, Real& result) {
         if (expDigits == 0) return false;
     }
     if (i != s.size()) return false;
+
+    if (!exponent && digits <= DecimalLimits<Real>::kMaxDigits && scale <= DecimalLimits<Real>::kMaxScale) {
+        const Real parsed = static_cast<Real>(mantissa) / PowerOfTen<Real>(scale);
+        result = negative ? -parsed : parsed;
+        return true;
+    }
 
     Real parsed{};
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), parsed, std::chars_format::general);
@@ -173,11 +238,15 @@ Engine::Vector2 Helper::String2Vector2(std::string_view pos, char split) {
 Engine::Vector3 Helper::String2Vector3(std::string_view pos, char split) {
     float parts[3] = {0, 0, 0};
     if (pos.empty()) return {};
-    int i = 0;
-    ForEachPart(pos, split, [&](std::string_view p) {
-        if (i < 3) parts[i] = String2Float(p);
-        ++i;
-    });
+    // The pieces as ForEachPart gives them; only the first three are read.
+    std::size_t start = 0;
+    for (int i = 0; i < 3; ++i) {
+        std::size_t end = start;
+        while (end < pos.size() && pos[end] != split) ++end;
+        parts[i] = String2Float(pos.substr(start, end - start));
+        if (end >= pos.size()) break;
+        start = end + 1;
+    }
     return {parts[0], parts[1], parts[2]};
 }
 

@@ -183,6 +183,31 @@ TEST_F(TimerSchedulerTest, ResetDropsQueuedItems) {
     EXPECT_TRUE(m_Ticks.empty());
 }
 
+// Items are found by id in a window that moves on as items finish; an item
+// that outlives many thousands of later ones must stay reachable (and
+// cancellable) when the window leaves it behind.
+TEST_F(TimerSchedulerTest, LongLivedItemStaysReachableAcrossManyLaterPosts) {
+    const int keeper = m_Timer.Post2Really(Recorder(), 0.5f, -1);
+    int fired = 0;
+    for (int round = 0; round < 6; ++round) {
+        for (int i = 0; i < 5000; ++i) m_Timer.Post2Scale(Ostrel::Run<int>([&fired](int) { ++fired; }), 0.0f);
+        Frame();
+        ASSERT_NE(TimeItem::GetTimeItemByID(keeper), nullptr) << "round " << round;
+        EXPECT_EQ(TimeItem::GetTimeItemByID(keeper)->id(), keeper);
+    }
+    EXPECT_EQ(fired, 30000);
+    EXPECT_EQ(m_Timer.scaleQueueCount(), 0);
+    Frames(40);
+    EXPECT_EQ(m_Ticks.size(), 1u) << "fired after 0.5 s, re-posted each 0.5 s";
+    EXPECT_TRUE(m_Timer.Cancel(keeper));
+    Frame();
+    EXPECT_FALSE(m_Timer.Cancel(keeper));
+    EXPECT_EQ(m_Timer.unScaleQueueCount(), 0);
+    const int later = m_Timer.Post2Really(Recorder(), 1.0f);
+    EXPECT_GT(later, keeper);
+    EXPECT_TRUE(m_Timer.Cancel(later));
+}
+
 TEST_F(TimerSchedulerTest, ClockTimeFormWaitsWholeSecondsAndFiresPastTimesNow) {
     Engine::EngineTestScope engine;  // fixed wall clock
     testing::LogCapture log;

@@ -1,6 +1,8 @@
 #include "framework/foundation/util/Helper.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -65,6 +67,32 @@ TEST(HelperTest, String2FloatReadsDecimalFormsOnly) {
     for (const auto& c : cases) EXPECT_FLOAT_EQ(Helper::String2Float(c.text), c.expected) << '"' << c.text << '"';
     EXPECT_DOUBLE_EQ(Helper::String2Double("0.1"), 0.1);
     EXPECT_DOUBLE_EQ(Helper::String2Double("nan"), 0.0);
+}
+
+// Short plain decimals are converted without from_chars; the result must be
+// the very value from_chars gives, bit for bit, on both sides of the limits
+// of that shortcut (digit count, power of ten, sign of zero).
+TEST(HelperTest, ShortDecimalsConvertExactlyAsFromChars) {
+    const char* const texts[] = {
+        "0.1",       "0.3",        "0.7",        "3.14159",    "1234567",   "9999999",    "16777216",
+        "16777217",  "0.0000001",  "0.00000001", "1.000001",   "7.999999",  "0.2999999",  "123.4567",
+        "99999.99",  "-0",         "-0.0",       "00000.5",    "1.0000000000001", "0.1234567", "8388607.5",
+    };
+    for (const char* text : texts) {
+        const std::string_view s(text);
+        const bool negative = s.front() == '-';
+        const std::string_view digits = negative ? s.substr(1) : s;
+        float f = 0;
+        std::from_chars(digits.data(), digits.data() + digits.size(), f);
+        if (negative) f = -f;
+        const float got = Helper::String2Float(text);
+        EXPECT_EQ(std::memcmp(&got, &f, sizeof f), 0) << '"' << text << "\" " << got << " vs " << f;
+        double d = 0;
+        std::from_chars(digits.data(), digits.data() + digits.size(), d);
+        if (negative) d = -d;
+        const double gotD = Helper::String2Double(text);
+        EXPECT_EQ(std::memcmp(&gotD, &d, sizeof d), 0) << '"' << text << '"';
+    }
 }
 
 TEST(HelperTest, String2BoolTrueForPositiveIntegersAndTheWordTrue) {
