@@ -41,16 +41,16 @@ cat "$out"/*.csv 2>/dev/null | awk -F, '
     print "Summary (how many times faster the framework path is; below 1 means slower)"
     for (k = 1; k <= 100; k *= 10) {
       ratio("events, " k " listener(s): vs Boost.Signals2", "BM_Event_EventSystem/" k, "BM_Event_BoostSignals2/" k, 3)
-      ratio("events, " k " listener(s): vs vector of std::function", "BM_Event_EventSystem/" k, "BM_Event_StdFunctionVector/" k, 0)
+      ratio("events, " k " listener(s): vs vector of std::function", "BM_Event_EventSystem/" k, "BM_Event_StdFunctionVector/" k, k == 1 ? 0.8 : 1)
     }
     ratio("timer, 100,000 mixed items: vs std::priority_queue", "BM_Timer_Mixed_TimerScheduler", "BM_Timer_Mixed_PriorityQueue", 1)
-    ratio("tables, DataStreamReader: vs getline+stringstream", "BM_Table_DataStreamReader", "BM_Table_GetlineStringstream", 5)
-    ratio("tables, TxtReader: vs getline+stringstream", "BM_Table_TxtReader", "BM_Table_GetlineStringstream", 5)
-    if (have("BM_Table_DataStreamReader")) printf "  %-52s %7.1f MB/s\n", "tables, DataStreamReader throughput", b["BM_Table_DataStreamReader"] / 1e6
+    ratio("tables, DataStreamReader: vs getline+stringstream", "BM_Table_DataStreamReader", "BM_Table_GetlineStringstream", 10)
+    ratio("tables, TxtReader: vs getline+stringstream", "BM_Table_TxtReader", "BM_Table_GetlineStringstream", 10)
+    if (have("BM_Table_DataStreamReader")) printf "  %-52s %7.1f MB/s  goal >= 300 MB/s %s\n", "tables, DataStreamReader throughput", b["BM_Table_DataStreamReader"] / 1e6, (b["BM_Table_DataStreamReader"] / 1e6 >= 300 ? "met" : "NOT met")
     if (have("BM_Table_GetlineStringstream")) printf "  %-52s %7.1f MB/s\n", "tables, getline+stringstream throughput", b["BM_Table_GetlineStringstream"] / 1e6
     if (have("BM_EngineFrame_FrameLoop")) {
       printf "  %-52s %7.3f ms  (%.1f%% of a 60 fps frame)\n", "engine frame, 1,000 objects x 3 components", t["BM_EngineFrame_FrameLoop"] / 1e6, t["BM_EngineFrame_FrameLoop"] / 1e6 / 16.667 * 100
-      ratio("engine frame: vs plain vector of virtual hooks", "BM_EngineFrame_FrameLoop", "BM_EngineFrame_PlainVector", 0)
+      ratio("engine frame: vs plain vector of virtual hooks", "BM_EngineFrame_FrameLoop", "BM_EngineFrame_PlainVector", 0.5)
     }
     if (have("BM_UI_ManagerPass50")) printf "  %-52s %7.3f ms  (%.1f%% of a 60 fps frame)\n", "UI manager pass, 50 open panels", t["BM_UI_ManagerPass50"] / 1e6, t["BM_UI_ManagerPass50"] / 1e6 / 16.667 * 100
     if (have("BM_UI_OpenCloseCached")) printf "  %-52s %7.3f ms\n", "UI open + close of a cached panel", t["BM_UI_OpenCloseCached"] / 1e6
@@ -59,6 +59,18 @@ cat "$out"/*.csv 2>/dev/null | awk -F, '
       if (have("BM_Startup_EmptyProcess")) printf "  %-52s %7.2f ms\n", "  of which starting an empty process", t["BM_Startup_EmptyProcess"] / 1e6
     }
   }'
+
+# The whole-game figures are counters: find their columns by name.
+if [ -f "$out/game_frame_bench.csv" ]; then
+  awk -F, '
+    !header && /^name,/ { for (i = 1; i <= NF; ++i) col[$i] = i; header = 1; next }
+    header && $1 ~ /^"BM_GameFrame_/ && $9 != "true" {
+      printf "  %-52s %7.3f ms mean, %.3f ms worst  (%.2f%% of a 60 fps frame; goal under 0.17 ms: %s)\n", "game frame, start-up road, 600 frames", $col["mean_ms"], $col["worst_ms"], $col["share_pct"], ($col["mean_ms"] < 0.17 ? "met" : "NOT met")
+    }
+    header && $1 ~ /^"BM_GameRun_PeakMemory/ && $9 != "true" {
+      printf "  %-52s %7.1f MB  (goal under 64 MB: %s)\n", "peak resident memory, 60 s headless corbell", $col["peak_rss_mb"], ($col["peak_rss_mb"] < 64 ? "met" : "NOT met")
+    }' "$out/game_frame_bench.csv"
+fi
 
 if [ -n "$errors" ]; then
   echo ""

@@ -35,25 +35,42 @@ void I::StartPhase() {
     }
 }
 
-void I::UpdatePhase() {
+namespace {
+
+// The update or late update of every started, enabled component, in the
+// order they were first enabled. The walk covers the list as it was when the
+// phase began: a component enabled for the first time during the phase is
+// appended behind it and waits for the next frame. No handle is resolved
+// here: a component released during the phase (destroyed at once by an
+// earlier hook) was disabled before its release (a destroying object or
+// component is never enabled again), and its memory waits in the graveyard
+// until the frame is over, so the flag read here says to skip it; the list
+// is rebuilt before the next phase.
+template <void (*Call)(Component*)>
+void WalkUpdateList(const char* what) {
     WorldState& w = W();
-    size_t n = w.updateOrder.size();
+    if (w.updateListStale) I::RebuildUpdateList();
+    const size_t n = w.updateList.size();
+    ++w.depth;
     for (size_t i = 0; i < n; ++i) {
-        ComponentHandle h = w.updateOrder[i];
-        Component* c = h.Get();
-        if (c && c->m_Started && c->m_EnableRan) Guarded("Update", c, [c] { c->Update(); });
+        Component* c = w.updateList[i];
+        if (!I::IsUpdating(c)) continue;
+        try {
+            Call(c);
+        } catch (const std::exception& e) {
+            LogSink::Write(LogKind::Exception, std::string(what) + " of '" + c->name() + "': " + e.what());
+        } catch (...) {
+            LogSink::Write(LogKind::Exception, std::string(what) + " of '" + c->name() + "': unknown exception");
+        }
     }
+    --w.depth;
 }
 
-void I::LatePhase() {
-    WorldState& w = W();
-    size_t n = w.updateOrder.size();
-    for (size_t i = 0; i < n; ++i) {
-        ComponentHandle h = w.updateOrder[i];
-        Component* c = h.Get();
-        if (c && c->m_Started && c->m_EnableRan) Guarded("LateUpdate", c, [c] { c->LateUpdate(); });
-    }
-}
+} // namespace
+
+void I::UpdatePhase() { WalkUpdateList<&I::CallUpdate>("Update"); }
+
+void I::LatePhase() { WalkUpdateList<&I::CallLateUpdate>("LateUpdate"); }
 
 // ---- loop ------------------------------------------------------------------------------
 
@@ -180,6 +197,7 @@ void FrameLoop::RunPosted() {
     std::deque<std::function<void()>> batch;
     {
         std::lock_guard lock(Posted().mutex);
+        if (Posted().work.empty()) return;
         batch.swap(Posted().work);
     }
     for (auto& fn : batch) Guarded("posted work", nullptr, fn);

@@ -79,6 +79,8 @@ void I::Release(Object* o) {
     if (!IsAlive(o)) return;
     SlotEntry& s = w.slots[o->m_Id.index];
     w.graveyard.push_back(std::move(s.object));
+    w.updateListStale = true;
+    w.compactPending = true;
     if (++s.generation == 0) s.generation = 1;
     w.freeSlots.push_back(o->m_Id.index);
     --w.liveObjects;
@@ -107,6 +109,7 @@ void I::RunEnable(Component* c) {
     if (!c->m_EverEnabled) {
         c->m_EverEnabled = true;
         w.updateOrder.push_back(ComponentHandle(c));
+        if (!w.updateListStale && !IsPlainTransform(c)) w.updateList.push_back(c);
     }
     if (!c->m_Started && !c->m_StartQueued) {
         c->m_StartQueued = true;
@@ -290,8 +293,22 @@ void I::EndOfFrameDestroys() {
 
 void I::CompactLists() {
     WorldState& w = W();
-    std::erase_if(w.updateOrder, [](const ComponentHandle& h) { return !h; });
-    std::erase_if(w.creationOrder, [](const ObjectHandle& h) { return !h; });
+    if (!w.compactPending) return; // nothing released: every handle still resolves
+    w.compactPending = false;
+    std::erase_if(w.updateOrder, [](const ComponentHandle& h) { return detail::ResolveObject(h.id()) == nullptr; });
+    std::erase_if(w.creationOrder, [](const ObjectHandle& h) { return detail::ResolveObject(h.id()) == nullptr; });
+}
+
+void I::RebuildUpdateList() {
+    WorldState& w = W();
+    w.updateList.clear();
+    for (const ComponentHandle& h : w.updateOrder) {
+        Object* o = detail::ResolveObject(h.id());
+        if (o == nullptr) continue;
+        auto* c = static_cast<Component*>(o);
+        if (!IsPlainTransform(c)) w.updateList.push_back(c);
+    }
+    w.updateListStale = false;
 }
 
 // ---- reset -------------------------------------------------------------------
@@ -323,6 +340,9 @@ void World::Reset() {
     w.activeScene = 0;
     w.creationOrder.clear();
     w.updateOrder.clear();
+    w.updateList.clear();
+    w.updateListStale = false;
+    w.compactPending = false;
     w.startQueue.clear();
     w.destroyQueue.clear();
     w.timedDestroys.clear();

@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -106,6 +107,7 @@ public:
     // The target is read into locals before the call, so a delegate stored in
     // a container that moves during the call does not pull the target away.
     R operator()(A... args) const {
+        if (m_Direct != nullptr) return m_Direct(m_DirectInstance, std::forward<A>(args)...);
         if (m_Thunk == nullptr) throw std::bad_function_call();
         return m_Thunk(m_Instance, m_Target, std::forward<A>(args)...);
     }
@@ -121,6 +123,8 @@ public:
 private:
     enum class Kind : unsigned char { Empty, Free, Member, Callable };
     using Thunk = R (*)(void* instance, Detail::DelegateTarget target, A... args);
+    // A non-virtual member function called straight, with its adjusted object.
+    using Direct = R (*)(void* self, A... args);
 
     template <typename T>
     void Store(const T& value) noexcept {
@@ -141,6 +145,32 @@ private:
         m_Instance = const_cast<std::remove_const_t<C>*>(obj);
         Store(method);
         m_Thunk = &MemberThunk<C, M>;
+        BindDirect(method);
+    }
+
+    // On the Itanium C++ ABI for x86 (g++ and clang on Linux), a pointer to
+    // a member function is {function address or 1 + vtable offset, this
+    // adjustment}, and a member function takes its object as the first
+    // argument. For a non-virtual target the delegate then calls the
+    // function itself, one indirect call instead of two. Virtual targets
+    // (resolved at each call, as the object's type may still change while it
+    // is built) and other ABIs keep the thunk.
+    template <typename M>
+    void BindDirect(M method) noexcept {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+        if constexpr (sizeof(M) == 2 * sizeof(void*) && (std::is_void_v<R> || std::is_scalar_v<R>)) {
+            struct Parts {
+                std::uintptr_t address;
+                std::ptrdiff_t adjustment;
+            } parts;
+            std::memcpy(&parts, &method, sizeof parts);
+            if ((parts.address & 1u) != 0) return;
+            m_Direct = reinterpret_cast<Direct>(parts.address);
+            m_DirectInstance = static_cast<char*>(m_Instance) + parts.adjustment;
+        }
+#else
+        (void)method;
+#endif
     }
 
     static R FreeThunk(void*, Detail::DelegateTarget target, A... args) {
@@ -157,6 +187,8 @@ private:
     }
 
     Thunk m_Thunk = nullptr;
+    Direct m_Direct = nullptr;
+    void* m_DirectInstance = nullptr;
     void* m_Instance = nullptr;
     Detail::DelegateTarget m_Target{};
     std::shared_ptr<void> m_Owner;

@@ -90,6 +90,14 @@ struct WorldState {
     int nextInstanceId = 1;
     std::vector<ObjectHandle> creationOrder;
     std::vector<ComponentHandle> updateOrder;
+    // The live components of updateOrder, in its order, as pointers: what the
+    // update and late update phases walk (transforms, which have neither
+    // hook, left out). Appended to on a first enable;
+    // rebuilt from updateOrder (only) after an object was released, since
+    // released objects are freed once the frame is over.
+    std::vector<Component*> updateList;
+    bool updateListStale = false;
+    bool compactPending = false; // objects were released since the last CompactLists
     std::vector<ComponentHandle> startQueue;
     std::vector<ObjectId> destroyQueue;
     std::vector<TimedDestroy> timedDestroys;
@@ -187,6 +195,9 @@ struct World::Internal {
     static void UpdatePhase();
     static void LatePhase();
     static void CompactLists();
+    static void RebuildUpdateList();
+    // A transform has no update hooks (the class is final).
+    static bool IsPlainTransform(const Component* c) { return dynamic_cast<const Transform*>(c) != nullptr; }
 
     // hooks (so other engine sources can call the protected virtuals)
     static void CallStart(Component* c) { c->Start(); }
@@ -196,6 +207,7 @@ struct World::Internal {
     static void CallPause(Component* c, bool v) { c->OnApplicationPause(v); }
     static void CallQuit(Component* c) { c->OnApplicationQuit(); }
     static bool IsLive(const Component* c) { return c->m_EnableRan; }
+    static bool IsUpdating(const Component* c) { return c->m_Started && c->m_EnableRan; }
     static bool IsTransform(const Component* c) { return c->m_SceneObject && c == c->m_SceneObject->m_Transform; }
 
     // scenes

@@ -1,0 +1,122 @@
+// The whole game, one frame at a time: the game started headless from its
+// first scene on the simulated clock, as `corbell --headless` runs it, taken
+// to a fixed state, then 600 frames timed one by one. The figure is all the
+// framework and game work of a frame (there is no renderer headless).
+//
+// The state is the furthest the game reaches today: the start-up road past
+// the logo, where the root actor waits for gameplay. As the game grows (the
+// chat panel open mid-level, its timers and ticker running) the warm-up
+// goes on to that state and this benchmark follows it.
+//
+// Also the peak resident memory of a whole headless run of `corbell` of 60
+// simulated seconds, from the operating system's account of the child.
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "bench/RunGame.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/scenes/SceneLoader.h"
+
+namespace {
+
+constexpr int kWarmUpFrames = 900;  // 15 s: past the logo and the start process
+constexpr int kTimedFrames = 600;
+constexpr double kFrameBudgetMs = 1000.0 / 60.0;
+
+// A fresh persistent data folder for a run, removed with the value.
+class TempFolder {
+public:
+    TempFolder() {
+        m_Path = (std::filesystem::temp_directory_path() / "corbell-bench-XXXXXX").string();
+        if (::mkdtemp(m_Path.data()) == nullptr) m_Path.clear();
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        if (!m_Path.empty()) std::filesystem::remove_all(m_Path, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& path() const { return m_Path; }
+
+private:
+    std::string m_Path;
+};
+
+void BM_GameFrame_StartupRoad(benchmark::State& state) {
+    TempFolder data;
+    if (data.path().empty()) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    ::setenv("CORBELL_DATA_DIR", data.path().c_str(), 1);
+    Engine::Clock::UseSimulated(1.0 / 60.0);
+    if (!Engine::SceneLoader::LoadFirstScene().IsValid()) {
+        state.SkipWithError("the first scene could not be loaded");
+        Engine::World::Reset();
+        return;
+    }
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        Engine::FrameLoop::Step();
+        std::this_thread::yield();  // the table worker finishes its loads between frames
+    }
+
+    std::vector<double> frameMs;
+    frameMs.reserve(kTimedFrames);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        Engine::FrameLoop::Step();
+        const auto end = std::chrono::steady_clock::now();
+        const double seconds = std::chrono::duration<double>(end - start).count();
+        state.SetIterationTime(seconds);
+        frameMs.push_back(seconds * 1000.0);
+    }
+    Engine::World::Reset();
+    if (frameMs.empty()) return;
+    double sum = 0;
+    for (double ms : frameMs) sum += ms;
+    const double mean = sum / static_cast<double>(frameMs.size());
+    const double worst = *std::max_element(frameMs.begin(), frameMs.end());
+    state.counters["mean_ms"] = mean;
+    state.counters["worst_ms"] = worst;
+    state.counters["share_pct"] = mean / kFrameBudgetMs * 100.0;
+}
+BENCHMARK(BM_GameFrame_StartupRoad)->Iterations(kTimedFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+#ifdef CORBELL_APP_PATH
+// `corbell --headless --seconds 60` with a fresh data folder; the counter is
+// the child's peak resident set in megabytes.
+void BM_GameRun_PeakMemory(benchmark::State& state) {
+    TempFolder data;
+    if (data.path().empty()) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    bench::GameProcess game({"--headless", "--seconds", "60"}, data.path());
+    long peakKb = 0;
+    for (auto _ : state) {
+        struct rusage usage {};
+        if (!game.Run(&usage)) {
+            state.SkipWithError("the game did not start or exit cleanly");
+            break;
+        }
+        peakKb = std::max(peakKb, usage.ru_maxrss);
+    }
+    state.counters["peak_rss_mb"] = static_cast<double>(peakKb) / 1024.0;
+}
+BENCHMARK(BM_GameRun_PeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
+
+} // namespace
+
+BENCHMARK_MAIN();
