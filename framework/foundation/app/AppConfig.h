@@ -37,6 +37,7 @@
 
 #include "framework/foundation/core/EnumName.h"
 #include "framework/foundation/core/Log.h"
+#include "framework/foundation/kit/DebugLogger.h"
 
 namespace Ostrel {
 
@@ -87,12 +88,8 @@ OSTREL_ENUM_NAMES(APP_MODE, DebugMode, TestMode, ReleaseMode)
 enum class eServerMode : int { kLocal = 0, kRemote = 1 };
 OSTREL_ENUM_NAMES(eServerMode, kLocal, kRemote)
 
-// The debug-output settings inside the asset.
-struct DebugSetting {
-    std::string m_DumpPath;
-    bool m_DumpToScreen = false;
-    bool m_DumpToFile = true;
-};
+// The debug-output settings inside the asset are the debug logger's record
+// (DebugSetting, kit/DebugLogger.h): one type for both.
 
 class AppConfig {
 public:
@@ -149,7 +146,8 @@ public:
     unsigned m_ServerPort = 0;
     eServerMode m_ServerMode = eServerMode::kLocal;
     APP_MODE m_AppMode = APP_MODE::DebugMode;
-    DebugSetting m_DebugSetting;
+    // A settings asset that leaves the file dump out has it on.
+    DebugSetting m_DebugSetting = [] { DebugSetting d; d.m_DumpToFile = true; return d; }();
     LogLevel m_LogLevel = LogLevel::Max;
     bool m_IsGuideActive = false;
     bool m_IsResUpdateActive = false;
