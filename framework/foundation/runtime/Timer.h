@@ -44,6 +44,8 @@
 
 namespace Ostrel {
 
+// ---- TimeItem ---------------------------------------------------------------
+
 class TimeItem final : public IBinaryHeapElement, public ICacheAble, public ICacheType {
 public:
     TimeItem() = default;
@@ -105,6 +107,8 @@ private:
     bool m_IsCache = false;
 };
 
+// ---- TimerScheduler ---------------------------------------------------------
+
 // The scheduling logic of the timer, without the engine: the owner sets the
 // current time of both clocks (SetCurrentTime) and then runs Update.
 class TimerScheduler {
@@ -162,6 +166,8 @@ private:
     int m_LastDay4Year = 0;
 };
 
+// ---- Timer ------------------------------------------------------------------
+
 // The one timer service: a component singleton on "[Tools]/Timer" whose
 // engine update feeds the scheduler with the engine's unscaled and scaled
 // time at the start of each frame. Real time drives the logo wait, analytics
@@ -204,6 +210,8 @@ protected:
 private:
     TimerScheduler m_Scheduler;
 };
+
+// ---- TimerHelper ------------------------------------------------------------
 
 // Collects the timer ids of one owner so they can be cancelled together.
 class TimerHelper {
