@@ -96,7 +96,7 @@ Ostrel::FieldSourceMap FieldMap() {
     return m;
 }
 
-// --- the framework's typed reader --------------------------------------------------
+// ---- the framework's typed reader -------------------------------------------------
 
 std::vector<Row> ReadWithDataStreamReader(const std::string& text, const Ostrel::FieldSourceMap& fields) {
     Ostrel::DataStreamReader reader(text);
@@ -126,7 +126,7 @@ std::vector<Row> ReadWithDataStreamReader(const std::string& text, const Ostrel:
     return rows;
 }
 
-// --- the framework's cell splitter, cells converted by the helpers -----------------
+// ---- the framework's cell splitter, cells converted by the helpers ----------------
 
 std::vector<Row> ReadWithTxtReader(const std::string& text) {
     using H = Ostrel::Helper;
@@ -154,7 +154,7 @@ std::vector<Row> ReadWithTxtReader(const std::string& text) {
     return rows;
 }
 
-// --- what a C++ developer would write without the readers --------------------------
+// ---- what a C++ developer would write without the readers -------------------------
 
 std::vector<float> SplitFloats(const std::string& cell) {
     std::vector<float> out;

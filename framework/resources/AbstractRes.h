@@ -28,7 +28,7 @@ public:
     AbstractRes() = default;
     explicit AbstractRes(std::string name) : m_Name(std::move(name)) {}
 
-    // --- IRes ---
+    // ---- IRes ----
     const std::string& name() const override { return m_Name; }
     void name(std::string value) { m_Name = std::move(value); }
     short resState() const override { return m_ResState; }
@@ -53,14 +53,14 @@ public:
     void AcceptLoaderStrategySync(ResLoader* loader, IResLoaderStrategy* strategy) override;
     void AcceptLoaderStrategyAsync(ResLoader* loader, IResLoaderStrategy* strategy) override;
 
-    // --- pools ---
+    // ---- pools ----
     bool cacheFlag() const override { return m_CacheFlag; }
     void cacheFlag(bool value) override { m_CacheFlag = value; }
     // Clears the name and the resource listeners.
     void OnCacheReset() override;
     void Recycle2Cache() override {}
 
-    // --- routine task ---
+    // ---- routine task ----
     // The base routine calls `finish` on its first step and ends.
     Engine::Routine StartRoutineTask(Run<> finish) override;
 

@@ -8,7 +8,7 @@
 
 namespace Ostrel {
 
-// --- AssetBundleRes ---------------------------------------------------------------------------------
+// ---- AssetBundleRes --------------------------------------------------------------------------------
 
 IRes* AssetBundleRes::Allocate(const std::string& name) {
     AssetBundleRes* res = ObjectPool<AssetBundleRes>::S().Allocate();
@@ -100,7 +100,7 @@ void AssetBundleRes::AcceptLoaderStrategyAsync(ResLoader* loader, IResLoaderStra
     if (strategy != nullptr) strategy->OnAsyncLoadFinish(loader, this);
 }
 
-// --- AssetRes ------------------------------------------------------------------------------------------
+// ---- AssetRes -----------------------------------------------------------------------------------------
 
 IRes* AssetRes::Allocate(const std::string& name) {
     AssetRes* res = ObjectPool<AssetRes>::S().Allocate();
@@ -208,7 +208,7 @@ void AssetRes::AcceptLoaderStrategyAsync(ResLoader* loader, IResLoaderStrategy* 
     if (strategy != nullptr) strategy->OnAsyncLoadFinish(loader, this);
 }
 
-// --- SceneRes -------------------------------------------------------------------------------------------
+// ---- SceneRes ------------------------------------------------------------------------------------------
 
 IRes* SceneRes::Allocate(const std::string& name) {
     SceneRes* res = ObjectPool<SceneRes>::S().Allocate();

@@ -1,3 +1,5 @@
+// Sections: reading the stored shape | ABUnit | SerializeData |
+// AssetDataPackage | AssetDataTable
 #include "framework/resources/AssetDataTable.h"
 
 #include <algorithm>
@@ -29,7 +31,7 @@ std::string FolderOf(const std::string& path) {
 
 Value Text(const std::string& s) { return Value::String(s); }
 
-// --- reading the stored shape ---
+// ---- reading the stored shape ----
 
 const std::string* MemberText(const ClassObject& o, const char* name, bool& ok) {
     const Member* m = o.Find(name);
@@ -61,7 +63,7 @@ const ArrayObject* MemberArray(const ClassObject& o, const char* name, bool& ok)
 
 } // namespace
 
-// --- ABUnit ---------------------------------------------------------------------------------------
+// ---- ABUnit --------------------------------------------------------------------------------------
 
 ABUnit::ABUnit(std::string name, std::vector<std::string> depends, std::string md5Text, std::int64_t time,
                std::int32_t size)
@@ -76,7 +78,7 @@ std::string ABUnit::ToString() const {
     return text;
 }
 
-// --- SerializeData ------------------------------------------------------------------------------------
+// ---- SerializeData -----------------------------------------------------------------------------------
 
 ClassObject AssetDataPackage::SerializeData::ToNrbf() const {
     auto units = std::make_shared<ArrayObject>();
@@ -173,7 +175,7 @@ std::optional<AssetDataPackage::SerializeData> AssetDataPackage::SerializeData::
     return data;
 }
 
-// --- AssetDataPackage --------------------------------------------------------------------------------
+// ---- AssetDataPackage -------------------------------------------------------------------------------
 
 AssetDataPackage::AssetDataPackage(std::string key, std::string exportPath, std::int64_t buildTime)
     : m_Key(std::move(key)), m_BuildTime(buildTime), m_ExportPath(std::move(exportPath)) {}
@@ -308,7 +310,7 @@ void AssetDataPackage::Dump() const {
     Log::i(text);
 }
 
-// --- AssetDataTable ------------------------------------------------------------------------------------
+// ---- AssetDataTable -----------------------------------------------------------------------------------
 
 void AssetDataTable::LoadPackageFromFile(const std::string& path) {
     if (path.empty()) return;

@@ -1,3 +1,4 @@
+// Sections: AudioUnit | AudioMgr | AudioClipData
 #include "framework/resources/AudioMgr.h"
 
 #include <algorithm>
@@ -22,7 +23,7 @@ namespace {
 const int s_ForgetOnReset = Engine::World::AddResetListener([] { AudioUnit::ForgetAll(); });
 }
 
-// --- AudioUnit ---------------------------------------------------------------------------------
+// ---- AudioUnit --------------------------------------------------------------------------------
 
 std::unordered_map<int, AudioUnit*>& AudioUnit::Map() {
     static std::unordered_map<int, AudioUnit*> map;
@@ -238,7 +239,7 @@ void AudioUnit::SetPitch(float pitch) {
     if (Engine::AudioSource* source = m_Source.Get()) source->pitch(pitch);
 }
 
-// --- AudioMgr ----------------------------------------------------------------------------------
+// ---- AudioMgr ---------------------------------------------------------------------------------
 
 AudioMgr::~AudioMgr() {
     if (m_MainUnit) AudioUnit::UnRegisterActiveAudioUnit(m_MainUnit.get());
@@ -382,7 +383,7 @@ void AudioMgr::OnSingleAudioFinish(int id) {
     m_SingletonSoundMap.erase(unit->audioName());
 }
 
-// --- AudioClipData -----------------------------------------------------------------------------
+// ---- AudioClipData ----------------------------------------------------------------------------
 
 void AudioClipData::SetClips(std::vector<ClipPtr> clips) {
     m_AudioClips = std::make_unique<std::vector<ClipPtr>>(std::move(clips));

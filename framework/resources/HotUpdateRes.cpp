@@ -21,7 +21,7 @@ const int s_ResetQueue = Engine::World::AddResetListener([] { ResDownloader::S()
 
 } // namespace
 
-// --- HotUpdateRes --------------------------------------------------------------------------------
+// ---- HotUpdateRes -------------------------------------------------------------------------------
 
 IRes* HotUpdateRes::Allocate(const std::string& name) {
     HotUpdateRes* res = ObjectPool<HotUpdateRes>::S().Allocate();
@@ -86,7 +86,7 @@ void HotUpdateRes::OnCacheReset() {
     m_ResState = eResState::kWaiting;
 }
 
-// --- ResDownloader -------------------------------------------------------------------------------
+// ---- ResDownloader ------------------------------------------------------------------------------
 
 void ResDownloader::Reset() {
     m_AllDownloadTaskMap.clear();

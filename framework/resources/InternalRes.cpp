@@ -8,7 +8,7 @@
 
 namespace Ostrel {
 
-// --- InternalRes ------------------------------------------------------------------------------
+// ---- InternalRes -----------------------------------------------------------------------------
 
 IRes* InternalRes::Allocate(const std::string& name) {
     InternalRes* res = ObjectPool<InternalRes>::S().Allocate();
@@ -85,7 +85,7 @@ void InternalRes::AcceptLoaderStrategyAsync(ResLoader* loader, IResLoaderStrateg
     if (strategy != nullptr) strategy->OnAsyncLoadFinish(loader, this);
 }
 
-// --- LocalAudioRes ------------------------------------------------------------------------------
+// ---- LocalAudioRes -----------------------------------------------------------------------------
 
 IRes* LocalAudioRes::Allocate(const std::string& name) {
     LocalAudioRes* res = ObjectPool<LocalAudioRes>::S().Allocate();

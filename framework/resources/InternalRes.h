@@ -50,7 +50,7 @@ public:
     void Recycle2Cache() override;
     void OnCacheReset() override;
 
-    // --- IDownloadTask ---
+    // ---- IDownloadTask ----
     std::string localResPath() const override { return m_Url; }
     bool needDownload() const override { return refCount() > 0; }
     std::string url() const override { return m_Url; }

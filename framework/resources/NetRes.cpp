@@ -119,7 +119,7 @@ void NetResBase::OnCacheReset() {
     m_ResState = eResState::kWaiting;
 }
 
-// --- NetImageRes -------------------------------------------------------------------------------
+// ---- NetImageRes ------------------------------------------------------------------------------
 
 IRes* NetImageRes::Allocate(const std::string& name) { return AllocateNamed<NetImageRes>(name); }
 
@@ -134,7 +134,7 @@ bool NetImageRes::AcceptBytes(const std::vector<std::uint8_t>& bytes, std::strin
 
 void NetImageRes::OnReleaseRes() { m_Asset.reset(); }
 
-// --- NetTextRes --------------------------------------------------------------------------------
+// ---- NetTextRes -------------------------------------------------------------------------------
 
 IRes* NetTextRes::Allocate(const std::string& name) { return AllocateNamed<NetTextRes>(name); }
 

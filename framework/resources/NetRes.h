@@ -40,7 +40,7 @@ public:
     Engine::Routine StartRoutineTask(Run<> finish) override;
     void OnCacheReset() override;
 
-    // --- IDownloadTask ---
+    // ---- IDownloadTask ----
     std::string localResPath() const override;
     bool needDownload() const override { return refCount() > 0; }
     std::string url() const override { return m_Url; }

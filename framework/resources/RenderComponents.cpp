@@ -13,7 +13,7 @@
 
 namespace Ostrel {
 
-// --- MeshUpdater -------------------------------------------------------------------------------------------
+// ---- MeshUpdater ------------------------------------------------------------------------------------------
 
 // A copy starts without loaders or holder of its own.
 MeshUpdater::MeshUpdater(const MeshUpdater& other)
@@ -81,7 +81,7 @@ void MeshUpdater::OnDestroy() {
     RecycleLoader(m_PreLoader);
 }
 
-// --- AsyncSpriteRenderer ----------------------------------------------------------------------------------------
+// ---- AsyncSpriteRenderer ---------------------------------------------------------------------------------------
 
 AsyncSpriteRenderer::AsyncSpriteRenderer(const AsyncSpriteRenderer& other)
     : Engine::Component(other), m_SpriteRenderer(other.m_SpriteRenderer), m_SpriteName(other.m_SpriteName),
@@ -117,7 +117,7 @@ void AsyncSpriteRenderer::OnDestroy() {
     m_Loader = nullptr;
 }
 
-// --- CalculateVertsAndTris ----------------------------------------------------------------------------------------
+// ---- CalculateVertsAndTris ---------------------------------------------------------------------------------------
 
 std::string CalculateVertsAndTris::vertsLabel() { return CompositeFormat::Format("{0:#,##0} verts", MakeArgs(verts)); }
 std::string CalculateVertsAndTris::trisLabel() { return CompositeFormat::Format("{0:#,##0} tris", MakeArgs(tris)); }

@@ -2,13 +2,13 @@
 // codes, the reference counter, the resource interface and its listeners,
 // routine tasks, the loader interface and the loader strategies.
 //
-// Index:
-//   1. eResState, eResType         - state values and kind codes
-//   2. IRefCounter, RefCounter      - reference counting with a zero hook
-//   3. ResListener, IRes            - what every resource offers
-//   4. IRoutineTask, IResLoader     - queued load routines, loaders
-//   5. IDownloadTask                - resources fetched from a file or the net
-//   6. IResLoaderStrategy           - per-loader hooks, by resource kind
+// Sections:
+//   1. States and kind codes          eResState, eResType
+//   2. Reference counting             IRefCounter, RefCounter (with a zero hook)
+//   3. Resources                      ResListener, IRes: what every resource offers
+//   4. Routine tasks and loaders      IRoutineTask, IResLoader: queued load routines
+//   5. Download tasks                 IDownloadTask: fetched from a file or the net
+//   6. Loader strategies              IResLoaderStrategy: per-loader hooks by kind
 //
 // Everything here runs on the main thread.
 #pragma once
@@ -24,7 +24,7 @@
 
 namespace Ostrel {
 
-// --- 1. States and kind codes ----------------------------------------------------------
+// ---- 1. States and kind codes ---------------------------------------------------------
 
 class eResState {
 public:
@@ -46,7 +46,7 @@ public:
     static constexpr short kHotUpdateRes = 5;
 };
 
-// --- 2. Reference counting ---------------------------------------------------------------
+// ---- 2. Reference counting --------------------------------------------------------------
 
 class IRefCounter {
 public:
@@ -71,7 +71,7 @@ protected:
     int m_RefCount = 0;
 };
 
-// --- 3. Resources ----------------------------------------------------------------------------
+// ---- 3. Resources ---------------------------------------------------------------------------
 
 class IRes;
 class ResLoader;
@@ -111,7 +111,7 @@ public:
     virtual void Recycle2Cache() = 0;
 };
 
-// --- 4. Routine tasks and loaders ---------------------------------------------------------------
+// ---- 4. Routine tasks and loaders --------------------------------------------------------------
 
 class IRoutineTask {
 public:
@@ -130,7 +130,7 @@ public:
     virtual void UnloadImage(bool flag) = 0;
 };
 
-// --- 5. Download tasks -----------------------------------------------------------------------
+// ---- 5. Download tasks ----------------------------------------------------------------------
 
 class IDownloadTask {
 public:
@@ -146,7 +146,7 @@ public:
     virtual bool OnValidCheck(const std::vector<std::uint8_t>& raw) = 0;
 };
 
-// --- 6. Loader strategies ------------------------------------------------------------------------
+// ---- 6. Loader strategies -----------------------------------------------------------------------
 
 class AssetBundleRes;
 class AssetRes;

@@ -1,3 +1,5 @@
+// Sections: CallBackWrap | pool and active list | queueing | synchronous |
+// asynchronous | releasing | state
 #include "framework/resources/ResLoader.h"
 
 #include <algorithm>
@@ -23,7 +25,7 @@ void MarkResMapDirty() {
 
 } // namespace
 
-// --- CallBackWrap ---------------------------------------------------------------------------
+// ---- CallBackWrap --------------------------------------------------------------------------
 
 bool ResLoader::CallBackWrap::IsRes(const IRes* res) const {
     return res != nullptr && m_Res != nullptr && res->name() == m_Res->name();
@@ -33,7 +35,7 @@ void ResLoader::CallBackWrap::Release() {
     if (m_Res != nullptr) m_Res->UnRegisteResListener(m_Listener);
 }
 
-// --- pool and active list ---------------------------------------------------------------------
+// ---- pool and active list --------------------------------------------------------------------
 
 std::vector<ResLoader*>& ResLoader::ActiveList() {
     static auto* list = new std::vector<ResLoader*>();
@@ -91,7 +93,7 @@ void ResLoader::Dispose() {
     m_Disposed = true;
 }
 
-// --- queueing -----------------------------------------------------------------------------------
+// ---- queueing ----------------------------------------------------------------------------------
 
 IRes* ResLoader::FindResInArray(const std::string& name) const {
     for (auto it = m_ResArray.rbegin(); it != m_ResArray.rend(); ++it) {
@@ -147,7 +149,7 @@ bool ResLoader::RemoveFromWaitList(IRes* res) {
     return true;
 }
 
-// --- synchronous ------------------------------------------------------------------------------------
+// ---- synchronous -----------------------------------------------------------------------------------
 
 void ResLoader::LoadSync() {
     while (!m_WaitLoadList.empty()) {
@@ -171,7 +173,7 @@ Engine::AssetPtr ResLoader::LoadSync(const std::string& name) {
     return res->asset();
 }
 
-// --- asynchronous ----------------------------------------------------------------------------------
+// ---- asynchronous ---------------------------------------------------------------------------------
 
 void ResLoader::LoadAsync(Run<> callback) {
     m_Listener = std::move(callback);
@@ -243,7 +245,7 @@ void ResLoader::FinishAsyncLoad() {
     if (listener) listener();
 }
 
-// --- releasing ------------------------------------------------------------------------------------
+// ---- releasing -----------------------------------------------------------------------------------
 
 void ResLoader::ReleaseRes(const std::string& name) {
     if (name.empty()) return;
@@ -310,7 +312,7 @@ void ResLoader::UnloadImage(bool flag) {
     MarkResMapDirty();
 }
 
-// --- state ---------------------------------------------------------------------------------------
+// ---- state --------------------------------------------------------------------------------------
 
 float ResLoader::progress() const {
     if (m_WaitLoadList.empty()) return 1.0f;

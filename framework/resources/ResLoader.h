@@ -46,7 +46,7 @@ public:
 
     static ResLoader* Allocate(std::string name, IResLoaderStrategy* strategy);
 
-    // --- queueing and loading ---
+    // ---- queueing and loading ----
     bool Add2Load(const std::string& name, const ResListener& listener, bool lastOrder) override;
     bool Add2Load(const std::string& name) { return Add2Load(name, nullptr, true); }
     bool Add2Load(const std::string& name, const ResListener& listener) { return Add2Load(name, listener, true); }
@@ -59,20 +59,20 @@ public:
     Engine::AssetPtr LoadSync(const std::string& name);
     void LoadAsync(Run<> callback = {});
 
-    // --- releasing ---
+    // ---- releasing ----
     void ReleaseRes(const std::string& name);
     void ReleaseRes(const std::vector<std::string>& names);
     void ReleaseAllRes() override;
     void UnloadImage(bool flag) override;
 
-    // --- pool ---
+    // ---- pool ----
     void Recycle2Cache() override;
     void Dispose();
     bool cacheFlag() const override { return m_CacheFlag; }
     void cacheFlag(bool value) override { m_CacheFlag = value; }
     void OnCacheReset() override;
 
-    // --- state ---
+    // ---- state ----
     float progress() const;
     bool IsAllResLoadSuccess() const;
     const std::string& loaderName() const { return m_LoaderName; }

@@ -131,7 +131,7 @@ void ResMgr::OnDestroy() {
     for (IRes* res : all) delete res;
 }
 
-// --- ResHolder ---------------------------------------------------------------------------------
+// ---- ResHolder --------------------------------------------------------------------------------
 
 void ResHolder::OnSingletonInit() { m_Loader = ResLoader::Allocate("ResHolder", nullptr); }
 

@@ -1,3 +1,4 @@
+// Sections: ResPackage | ResUpdateRecord | ResPackageHandler | ResUpdateMgr
 #include "framework/resources/ResUpdate.h"
 
 #include <algorithm>
@@ -38,7 +39,7 @@ bool SetUpdateInfo(const std::string& resName, const std::string& localPath, con
 
 } // namespace
 
-// --- ResPackage ----------------------------------------------------------------------------------
+// ---- ResPackage ---------------------------------------------------------------------------------
 
 std::string ResPackage::configFile() const {
     return fmt::format("{0}{1}/{2}", m_RelativePath, m_PackageName, ProjectPathConfig::S().abConfigfileName());
@@ -66,7 +67,7 @@ std::string ResPackage::GetABLocalRelativePath(const std::string& abName) const 
 
 std::string ResPackage::GetAssetUrl(const std::string& assetName) { return ResUpdateConfig::RES_WEB_URL() + assetName; }
 
-// --- ResUpdateRecord -----------------------------------------------------------------------------
+// ---- ResUpdateRecord ----------------------------------------------------------------------------
 
 std::string ResUpdateRecord::recordFilePath() const {
     return FilePath::persistentDataPath4Res() + m_Package.relativeLocalPackageFolder() + "/update_config.bin";
@@ -127,7 +128,7 @@ void ResUpdateRecord::Delete() {
     std::filesystem::remove(recordFilePath(), ec);
 }
 
-// --- ResPackageHandler ---------------------------------------------------------------------------
+// ---- ResPackageHandler --------------------------------------------------------------------------
 
 ResPackageHandler::~ResPackageHandler() {
     *m_Alive = false;
@@ -376,7 +377,7 @@ void ResPackageHandler::Dump() const {
     Log::i(text);
 }
 
-// --- ResUpdateMgr --------------------------------------------------------------------------------
+// ---- ResUpdateMgr -------------------------------------------------------------------------------
 
 void ResUpdateMgr::AddPackage(ResPackage package, PackageListener listener) {
     auto wrap = std::make_unique<ResPackageWrap>();

@@ -9,7 +9,7 @@
 
 namespace Ostrel {
 
-// --- SpritesData -------------------------------------------------------------------------------------
+// ---- SpritesData ------------------------------------------------------------------------------------
 
 void SpritesData::spritesList(std::vector<SpritePtr> list) {
     m_SpriteList = std::move(list);
@@ -48,7 +48,7 @@ SpritesData::SpritePtr SpritesData::Find(const std::string& name) {
     return it == m_SpritesMap->end() ? nullptr : it->second;
 }
 
-// --- MeshHolder -------------------------------------------------------------------------------------------
+// ---- MeshHolder ------------------------------------------------------------------------------------------
 
 void MeshHolder::meshList(std::vector<MeshPtr> list) {
     m_MeshList = std::move(list);
@@ -90,7 +90,7 @@ MeshHolder::MeshPtr MeshHolder::Find(const std::string& name) {
     return it == m_MeshMap->end() ? nullptr : it->second;
 }
 
-// --- SpritesHandler ------------------------------------------------------------------------------------------
+// ---- SpritesHandler -----------------------------------------------------------------------------------------
 
 std::shared_ptr<Engine::Sprite> SpritesHandler::FindSprite(const std::string& spriteName) const {
     for (auto it = m_SpritesData.rbegin(); it != m_SpritesData.rend(); ++it) {
@@ -100,7 +100,7 @@ std::shared_ptr<Engine::Sprite> SpritesHandler::FindSprite(const std::string& sp
     return nullptr;
 }
 
-// --- ShaderFinder -------------------------------------------------------------------------------------------------
+// ---- ShaderFinder ------------------------------------------------------------------------------------------------
 
 std::shared_ptr<Engine::Shader> ShaderFinder::FindShaderByFileName(const std::string& name) {
     ResMgr* mgr = ResMgr::S();
@@ -116,7 +116,7 @@ std::shared_ptr<Engine::Shader> ShaderFinder::FindShaderByFileName(const std::st
 
 std::shared_ptr<Engine::Shader> ShaderFinder::FindShader(const std::string& name) { return ResHolder::S().FindShader(name); }
 
-// --- data asset kinds ----------------------------------------------------------------------------------------------
+// ---- data asset kinds ---------------------------------------------------------------------------------------------
 
 namespace {
 

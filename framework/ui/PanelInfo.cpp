@@ -1,3 +1,5 @@
+// Sections: OpenParam and PageWrap | the record | masters |
+// open listeners and the open entry | loading | pages | visibility | pool
 #include "framework/ui/PanelInfo.h"
 
 #include "framework/foundation/core/ERunner.h"

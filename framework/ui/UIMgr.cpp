@@ -1,3 +1,6 @@
+// Sections: life | records | opening | closing | visibility, order, caching |
+// queries | pages | logging | resources and placement | the pass | back key |
+// number jump
 #include "framework/ui/UIMgr.h"
 
 #include <algorithm>

@@ -17,8 +17,9 @@
 //
 // A component singleton on "[Tools]/UIMgr". Main thread only.
 //
-// Index: opening, closing, visibility, queries, pages, logging, the pass,
-// the back key, number jump.
+// Sections: life | opening | closing | visibility, order, caching | queries |
+// pages | logging | resources and placement | number jump | the pass |
+// records
 #pragma once
 
 #include <functional>
@@ -52,6 +53,7 @@ public:
     using PanelInfo = Ostrel::PanelInfo;
     using PanelCloseFilter = Delegate<bool(int panelID, int uiID)>;
 
+    // ---- life ---------------------------------------------------------------
     UIMgr();
     ~UIMgr() override;
 
@@ -178,9 +180,11 @@ public:
     // ---- number jump -----------------------------------------------------------
     void RefreshTextAndImage(Engine::Transform* t, Engine::Text* tex, int count);
 
-    // The pass; normally run from the frame hooks.
+    // ---- the pass -----------------------------------------------------------
+    // Normally run from the frame hooks.
     void ReSortPanel();
 
+    // ---- records ------------------------------------------------------------
     // Set while the record is still the one active under that panel id.
     bool IsActiveRecord(int panelID, const PanelInfo* info) const;
 

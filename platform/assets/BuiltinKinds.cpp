@@ -1,6 +1,9 @@
 // The asset kinds the platform ships: images, sprites, sprite sets, audio,
 // materials, shaders, meshes and text. The order numbers are the documented
 // resolution order (platform/assets/README.md).
+//
+// Sections: JSON reading helpers | images and sprites | audio and text |
+// shaders, materials, meshes
 #include "platform/assets/AssetKinds.h"
 #include "platform/assets/AudioClip.h"
 #include "platform/assets/Material.h"
@@ -21,7 +24,8 @@ namespace {
 
 using Json = nlohmann::json;
 
-// ---- JSON reading helpers: each answers false with a reason, never throws --
+// ---- JSON reading helpers ----------------------------------------------------
+// Each answers false with a reason, never throws.
 
 bool ReadJsonObject(const AssetSource& source, Json& out, std::string& why) {
     std::vector<std::uint8_t> bytes;

@@ -38,7 +38,7 @@ private:
 
 namespace Crypto {
 
-// --- Digests ---------------------------------------------------------------
+// ---- Digests --------------------------------------------------------------
 Bytes Md5(ByteView data);
 Bytes Sha1(ByteView data);
 Bytes Sha256(ByteView data);
@@ -48,13 +48,13 @@ std::string Sha256Hex(ByteView data);
 // The MD5 of a whole file, read in pieces; nullopt when it cannot be read.
 std::optional<std::string> Md5HexOfFile(const std::string& path);
 
-// --- Message authentication -------------------------------------------------
+// ---- Message authentication ------------------------------------------------
 Bytes HmacSha1(ByteView key, ByteView data);
 Bytes HmacSha256(ByteView key, ByteView data);
 std::string HmacSha1Hex(ByteView key, ByteView data);
 std::string HmacSha256Hex(ByteView key, ByteView data);
 
-// --- Hex and Base64 -----------------------------------------------------------
+// ---- Hex and Base64 ----------------------------------------------------------
 std::string ToHex(ByteView bytes);
 // Standard alphabet with "=" padding, no line breaks.
 std::string Base64Encode(ByteView bytes);
@@ -63,7 +63,7 @@ std::string Base64Encode(ByteView bytes);
 // included) answers nullopt.
 std::optional<Bytes> Base64Decode(std::string_view text);
 
-// --- AES-128-CBC with PKCS#7 padding ----------------------------------------------
+// ---- AES-128-CBC with PKCS#7 padding ---------------------------------------------
 constexpr std::size_t kAesBlockSize = 16;
 // nullopt when the key or the IV is not 16 bytes.
 std::optional<Bytes> Aes128CbcEncrypt(ByteView key, ByteView iv, ByteView plain);
@@ -72,7 +72,7 @@ std::optional<Bytes> Aes128CbcEncrypt(ByteView key, ByteView iv, ByteView plain)
 // wrong padding nearly always).
 std::optional<Bytes> Aes128CbcDecrypt(ByteView key, ByteView iv, ByteView cipher);
 
-// --- Keys written as text ----------------------------------------------------------
+// ---- Keys written as text ---------------------------------------------------------
 // The 16 key bytes made from a key text: the Base64 text of its UTF-8 bytes,
 // cut to its first 16 characters, lowercase letters turned into capitals,
 // taken as bytes. A text of fewer than 10 bytes gives fewer than 16 bytes,

@@ -1,3 +1,4 @@
+// Sections: Physics | components | frame loop
 #include "platform/physics/PhysicsWorld.h"
 
 #include "platform/engine/ClassRegistry.h"

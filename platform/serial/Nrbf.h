@@ -17,11 +17,11 @@
 // twice is one node); strings, objects and arrays are held by shared pointers
 // so that a shared node costs its size once.
 //
-// Index:
-//   1. PrimitiveType, MemberKind, MemberType  - the type of a member
-//   2. Value, ClassObject, ArrayObject       - the value model
-//   3. NrbfLimits                             - hard limits of the reader
-//   4. ReadNrbf, WriteNrbf                    - reading and writing a stream
+// Sections:
+//   1. Member types          PrimitiveType, MemberKind, MemberType
+//   2. Values                Value, ClassObject, ArrayObject: the value model
+//   3. Limits                NrbfLimits: hard limits of the reader
+//   4. Reading and writing   ReadNrbf, WriteNrbf: a whole stream
 #pragma once
 
 #include <cstdint>
@@ -35,7 +35,7 @@
 
 namespace Engine::Nrbf {
 
-// --- 1. Member types ----------------------------------------------------------------
+// ---- 1. Member types ---------------------------------------------------------------
 
 // Primitive type codes as the format numbers them.
 enum class PrimitiveType : std::uint8_t {
@@ -71,7 +71,7 @@ struct MemberType {
     bool operator==(const MemberType&) const = default;
 };
 
-// --- 2. Values ---------------------------------------------------------------------
+// ---- 2. Values --------------------------------------------------------------------
 
 struct ClassObject;
 struct ArrayObject;
@@ -141,7 +141,7 @@ struct ArrayObject {
     std::vector<Value> items; // null items are null values
 };
 
-// --- 3. Limits ----------------------------------------------------------------------
+// ---- 3. Limits ---------------------------------------------------------------------
 
 struct NrbfLimits {
     std::size_t maxBytes = 64u * 1024 * 1024; // whole stream
@@ -152,7 +152,7 @@ struct NrbfLimits {
     std::size_t maxDepth = 32;                // nesting of objects, arrays and strings below the root
 };
 
-// --- 4. Reading and writing -------------------------------------------------------------
+// ---- 4. Reading and writing ------------------------------------------------------------
 
 struct ReadResult {
     std::shared_ptr<const ClassObject> root; // null on failure

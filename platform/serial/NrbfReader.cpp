@@ -3,6 +3,8 @@
 // its entry; member and element values are primitives, nulls or references),
 // then the root is resolved into the value tree, each node once, refusing
 // unknown ids, cycles and values that do not fit their declared type.
+//
+// Sections: bytes | records | resolution
 #include "platform/serial/Nrbf.h"
 
 #include "platform/serial/NrbfFormat.h"
@@ -153,7 +155,7 @@ public:
     }
 
 private:
-    // --- bytes -------------------------------------------------------------
+    // ---- bytes ------------------------------------------------------------
     const std::uint8_t* Take(std::size_t n) {
         if (n > m_Data.size() - m_Pos) {
             Fail("stream ends early at byte " + std::to_string(m_Data.size()));
@@ -219,7 +221,7 @@ private:
         return "unexpected record type " + std::to_string(static_cast<int>(type)) + " at byte " + std::to_string(at);
     }
 
-    // --- records ----------------------------------------------------------
+    // ---- records ---------------------------------------------------------
     void ReadLibrary() {
         const std::int32_t id = I32();
         std::string name = Lps();
@@ -466,7 +468,7 @@ private:
         }
     }
 
-    // --- resolution ---------------------------------------------------------
+    // ---- resolution --------------------------------------------------------
     enum class State : std::uint8_t { InProgress, Done };
 
     Value Resolve(std::int32_t id, std::size_t depth) {

@@ -6,11 +6,12 @@
 //   Engine::Sequence s = tweens.NewSequence();
 //   s.Append(a).Join(b).AppendInterval(0.3f).AppendCallback([] { ... }).SetLoops(-1, Engine::LoopType::Yoyo);
 //
-// Index of this header:
+// Sections:
 //   TweenRef / TweenHandle   the value handle (manager id, slot, generation)
 //   Tween, Sequence          handles with chained settings
 //   TweenSettings            library-wide defaults (default ease, safe mode, warnings, seed)
 //   TweenManager             owns every tween; Update(gameDelta, realDelta)
+//                            (Makers | Groups | Used by handles and cores)
 //
 // Rules worth knowing:
 //   - A tween starts at the first Update after it was made (a tween made
@@ -47,6 +48,8 @@
 #include <vector>
 
 namespace Engine {
+
+// ---- TweenRef / TweenHandle -------------------------------------------------
 
 struct TweenRef {
     std::uint32_t manager = 0; // 0: empty handle
@@ -113,6 +116,8 @@ protected:
 
     TweenRef m_Ref;
 };
+
+// ---- Tween, Sequence --------------------------------------------------------
 
 // Chained settings shared by Tween and Sequence.
 template <class Self>
@@ -182,6 +187,8 @@ private:
     TweenDetail::TweenCore* Adoptable(const TweenHandle& tween, TweenDetail::SequenceCore* seq) const;
 };
 
+// ---- TweenSettings ----------------------------------------------------------
+
 struct TweenSettings {
     Ease defaultEase = Ease::OutQuad;
     // Check SetLink liveness before each write and each update.
@@ -191,6 +198,8 @@ struct TweenSettings {
     bool logWarnings = true;
     std::uint32_t randomSeed = 20240611u;
 };
+
+// ---- TweenManager -----------------------------------------------------------
 
 class TweenManager {
 public:
@@ -211,7 +220,7 @@ public:
     // Advances every playing top-level tween by its clock's delta.
     void Update(float gameDelta, float realDelta);
 
-    // --- Makers ---------------------------------------------------------
+    // ---- Makers --------------------------------------------------------
     template <TweenableValue T>
     Tween To(std::type_identity_t<std::function<T()>> getter,
              std::type_identity_t<std::function<void(const T&)>> setter, const T& end, float duration) {
@@ -311,7 +320,7 @@ public:
     // `callback` once after `delay` seconds (game time unless independentOfTimeScale).
     Tween DelayedCall(float delay, TweenCallback callback, bool independentOfTimeScale = false);
 
-    // --- Groups ---------------------------------------------------------
+    // ---- Groups --------------------------------------------------------
     // Kills (completing first when asked) every top-level tween animating
     // `target`; answers how many.
     int KillAll(TweenTarget target, bool complete = false);
@@ -325,7 +334,7 @@ public:
     // Top-level tweens alive.
     int ActiveCount() const;
 
-    // --- Used by handles and cores ---------------------------------------
+    // ---- Used by handles and cores --------------------------------------
     TweenDetail::TweenCore* Resolve(const TweenRef& ref) const;
     static TweenManager* FromId(std::uint32_t id);
     // runOnKill false: a kill because a target is gone, where the callbacks

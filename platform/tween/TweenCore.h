@@ -10,9 +10,12 @@
 //   Moving backwards (only a parent sequence playing yoyo or rewinding does
 //   that) renders without callbacks of the core itself.
 //
-// Sections: TweenCore (common settings and time walking), SequenceCore,
-// IdleTweener (delays, callbacks), ValueTweener<T> (getter/setter to an end
-// value), PathTweener<T> (punch and shake offsets around the start value).
+// Sections:
+//   TweenCore        common settings and time walking
+//   SequenceCore     a sequence's own time and its children
+//   IdleTweener      delays, callbacks
+//   ValueTweener     getter/setter to an end value
+//   PathTweener      punch and shake offsets around the start value
 #pragma once
 
 #include "platform/tween/Ease.h"
@@ -54,6 +57,8 @@ inline constexpr double kTimeEpsilon = 1e-6;
 inline constexpr double kInfinite = std::numeric_limits<double>::infinity();
 
 class SequenceCore;
+
+// ---- TweenCore --------------------------------------------------------------
 
 class TweenCore {
 public:
@@ -151,6 +156,8 @@ protected:
     void KillSilently();
 };
 
+// ---- SequenceCore -----------------------------------------------------------
+
 class SequenceCore final : public TweenCore {
 public:
     explicit SequenceCore(TweenManager& manager) : TweenCore(manager) {}
@@ -187,6 +194,8 @@ private:
     void InsertItem(Item item);
 };
 
+// ---- IdleTweener ------------------------------------------------------------
+
 // A tween that writes nothing: delayed calls and callback chains.
 class IdleTweener final : public TweenCore {
 public:
@@ -195,6 +204,8 @@ public:
 protected:
     void Render(int, double, bool) override {}
 };
+
+// ---- ValueTweener -----------------------------------------------------------
 
 template <class T>
 class ValueTweener final : public TweenCore {
@@ -263,6 +274,8 @@ private:
 // path of evenly spaced points; the first and last points are zero, so the
 // value leaves its start and comes back to it exactly.
 using PathPoint = std::array<double, 4>;
+
+// ---- PathTweener ------------------------------------------------------------
 
 template <class T>
 class PathTweener final : public TweenCore {

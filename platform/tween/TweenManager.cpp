@@ -1,3 +1,5 @@
+// Sections: Life | Logging and guards | Slots | Control | Frame | Makers |
+// Groups | Text
 #include "platform/tween/Tween.h"
 
 #include "platform/engine/LogSink.h"

@@ -1,3 +1,5 @@
+// Sections: fields | LayoutGroup | Horizontal / vertical | Grid |
+// ContentSizeFitter | LayoutRebuilder
 #include "platform/ui/Layout.h"
 
 #include "platform/engine/ClassRegistry.h"

@@ -15,7 +15,7 @@ void DefaultPoolStrategy::ProcessContainer(SceneObject* container) {
     if (container != nullptr) container->SetActive(false);
 }
 
-// --- SceneObjectPool ---------------------------------------------------------------------------
+// ---- SceneObjectPool --------------------------------------------------------------------------
 
 int SceneObjectPool::currentCount() const {
     if (!m_CacheStack) return 0;
@@ -137,7 +137,7 @@ void SceneObjectPool::RemoveAllObject(bool destroySelf, bool destroyTemplate) {
     }
 }
 
-// --- SceneObjectPoolGroup ---------------------------------------------------------------------------
+// ---- SceneObjectPoolGroup --------------------------------------------------------------------------
 
 SceneObjectPoolGroup::SceneObjectPoolGroup(Engine::Transform* parent, ISceneObjectPoolStrategy* strategy)
     : m_Parent(parent), m_Strategy(strategy) {}
@@ -204,7 +204,7 @@ void SceneObjectPoolGroup::Recycle(SceneObject* obj) {
     Recycle(obj->name(), obj);
 }
 
-// --- SceneObjectPoolMgr ---------------------------------------------------------------------------------
+// ---- SceneObjectPoolMgr --------------------------------------------------------------------------------
 
 void SceneObjectPoolMgr::OnSingletonInit() {
     m_Group = std::make_unique<SceneObjectPoolGroup>(transform(), nullptr);

@@ -54,7 +54,7 @@ void DataRecord::SetInstance(std::unique_ptr<IDataRecord> record) {
     slot.s_Record = std::move(record);
 }
 
-// --- RecordCell ---------------------------------------------------------------------
+// ---- RecordCell --------------------------------------------------------------------
 
 int DataRecord_Default::RecordCell::intValue() const { return m_Value.empty() ? 0 : Helper::String2Int(m_Value); }
 
@@ -79,7 +79,7 @@ void DataRecord_Default::RecordCell::WriteData(std::string& builder) const {
     builder.append(m_Value);
 }
 
-// --- DataRecord_Default -----------------------------------------------------------------
+// ---- DataRecord_Default ----------------------------------------------------------------
 
 std::string DataRecord_Default::FloatText(float value) {
     if (std::isnan(value)) return "NaN";

@@ -49,7 +49,7 @@ public:
     // Largest file or stream the readers accept.
     static constexpr std::size_t kMaxReadBytes = 64u * 1024 * 1024;
 
-    // --- JSON ---------------------------------------------------------------------------
+    // ---- JSON --------------------------------------------------------------------------
 
     template <typename T>
     static bool SerializeJson(const std::string& path, const T* obj, bool encry) {
@@ -140,7 +140,7 @@ public:
     // The JSON text of a file's content; throws on a cipher failure.
     static std::string FileTextToJson(std::string_view text, bool encry);
 
-    // --- Binary (MS-NRBF) ---------------------------------------------------------------------
+    // ---- Binary (MS-NRBF) --------------------------------------------------------------------
 
     static bool SerializeBinary(const std::string& path, const Engine::Nrbf::ClassObject* obj,
                                 std::string_view libraryName = kBinaryLibraryName);
@@ -149,7 +149,7 @@ public:
     static std::shared_ptr<const Engine::Nrbf::ClassObject> DeserializeBinary(std::unique_ptr<std::istream> stream);
     static std::shared_ptr<const Engine::Nrbf::ClassObject> DeserializeBinary(const std::string& path);
 
-    // --- XML ------------------------------------------------------------------------------------
+    // ---- XML -----------------------------------------------------------------------------------
 
     template <typename T>
     static bool SerializeXML(const std::string& path, const T* obj) {
@@ -194,7 +194,7 @@ public:
         }
     }
 
-    // --- Shared pieces ------------------------------------------------------------------------
+    // ---- Shared pieces -----------------------------------------------------------------------
 
     // The whole file as bytes in a string; nullopt when there is no file,
     // it cannot be read or it is larger than kMaxReadBytes (the last two logged).

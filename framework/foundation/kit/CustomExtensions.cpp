@@ -1,3 +1,5 @@
+// Sections: delayed call and vibration | transforms and hierarchy | physics |
+// colours and animation | time stamps | text and numbers | objects and platform
 #include "framework/foundation/kit/CustomExtensions.h"
 
 #include "framework/foundation/runtime/EngineDefine.h"
@@ -24,7 +26,7 @@ using Engine::Vector3;
 
 void CustomVibration::Vibrate(std::int64_t milliseconds) { Engine::AndroidDevice::Vibrate(milliseconds); }
 
-// ---- delayed call ------------------------------------------------------------
+// ---- delayed call and vibration ----------------------------------------------
 
 Engine::Routine CustomExtensions::doCallWithDelay(Run<> call, float delay) {
     if (delay <= 0.0f) {
@@ -45,7 +47,7 @@ void CustomExtensions::DoBuzz(std::int64_t milliseconds) {
     if (Engine::Prefs::GetInt(EngineDefine::BUZZ_STATE, 1) > 0) CustomVibration::Vibrate(milliseconds);
 }
 
-// ---- transforms --------------------------------------------------------------
+// ---- transforms and hierarchy ------------------------------------------------
 
 void CustomExtensions::SetX(Engine::Transform* t, float v) { Vector3 p = t->position(); p.x = v; t->position(p); }
 void CustomExtensions::SetY(Engine::Transform* t, float v) { Vector3 p = t->position(); p.y = v; t->position(p); }
@@ -318,7 +320,7 @@ void CustomExtensions::ProcessFuncRunTime(std::string_view tag, const Run<>& run
     Engine::LogSink::Info(fmt::format("{0} 运行用时 : {1} ", tag, ms));
 }
 
-// ---- text --------------------------------------------------------------------
+// ---- text and numbers --------------------------------------------------------
 
 std::string CustomExtensions::TrimHeadChar(std::string_view str, std::string_view item) {
     if (item.size() != 1) return std::string(str);
@@ -356,7 +358,7 @@ std::string CustomExtensions::LastNamePart(std::string_view fullName) {
     return std::string(dot == std::string_view::npos ? fullName : fullName.substr(dot + 1));
 }
 
-// ---- platform ----------------------------------------------------------------
+// ---- objects and platform ----------------------------------------------------
 
 bool CustomExtensions::IsAfNonOrganic() {
     std::string status(TrimBlanks(Engine::Prefs::GetString("AppsFlyerAttr", "")));

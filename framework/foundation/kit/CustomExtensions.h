@@ -1,12 +1,12 @@
 // CustomExtensions: the framework's small helpers on engine objects, lists,
-// dictionaries and text. Each member stands alone; groups:
+// dictionaries and text. Each member stands alone.
 //
+// Sections:
 //   delayed call and vibration   CallWithDelay (real time; delay <= 0: next frame), DoBuzz
 //   transforms and hierarchy     SetPos.., ResetTrs, IterateSceneObject (breadth first), FindFunc
 //   physics                      SetRigidBodiesKinematic ("StayKinematic" stays kinematic), drags, forces
-//   animation                    SampleAnim, PlayAnim, AddAnimationEventAndPlay
+//   colours and animation        toTexture2D, SampleAnim, PlayAnim, AddAnimationEventAndPlay
 //   time stamps                  CurrentTimeMillis, GetTimeStamp.., CheckIsNewDay
-//   colours and textures         toTexture2D
 //   text and numbers             HexToColor, TrimHeadChar, GetScienceValueString, GetStringEnum
 //   collections                  ShuffleList, GetRandomList, AddNoRepeat, GetKey, ...
 //   objects and platform         CreateHandler (registered classes only), GetLocalIPv4, ...
@@ -112,7 +112,8 @@ public:
         return found != nullptr ? found->sceneObject()->GetComponent<T>() : nullptr;
     }
 
-    // ---- physics (the object and its active descendants) --------------------
+    // ---- physics -----------------------------------------------------------
+    // On the object and its active descendants.
     static void SetRigidBodiesKinematic(Engine::SceneObject* obj, bool state);
     static void SetColliderEnable(Engine::SceneObject* obj, bool state);
     static void AddRigidBodiesForce(Engine::SceneObject* obj, Engine::Vector3 force, Engine::ForceMode mode);

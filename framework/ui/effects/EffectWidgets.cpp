@@ -1,3 +1,5 @@
+// Sections: renderers | EffectMask | SetEffectOrder | AlphaGradient |
+// UIMeshModify | UIBlinkImage | render textures and 3D models
 #include "framework/ui/effects/EffectWidgets.h"
 
 #include <algorithm>

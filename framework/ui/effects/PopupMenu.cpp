@@ -1,3 +1,5 @@
+// Sections: PopupMenu | CustomPopopMeau | PopupAction | PositionAdjuster |
+// PopButton | MultiStepProgressBar
 #include "framework/ui/effects/PopupMenu.h"
 
 #include <algorithm>

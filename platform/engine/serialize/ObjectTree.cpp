@@ -1,6 +1,6 @@
 // Object-tree files: parse and check, build, write.
 //
-// Sections: errors and bounded reading | the description (Node) | parsing |
+// Sections: errors and bounded reading | the description | parsing |
 // references | building | writing
 #include "platform/engine/serialize/ObjectTree.h"
 

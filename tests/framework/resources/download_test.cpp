@@ -206,7 +206,7 @@ TEST_F(DownloadTest, AZipWithAnEscapingEntryIsRefusedWhole) {
     EXPECT_FALSE(fs::exists(fs::path(target) / "ok.txt"));
 }
 
-// --- package update ------------------------------------------------------------------------------
+// ---- package update -----------------------------------------------------------------------------
 
 class PackageUpdateTest : public DownloadTest {
 protected:

@@ -13,7 +13,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// --- building value trees of the package-list shape ------------------------------
+// ---- building value trees of the package-list shape -----------------------------
 
 Value Str(const char* s) { return s == nullptr ? Value() : Value::String(s); }
 
@@ -99,7 +99,7 @@ ReadResult Read(const Bytes& bytes, const NrbfLimits& limits = {}) {
     return ReadNrbf(std::span<const std::uint8_t>(bytes), limits);
 }
 
-// --- hand-written streams -------------------------------------------------------------
+// ---- hand-written streams ------------------------------------------------------------
 
 struct ByteBuilder {
     Bytes b;

@@ -1,3 +1,4 @@
+// Sections: Loops | Kill and complete | Handles | Targets | Callbacks
 #include "TweenTestSupport.h"
 
 #include <cmath>
