@@ -182,7 +182,9 @@ TEST_F(ResLoaderTest, LoadsWaitingForWhatNeverBecomesReadyFail) {
             Recorder rec;
             ResLoader* loader = ResLoader::Allocate("l", nullptr);
             EXPECT_TRUE(loader->Add2Load("Fake:top", rec.listener(), true));
-            if (!c.loopLog.empty()) EXPECT_EQ(log.Count(c.loopLog), 1);
+            if (!c.loopLog.empty()) {
+                EXPECT_EQ(log.Count(c.loopLog), 1);
+            }
             if (async) {
                 loader->LoadAsync(rec.finish());
                 RunFrames(5);
