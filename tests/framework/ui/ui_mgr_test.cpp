@@ -443,7 +443,7 @@ TEST_F(UIMgrTest, TemplateWithoutAPanelLeavesNoInstanceBehind) {
     m_Mgr->OpenPanel(1);
     Frame(2);
     EXPECT_EQ(m_Log.Count("UI Template Has No Panel Class, UIID:1"), 1);
-    EXPECT_EQ(Engine::SceneObject::Find("bare"), nullptr);
+    EXPECT_EQ(Engine::Object::FindFirst<TestPage>(), nullptr) << "the instance is gone from the panel root";
     EXPECT_EQ(m_Mgr->FindPanel(1), nullptr);
 }
 
