@@ -129,7 +129,7 @@ bool AssetBundle::ReadManifest(std::string* error) {
             return false;
         }
         std::string why;
-        if (entry.scene ? !PathSafety::IsConfinedName(entry.path) : !Engine::IsConfinedResourcePath(entry.path, &why)) {
+        if (!Engine::IsConfinedResourcePath(entry.path, &why)) {
             *error = "refused path \"" + entry.path + "\"";
             return false;
         }

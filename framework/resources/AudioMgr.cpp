@@ -74,8 +74,15 @@ float AudioUnit::GetAudioClipLength(const std::shared_ptr<Engine::AudioClip>& cl
     return (clip ? clip->length() : 0.0f) + 0.2f;
 }
 
+AudioUnit::Hold::~Hold() {
+    if (--m_Unit->m_HoldDepth > 0 || !m_Unit->m_RecyclePending) return;
+    m_Unit->m_RecyclePending = false;
+    m_Unit->Recycle2Cache();
+}
+
 void AudioUnit::SetAudio(Engine::SceneObject* root, const std::string& name, bool loop, bool isEnable) {
     if (name.empty() || name == m_Name) return;
+    Hold hold(this);
     if (!m_Source && root != nullptr) {
         Engine::AudioSource* source = root->AddComponent<Engine::AudioSource>();
         if (!isEnable) source->enabled(false);
@@ -101,6 +108,7 @@ void AudioUnit::SetAudio(Engine::SceneObject* root, const std::string& name, boo
 }
 
 void AudioUnit::OnResLoadFinish(bool result, IRes* res) {
+    Hold hold(this);
     if (result && res != nullptr) {
         auto clip = Engine::AssetCast<Engine::AudioClip>(res->asset());
         if (clip) {
@@ -132,6 +140,7 @@ void AudioUnit::PlayAudioClip() {
 }
 
 void AudioUnit::OnSoundPlayFinish(int /*tick*/) {
+    Hold hold(this);
     const int myId = m_ID;
     ++m_PlayCount;
     if (m_OnFinishListener) m_OnFinishListener(m_ID);
@@ -142,6 +151,7 @@ void AudioUnit::OnSoundPlayFinish(int /*tick*/) {
 }
 
 void AudioUnit::OnResumeTimeTick(int tick) {
+    Hold hold(this);
     m_TimeItemID = -1;
     const int myId = m_ID;
     OnSoundPlayFinish(tick);
@@ -184,7 +194,9 @@ void AudioUnit::CleanResources() {
 
 void AudioUnit::Release() {
     CleanResources();
-    if (m_UsedCache) Recycle2Cache();
+    if (!m_UsedCache) return;
+    if (m_HoldDepth > 0) m_RecyclePending = true;
+    else Recycle2Cache();
 }
 
 void AudioUnit::Recycle2Cache() {
@@ -294,6 +306,7 @@ int AudioMgr::PlaySound(const std::string& name, bool loop, Run<int> callBack, i
     if (name.empty()) return -1;
     AudioUnit* unit = AudioUnit::Allocate();
     if (unit == nullptr) return -1;
+    AudioUnit::Hold hold(unit);
     unit->SetAudio(sceneObject(), name, loop, m_IsSoundEnable);
     const int id = unit->id();
     if (id < 0) return -1;  // released already (no clip for that name)

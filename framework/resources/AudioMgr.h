@@ -61,7 +61,24 @@ public:
         void usedCache(bool value) { m_UsedCache = value; }
 
         static float GetAudioClipLength(const std::shared_ptr<Engine::AudioClip>& clip);
+        // Stops the unit and gives it back to the pool. Inside a callback of
+        // the unit (or while a `Hold` is alive) it is cleaned at once but
+        // given back only when the outermost hold ends, so the code that
+        // called out can still read it.
         void Release();
+
+        // Keeps a pooled unit alive for the scope: a release within waits for
+        // the end of the scope.
+        class Hold {
+        public:
+            explicit Hold(AudioUnit* unit) : m_Unit(unit) { ++m_Unit->m_HoldDepth; }
+            ~Hold();
+            Hold(const Hold&) = delete;
+            Hold& operator=(const Hold&) = delete;
+
+        private:
+            AudioUnit* m_Unit;
+        };
 
         int id() const { return m_ID; }
         const std::string& audioName() const { return m_Name; }
@@ -107,6 +124,8 @@ public:
         float m_LeftDelayTime = -1.0f;
         int m_PlayCount = 0;
         int m_CustomEventID = -1;
+        int m_HoldDepth = 0;
+        bool m_RecyclePending = false;
     };
 
     AudioMgr() = default;

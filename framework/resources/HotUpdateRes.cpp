@@ -153,6 +153,16 @@ void ResDownloader::StartNextTask() {
             }
             return;
         }
+        if (m_DownloadingTask != nullptr) {
+            // No downloader to hand it to: the task fails rather than wait for ever.
+            IDownloadTask* task = m_DownloadingTask;
+            m_DownloadingTask = nullptr;
+            m_AllDownloadTaskMap.erase(task->localResPath());
+            Log::e("ResDownloader: No Downloader For " + task->localResPath());
+            task->OnDownLoadResult(false);
+            StartNextTask();
+            return;
+        }
     }
     if (downloader != nullptr) downloader->Clear();
 }
@@ -186,7 +196,12 @@ void ResDownloader::HandleFinish(const std::string& fileName, int /*download*/, 
         m_WaitDownloadList.remove(task);
         task->OnDownLoadResult(true);
     } else {
+        // The file that arrived is not the task's: the task has its answer
+        // too, or it would wait for ever.
         Log::e("ResDownloader: Error, Not Current Res Begin Download...");
+        m_AllDownloadTaskMap.erase(task->localResPath());
+        m_WaitDownloadList.remove(task);
+        task->OnDownLoadResult(false);
     }
     StartNextTask();
 }

@@ -52,6 +52,8 @@ void ResLoader::ForgetAllActive() {
         loader->m_CallbackRecardList.reset();
         loader->m_LoadingCount = 0;
         loader->m_Listener = {};
+        loader->m_AddingPath.clear();
+        loader->m_BrokenRes.clear();
     }
 }
 
@@ -120,9 +122,54 @@ bool ResLoader::Add2Load(const std::string& name, const ResListener& listener, b
     ResMgr* mgr = ResMgr::S();
     IRes* res = mgr != nullptr ? mgr->GetRes(name, true) : nullptr;
     if (res == nullptr) return false;
+    if (auto onPath = std::find(m_AddingPath.begin(), m_AddingPath.end(), res); onPath != m_AddingPath.end()) {
+        // A dependency list leads back to a resource being queued: queueing
+        // it again would never end.
+        std::string loop;
+        for (auto it = onPath; it != m_AddingPath.end(); ++it) loop += (*it)->name() + " -> ";
+        // Everything on the path needs the loop: none of it can load.
+        for (IRes* r : m_AddingPath) {
+            if (!IsBroken(r)) m_BrokenRes.push_back(r);
+        }
+        Log::e("Res Depend Loop:" + loop + res->name());
+        return false;
+    }
     if (listener) AddCallbackRecord(res, listener);
+    m_AddingPath.push_back(res);
     for (const std::string& depend : res->GetDependResList()) Add2Load(depend, nullptr, true);
+    m_AddingPath.pop_back();
     AddRes2Array(res, lastOrder);
+    return true;
+}
+
+bool ResLoader::IsBroken(const IRes* res) const {
+    return std::find(m_BrokenRes.begin(), m_BrokenRes.end(), res) != m_BrokenRes.end();
+}
+
+bool ResLoader::IsActive(const ResLoader* loader) {
+    const auto& active = ActiveList();
+    return std::find(active.begin(), active.end(), loader) != active.end();
+}
+
+void ResLoader::DropWaiting(IRes* res, std::vector<std::pair<ResListener, IRes*>>& told) {
+    if (RemoveFromWaitList(res)) --m_LoadingCount;
+    if (!m_CallbackRecardList) return;
+    for (auto it = m_CallbackRecardList->begin(); it != m_CallbackRecardList->end();) {
+        if (it->m_Res == res) {
+            told.emplace_back(it->m_Listener, res);
+            it->Release();
+            it = m_CallbackRecardList->erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool ResLoader::TellFailed(std::vector<std::pair<ResListener, IRes*>>& told) {
+    for (auto& [listener, res] : told) {
+        if (listener) listener(false, res);
+        if (!IsActive(this)) return false;
+    }
     return true;
 }
 
@@ -154,6 +201,12 @@ bool ResLoader::RemoveFromWaitList(IRes* res) {
 void ResLoader::LoadSync() {
     while (!m_WaitLoadList.empty()) {
         IRes* res = m_WaitLoadList.front();
+        if (IsBroken(res)) {
+            std::vector<std::pair<ResListener, IRes*>> told;
+            DropWaiting(res, told);
+            if (!TellFailed(told)) return;
+            continue;
+        }
         m_WaitLoadList.pop_front();
         --m_LoadingCount;
         if (res->LoadSync()) res->AcceptLoaderStrategySync(this, m_Strategy);
@@ -221,9 +274,35 @@ void ResLoader::DoLoadAsync() {
         }
         if (m_LoadingCount <= 0) break;
     }
+    // Nothing of this loader is loading and nothing waiting can start: no
+    // completion will ever come, so the rest waits for dependencies that
+    // will never be ready (not registered, failed, or a loop). They fail.
+    const int inFlight = m_LoadingCount - static_cast<int>(m_WaitLoadList.size());
+    if (!finished && m_LoadingCount > 0 && inFlight <= 0) {
+        std::vector<std::pair<ResListener, IRes*>> told;
+        while (!m_WaitLoadList.empty()) {
+            IRes* res = m_WaitLoadList.front();
+            Log::e("Res Depend Never Ready:" + res->name() + " <- " + FirstDependNotReady(res));
+            DropWaiting(res, told);
+            res->AcceptLoaderStrategyAsync(this, m_Strategy);
+        }
+        m_LoadingCount = 0;
+        if (!TellFailed(told)) return;
+        finished = m_LoadingCount == 0;
+    }
     // Every remaining resource was ready already: the load ends here, as
     // it does after the last completion.
     if (finished && m_LoadingCount == 0) FinishAsyncLoad();
+}
+
+std::string ResLoader::FirstDependNotReady(const IRes* res) {
+    ResMgr* mgr = ResMgr::S();
+    for (const std::string& depend : res->GetDependResList()) {
+        IRes* d = mgr != nullptr ? mgr->GetRes(depend, false) : nullptr;
+        if (d == nullptr) return depend + " (not registered)";
+        if (d->resState() != eResState::kReady) return depend;
+    }
+    return "?";
 }
 
 void ResLoader::OnResLoadFinish(bool /*result*/, IRes* res) {
@@ -258,6 +337,10 @@ void ResLoader::ReleaseRes(const std::string& name) {
     auto it = std::find(m_ResArray.begin(), m_ResArray.end(), res);
     if (it == m_ResArray.end()) return;
     m_ResArray.erase(it);
+    // The records for it go with it: the resource may be gone before this
+    // loader is released.
+    ReleaseCallbackRecords(res);
+    std::erase(m_BrokenRes, res);
     res->LoaderUnRegisteListener(completionListener());
     res->SubRef();
     mgr->SetResMapDirty();
@@ -272,6 +355,7 @@ void ResLoader::ReleaseAllRes() {
     m_Listener = {};
     m_LoadingCount = 0;
     m_WaitLoadList.clear();
+    m_BrokenRes.clear();
     if (!m_ResArray.empty()) {
         std::vector<IRes*> held;
         held.swap(m_ResArray);

@@ -12,7 +12,11 @@
 // routine queue (at most 8 at once); the finish listener runs once when the
 // loader's pending count reaches zero, whatever the outcome of each load
 // (tell failures apart with the per-resource listener or
-// IsAllResLoadSuccess).
+// IsAllResLoadSuccess). A resource that can never load here (it waits for
+// a dependency that nothing registers, that failed, or that depends back on
+// it) counts as failed: its listeners of this loader hear false and the
+// finish listener still runs. Dependency loops are logged with the names on
+// the loop.
 //
 // Loaders come from ObjectPool<ResLoader>; `activeResLoaderCount` counts
 // those handed out. Main thread only.
@@ -21,6 +25,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/foundation/core/Cacheable.h"
@@ -93,6 +98,17 @@ private:
     bool RemoveFromWaitList(IRes* res);
     void AddCallbackRecord(IRes* res, const ResListener& listener);
     void ReleaseCallbackRecords(IRes* res);
+    // Ends this loader's wait for a resource that can never load here: off
+    // the wait list, counted as finished, and this loader's listeners for it
+    // moved to `told` (the caller calls them with false once its own
+    // bookkeeping is done).
+    void DropWaiting(IRes* res, std::vector<std::pair<ResListener, IRes*>>& told);
+    // Calls the listeners of DropWaiting; false when the loader was given
+    // back from inside one of them (then it must not be touched).
+    bool TellFailed(std::vector<std::pair<ResListener, IRes*>>& told);
+    bool IsBroken(const IRes* res) const;
+    static std::string FirstDependNotReady(const IRes* res);
+    static bool IsActive(const ResLoader* loader);
     void DoLoadAsync();
     void OnResLoadFinish(bool result, IRes* res);
     // The end of an asynchronous load: records forgotten, strategy told,
@@ -116,6 +132,10 @@ private:
     // The resource whose LoadAsync runs right now, and whether it reported.
     IRes* m_Starting = nullptr;
     bool m_StartingNotified = false;
+    // Add2Load's path through the dependency lists, and the resources found
+    // on a dependency loop (they fail for this loader).
+    std::vector<IRes*> m_AddingPath;
+    std::vector<IRes*> m_BrokenRes;
 };
 
 } // namespace Ostrel

@@ -67,14 +67,24 @@ std::string ResPackage::GetABLocalRelativePath(const std::string& abName) const 
 
 std::string ResPackage::GetAssetUrl(const std::string& assetName) { return ResUpdateConfig::RES_WEB_URL() + assetName; }
 
+bool ResPackage::IsConfined() const {
+    if (!PathSafety::IsConfinedName(m_PackageName) || !PathSafety::IsConfinedName(relativeLocalPackageFolder())) {
+        Log::e("Update Package Refused, Its Name Leaves The Resource Folder:" + m_RelativePath + m_PackageName);
+        return false;
+    }
+    return true;
+}
+
 // ---- ResUpdateRecord ----------------------------------------------------------------------------
 
 std::string ResUpdateRecord::recordFilePath() const {
+    if (!m_Package.IsConfined()) return {};
     return FilePath::persistentDataPath4Res() + m_Package.relativeLocalPackageFolder() + "/update_config.bin";
 }
 
 void ResUpdateRecord::Load() {
     const std::string path = recordFilePath();
+    if (path.empty()) return;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return;
     std::ifstream in(path, std::ios::binary);
@@ -111,6 +121,7 @@ void ResUpdateRecord::ModifyAssetDataTable(AssetDataTable& table) const {
 void ResUpdateRecord::AddRecord(const std::string& name, const std::string& md5, int fileSize, std::int64_t buildTime) {
     if (!m_RecordFileStream) {
         const std::filesystem::path path(recordFilePath());
+        if (path.empty()) return;
         std::error_code ec;
         std::filesystem::create_directories(path.parent_path(), ec);
         m_RecordFileStream = std::make_unique<std::ofstream>(path, std::ios::binary | std::ios::app);
@@ -124,8 +135,10 @@ void ResUpdateRecord::Close() { m_RecordFileStream.reset(); }
 
 void ResUpdateRecord::Delete() {
     Close();
+    const std::string path = recordFilePath();
+    if (path.empty()) return;
     std::error_code ec;
-    std::filesystem::remove(recordFilePath(), ec);
+    std::filesystem::remove(path, ec);
 }
 
 // ---- ResPackageHandler --------------------------------------------------------------------------
@@ -172,8 +185,17 @@ void ResPackageHandler::Finish(Listener& listener) {
 }
 
 void ResPackageHandler::CheckUpdateList(Listener callback) {
+    // Every check ends with an answer: one that cannot run now fails at once.
     if (m_Loader != nullptr) {
         Log::w("Package Handler is Working.");
+        m_CheckResult = false;
+        if (callback) callback(this);
+        return;
+    }
+    if (!m_Package.IsConfined()) {
+        m_CheckResult = false;
+        m_NeedUpdateFileList.reset();
+        if (callback) callback(this);
         return;
     }
     if (m_Record) m_Record->Close();
@@ -234,6 +256,12 @@ void ResPackageHandler::StartUpdate(Listener callback) {
         if (callback) callback(this);
         return;
     }
+    if (m_Loader != nullptr || !m_Package.IsConfined()) {
+        if (m_Loader != nullptr) Log::w("Package Handler is Working.");
+        m_UpdateResult = false;
+        if (callback) callback(this);
+        return;
+    }
     m_UpdateListener = std::move(callback);
     m_AlreadyUpdateFileSize = 0;
     m_AlreadyUpdateFileCount = 0;
@@ -253,8 +281,12 @@ void ResPackageHandler::QueueList(const std::vector<ABUnit>& list) {
     m_UpdateUnitMap->clear();
     const std::vector<ABUnit> units = list;  // `list` may be the failed list being refilled
     for (const ABUnit& unit : units) {
+        // The bundle name itself is checked: joined to the folder prefix, a
+        // leading "/" would no longer show.
         const std::string relative = m_Package.GetABLocalRelativePath(unit.abName);
-        const auto local = PathSafety::Join(FilePath::persistentDataPath4Res(), relative);
+        const auto local = PathSafety::IsConfinedName(unit.abName)
+                               ? PathSafety::Join(FilePath::persistentDataPath4Res(), relative)
+                               : std::nullopt;
         if (!local) {
             Log::e("Update Res Refused, Its Path Leaves The Bundle Folder:" + unit.abName);
             m_RefusedPath = true;
@@ -313,20 +345,28 @@ void ResPackageHandler::OnPassFinish() {
     }
     m_NeedUpdateFileList.reset();
     m_UpdateUnitMap.reset();
-    const std::string from = FilePath::persistentDownloadCachePath() + m_Package.configFile();
-    const std::string to = FilePath::persistentDataPath4Res() + m_Package.configFile();
+    const auto from = PathSafety::Join(FilePath::persistentDownloadCachePath(), m_Package.configFile());
+    const auto to = PathSafety::Join(FilePath::persistentDataPath4Res(), m_Package.configFile());
+    if (!from || !to) {
+        Log::e("Package List Not Moved, Its Name Leaves The Resource Folder:" + m_Package.configFile());
+        m_UpdateResult = false;
+        if (m_Record) m_Record->Close();
+        Finish(m_UpdateListener);
+        return;
+    }
     std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(to).parent_path(), ec);
-    std::filesystem::rename(from, to, ec);
-    if (ec) Log::e("Package List Not Moved Into Place:" + to + " " + ec.message());
+    std::filesystem::create_directories(std::filesystem::path(*to).parent_path(), ec);
+    std::filesystem::rename(*from, *to, ec);
+    if (ec) Log::e("Package List Not Moved Into Place:" + *to + " " + ec.message());
     if (m_Record) m_Record->Delete();
     else ResUpdateRecord(m_Package).Delete();
     Finish(m_UpdateListener);
 }
 
 void ResPackageHandler::DownloadPackage(Listener callback) {
-    if (m_Loader != nullptr) {
-        Log::w("Package Handler is Working.");
+    if (m_Loader != nullptr || !m_Package.IsConfined()) {
+        if (m_Loader != nullptr) Log::w("Package Handler is Working.");
+        if (callback) callback(this);
         return;
     }
     m_Loader = ResLoader::Allocate("ResPackageHolder", nullptr);
@@ -345,7 +385,11 @@ void ResPackageHandler::OnPackageDownloaded() {
 
 void ResPackageHandler::UnZipPackage(Listener callback) {
     ZipMgr* zip = ZipMgr::S();
-    if (zip == nullptr) return;
+    if (zip == nullptr || !m_Package.IsConfined()) {
+        if (zip == nullptr) Log::e("UnZip Package Failed: no zip manager");
+        if (callback) callback(this);
+        return;
+    }
     const std::string archive = FilePath::persistentDownloadCachePath() + m_Package.relativeLocalParentFolder() + m_Package.zipFileName();
     const std::string target = FilePath::persistentDataPath4Res() + m_Package.relativeLocalParentFolder();
     std::shared_ptr<bool> alive = m_Alive;

@@ -66,6 +66,10 @@ public:
     std::string relativeLocalPackageFolder() const;
     std::string GetABLocalRelativePath(const std::string& abName) const;
     static std::string GetAssetUrl(const std::string& assetName);
+    // The package's name and folder come from the downloaded update
+    // configuration: true when both stay inside the folders they are joined
+    // to. No path is built from a package that is not confined.
+    bool IsConfined() const;
 
 private:
     std::string m_PackageName;

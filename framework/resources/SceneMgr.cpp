@@ -92,11 +92,23 @@ void BundleSceneLoader::RunFrameBoundary() {
 
 // ---- SceneMgr --------------------------------------------------------------------------------------------
 
-void SceneMgr::DropCurrentLoader() {
-    if (m_CurrentLoader == nullptr) return;
-    m_CurrentLoader->ReleaseAllRes();
-    m_CurrentLoader->Recycle2Cache();
-    m_CurrentLoader = nullptr;
+void SceneMgr::DropCurrentLoader() { ReplaceCurrentLoader(nullptr, {}, {}); }
+
+void SceneMgr::ReplaceCurrentLoader(ResLoader* next, std::string sceneName, LoadCallback callback) {
+    ResLoader* previous = m_CurrentLoader;
+    std::string overtakenScene = std::move(m_WaitingScene);
+    LoadCallback overtaken = std::move(m_WaitingCallback);
+    m_CurrentLoader = next;
+    m_WaitingScene = std::move(sceneName);
+    m_WaitingCallback = std::move(callback);
+    if (previous != nullptr) {
+        previous->ReleaseAllRes();
+        previous->Recycle2Cache();
+    }
+    if (overtaken) {
+        Log::w("SceneManager LoadABSceneAsync Overtaken! SceneName:" + overtakenScene);
+        overtaken(overtakenScene, false);
+    }
 }
 
 std::string SceneMgr::GetSceneAssetBundleName(const std::string& sceneName) const {
@@ -156,8 +168,8 @@ bool SceneMgr::LoadABSceneFromSync(const std::string& sceneName, Engine::SceneLo
         loader->Recycle2Cache();
         return false;
     }
-    DropCurrentLoader();
-    m_CurrentLoader = loader;
+    ReplaceCurrentLoader(loader, {}, {});
+    if (m_CurrentLoader != loader) return false; // an overtaken load's callback started another
     loader->LoadSync();
     std::string error;
     std::shared_ptr<AssetBundle> bundle = SceneBundle(sceneName);
@@ -180,12 +192,14 @@ void SceneMgr::LoadABSceneAsync(const std::string& sceneName, const LoadCallback
         if (callback) callback(sceneName, false);
         return;
     }
-    DropCurrentLoader();
-    m_CurrentLoader = loader;
+    ReplaceCurrentLoader(loader, sceneName, callback);
+    if (m_CurrentLoader != loader) return; // the overtaken load's callback started another
     Engine::Handle<SceneMgr> self(this);
     loader->LoadAsync(Run<>([self, loader, sceneName, callback, mode] {
         SceneMgr* mgr = self.Get();
-        if (mgr == nullptr || mgr->m_CurrentLoader != loader) return; // replaced by a later load
+        if (mgr == nullptr || mgr->m_CurrentLoader != loader) return; // replaced by a later load, which told it
+        mgr->m_WaitingScene.clear();
+        mgr->m_WaitingCallback = {};
         // "Finished" includes failed loads: start the scene only when its
         // bundle and dependencies are really there.
         if (!loader->IsAllResLoadSuccess() || !mgr->SceneBundle(sceneName)) {
@@ -224,6 +238,10 @@ Engine::Routine SceneMgr::LoadSceneAsync(std::string sceneName, LoadCallback cal
     if (callback) callback(sceneName, result);
 }
 
-void SceneMgr::OnDestroy() { m_CurrentLoader = nullptr; }
+void SceneMgr::OnDestroy() {
+    m_CurrentLoader = nullptr;
+    m_WaitingScene.clear();
+    m_WaitingCallback = {};
+}
 
 } // namespace Ostrel

@@ -88,10 +88,17 @@ protected:
 
 private:
     void DropCurrentLoader();
+    // Makes `next` the current loader (with the callback of the bundle
+    // scene it loads), then releases the previous one; a bundle scene load
+    // still waiting for its bundles is told false.
+    void ReplaceCurrentLoader(ResLoader* next, std::string sceneName, LoadCallback callback);
     // The loaded bundle holding the scene; null when it is not loaded.
     std::shared_ptr<AssetBundle> SceneBundle(const std::string& sceneName) const;
 
     ResLoader* m_CurrentLoader = nullptr;
+    // The bundle scene whose bundles m_CurrentLoader is loading, and who waits for it.
+    std::string m_WaitingScene;
+    LoadCallback m_WaitingCallback;
 };
 
 } // namespace Ostrel

@@ -96,6 +96,12 @@ TDTableMetaData TDLanguageTable::GetLanguageMetaData() {
         const std::string file(fileName);
         return [generation, contents, file]() mutable {
             if (!contents) return;
+            if (generation != s_Generation) {
+                // Read for a language chosen before the last choice: the
+                // table keeps the language chosen last.
+                Log::i("Language table " + file + " for an earlier language choice dropped");
+                return;
+            }
             if (s_CloudAppliedGeneration == generation) {
                 Log::i("Language table " + file + ": the cloud copy is newer, local copy not used");
                 return;
@@ -127,8 +133,13 @@ void TDLanguageTable::ApplyCloudText(int generation, const std::string& msg) {
         Log::i("Cloud language text for an earlier language choice ignored");
         return;
     }
-    // A text that cannot be read as a table leaves the current one in place.
+    // A text that cannot be read as a table (an empty body, an error page)
+    // leaves the current one in place.
     auto contents = ParseContents(Bytes(msg.begin(), msg.end()));
+    if (!contents || contents->m_DataList.empty()) {
+        Log::w("Cloud language text is not a language table, the current table stays");
+        return;
+    }
     Swap(std::move(*contents));
     s_CloudAppliedGeneration = generation;
     EnsureSwitchListener();

@@ -44,6 +44,10 @@ int AbstractPage::GetParentPanelID() const { return rootPage()->m_PanelID; }
 
 void AbstractPage::OpenPage() {
     if (m_HasOpen) return;
+    if (!m_HasInitUI) {
+        m_OpenAfterInit = true;
+        return;
+    }
     m_HasOpen = true;
     ERunner::Run(Run<>([this] { OnOpen(); }));
     if (isRootPage()) {
@@ -52,6 +56,7 @@ void AbstractPage::OpenPage() {
 }
 
 void AbstractPage::ClosePage() {
+    m_OpenAfterInit = false;
     if (!m_HasOpen) return;
     m_HasOpen = false;
     UnRegisterAllEvent();
@@ -179,6 +184,10 @@ void AbstractPage::Awake() {
         }
     }
     ERunner::Run(Run<>([this] { OnUIInit(); }));
+    if (m_OpenAfterInit) {
+        m_OpenAfterInit = false;
+        OpenPage();
+    }
 }
 
 void AbstractPage::OnDestroy() {

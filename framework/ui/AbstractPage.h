@@ -164,6 +164,9 @@ private:
     int m_PanelID = -1;
     EventRegisterHelper* m_EventRegisterHelper = nullptr;
     bool m_HasInitUI = false;
+    // Opened before its creation hook ran (attached to a panel not shown
+    // yet): the open follows OnUIInit.
+    bool m_OpenAfterInit = false;
     bool m_HasOpen = false;
     int m_ViewEventPanelID = -1;  // the root panel id the view-event listener is registered under
     std::unique_ptr<IPanelResLoader> m_GlobalResLoader;

@@ -299,8 +299,9 @@ void PanelInfo::OnPanelResLoadSuccess(const Engine::AssetPtr& tpl) {
     mgr->InitPanelParem(go);
     AbstractPanel* panel = go->GetComponent<AbstractPanel>();
     if (panel == nullptr) {
-        go->SetActive(true);
+        // Nothing would ever close an instance the record does not keep.
         Log::e("UI Template Has No Panel Class, UIID:" + std::to_string(m_UIID));
+        Engine::Object::Destroy(go);
         return;
     }
     panel->customVisibleFlag(m_CustomVisibleFlag);

@@ -80,6 +80,9 @@ public:
     int currentMaster() const { return m_CurrentMaster; }
     int sortIndex() const;
     void sortIndex(int value) { m_SortIndex = value; }
+    // The index this record took from the UI root (a panel with a fixed index
+    // reports that one as sortIndex, but gives back this one at its close).
+    int slotSortIndex() const { return m_SortIndex; }
     bool isReady() const { return m_Panel.IsValid(); }
     int maxSortingOrder() const;
     PanelHideMask hideMask() const;

@@ -157,7 +157,10 @@ PanelInfo* UIMgr::LoadPanelInfo(int uiID) {
         if (m_CachedPanelList[i]->uiID() == uiID) {
             info = m_CachedPanelList[i];
             m_CachedPanelList.erase(m_CachedPanelList.begin() + static_cast<std::ptrdiff_t>(i));
-            break;
+            if (info->abstractPanel() != nullptr) break;
+            // Its object was destroyed meanwhile: a dead record, not reused.
+            ReleasePanelInfo(info);
+            info = nullptr;
         }
     }
     if (info == nullptr) {
@@ -275,7 +278,7 @@ void UIMgr::OpenDependPanel(int uiID, PanelInfo* masterInfo, const PanelListener
 
 void UIMgr::ClosePanelInfo(PanelInfo* info) {
     if (info == nullptr) return;
-    const int sortIndex = info->sortIndex();
+    const int sortIndex = info->slotSortIndex();
     info->RemoveMaster(info->panelID());
     if (info->nextMaster() > 0) return;
     const int uiID = info->uiID();
@@ -371,7 +374,7 @@ void UIMgr::DestroyAllPanel(const PanelCloseFilter& filter) {
         if (i >= m_ActivePanelInfoList.size()) continue;
         PanelInfo* info = m_ActivePanelInfoList[i];
         if (filter && !filter(info->panelID(), info->uiID())) continue;
-        const int sortIndex = info->sortIndex();
+        const int sortIndex = info->slotSortIndex();
         RemovePanelInfo(info);
         if (UIRoot* root = m_UIRoot.Get()) root->ReleasePanelSortingOrder(sortIndex);
         info->ClosePanel(true);
@@ -387,7 +390,17 @@ void UIMgr::DestroyAllPanel(const PanelCloseFilter& filter) {
 
 void UIMgr::OnPanelForceDestroy(AbstractPanel* panel) {
     PanelInfo* info = FindPanelInfoByPanel(panel);
-    if (info == nullptr) return;
+    if (info == nullptr) {
+        // A cached panel destroyed by other code: its record goes, so that
+        // the next open loads the template again.
+        auto cached = std::find_if(m_CachedPanelList.begin(), m_CachedPanelList.end(),
+                                   [panel](PanelInfo* c) { return panel != nullptr && c->abstractPanel() == panel; });
+        if (cached == m_CachedPanelList.end()) return;
+        PanelInfo* dead = *cached;
+        m_CachedPanelList.erase(cached);
+        ReleasePanelInfo(dead);
+        return;
+    }
     const int panelID = info->panelID();
     RemovePanelInfo(info);
     CheckNeedClosePanel(panelID);

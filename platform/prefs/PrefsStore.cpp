@@ -57,6 +57,9 @@ bool PrefsStore::OpenDatabase(const std::string& path, std::string& error, bool&
     }
     sqlite3_extended_result_codes(m_Db, 1);
     sqlite3_busy_timeout(m_Db, 5000);
+    // Until the file has passed its checks, closing must not fold a leftover
+    // log into it: a damaged file is set aside with its log as they were found.
+    sqlite3_db_config(m_Db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     // Look before changing anything: a file that is damaged or holds some
     // other table of this name is set aside untouched by the caller.
@@ -97,6 +100,7 @@ bool PrefsStore::OpenDatabase(const std::string& path, std::string& error, bool&
         corrupt = true;
         return false;
     }
+    sqlite3_db_config(m_Db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
     // Durability: write-ahead log with synchronous=FULL. Each write is its own
     // transaction, and in this mode its commit syncs the log to storage before
@@ -206,12 +210,15 @@ void PrefsStore::SetAside(const std::string& path) {
         LogError("Prefs could not set the damaged file aside (" + ec.message() + "): " + path);
         return;
     }
-    // The log belongs to the damaged file; the shared-memory index is rebuilt.
-    std::error_code ignored;
-    if (fs::exists(path + "-wal", ignored)) {
-        fs::rename(path + "-wal", aside + "-wal", ignored);
+    // The log and its index belong to the damaged file: they go with it, as
+    // they were found (the closed connection folded nothing into the file).
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::error_code moved;
+        if (fs::exists(path + suffix, moved)) {
+            fs::rename(path + suffix, aside + suffix, moved);
+            if (moved) LogError("Prefs could not set aside " + path + suffix + " (" + moved.message() + ")");
+        }
     }
-    fs::remove(path + "-shm", ignored);
     LogError("Prefs set the damaged file aside as: " + aside);
 }
 

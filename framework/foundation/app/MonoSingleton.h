@@ -31,7 +31,12 @@
 // same component from the scene and runs the hook again.
 //
 // Scene objects are the engine's, so the first use of `S()` of each class
-// must happen on the main thread. Nothing here destroys a singleton.
+// must happen on the main thread. Afterwards `S()` may be called from any
+// thread: other threads get the published component (an atomic pointer set
+// after the hook returned) without reading the engine's object table. It
+// stays published until the main thread finds the component destroyed or
+// the component is freed; using a singleton on another thread while the main
+// thread destroys it is the caller's race. Nothing here destroys a singleton.
 #pragma once
 
 #include <atomic>
@@ -39,6 +44,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <type_traits>
 #include <typeinfo>
 
@@ -140,9 +146,16 @@ class TMonoSingleton : public MonoSingleton, public ISingleton {
 public:
     // The live component, or null when quitting has begun and none is live.
     static T* S() {
-        if (T* ready = s_Instance.load(std::memory_order_acquire).Get()) return ready;
+        // Other threads take the published pointer and never touch the
+        // engine's object table, which only the main thread may read; the
+        // main thread checks that the component still lives.
+        if (TMonoSingleton* ready = s_Ready.load(std::memory_order_acquire)) {
+            if (s_OwnerThread.load(std::memory_order_relaxed) != std::this_thread::get_id()) return static_cast<T*>(ready);
+            if (T* live = s_Instance.load(std::memory_order_relaxed).Get()) return live;
+        }
         std::lock_guard<std::recursive_mutex> lock(Lock());
         if (T* ready = s_Instance.load(std::memory_order_relaxed).Get()) return ready;
+        s_Ready.store(nullptr, std::memory_order_release);  // destroyed: made again below
         // Holding the lock with a component under construction means this
         // very thread is inside its hook: hand it that component.
         if (T* building = s_Building.Get()) return building;
@@ -154,6 +167,11 @@ public:
 protected:
     TMonoSingleton() = default;
     TMonoSingleton(const TMonoSingleton& other) = default;
+    ~TMonoSingleton() override {
+        // Gone for good: other threads must not be handed it any more.
+        TMonoSingleton* self = this;
+        s_Ready.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
+    }
 
 private:
     friend class MonoSingleton;
@@ -174,10 +192,16 @@ private:
         s_Building = Engine::Handle<T>(component);
         component->OnSingletonInit();
         s_Instance.store(Engine::Handle<T>(component), std::memory_order_release);
+        s_OwnerThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
+        s_Ready.store(component, std::memory_order_release);
     }
 
     static inline std::atomic<Engine::Handle<T>> s_Instance{}; // published once its hook has returned
     static inline Engine::Handle<T> s_Building{};              // guarded by Lock()
+    // The published component for the fast path (cleared when it is found
+    // destroyed or freed), and the thread that made it (the main thread).
+    static inline std::atomic<TMonoSingleton*> s_Ready{nullptr};
+    static inline std::atomic<std::thread::id> s_OwnerThread{};
 };
 
 // ---- templates -------------------------------------------------------------

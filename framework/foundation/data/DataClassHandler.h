@@ -11,7 +11,7 @@
 // The file lies in "<persistent>/cache/". Its name is the decimal 32-bit
 // text hash of the class's full name ("Ns.Class") when ENCRY is set (the
 // default), else the full name itself, followed by the optional file-name
-// key. The full name is T::kDataClassFullName when the class declares it,
+// key (which never holds a separator). The full name is T::kDataClassFullName when the class declares it,
 // else the C++ name with "::" written as ".". The content is the class's
 // JSON text, with ENCRY enciphered (SerializeHelper).
 //
@@ -50,6 +50,7 @@
 #include "framework/foundation/core/Run.h"
 #include "framework/foundation/data/SafeFile.h"
 #include "framework/foundation/data/SerializeHelper.h"
+#include "framework/foundation/util/PathSafety.h"
 #include "framework/foundation/util/TextHash.h"
 #include "framework/foundation/runtime/Timer.h"
 
@@ -94,7 +95,7 @@ public:
             if (!text) {
                 unreadable = true;
             } else if (!text->empty()) {
-                loaded = SerializeHelper::FromFileText<T>(*text, ENCRY);
+                loaded = SerializeHelper::FromFileText<T>(*text, ENCRY, true);
                 unreadable = loaded == nullptr;
             }
         }
@@ -149,8 +150,17 @@ public:
         m_Data->OnDataLoadFinish();
     }
 
-    // Appended to the file name; only before the first use of the path.
-    static void SetFileNameKey(std::string key) { m_FileNameKey = std::move(key); }
+    // Appended to the file name; only before the first use of the path. A
+    // key that would move the file out of the data folder (a separator, a
+    // ".." name) is refused with an error and the key stays as it was.
+    static void SetFileNameKey(std::string key) {
+        const bool separator = key.find_first_of("/\\") != std::string::npos;
+        if (!key.empty() && (separator || !PathSafety::IsConfinedName(FileNameOf(DataClassFullName<T>()) + key))) {
+            Log::e("Data file name key refused, it would leave the data folder:{0}", key);
+            return;
+        }
+        m_FileNameKey = std::move(key);
+    }
 
     // The data folder followed by the name for a class's full name, without key.
     static std::string GetDataFilePathByType(std::string_view typeFullName) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "framework/foundation/data/FilePath.h"
 #include "framework/foundation/util/Helper.h"
@@ -59,6 +60,10 @@ void DataRecord::SetInstance(std::unique_ptr<IDataRecord> record) {
 int DataRecord_Default::RecordCell::intValue() const { return m_Value.empty() ? 0 : Helper::String2Int(m_Value); }
 
 float DataRecord_Default::RecordCell::floatValue() const {
+    // The texts FloatText writes for the values that are not finite.
+    if (m_Value == "NaN") return std::numeric_limits<float>::quiet_NaN();
+    if (m_Value == "Infinity") return std::numeric_limits<float>::infinity();
+    if (m_Value == "-Infinity") return -std::numeric_limits<float>::infinity();
     return m_Value.empty() ? 0.0f : Helper::String2Float(m_Value);
 }
 

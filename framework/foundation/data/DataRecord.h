@@ -10,7 +10,9 @@
 // "|key1:value1|key2:value2", cells in the order their keys first appeared.
 // A value's type is chosen by the getter: bool is "1"/"0" (only "1" reads
 // true), int is decimal, float is the shortest general form of up to 7
-// significant digits ("0.1", "1E+10"). Text that is no number reads as 0.
+// significant digits ("0.1", "1E+10"); the values that are not finite are
+// stored as "NaN", "Infinity" and "-Infinity" and read back as such. Text
+// that is no number reads as 0.
 //
 // The form has no escaping, so a key holding ":" or "|" or a value holding
 // "|" is refused with an error, never stored. Loading is tolerant: empty

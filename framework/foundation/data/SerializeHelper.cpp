@@ -20,6 +20,9 @@ std::string SerializeHelper::JsonToFileText(std::string_view json, bool encry) {
 
 std::string SerializeHelper::FileTextToJson(std::string_view text, bool encry) {
     if (!encry) return std::string(text);
+    constexpr std::string_view kSpace = " \t\r\n\f\v";
+    const std::size_t first = text.find_first_not_of(kSpace);
+    text = first == std::string_view::npos ? std::string_view() : text.substr(first, text.find_last_not_of(kSpace) - first + 1);
     return EncryptUtil::UnAesStr(text, DataCipherSetting::keyText(), DataCipherSetting::ivText());
 }
 

@@ -117,13 +117,18 @@ public:
     }
 
     // Parses a file's content; null for empty text, "null", or (logged) bad
-    // content.
+    // content. With `requireObject`, a top-level value that is not a JSON
+    // object (an array, a number) is bad content too.
     template <typename T>
-    static std::unique_ptr<T> FromFileText(std::string_view text, bool encry) {
+    static std::unique_ptr<T> FromFileText(std::string_view text, bool encry, bool requireObject = false) {
         if (text.empty()) return nullptr;
         try {
             nlohmann::ordered_json j = nlohmann::ordered_json::parse(FileTextToJson(text, encry));
             if (j.is_null()) return nullptr;
+            if (requireObject && !j.is_object()) {
+                Log::w("DeserializeJson Failed! The content is not an object.");
+                return nullptr;
+            }
             auto obj = std::make_unique<T>();
             j.get_to(*obj);
             return obj;
@@ -137,7 +142,9 @@ public:
     // The file content for a JSON text (enciphered when encry); throws on a
     // cipher failure.
     static std::string JsonToFileText(std::string_view json, bool encry);
-    // The JSON text of a file's content; throws on a cipher failure.
+    // The JSON text of a file's content (white space around an enciphered
+    // text, such as a trailing line end, is ignored); throws on a cipher
+    // failure.
     static std::string FileTextToJson(std::string_view text, bool encry);
 
     // ---- Binary (MS-NRBF) --------------------------------------------------------------------

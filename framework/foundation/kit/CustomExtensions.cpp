@@ -329,11 +329,14 @@ std::string CustomExtensions::TrimHeadChar(std::string_view str, std::string_vie
 }
 
 std::string CustomExtensions::GetScienceValueString(float originValue, float floatnum) {
+    // Truncated toward zero in double precision: an int cast would wrap
+    // values beyond its range.
+    const double scale = floatnum;
     if (originValue >= 1000.0f) {
-        const float v = static_cast<float>(static_cast<int>(originValue / 1000.0f * floatnum)) / floatnum;
+        const double v = std::trunc(static_cast<double>(originValue) / 1000.0 * scale) / scale;
         return fmt::format("{}", v) + "k";
     }
-    const float v = static_cast<float>(static_cast<int>(originValue * floatnum)) / floatnum;
+    const double v = std::trunc(static_cast<double>(originValue) * scale) / scale;
     return fmt::format("{}", v);
 }
 

@@ -14,7 +14,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <string>
 
 namespace Ostrel {
@@ -36,7 +35,6 @@ public:
     std::string Key2Value(const std::string& key);
 
 private:
-    std::regex m_Regex;
     std::string m_Builder;
     std::unique_ptr<std::map<std::string, KeyProcess>> m_KeyProcess;
 };

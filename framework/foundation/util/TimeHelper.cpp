@@ -1,5 +1,7 @@
 #include "framework/foundation/util/TimeHelper.h"
 
+#include <limits>
+
 #include <string>
 
 #include "framework/foundation/util/Helper.h"
@@ -54,7 +56,12 @@ Engine::DateTime TimeHelper::TicksToDateTime(std::string_view target) {
 std::int64_t TimeHelper::PassSecond(std::string_view target) {
     std::int64_t ticks = 0;
     if (target.empty() || !ParseTicks(target, ticks)) return 2147483647;
-    return (NowTicks() - ticks) / kTicksPerSecond;
+    // An extreme stored count would overflow the difference: it saturates.
+    std::int64_t diff = 0;
+    if (__builtin_sub_overflow(NowTicks(), ticks, &diff))
+        return ticks < 0 ? std::numeric_limits<std::int64_t>::max() / kTicksPerSecond
+                         : std::numeric_limits<std::int64_t>::min() / kTicksPerSecond;
+    return diff / kTicksPerSecond;
 }
 
 TimeHelper::TimeSpan TimeHelper::GetSurplusTime(const Engine::DateTime& targetTime) {

@@ -35,7 +35,8 @@ public:
     static Engine::DateTime TicksToDateTime(std::string_view target);
     // Whole seconds from a stored local tick text to now (truncated toward
     // zero); 2147483647 for the empty text and (logged) for text that is not
-    // a tick count.
+    // a tick count. A count so far away that the difference would overflow
+    // gives the largest (or smallest) count of seconds.
     static std::int64_t PassSecond(std::string_view target);
 
     // targetTime - now (negative once it has passed), and now - targetTime.

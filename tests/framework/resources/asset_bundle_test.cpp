@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "framework/foundation/data/FilePath.h"
 #include "framework/resources/AssetBundleBuilder.h"
 #include "framework/foundation/data/SerializeHelper.h"
@@ -275,6 +277,50 @@ TEST_F(AssetBundleTest, ListedAssetWithoutABundleFailsInsteadOfHanging) {
     bool finished = false;
     loader->LoadAsync(Ostrel::Run<>([&finished] { finished = true; }));
     EXPECT_TRUE(finished);
+    loader->Recycle2Cache();
+}
+
+// Scene paths and asset paths follow one rule: "..", absolute paths and
+// backslashes are refused, and the bundle with them.
+TEST_F(AssetBundleTest, ScenePathsAreConfinedByTheSameRuleAsAssetPaths) {
+    const std::pair<const char*, bool> cases[] = {
+        {"Scenes\\Level1.scene.json", true}, {"../Level1.scene.json", true}, {"/Scenes/Level1.scene.json", true},
+        {"Scenes/Level1.scene.json", false},
+    };
+    for (const auto& [path, refused] : cases) {
+        SCOPED_TRACE(path);
+        const std::filesystem::path folder = package() / "Assets" / "odd";
+        std::filesystem::remove_all(folder);
+        ASSERT_TRUE(AssetBundleBuilder::WriteManifest(folder.string(), Bundle{"odd", {}, {{"Level1", path, true}}, "o", 1, 1}));
+        WriteFile(folder / "Scenes/Level1.scene.json", R"({"version": 1, "objects": []})");
+        std::string error;
+        auto bundle = AssetBundle::LoadFromFile(folder.string(), &error);
+        EXPECT_EQ(bundle == nullptr, refused) << error;
+        if (refused) {
+            EXPECT_NE(error.find("refused path"), std::string::npos) << error;
+        }
+    }
+}
+
+// A bundle depending on one that no active package list holds: the load
+// ends, the asset failed, instead of waiting for ever.
+TEST_F(AssetBundleTest, ADependencyNoPackageListHoldsFailsTheLoadInsteadOfHanging) {
+    std::filesystem::path root = package() / "Assets";
+    Bundle main = Main();
+    main.dependencies.push_back("common/missing");
+    MakeBundle(root, Fonts(), {{"Resources/Texts/Font.txt", "font"}}, false);
+    MakeBundle(root, main, {{"Resources/Texts/Main.txt", "main"}}, true);
+    ASSERT_TRUE(AssetBundleBuilder::WritePackageList(root.string(), AssetBundleBuilder::MakePackage("ui", 100, {Fonts(), main})));
+    mgr().InitResMgr();
+    ResLoader* loader = ResLoader::Allocate("l", nullptr);
+    std::optional<bool> result;
+    loader->Add2Load("MainPanel", ResListener([&result](bool ok, IRes*) { result = ok; }), true);
+    bool finished = false;
+    loader->LoadAsync(Ostrel::Run<>([&finished] { finished = true; }));
+    RunFrames(10);
+    EXPECT_TRUE(finished);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_FALSE(*result);
     loader->Recycle2Cache();
 }
 

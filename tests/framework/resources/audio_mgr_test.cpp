@@ -156,6 +156,48 @@ TEST_F(AudioMgrTest, SwitchesArePersistedAndReachPooledSourcesButNotTheMusic) {
     EXPECT_FALSE(again->isMusicEnable());
 }
 
+// With more finished sounds than the cache keeps, a released unit is
+// destroyed: one released from inside its own callbacks must not be read
+// afterwards (the sanitizer build shows it).
+TEST_F(AudioMgrTest, UnitsReleasedInsideTheirOwnCallbacksOnceTheCacheIsFull) {
+    auto playMany = [&](const std::string& clip, bool loop, auto makeListener) {
+        std::vector<int> ids;
+        for (int i = 0; i < 8; ++i) ids.push_back(mgr->PlaySound(clip, loop, makeListener(), -1));
+        return ids;
+    };
+    auto none = [] { return Ostrel::Run<int>(); };
+    playMany(m_Clip1, false, none);
+    LoadFrames();
+    engine.AdvanceSeconds(1.3);
+    ASSERT_EQ(AudioUnit::activeCount(), 0);
+
+    // A finish listener that stops its own (looping) sound.
+    int told = 0;
+    auto stopper = [&] { return Ostrel::Run<int>([&](int uid) { ++told; EXPECT_TRUE(mgr->Stop(uid)); }); };
+    playMany(m_Clip1, true, stopper);
+    LoadFrames();
+    engine.AdvanceSeconds(1.3);
+    EXPECT_EQ(told, 8);
+    EXPECT_EQ(AudioUnit::activeCount(), 0);
+
+    // Paused, then resumed: the resumed tick finishes and releases the unit.
+    const std::vector<int> paused = playMany(m_Clip2, false, none);
+    LoadFrames();
+    engine.AdvanceSeconds(0.5);
+    for (int id : paused) ASSERT_TRUE(mgr->Pause(id));
+    engine.AdvanceSeconds(0.5);
+    for (int id : paused) ASSERT_TRUE(mgr->Resume(id));
+    engine.AdvanceSeconds(1.5);
+    for (int id : paused) EXPECT_EQ(AudioUnit::GetAudioUnitByID(id), nullptr);
+
+    // The units given back serve new sounds.
+    const int again = mgr->PlaySound(m_Clip1, false, none(), -1);
+    EXPECT_GT(again, 0);
+    LoadFrames();
+    engine.AdvanceSeconds(1.3);
+    EXPECT_EQ(AudioUnit::activeCount(), 0);
+}
+
 TEST(AudioClipData, SortByTheNumberAfterTheLastUnderscoreIsAStrictOrder) {
     EXPECT_EQ(AudioClipData::GetNumFromFileName("hit_12"), 12);
     EXPECT_EQ(AudioClipData::GetNumFromFileName("hit"), -1);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/foundation/data/FilePath.h"
+#include "framework/resources/AssetBundleBuilder.h"
 #include "framework/resources/AssetDataTable.h"
 #include "framework/resources/HotUpdateRes.h"
 #include "framework/resources/ProjectPathConfig.h"
@@ -225,12 +226,22 @@ protected:
     }
     // Publishes the remote list (every bundle with its digest and size) and
     // serves the bundles; `served` overrides what a bundle's address answers.
-    void Publish(const std::map<std::string, std::string>& served = {}) {
+    // With `asWritten`, the list is the package "main" holding every listed
+    // name as it stands (a hostile server's list), not grouped by prefix.
+    void Publish(const std::map<std::string, std::string>& served = {}, bool asWritten = false) {
         AssetDataTable remote;
-        for (const auto& [name, content] : m_Listed)
-            remote.AddAssetBundleName(name, {}, Engine::Crypto::Md5Hex(content), static_cast<std::int32_t>(content.size()), 5, nullptr);
+        AssetDataPackage::SerializeData raw;
+        raw.key = "main";
+        raw.buildTime = 5;
+        for (const auto& [name, content] : m_Listed) {
+            const std::string md5 = Engine::Crypto::Md5Hex(content);
+            const auto size = static_cast<std::int32_t>(content.size());
+            remote.AddAssetBundleName(name, {}, md5, size, 5, nullptr);
+            raw.abUnitArray.emplace_back(name, std::vector<std::string>{}, md5, 5, size);
+        }
         const fs::path folder = persistent() / "remote" / "ab";
-        ASSERT_TRUE(remote.Save(folder.string() + "/"));
+        if (asWritten) ASSERT_TRUE(AssetBundleBuilder::WritePackageList((folder / "main").string(), raw));
+        else ASSERT_TRUE(remote.Save(folder.string() + "/"));
         const std::string list = ReadAll(folder / "main" / ProjectPathConfig::S().abConfigfileName());
         ASSERT_FALSE(list.empty());
         server.Get("/ab/main/" + ProjectPathConfig::S().abConfigfileName(),
@@ -344,6 +355,92 @@ TEST_F(PackageUpdateTest, AWholePackageArchiveIsDownloadedAndExtractedIntoTheBun
     ASSERT_EQ(extracted, 1);
     EXPECT_EQ(ReadAll(ResFolder() / "ab" / "main" / "a.bundle"), "bundle a");
     ResUpdateConfig::ZIP_WEB_URL().clear();
+}
+
+// Every file below `root`, with its content.
+std::map<std::string, std::string> Tree(const fs::path& root) {
+    std::map<std::string, std::string> files;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file()) files[fs::relative(it->path(), root).string()] = ReadAll(it->path());
+    return files;
+}
+
+TEST_F(PackageUpdateTest, APackageNameFromOutsideThatLeavesItsFolderIsRefusedAndTouchesNothing) {
+    // What the hostile names would reach: a record (its bundle would enter
+    // the asset table) and a package list where the update would move its own.
+    const fs::path outside = persistent() / "outside";
+    WriteFile(outside / "pkg" / "update_config.bin", "evil/x.bundle:" + Engine::Crypto::Md5Hex("x") + ":1:5\n");
+    WriteFile(outside / "pkg" / ProjectPathConfig::S().abConfigfileName(), "their list");
+    const auto before = Tree(outside);
+    ResUpdateConfig::ZIP_WEB_URL() = server.Url("/zips/");
+    for (const std::string name : {"../../outside/pkg", "..\\..\\outside\\pkg", "/abs/pkg", "main/../../../outside/pkg", ""}) {
+        SCOPED_TRACE(name);
+        ResUpdateMgr::S().Clear();
+        AssetDataTable::S().Reset();
+        const int refusals = log.Count("Update Package Refused");
+        ResUpdateMgr::S().AddPackage(ResPackage(name, "ab/"), ResUpdateMgr::PackageListener());
+        EXPECT_FALSE(Check());
+        EXPECT_FALSE(ResUpdateMgr::S().isUpdateing());
+        EXPECT_EQ(AssetDataTable::S().GetABUnit("evil/x.bundle"), nullptr);
+        EXPECT_TRUE(Update().has_value());
+        // The handler's other steps answer and do nothing either.
+        ResPackageHandler handler{ResPackage(name, "ab/")};
+        int answers = 0;
+        const ResPackageHandler::Listener count([&](ResPackageHandler*) { ++answers; });
+        handler.DownloadPackage(count);
+        handler.UnZipPackage(count);
+        EXPECT_EQ(answers, 2);
+        EXPECT_GT(log.Count("Update Package Refused"), refusals);
+        RunFrames(3);
+    }
+    ResUpdateConfig::ZIP_WEB_URL().clear();
+    EXPECT_EQ(Tree(outside), before);
+    EXPECT_EQ(server.hits("/zips/.._.._outside_pkg.zip"), 0);
+}
+
+TEST_F(PackageUpdateTest, BundleNamesFromADownloadedListAreCheckedThemselves) {
+    m_Listed["/abs.bundle"] = "absolute";
+    m_Listed["main\\..\\..\\..\\back.bundle"] = "backwards";
+    Publish({}, true);
+    ResUpdateMgr::S().AddPackage(ResPackage("main", "ab/"), ResUpdateMgr::PackageListener());
+    ASSERT_TRUE(Check());
+    auto done = Update();
+    ASSERT_TRUE(done.has_value());
+    EXPECT_FALSE(*done);
+    EXPECT_EQ(log.Count("Update Res Refused, Its Path Leaves The Bundle Folder:/abs.bundle"), 1);
+    EXPECT_EQ(log.Count("Update Res Refused, Its Path Leaves The Bundle Folder:main\\..\\..\\..\\back.bundle"), 1);
+    for (const auto& l : log.lines()) std::cerr << "LOG " << l.message << "\n";
+    EXPECT_FALSE(fs::exists(ResFolder() / "ab" / "abs.bundle")) << "not kept under an odd name either";
+    EXPECT_FALSE(fs::exists(persistent() / "back.bundle"));
+    EXPECT_EQ(ReadAll(ResFolder() / "ab" / "main" / "a.bundle"), "bundle a");
+}
+
+TEST_F(PackageUpdateTest, EveryStepAnswersEvenWhenItCannotRunAndAFailedCheckRunsAgain) {
+    // A handler busy with an archive download: the other steps answer at once.
+    server.Get("/zips/main.zip", [this](const LocalHttpServer::Request&, LocalHttpServer::Response& res) {
+        gate.Wait();
+        res.body = "zip";
+    });
+    ResUpdateConfig::ZIP_WEB_URL() = server.Url("/zips/");
+    ResPackageHandler handler{ResPackage("main", "ab/")};
+    int downloaded = 0, answers = 0;
+    handler.DownloadPackage(ResPackageHandler::Listener([&](ResPackageHandler*) { ++downloaded; }));
+    const ResPackageHandler::Listener count([&](ResPackageHandler*) { ++answers; });
+    handler.CheckUpdateList(count);
+    handler.DownloadPackage(count);
+    EXPECT_EQ(answers, 2);
+    EXPECT_EQ(log.Count("Package Handler is Working."), 2);
+    gate.Open();
+    EXPECT_TRUE(RunFramesUntil([&] { return downloaded == 1; }, 50));
+    ResUpdateConfig::ZIP_WEB_URL().clear();
+
+    // No list on the server: the check fails, and runs again once there is one.
+    ResUpdateMgr::S().AddPackage(ResPackage("main", "ab/"), ResUpdateMgr::PackageListener());
+    EXPECT_FALSE(Check());
+    EXPECT_FALSE(ResUpdateMgr::S().isUpdateing());
+    Publish();
+    EXPECT_TRUE(Check());
 }
 
 TEST_F(PackageUpdateTest, NothingNewMeansNoUpdateAndABrokenListChangesNothing) {

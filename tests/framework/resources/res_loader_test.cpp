@@ -143,6 +143,82 @@ TEST_F(ResLoaderTest, AsyncLoadWaitsForDependenciesAndFinishesOnce) {
     loader->Recycle2Cache();
 }
 
+TEST_F(ResLoaderTest, ReleasingAResourceByNameDropsTheLoadersListenerRecordForIt) {
+    auto& pool = ObjectPool<FakeRes>::S();
+    const int cap = pool.maxCacheCount();
+    pool.Init(1, 1); // a full cache: the resource released next is destroyed
+    Recorder rec;
+    ResLoader* loader = ResLoader::Allocate("l", nullptr);
+    ASSERT_TRUE(loader->Add2Load("Fake:gone", rec.listener(), true));
+    loader->ReleaseRes("Fake:gone");
+    RunFrames(1);
+    EXPECT_EQ(mgr().GetRes("Fake:gone", false), nullptr);
+    loader->Recycle2Cache(); // the sanitizer build showed a use after free here
+    pool.maxCacheCount(cap);
+    EXPECT_TRUE(rec.calls.empty());
+}
+
+// A dependency that can never be ready ends the wait of what needs it: the
+// resource fails for its loader, whose finish listener still runs.
+TEST_F(ResLoaderTest, LoadsWaitingForWhatNeverBecomesReadyFail) {
+    struct Case {
+        const char* what;
+        std::map<std::string, std::vector<std::string>> depends;
+        std::string loopLog;  // empty: no loop
+    };
+    const Case cases[] = {
+        {"depends on itself", {{"Fake:top", {"Fake:top"}}}, "Res Depend Loop:Fake:top -> Fake:top"},
+        {"loop of two", {{"Fake:top", {"Fake:b"}}, {"Fake:b", {"Fake:top"}}}, "Res Depend Loop:Fake:top -> Fake:b -> Fake:top"},
+        {"loop below", {{"Fake:top", {"Fake:b"}}, {"Fake:b", {"Fake:c"}}, {"Fake:c", {"Fake:b"}}}, "Res Depend Loop:Fake:b -> Fake:c -> Fake:b"},
+        {"nothing registers the name", {{"Fake:top", {"Nowhere:dep"}}}, ""},
+    };
+    for (const Case& c : cases) {
+        for (bool async : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (async ? " async" : " sync"));
+            FakeRes::Configs().clear();
+            for (const auto& [name, deps] : c.depends) FakeRes::Configs()[name] = {deps, true};
+            for (const auto& [name, deps] : c.depends) FakeRes::Gates()[name] = true;
+            LogCapture log;
+            Recorder rec;
+            ResLoader* loader = ResLoader::Allocate("l", nullptr);
+            EXPECT_TRUE(loader->Add2Load("Fake:top", rec.listener(), true));
+            if (!c.loopLog.empty()) {
+                EXPECT_EQ(log.Count(c.loopLog), 1);
+            }
+            if (async) {
+                loader->LoadAsync(rec.finish());
+                RunFrames(5);
+                EXPECT_EQ(rec.finished, 1);
+            } else if (!c.loopLog.empty()) {
+                loader->LoadSync();
+            }
+            if (async || !c.loopLog.empty()) {
+                ASSERT_EQ(rec.calls.size(), 1u);
+                EXPECT_FALSE(rec.calls[0].first);
+                EXPECT_EQ(loader->pendingCount(), 0);
+            }
+            loader->Recycle2Cache();
+            RunFrames(1);
+            EXPECT_EQ(mgr().totalResCount(), 0);
+        }
+    }
+}
+
+// A dependency whose load failed leaves its dependents waiting for ever
+// unless they fail too.
+TEST_F(ResLoaderTest, ADependencyThatFailedFailsItsDependents) {
+    FakeRes::Configs()["Fake:panel"] = {{"Resources/Texts/Missing"}, true};
+    Recorder rec;
+    ResLoader* loader = ResLoader::Allocate("l", nullptr);
+    loader->Add2Load("Fake:panel", rec.listener(), true);
+    loader->LoadAsync(rec.finish());
+    RunFrames(5);
+    EXPECT_EQ(rec.finished, 1);
+    ASSERT_EQ(rec.calls.size(), 1u);
+    EXPECT_FALSE(rec.calls[0].first);
+    loader->Recycle2Cache();
+}
+
 TEST_F(ResLoaderTest, AsyncLoadOfReadyOrNothingFinishesAtOnce) {
     Recorder rec;
     ResLoader* empty = ResLoader::Allocate("empty", nullptr);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "framework/resources/AssetBundleBuilder.h"
 #include "framework/resources/AssetBundleRes.h"
 #include "framework/resources/AssetDataTable.h"
@@ -106,6 +108,27 @@ TEST_F(SceneMgrTest, BundleSceneAsynchronously) {
     EXPECT_TRUE(report.calls[0].second);
     EXPECT_TRUE(Has("SortRoot"));
     EXPECT_TRUE(SceneMgr::S()->currentLoader()->Holds("games/common"));
+}
+
+TEST_F(SceneMgrTest, BundleSceneOvertakenByAnotherSceneLoadReportsFalse) {
+    SceneMgr* scenes = SceneMgr::S();
+    using Overtake = std::function<void()>;
+    const std::pair<const char*, Overtake> cases[] = {
+        {"bundle scene", [&] { scenes->LoadABSceneAsync("SortGame", SceneMgr::LoadCallback(), SceneLoadMode::Single); }},
+        {"built-in async", [&] { scenes->LoadBuildInSceneAsync("Home", SceneMgr::LoadCallback(), SceneLoadMode::Single); }},
+        {"built-in sync", [&] { scenes->LoadBuildInSceneSync("Home", SceneLoadMode::Single); }},
+        {"bundle scene sync", [&] { scenes->LoadABSceneFromSync("SortGame", SceneLoadMode::Single); }},
+    };
+    for (const auto& [what, overtake] : cases) {
+        SCOPED_TRACE(what);
+        Report report;
+        scenes->LoadABSceneAsync("SortGame", report.callback(), SceneLoadMode::Single);
+        overtake();
+        ASSERT_EQ(report.calls.size(), 1u);
+        EXPECT_EQ(report.calls[0], std::make_pair(std::string("SortGame"), false));
+        RunFrames(10);
+        EXPECT_EQ(report.calls.size(), 1u) << "told once";
+    }
 }
 
 TEST_F(SceneMgrTest, UnknownBundleSceneKeepsThePreviousLoader) {

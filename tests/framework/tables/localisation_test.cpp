@@ -162,6 +162,33 @@ TEST_F(LocalisationTest, ALateCloudAnswerForThePreviousLanguageIsDropped) {
     EventSystem::S().UnRegister(EngineEventID::OnLanguageTableSwitchFinish, listener);
 }
 
+TEST_F(LocalisationTest, ACloudAnswerThatIsNoLanguageTableIsRefused) {
+    FakeCloud cloud;
+    AppConfig::S()->m_IsCloudLanguage = true;
+    TDLanguageTable::Parse(ToBytes(kHeader + "Hi\tHello\n"));
+    I18Mgr::S().SetLang("en");
+    TDLanguageTable::GetLanguageMetaData();
+    ASSERT_EQ(cloud.pending.size(), 1u);
+    for (const char* body : {"", "<html><body>502 Bad Gateway</body></html>", "k\tv\nstring\tstring\nid\tvalue\n"}) {
+        SCOPED_TRACE(body);
+        cloud.pending[0].success(body);
+        EXPECT_EQ(TDLanguageTable::Get("Hi"), "Hello");
+    }
+    EXPECT_EQ(log.Count(Engine::LogKind::Warning, "Cloud language text is not a language table"), 3);
+}
+
+TEST_F(LocalisationTest, ALocalLoadOfAnEarlierLanguageChoiceIsDropped) {
+    I18Mgr::S().SetLang("en");
+    const TDTableMetaData startUp = TDLanguageTable::GetLanguageMetaData();
+    TableCommit oldCommit = startUp.onParse()(ToBytes(kHeader + "Hi\tHello\n"), "language_en");
+    I18Mgr::S().SetLang("fr");
+    const TDTableMetaData french = TDLanguageTable::GetLanguageMetaData();
+    french.onParse()(ToBytes(kHeader + "Hi\tBonjour\n"), "language_fr")();
+    EXPECT_EQ(TDLanguageTable::Get("Hi"), "Bonjour");
+    oldCommit();  // the start-up load of the old language ends after the switch
+    EXPECT_EQ(TDLanguageTable::Get("Hi"), "Bonjour");
+}
+
 TEST_F(LocalisationTest, TheShippedLanguageFilesReadCleanlyAndShareTheirKeys) {
     auto base = FileMgr::S().ReadSync("config/language.txt");
     auto french = FileMgr::S().ReadSync("config/language_fr.txt");

@@ -417,6 +417,88 @@ TEST_F(UIMgrTest, FailedTemplateLoadIsLoggedAndALaterOpenLoadsAgain) {
     EXPECT_EQ(m_Templates.loads("Test/missing"), 2);
 }
 
+TEST_F(UIMgrTest, CachedPanelDestroyedByOtherCodeIsLoadedAgainAtTheNextOpen) {
+    RegisterPanel(7, "c", false, 1);
+    m_Mgr->OpenPanel(TestUI::Cached);
+    Frame();
+    Engine::Handle<TestPanel> handle = Find(7);
+    m_Mgr->ClosePanelAsUIID(TestUI::Cached);
+    Frame();
+    ASSERT_EQ(m_Mgr->GetCachedPanelCount(), 1);
+    ASSERT_TRUE(handle);
+    Engine::Object::Destroy(handle->sceneObject());
+    Frame();
+    EXPECT_EQ(m_Mgr->GetCachedPanelCount(), 0) << "no dead record stays";
+    int opened = 0;
+    m_Mgr->OpenPanel(TestUI::Cached, [&](AbstractPanel*) { ++opened; });
+    Frame();
+    ASSERT_NE(Find(7), nullptr);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(m_Templates.loads("Test/c"), 2);
+}
+
+TEST_F(UIMgrTest, TemplateWithoutAPanelLeavesNoInstanceBehind) {
+    m_Templates.Put("Test/bare", MakeTemplate("bare", "TestPage", "{\"tag\": \"bare\"}"));
+    UIDataTable::AddPanelData(1, "TestPanel", "Test/bare", true, 0);
+    m_Mgr->OpenPanel(1);
+    Frame(2);
+    EXPECT_EQ(m_Log.Count("UI Template Has No Panel Class, UIID:1"), 1);
+    EXPECT_EQ(Engine::Object::FindFirst<TestPage>(), nullptr) << "the instance is gone from the panel root";
+    EXPECT_EQ(m_Mgr->FindPanel(1), nullptr);
+}
+
+// A panel with its own fixed sort index still took an Auto slot: it gives
+// that slot back, or each open raises the counter for good.
+class FixedIndexTestPanel : public TestPanel {
+public:
+    int sortIndex() const override { return 3000; }
+};
+
+TEST_F(UIMgrTest, FixedSortIndexPanelGivesBackTheSlotItTook) {
+    m_Templates.Put("Test/fixed", MakeTemplate("fixed", "FixedIndexTestPanel", "{\"tag\": \"fixed\"}"));
+    UIDataTable::AddPanelData(1, "FixedIndexTestPanel", "Test/fixed", false, 0);
+    const int before = m_Root->autoPanelOrder();
+    for (int i = 0; i < 3; ++i) {
+        m_Mgr->OpenPanel(1);
+        Frame();
+        ASSERT_NE(m_Mgr->FindPanel(1), nullptr);
+        EXPECT_EQ(m_Mgr->activePanelInfoList().back()->sortIndex(), 3000);
+        m_Mgr->ClosePanelAsUIID(1);
+        Frame();
+    }
+    EXPECT_EQ(m_Root->autoPanelOrder(), before);
+    m_Mgr->OpenPanel(1);
+    Frame();
+    m_Mgr->DestroyAllPanel({});
+    EXPECT_EQ(m_Root->autoPanelOrder(), before);
+}
+
+TEST_F(UIMgrTest, PageAttachedToAPanelNotShownYetRunsOnUIInitBeforeOnOpen) {
+    RegisterPanel(2, "cover", true, 0, "\"m_HideMask\": \"Hide\"");
+    RegisterPanel(3, "late");
+    m_Templates.Put("Test/page", MakeTemplate("page", "TestPage", "{\"tag\": \"page\"}"));
+    UIDataTable::AddPageData(50, "TestPage", "Test/page");
+    m_Mgr->OpenPanel(2);
+    Frame();
+    m_Mgr->OpenBottomPanel(3, {});
+    Frame();
+    TestPanel* late = Find(3);
+    ASSERT_NE(late, nullptr);
+    ASSERT_FALSE(late->sceneObject()->activeOwn());
+    AbstractPage* page = nullptr;
+    m_Mgr->AttachPage(late->panelID(), 50, late->transform(), [&](AbstractPage* p) { page = p; }, true);
+    Frame();
+    EXPECT_TRUE(JournalOf("page").empty()) << "nothing runs before the panel is shown";
+    m_Mgr->ClosePanelAsUIID(2);
+    Frame();
+    const std::vector<std::string> hooks = JournalOf("page");
+    ASSERT_GE(hooks.size(), 2u);
+    EXPECT_EQ(hooks[0], "OnUIInit");
+    EXPECT_EQ(std::count(hooks.begin(), hooks.end(), "OnOpen"), 1);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->hasOpen());
+}
+
 TEST_F(UIMgrTest, OpenEntryThatClosesItsOwnPanelSkipsTheStoredListeners) {
     RegisterPanel(1, "self");
     m_Templates.Put("Test/self", MakeTemplate("self", "TestPanel", "{\"tag\": \"self\"}"));
@@ -521,6 +603,8 @@ INSTANTIATE_TEST_SUITE_P(
 OSTREL_REGISTER_PANEL_RESOURCES(Ostrel::testing::ShopTestPanel, &Ostrel::testing::ShopTestPanel::PrepareDynamicResource)
 ENGINE_REGISTER_CLASS(Ostrel::testing::ShopTestPanel, Ostrel::AbstractPanel)
 ENGINE_REGISTER_FIELDS(Ostrel::testing::ShopTestPanel)
+ENGINE_REGISTER_CLASS(Ostrel::testing::FixedIndexTestPanel, Ostrel::AbstractPanel)
+ENGINE_REGISTER_FIELDS(Ostrel::testing::FixedIndexTestPanel)
 
 namespace Ostrel::testing {
 namespace {

@@ -193,6 +193,44 @@ TEST_F(PrefsStoreTest, DamagedFileIsSetAsideAndStoreStartsEmpty) {
     }
 }
 
+// A writer killed after its last commit leaves that commit in the log beside
+// the file. When the file is damaged, both are set aside exactly as found:
+// the log is neither folded into the file nor lost.
+TEST_F(PrefsStoreTest, DamagedFileWithALeftoverLogIsSetAsideByteForByte) {
+    const std::string path = (m_Dir / "prefs.sqlite").string();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    std::string sql = "PRAGMA journal_mode=WAL; CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value);";
+    for (int i = 0; i < 400; ++i) sql += "INSERT INTO prefs VALUES('key_" + std::to_string(i) + "', '" + std::string(64, 'x') + "');";
+    sql += "PRAGMA wal_checkpoint(TRUNCATE);";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    // The killed writer: its last commit stays in the log.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO prefs VALUES('late', 'in the log');", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_TRUE(fs::exists(path + "-wal"));
+
+    std::string bytes = ReadAll(path);
+    for (std::size_t i = 4096; i < bytes.size(); i += 7) bytes[i] = static_cast<char>(0xA5);
+    WriteAll(path, bytes);
+    const std::string log = ReadAll(path + "-wal");
+    ASSERT_FALSE(log.empty());
+
+    PrefsStore store;
+    EXPECT_TRUE(store.Open(path));
+    EXPECT_EQ(store.Count(), 0u);
+    ASSERT_TRUE(fs::exists(path + ".corrupt-1"));
+    EXPECT_TRUE(ReadAll(path + ".corrupt-1") == bytes) << "the file as found";
+    ASSERT_TRUE(fs::exists(path + ".corrupt-1-wal"));
+    EXPECT_TRUE(ReadAll(path + ".corrupt-1-wal") == log) << "the log as found";
+
+    store.SetInt("fresh", 1);
+    store.Close();
+    ASSERT_TRUE(store.Open(path));
+    EXPECT_EQ(store.GetInt("fresh"), 1);
+    EXPECT_EQ(store.Count(), 1u);
+}
+
 TEST_F(PrefsStoreTest, ConcurrentWritersKeepEveryValue) {
     constexpr int kThreads = 4;
     constexpr int kPerThread = 40;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -89,6 +90,37 @@ TEST_F(AppLoopMgrTest, ConcurrentSubscriptionsAreNeverLost) {
     EXPECT_EQ(loop->onUpdate.Count(), size_t(kThreads * kEach / 2));
     engine.RunFrames(1);
     EXPECT_EQ(calls.load(), kThreads * kEach / 2);
+}
+
+// Other threads reach the manager through S() while the main thread makes
+// objects: S() must not read the engine's object table off the main thread
+// (the thread sanitizer build reports the race).
+TEST_F(AppLoopMgrTest, SFromOtherThreadsWhileTheMainThreadMakesObjects) {
+    AppLoopMgr* loop = AppLoopMgr::S();
+    ASSERT_NE(loop, nullptr);
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t) {
+        threads.emplace_back([&] {
+            while (!stop.load()) {
+                if (AppLoopMgr::S() != loop) ++wrong;
+            }
+        });
+    }
+    for (int i = 0; i < 300; ++i) Engine::SceneObject::Create("made " + std::to_string(i));
+    stop = true;
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(AppLoopMgr::S(), loop);
+
+    // Destroyed on the main thread: the next S() there makes a new one.
+    const Engine::Handle<AppLoopMgr> old(loop);
+    Engine::Object::DestroyImmediate(loop->sceneObject());
+    EXPECT_FALSE(old);
+    AppLoopMgr* again = AppLoopMgr::S();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(Engine::Handle<AppLoopMgr>(again), old);
 }
 
 } // namespace

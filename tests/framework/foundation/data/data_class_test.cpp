@@ -62,6 +62,17 @@ public:
 void to_json(nlohmann::ordered_json& j, const Unattached& u) { j = {{"value", u.value}}; }
 void from_json(const nlohmann::ordered_json& j, Unattached& u) { u.value = j.at("value").get<int>(); }
 
+// A root whose reader takes what it finds and skips the rest, as many do.
+class Lenient : public IDataClass {
+public:
+    int value = 0;
+    void InitWithEmptyData() override { value = 42; }
+};
+void to_json(nlohmann::ordered_json& j, const Lenient& l) { j = {{"value", l.value}}; }
+void from_json(const nlohmann::ordered_json& j, Lenient& l) {
+    if (auto it = j.find("value"); it != j.end() && it->is_number_integer()) l.value = it->get<int>();
+}
+
 class PlayerSaveHandler : public DataClassHandler<PlayerSave> {
 public:
     PlayerSaveHandler() { Load(); }
@@ -241,6 +252,37 @@ TEST_F(DataClassTest, AnUnreadableFileIsSetAsideAndTheClassStartsEmpty) {
     }
 }
 
+TEST_F(DataClassTest, ATopLevelValueThatIsNotAnObjectIsUnreadable) {
+    using LenientHandler = DataClassHandler<SaveTest::Lenient>;
+    for (const char* json : {"[1, 2]", "7", "\"text\"", "true"}) {
+        SCOPED_TRACE(json);
+        LenientHandler::Unload();
+        fs::remove_all(m_Engine.persistentFolder() + "/cache");
+        const std::string content = SerializeHelper::JsonToFileText(json, true);
+        WriteText(LenientHandler::dataFilePath(), content);
+        Ostrel::testing::LogCapture log;
+        LenientHandler::Load();
+        EXPECT_EQ(LenientHandler::data()->value, 42) << "fresh data, not zeroed";
+        EXPECT_EQ(log.Count("Data file unreadable"), 1);
+        EXPECT_EQ(ReadAll(LenientHandler::dataFilePath() + ".corrupt-1"), content);
+    }
+    LenientHandler::Unload();
+}
+
+TEST_F(DataClassTest, WhiteSpaceAroundTheEncipheredTextKeepsThePlayersData) {
+    for (const char* around : {"\n", "\r\n", " ", "\t"}) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(around)));
+        Handler::Unload();
+        fs::remove_all(m_Engine.persistentFolder() + "/cache");
+        WriteText(FilePathOf(), std::string(around) + SerializeHelper::JsonToFileText(R"({"coins":7,"items":{"a":[]}})", true) + around);
+        Ostrel::testing::LogCapture log;
+        Handler::Load();
+        EXPECT_EQ(Handler::data()->coins, 7);
+        EXPECT_EQ(log.Count("Data file unreadable"), 0);
+        EXPECT_FALSE(fs::exists(FilePathOf() + ".corrupt-1"));
+    }
+}
+
 TEST_F(DataClassTest, AnEmptyFileCountsAsNoDataAndIsOverwritten) {
     WriteText(FilePathOf(), "");
     Ostrel::testing::LogCapture log;
@@ -278,6 +320,17 @@ TEST_F(DataClassTest, FileNamesComeFromTheClassNameAndTheKey) {
     Other::SetFileNameKey("_3"); // too late: the path is kept
     EXPECT_EQ(Other::dataFilePath(), cache + std::to_string(TextHash::Compute("Corbell.Game.Unattached")) + "_2");
     Other::SetFileNameKey("");
+
+    // A key never moves the file out of the data folder.
+    for (const char* key : {"/../../outside", "/x", "\\..\\x", "a/b", "_/../../../etc"}) {
+        SCOPED_TRACE(key);
+        Other::Unload();
+        Ostrel::testing::LogCapture log;
+        Other::SetFileNameKey(key);
+        EXPECT_EQ(log.Count("Data file name key refused"), 1);
+        EXPECT_EQ(Other::dataFilePath(), cache + std::to_string(TextHash::Compute("Corbell.Game.Unattached")));
+    }
+    Other::Unload();
 
     Other::ENCRY = false;
     Other::Unload();

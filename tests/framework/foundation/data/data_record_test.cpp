@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "platform/engine/testing/EngineTestScope.h"
 #include "platform/prefs/Prefs.h"
 #include "tests/framework/foundation/log_capture.h"
@@ -109,6 +112,19 @@ TEST_F(DataRecordTest, FloatsUseTheGeneralSevenDigitForm) {
         EXPECT_EQ(record.GetString("f", ""), c.text);
         EXPECT_FLOAT_EQ(record.GetFloat("f", -1.0f), std::stof(c.text));
     }
+}
+
+TEST_F(DataRecordTest, FloatsThatAreNotFiniteReadBackAsWrittenAfterARestart) {
+    IDataRecord& record = DataRecord::S();
+    record.SetFloat("up", std::numeric_limits<float>::infinity());
+    record.SetFloat("down", -std::numeric_limits<float>::infinity());
+    record.SetFloat("none", std::numeric_limits<float>::quiet_NaN());
+    record.Save();
+    EXPECT_EQ(Stored(), "|up:Infinity|down:-Infinity|none:NaN");
+    IDataRecord& again = Restart();
+    EXPECT_EQ(again.GetFloat("up", 0.0f), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(again.GetFloat("down", 0.0f), -std::numeric_limits<float>::infinity());
+    EXPECT_TRUE(std::isnan(again.GetFloat("none", 0.0f)));
 }
 
 TEST_F(DataRecordTest, SurvivesARestartInFirstWriteOrder) {

@@ -165,6 +165,11 @@ TEST_F(CustomExtensionsTest, ColoursTextAndNumbers) {
     EXPECT_EQ(CustomExtensions::GetScienceValueString(1234.5f, 10), "1.2k");
     EXPECT_EQ(CustomExtensions::GetScienceValueString(12.345f, 100), "12.34");
     EXPECT_EQ(CustomExtensions::GetScienceValueString(999.0f, 10), "999");
+    // Beyond the int range.
+    EXPECT_EQ(CustomExtensions::GetScienceValueString(1e12f, 10), "999999995.9k");  // the float nearest 1e12
+    EXPECT_EQ(CustomExtensions::GetScienceValueString(1099511627776.0f, 10), "1099511627.7k");
+    EXPECT_EQ(CustomExtensions::GetScienceValueString(5e9f, 1), "5000000k");
+    EXPECT_EQ(CustomExtensions::GetScienceValueString(-3e9f, 1), "-3000000000");
 }
 
 enum class Fruit : int { Apple = 0, Pear = 3 };

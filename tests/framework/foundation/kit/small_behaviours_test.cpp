@@ -40,6 +40,20 @@ TEST(RegexHelper, ReplacesBracketedKeysOnly) {
     EXPECT_EQ(helper.ProcessString("<name>"), "<name>");
     helper.RemoveAllKeyProcess();
     EXPECT_EQ(helper.ProcessString("<a>b>"), "<a>b>");
+    EXPECT_EQ(helper.ProcessString("a > b < c <d"), "a > b < c <d");
+}
+
+// Long texts cost no stack: a placeholder of 30,000 characters, and an
+// unclosed "<" followed by as many.
+TEST(RegexHelper, LongPlaceholdersAndUnclosedBracketsAreWalkedWithoutRecursion) {
+    RegexHelper helper;
+    const std::string longKey = "<" + std::string(30000, 'k') + ">";
+    helper.RegisterKeyProcess(longKey, [] { return std::string("long"); });
+    EXPECT_EQ(helper.ProcessString("[" + longKey + "]"), "[long]");
+    const std::string unclosed = "x <" + std::string(30000, 'u');
+    EXPECT_EQ(helper.ProcessString(unclosed), unclosed);
+    helper.RegisterKeyProcess("<k>", [] { return std::string("K"); });
+    EXPECT_EQ(helper.ProcessString("<" + std::string(30000, 'u') + "<k>"), "<" + std::string(30000, 'u') + "K");
 }
 
 TEST(PositionTrigger, FiresOncePerStepPassedAndNeverHangs) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "framework/foundation/util/Helper.h"
 #include "platform/engine/LogSink.h"
 #include "platform/engine/testing/EngineTestScope.h"
@@ -63,6 +65,11 @@ TEST_F(TimeHelperTest, PassSecondFromAStoredTickText) {
     EXPECT_EQ(TimeHelper::PassSecond(std::to_string(now - 905 * TimeHelper::kTicksPerSecond / 10)), 90); // 90.5 s
     EXPECT_EQ(TimeHelper::PassSecond(std::to_string(now + 905 * TimeHelper::kTicksPerSecond / 10)), -90);
     EXPECT_EQ(TimeHelper::PassSecond(""), 2147483647);
+    // Stored counts at the ends of the range saturate instead of wrapping.
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    EXPECT_EQ(TimeHelper::PassSecond(std::to_string(std::numeric_limits<std::int64_t>::min())), kMax / TimeHelper::kTicksPerSecond);
+    EXPECT_EQ(TimeHelper::PassSecond("-9000000000000000000"), kMax / TimeHelper::kTicksPerSecond);
+    EXPECT_LT(TimeHelper::PassSecond(std::to_string(kMax)), 0);
 
     int errors = 0;
     Engine::LogSink::SetTerminalEnabled(false);
