@@ -1,7 +1,7 @@
 // corbell: starts the first scene and runs the frame loop until the game
 // quits or a limit is reached.
 //
-//   corbell [--headless] [--seconds S] [--frames N] [--seed N] [--screenshot FILE]
+//   corbell [--headless] [--seconds S] [--frames N] [--seed N] [--input-script F] [--screenshot FILE]
 //           [--data-dir DIR] [--package-dir DIR]
 //
 // With a display (and without --headless) the game runs in a window in real
@@ -23,6 +23,7 @@
 #include "platform/audio/SystemAudio.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
+#include "platform/input/InputScript.h"
 #include "platform/engine/scenes/SceneLoader.h"
 #include "platform/render/GameWindow.h"
 #include "platform/render/Screenshot.h"
@@ -31,6 +32,7 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <fstream>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -39,11 +41,12 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: corbell [--headless] [--seconds S] [--frames N] [--seed N] [--screenshot FILE] [--data-dir DIR] [--package-dir DIR]\n"
+    "usage: corbell [--headless] [--seconds S] [--frames N] [--seed N] [--input-script F] [--screenshot FILE] [--data-dir DIR] [--package-dir DIR]\n"
     "  --headless         simulated clock, no window\n"
     "  --seconds S        stop after S seconds (simulated when headless or taking a screenshot)\n"
     "  --frames N         stop after N frames\n"
     "  --seed N           seed the random generators (engine and game) with N\n"
+    "  --input-script F   play the input script in file F (taps, drags, keys, world points)\n"
     "  --screenshot FILE  run on the simulated clock, then write the last frame to a PNG file\n"
     "  --data-dir DIR     persistent data folder (default: CORBELL_DATA_DIR or ~/.local/share/corbell)\n"
     "  --package-dir DIR  packaged data folder (default: CORBELL_PACKAGE_DIR or the source tree)\n";
@@ -55,7 +58,32 @@ struct Options {
     int64_t frames = -1;
     int64_t seed = 0;
     bool seeded = false;
+    std::string inputScript;
 };
+
+// Queues the input script of a file; false (logged) when it cannot be read
+// or a line is bad.
+bool QueueInputScript(const std::string& file) {
+    constexpr std::streamsize kMaxBytes = 4 << 20;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        Engine::LogSink::Write(Engine::LogKind::Error, fmt::format("corbell: cannot read the input script '{}'", file));
+        return false;
+    }
+    std::string text(static_cast<size_t>(kMaxBytes) + 1, '\0');
+    in.read(text.data(), kMaxBytes + 1);
+    if (in.gcount() > kMaxBytes) {
+        Engine::LogSink::Write(Engine::LogKind::Error, fmt::format("corbell: the input script '{}' is over 4 MB", file));
+        return false;
+    }
+    text.resize(static_cast<size_t>(in.gcount()));
+    std::string error;
+    if (!Engine::InputScript::Parse(text, &error)) {
+        Engine::LogSink::Write(Engine::LogKind::Error, fmt::format("corbell: {}: {}", file, error));
+        return false;
+    }
+    return true;
+}
 
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {
@@ -107,6 +135,12 @@ int ParseOptions(const std::vector<std::string>& args, Options& o) {
                 return 2;
             }
             o.screenshot = v;
+        } else if (value("--input-script", v)) {
+            if (v.empty()) {
+                Engine::LogSink::Write(Engine::LogKind::Error, "corbell: --input-script needs a file name");
+                return 2;
+            }
+            o.inputScript = v;
         } else if (value("--seed", v)) {
             if (!ParseNumber(v, o.seed)) {
                 Engine::LogSink::Write(Engine::LogKind::Error, fmt::format("corbell: bad --seed value '{}'", v));
@@ -155,6 +189,8 @@ int main(int argc, char** argv) {
                                              PlatformKindName(Application::platform()),
                                              simulated ? "simulated" : "real", windowed ? "window" : "no window",
                                              Application::persistentDataPath(), Application::streamingAssetsPath()));
+
+    if (!options.inputScript.empty() && !QueueInputScript(options.inputScript)) return 2;
 
     // The first scene, named in the packaged engine settings.
     Scene first = SceneLoader::LoadFirstScene();

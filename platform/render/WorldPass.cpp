@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <string>
 
@@ -210,6 +211,9 @@ std::size_t DrawMeshes(const View& view, const std::vector<MeshRenderer*>& rende
                 float d;
                 ok = view.Project(w[k], tri.v[k].x, tri.v[k].y, d);
                 depth += d;
+                // Linear across the screen: the distance itself for an
+                // orthographic view, -1/distance for a perspective one.
+                tri.v[k].z = view.camera->orthographic() ? d : -1.0f / std::max(d, 1e-6f);
                 if (!mesh.uv().empty()) {
                     tri.v[k].u = mesh.uv()[vi].x;
                     tri.v[k].v = mesh.uv()[vi].y;
@@ -233,9 +237,15 @@ std::size_t DrawMeshes(const View& view, const std::vector<MeshRenderer*>& rende
             tris.push_back(tri);
         }
     }
+    // Farthest first as well, so that see-through meshes blend over what lies behind them.
     std::stable_sort(tris.begin(), tris.end(), [](const MeshTriangle& a, const MeshTriangle& b) { return a.depth > b.depth; });
     std::size_t pixels = 0;
+    if (tris.empty()) return 0;
+    std::vector<float> depthBuffer(static_cast<size_t>(raster.width()) * static_cast<size_t>(raster.height()),
+                                   std::numeric_limits<float>::infinity());
+    raster.depthBuffer(&depthBuffer);
     for (const MeshTriangle& tri : tris) pixels += raster.FillTriangle(tri.v[0], tri.v[1], tri.v[2], clip, tri.sampler);
+    raster.depthBuffer(nullptr);
     return pixels;
 }
 

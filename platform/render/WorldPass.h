@@ -3,9 +3,10 @@
 //
 // Per camera, lower depth first:
 //   1. meshes (MeshFilter + MeshRenderer): every triangle of every mesh the
-//      camera sees, farthest first (painter's order on the triangle
-//      centres), lit by one fixed light from the upper left front when the
-//      mesh has normals;
+//      camera sees, through a depth buffer of the camera's own (and
+//      farthest first, so see-through meshes blend over what lies behind),
+//      lit by one fixed light from the upper left front when the mesh has
+//      normals;
 //   2. sprites, lines and particles back to front: by sorting layer
 //      (Layers::SortingLayerValue; an unknown one counts as "Default"),
 //      then sorting order, then distance (farther first), then search order;

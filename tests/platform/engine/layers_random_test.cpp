@@ -22,7 +22,9 @@ TEST(Layers, NamesFromTheEngineSettings) {
                           {"WoodenGround", 13}, {"WoodenBlock", 14}, {"NoSuchLayer", -1}};
     for (const Case& c : cases) {
         EXPECT_EQ(Layers::NameToLayer(c.name), c.layer) << c.name;
-        if (c.layer >= 0) EXPECT_EQ(Layers::LayerToName(c.layer), c.name);
+        if (c.layer >= 0) {
+            EXPECT_EQ(Layers::LayerToName(c.layer), c.name);
+        }
     }
     EXPECT_EQ(Layers::LayerToName(3), "");
     EXPECT_EQ(Layers::LayerToName(40), "");

@@ -244,6 +244,38 @@ TEST_F(GoldenWorld, TheBurstIsTheSameEveryRunAndGoneWhenStopped) {
     EXPECT_LT(after.r, 100);
 }
 
+// ---- meshes ---------------------------------------------------------------------------------
+
+// A quad across x -1..1, y -1..1, from depth zLeft at the left to zRight at the right.
+void SlantedQuad(const char* name, float zLeft, float zRight, Color color) {
+    auto mesh = std::make_shared<Mesh>(name);
+    mesh->vertices({{-1, -1, zLeft}, {1, -1, zRight}, {1, 1, zRight}, {-1, 1, zLeft}});
+    mesh->triangles({0, 1, 2, 0, 2, 3});
+    auto* go = SceneObject::Create(name);
+    go->AddComponent<MeshFilter>()->sharedMesh(mesh);
+    go->AddComponent<MeshRenderer>()->material()->color(color);
+}
+
+TEST(WorldPass, CrossingMeshesMeetThroughTheDepthBuffer) {
+    for (bool ortho : {true, false}) {
+        EngineTestScope engine;
+        Screen::SetResolution(40, 40);
+        Camera* main = MakeCamera("Main Camera", {0, 0, -5}, ortho, 0, -1);
+        main->sceneObject()->tag("MainCamera");
+        main->orthographicSize(1.2f);
+        main->fieldOfView(30);
+        SlantedQuad("A", 0, 2, Color::red());  // near on the left
+        SlantedQuad("B", 2, 0, Color::blue()); // near on the right
+        SoftwareRenderer renderer;
+        Surface frame(40, 40);
+        renderer.RenderFrame(frame);
+        EXPECT_GT(frame.GetPixel(12, 20).r, 200) << ortho;
+        EXPECT_LT(frame.GetPixel(12, 20).b, 50) << ortho;
+        EXPECT_GT(frame.GetPixel(28, 20).b, 200) << ortho;
+        EXPECT_LT(frame.GetPixel(28, 20).r, 50) << ortho;
+    }
+}
+
 // ---- programs ---------------------------------------------------------------------------------
 
 TEST(WorldPass, BrightnessAndGreyProgramAndUnknownProgramsDrawAsDefault) {
