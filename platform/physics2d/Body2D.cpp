@@ -4,6 +4,7 @@
 #include "platform/engine/LogSink.h"
 #include "platform/engine/Transform.h"
 #include "platform/physics2d/World2D.h"
+#include "platform/physics2d/detail/Finite.h"
 
 #include <box2d/box2d.h>
 #include <fmt/format.h>
@@ -16,13 +17,8 @@ namespace {
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 constexpr float kRadToDeg = 180.0f / 3.14159265358979323846f;
 
-bool Finite(float v, const char* what) {
-    if (std::isfinite(v)) return true;
-    LogSink::Error(fmt::format("2D body: {} must be finite; refused", what));
-    return false;
-}
-
-bool Finite(Vector2 v, const char* what) { return Finite(v.x, what) && Finite(v.y, what); }
+bool Finite(float v, const char* what) { return detail::Finite2D(v, "2D body", what); }
+bool Finite(Vector2 v, const char* what) { return detail::Finite2D(v, "2D body", what); }
 
 } // namespace
 

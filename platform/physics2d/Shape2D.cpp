@@ -6,6 +6,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/physics2d/Body2D.h"
 #include "platform/physics2d/World2D.h"
+#include "platform/physics2d/detail/Finite.h"
 
 #include <fmt/format.h>
 
@@ -29,13 +30,8 @@ void Shape2D::Changed() {
     if (m_InWorld) World2D::Get().RebuildShape(this);
 }
 
-bool Shape2D::Finite(float v, const char* what) {
-    if (std::isfinite(v)) return true;
-    LogSink::Error(fmt::format("2D shape: {} must be finite; refused", what));
-    return false;
-}
-
-bool Shape2D::Finite(Vector2 v, const char* what) { return Finite(v.x, what) && Finite(v.y, what); }
+bool Shape2D::Finite(float v, const char* what) { return detail::Finite2D(v, "2D shape", what); }
+bool Shape2D::Finite(Vector2 v, const char* what) { return detail::Finite2D(v, "2D shape", what); }
 
 void Shape2D::WarnNoShape(const char* why) const {
     if (m_Warned) return;

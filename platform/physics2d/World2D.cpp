@@ -386,35 +386,34 @@ void World2D::RemoveBody(Body2D* b) {
 
 // ---- 4. transforms in and out ---------------------------------------------------------------
 
+namespace {
+
+// Places a native body where its transform is, when that moved since the
+// pose last taken (or written back).
+void Follow(b2Body* body, const Transform* t, Vector3& syncedPosition, float& syncedAngle) {
+    Vector3 p = t->position();
+    float a = ZAngle(t);
+    if (SamePose(p, a, syncedPosition, syncedAngle)) return;
+    body->SetTransform(b2Vec2(p.x, p.y), a * kDegToRad);
+    syncedPosition = p;
+    syncedAngle = a;
+}
+
+} // namespace
+
 void World2D::SyncTransforms() {
     Impl& m = *m_Impl;
-    for (Body2D* b : m.bodies) {
-        Transform* t = b->transform();
-        Vector3 p = t->position();
-        float a = ZAngle(t);
-        if (SamePose(p, a, b->m_SyncedPosition, b->m_SyncedAngle)) continue;
-        b->m_Native->SetTransform(b2Vec2(p.x, p.y), a * kDegToRad);
-        b->m_SyncedPosition = p;
-        b->m_SyncedAngle = a;
-    }
-    // Rebuilding may reorder nothing, but collect first: a rebuild of one
-    // entry never touches the list.
+    for (Body2D* b : m.bodies) Follow(b->m_Native, b->transform(), b->m_SyncedPosition, b->m_SyncedAngle);
+    // A rebuild of one entry never touches the list.
     for (auto& e : m.entries) {
         Transform* t = e->shape->transform();
         if (!SameScale(t->lossyScale(), e->builtScale)) {
             RebuildShape(e->shape);
             continue;
         }
-        if (!e->ownBody) continue;
-        Vector3 p = t->position();
-        float a = ZAngle(t);
-        if (SamePose(p, a, e->syncedPosition, e->syncedAngle)) continue;
-        e->body->SetTransform(b2Vec2(p.x, p.y), a * kDegToRad);
-        e->syncedPosition = p;
-        e->syncedAngle = a;
+        if (e->ownBody) Follow(e->body, t, e->syncedPosition, e->syncedAngle);
     }
 }
-
 
 // ---- 5. stepping and contacts ---------------------------------------------------------------
 
