@@ -8,7 +8,7 @@ PACKAGES=(
   nlohmann-json3-dev libfmt-dev libglm-dev
   libsqlite3-dev libssl-dev libzip-dev zlib1g-dev
   libpugixml-dev libutfcpp-dev libpng-dev
-  libboost-dev clang libclang-rt-14-dev libbullet-dev
+  libboost-dev clang libclang-rt-14-dev libbullet-dev libbox2d-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core xvfb xauth
   libcurl4-openssl-dev libcpp-httplib-dev
   libutf8proc-dev libturbojpeg0-dev libboost-stacktrace-dev

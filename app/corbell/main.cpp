@@ -1,7 +1,7 @@
 // corbell: starts the first scene and runs the frame loop until the game
 // quits or a limit is reached.
 //
-//   corbell [--headless] [--seconds S] [--frames N] [--screenshot FILE]
+//   corbell [--headless] [--seconds S] [--frames N] [--seed N] [--input-script F] [--screenshot FILE]
 //           [--data-dir DIR] [--package-dir DIR]
 //
 // With a display (and without --headless) the game runs in a window in real
@@ -19,8 +19,11 @@
 // Sound: a window run in real time plays through the machine's audio output
 // (SDL_AUDIODRIVER picks SDL's driver); without one it logs a line and, like
 // headless runs and screenshots, keeps the recording null device.
+#include "framework/foundation/util/RandomHelper.h"
 #include "platform/audio/SystemAudio.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Random.h"
+#include "platform/input/InputScript.h"
 #include "platform/engine/scenes/SceneLoader.h"
 #include "platform/render/GameWindow.h"
 #include "platform/render/Screenshot.h"
@@ -29,6 +32,7 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <fstream>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -37,10 +41,12 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: corbell [--headless] [--seconds S] [--frames N] [--screenshot FILE] [--data-dir DIR] [--package-dir DIR]\n"
+    "usage: corbell [--headless] [--seconds S] [--frames N] [--seed N] [--input-script F] [--screenshot FILE] [--data-dir DIR] [--package-dir DIR]\n"
     "  --headless         simulated clock, no window\n"
     "  --seconds S        stop after S seconds (simulated when headless or taking a screenshot)\n"
     "  --frames N         stop after N frames\n"
+    "  --seed N           seed the random generators (engine and game) with N\n"
+    "  --input-script F   play the input script in file F (taps, drags, keys, world points)\n"
     "  --screenshot FILE  run on the simulated clock, then write the last frame to a PNG file\n"
     "  --data-dir DIR     persistent data folder (default: CORBELL_DATA_DIR or ~/.local/share/corbell)\n"
     "  --package-dir DIR  packaged data folder (default: CORBELL_PACKAGE_DIR or the source tree)\n";
@@ -50,7 +56,34 @@ struct Options {
     std::string screenshot;
     double seconds = -1;
     int64_t frames = -1;
+    int64_t seed = 0;
+    bool seeded = false;
+    std::string inputScript;
 };
+
+// Queues the input script of a file; false (logged) when it cannot be read
+// or a line is bad.
+bool QueueInputScript(const std::string& file) {
+    constexpr std::streamsize kMaxBytes = 4 << 20;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        Engine::LogSink::Write(Engine::LogKind::Error, fmt::format("corbell: cannot read the input script '{}'", file));
+        return false;
+    }
+    std::string text(static_cast<size_t>(kMaxBytes) + 1, '\0');
+    in.read(text.data(), kMaxBytes + 1);
+    if (in.gcount() > kMaxBytes) {
+        Engine::LogSink::Write(Engine::LogKind::Error, fmt::format("corbell: the input script '{}' is over 4 MB", file));
+        return false;
+    }
+    text.resize(static_cast<size_t>(in.gcount()));
+    std::string error;
+    if (!Engine::InputScript::Parse(text, &error)) {
+        Engine::LogSink::Write(Engine::LogKind::Error, fmt::format("corbell: {}: {}", file, error));
+        return false;
+    }
+    return true;
+}
 
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {
@@ -102,6 +135,18 @@ int ParseOptions(const std::vector<std::string>& args, Options& o) {
                 return 2;
             }
             o.screenshot = v;
+        } else if (value("--input-script", v)) {
+            if (v.empty()) {
+                Engine::LogSink::Write(Engine::LogKind::Error, "corbell: --input-script needs a file name");
+                return 2;
+            }
+            o.inputScript = v;
+        } else if (value("--seed", v)) {
+            if (!ParseNumber(v, o.seed)) {
+                Engine::LogSink::Write(Engine::LogKind::Error, fmt::format("corbell: bad --seed value '{}'", v));
+                return 2;
+            }
+            o.seeded = true;
         } else if (value("--frames", v)) {
             if (!ParseNumber(v, o.frames)) {
                 Engine::LogSink::Write(Engine::LogKind::Error, fmt::format("corbell: bad --frames value '{}'", v));
@@ -128,6 +173,10 @@ int main(int argc, char** argv) {
     if (screenshot && options.seconds < 0 && options.frames < 0) options.frames = 1;
     bool windowed = !options.headless && Window::DisplayAvailable();
     bool simulated = options.headless || screenshot;
+    if (options.seeded) {
+        EngineRandom::Seed(static_cast<uint32_t>(options.seed));
+        Ostrel::RandomHelper::seed(static_cast<int32_t>(options.seed));
+    }
 
     if (simulated) {
         Clock::UseSimulated(1.0 / 60.0);
@@ -140,6 +189,8 @@ int main(int argc, char** argv) {
                                              PlatformKindName(Application::platform()),
                                              simulated ? "simulated" : "real", windowed ? "window" : "no window",
                                              Application::persistentDataPath(), Application::streamingAssetsPath()));
+
+    if (!options.inputScript.empty() && !QueueInputScript(options.inputScript)) return 2;
 
     // The first scene, named in the packaged engine settings.
     Scene first = SceneLoader::LoadFirstScene();

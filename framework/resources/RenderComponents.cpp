@@ -162,9 +162,6 @@ void CalculateVertsAndTris::Update() {
 
 } // namespace Ostrel
 
-ENGINE_REGISTER_COMPONENT(Ostrel::MeshFilter)
-ENGINE_REGISTER_COMPONENT(Ostrel::MeshRenderer)
-ENGINE_REGISTER_COMPONENT(Ostrel::SpriteRenderer)
 ENGINE_REGISTER_COMPONENT(Ostrel::MeshUpdater)
 ENGINE_REGISTER_COMPONENT(Ostrel::AsyncSpriteRenderer)
 ENGINE_REGISTER_COMPONENT(Ostrel::CalculateVertsAndTris)

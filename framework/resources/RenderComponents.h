@@ -1,10 +1,6 @@
-// Scene components that carry drawable assets: a mesh filter with its mesh,
-// a renderer with its material, a sprite renderer with its sprite; and the
-// components that fill them by resource name (MeshUpdater,
+// The components that fill the platform's mesh filter, mesh renderer and
+// sprite renderer (platform/graphics) by resource name (MeshUpdater,
 // AsyncSpriteRenderer), plus the debug counter of vertices and triangles.
-//
-// The filter and renderers only hold what a renderer would draw; headless
-// runs and tests read them back.
 #pragma once
 
 #include <memory>
@@ -14,37 +10,17 @@
 #include "framework/resources/SpritesData.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
+#include "platform/graphics/MeshRenderer.h"
+#include "platform/graphics/SpriteRenderer.h"
 
 namespace Ostrel {
 
 class ResLoader;
 
-class MeshFilter : public Engine::Component {
-public:
-    const std::shared_ptr<Engine::Mesh>& sharedMesh() const { return m_Mesh; }
-    void sharedMesh(std::shared_ptr<Engine::Mesh> mesh) { m_Mesh = std::move(mesh); }
-
-private:
-    std::shared_ptr<Engine::Mesh> m_Mesh;
-};
-
-class MeshRenderer : public Engine::Component {
-public:
-    const std::shared_ptr<Engine::Material>& material() const { return m_Material; }
-    void material(std::shared_ptr<Engine::Material> value) { m_Material = std::move(value); }
-
-private:
-    std::shared_ptr<Engine::Material> m_Material;
-};
-
-class SpriteRenderer : public Engine::Component {
-public:
-    const std::shared_ptr<Engine::Sprite>& sprite() const { return m_Sprite; }
-    void sprite(std::shared_ptr<Engine::Sprite> value) { m_Sprite = std::move(value); }
-
-private:
-    std::shared_ptr<Engine::Sprite> m_Sprite;
-};
+// The holders are the platform's world renderers (drawn under the cameras).
+using MeshFilter = Engine::MeshFilter;
+using MeshRenderer = Engine::MeshRenderer;
+using SpriteRenderer = Engine::SpriteRenderer;
 
 // Shows a mesh, by name, from a mesh holder loaded by resource name; the old
 // mesh stays on screen until the new holder has arrived.

@@ -51,7 +51,7 @@ std::vector<Engine::Vector3> LocalCorners(const std::vector<Engine::Vector3>& ve
 } // namespace
 
 std::shared_ptr<Engine::Material> RenderExtensions::GetMaterial(const MeshRenderer* render) {
-    return render != nullptr ? render->material() : nullptr;
+    return render != nullptr ? render->sharedMaterial() : nullptr;
 }
 
 std::shared_ptr<Engine::Mesh> RenderExtensions::GetMesh(const MeshFilter* filter) {

@@ -332,7 +332,20 @@ AssetPtr LoadShader(const AssetSource& source) {
             properties.push_back(std::move(p));
         }
     }
-    return std::make_shared<Shader>(std::move(name), std::move(properties), supported);
+    auto shader = std::make_shared<Shader>(std::move(name), std::move(properties), supported);
+    // The built-in pixel program and the properties that feed its inputs.
+    if (const Json* v = Member(root, "program")) {
+        if (!v->is_string()) return source.Fail("\"program\" must be a string");
+        shader->program(v->get<std::string>());
+    }
+    if (const Json* inputs = Member(root, "inputs")) {
+        if (!inputs->is_object()) return source.Fail("\"inputs\" must be an object of input: property name");
+        for (const auto& [input, property] : inputs->items()) {
+            if (!property.is_string()) return source.Fail("input \"" + input + "\" must name a property");
+            shader->MapInput(input, property.get<std::string>());
+        }
+    }
+    return shader;
 }
 
 AssetPtr LoadMaterial(const AssetSource& source) {

@@ -6,6 +6,11 @@
 
 namespace Engine {
 
+std::string Shader::InputProperty(std::string_view input, std::string_view fallback) const {
+    auto it = m_Inputs.find(input);
+    return it != m_Inputs.end() ? it->second : std::string(fallback);
+}
+
 const char* ShaderPropertyTypeName(ShaderPropertyType type) {
     switch (type) {
     case ShaderPropertyType::Float: return "float";

@@ -49,9 +49,20 @@ public:
     static bool Register(std::shared_ptr<Shader> shader);
     static bool Unregister(std::string_view name);
 
+    // The built-in pixel program the renderer runs for it ("" = "default"),
+    // and the property that feeds each of the program's inputs (an input
+    // not mapped reads the property of the program's own default name).
+    const std::string& program() const { return m_Program; }
+    void program(std::string value) { m_Program = std::move(value); }
+    void MapInput(std::string input, std::string property) { m_Inputs[std::move(input)] = std::move(property); }
+    // The property feeding `input`, or `fallback`.
+    std::string InputProperty(std::string_view input, std::string_view fallback) const;
+
 private:
     std::vector<ShaderProperty> m_Properties;
     bool m_Supported;
+    std::string m_Program;
+    std::map<std::string, std::string, std::less<>> m_Inputs;
 };
 
 class Material : public Asset {

@@ -20,11 +20,25 @@ struct ScriptFrame {
     int holdFrames = 1;
     std::string waitPath; // wait until this object is active
     int waitFrames = 0;   // frames left to wait
+    // A pointer event at a world point, located when played.
+    bool world = false;
+    InputEvent::Kind worldKind = InputEvent::Kind::PointerMove;
+    Vector3 worldPoint;
+    std::string worldPath;
+    int pointerId = 0;
+    int gesture = 0;
+    int line = 0;
 };
 
 struct ScriptState {
     std::deque<ScriptFrame> frames;
     InputScript::Locator locator;
+    InputScript::WorldLocator worldLocator;
+    int nextGesture = 1;
+    int scriptLine = 0; // the text line being queued (0: a call from code)
+    // The gesture whose down went out, and where its pointer is.
+    int liveGesture = 0;
+    Vector2 livePoint;
 };
 
 ScriptState& S() {
@@ -119,6 +133,99 @@ void InputScript::Drag(Vector2 from, Vector2 to, int frames, int pointerId) {
     Push({InputEvent::Pointer(K::PointerUp, to, pointerId)});
 }
 
+namespace {
+
+void PushWorld(K kind, const InputScript::WorldPoint& p, int pointerId, int gesture) {
+    ScriptFrame f;
+    f.world = true;
+    f.worldKind = kind;
+    f.worldPoint = p.point;
+    f.worldPath = p.objectPath;
+    f.pointerId = pointerId;
+    f.gesture = gesture;
+    f.line = S().scriptLine;
+    S().frames.push_back(std::move(f));
+}
+
+// The moves from a to b (the last reaches b): world points along the
+// segment, or b itself when either end is an object.
+void PushLeg(const InputScript::WorldPoint& a, const InputScript::WorldPoint& b, int frames, int pointerId, int gesture) {
+    for (int i = 1; i <= frames; ++i) {
+        if (i == frames || !a.objectPath.empty() || !b.objectPath.empty()) {
+            PushWorld(K::PointerMove, b, pointerId, gesture);
+        } else {
+            float t = static_cast<float>(i) / static_cast<float>(frames);
+            PushWorld(K::PointerMove, InputScript::WorldPoint(a.point + (b.point - a.point) * t), pointerId, gesture);
+        }
+    }
+}
+
+std::string WhereOf(const ScriptFrame& f) {
+    return f.line > 0 ? "line " + std::to_string(f.line) + ": " : std::string();
+}
+
+// Plays one world frame: locates its point and feeds the event.
+void PlayWorld(const ScriptFrame& f) {
+    ScriptState& s = S();
+    Vector3 world = f.worldPoint;
+    if (!f.worldPath.empty()) {
+        SceneObject* go = SceneObject::Find(f.worldPath);
+        if (!go) {
+            LogSink::Error("InputScript: " + WhereOf(f) + "no active object at \"" + f.worldPath + "\"");
+            return;
+        }
+        world = go->transform()->position();
+    }
+    std::optional<Vector2> p = s.worldLocator ? s.worldLocator(world) : std::nullopt;
+    if (!p) {
+        LogSink::Error("InputScript: " + WhereOf(f) + "the world point (" + std::to_string(world.x) + ", " +
+                       std::to_string(world.y) + ", " + std::to_string(world.z) +
+                       ") is behind the camera or there is no main camera");
+        // A gesture whose down went out still ends, where its pointer is.
+        if (f.worldKind == K::PointerUp && s.liveGesture == f.gesture) {
+            Input::Feed(InputEvent::Pointer(K::PointerUp, s.livePoint, f.pointerId));
+            s.liveGesture = 0;
+        }
+        return;
+    }
+    if (f.worldKind == K::PointerDown) {
+        s.liveGesture = f.gesture;
+    } else if (s.liveGesture != f.gesture) {
+        return; // its down never went out
+    }
+    s.livePoint = *p;
+    Input::Feed(InputEvent::Pointer(f.worldKind, *p, f.pointerId));
+    if (f.worldKind == K::PointerUp) s.liveGesture = 0;
+}
+
+} // namespace
+
+void InputScript::TapWorld(WorldPoint p, int holdFrames) {
+    if (holdFrames < 1) holdFrames = 1;
+    int g = S().nextGesture++;
+    PushWorld(K::PointerDown, p, 0, g);
+    PushEmpty(holdFrames - 1);
+    PushWorld(K::PointerUp, p, 0, g);
+}
+
+void InputScript::DragWorld(WorldPoint from, WorldPoint to, int frames, int pointerId) {
+    PathWorld({std::move(from), std::move(to)}, frames, pointerId);
+}
+
+void InputScript::PathWorld(std::vector<WorldPoint> points, int framesPerLeg, int pointerId) {
+    if (points.size() < 2) {
+        LogSink::Error("InputScript: a world path needs two points or more");
+        return;
+    }
+    if (framesPerLeg < 1) framesPerLeg = 1;
+    int g = S().nextGesture++;
+    PushWorld(K::PointerDown, points.front(), pointerId, g);
+    for (size_t i = 0; i + 1 < points.size(); ++i) PushLeg(points[i], points[i + 1], framesPerLeg, pointerId, g);
+    PushWorld(K::PointerUp, points.back(), pointerId, g);
+}
+
+void InputScript::SetWorldLocator(WorldLocator locator) { S().worldLocator = std::move(locator); }
+
 void InputScript::PressKey(KeyCode key, int holdFrames) {
     if (holdFrames < 1) holdFrames = 1;
     Push({InputEvent::KeyDownOf(key)});
@@ -137,7 +244,10 @@ void InputScript::Frame(std::vector<InputEvent> events) { Push(std::move(events)
 void InputScript::Wait(int frames) { PushEmpty(frames); }
 
 int InputScript::pendingFrames() { return static_cast<int>(S().frames.size()); }
-void InputScript::Clear() { S().frames.clear(); }
+void InputScript::Clear() {
+    S().frames.clear();
+    S().liveGesture = 0;
+}
 
 void InputScript::TapObjectWhenPlayed(std::string scenePath, int holdFrames) {
     ScriptFrame f;
@@ -180,6 +290,10 @@ void InputScript::PlayNextFrame() {
         up.events.push_back(InputEvent::Pointer(K::PointerUp, *p));
         s.frames.push_front(std::move(up));
         for (int i = 1; i < f.holdFrames; ++i) s.frames.push_front(ScriptFrame{});
+        return;
+    }
+    if (f.world) {
+        PlayWorld(f);
         return;
     }
     for (InputEvent& e : f.events) Input::Feed(std::move(e));
@@ -230,6 +344,23 @@ bool ToInt(const std::string& w, int& out, int lo, int hi) {
     } catch (const std::exception&) {
         return false;
     }
+}
+
+// A world point word: "x,y" or "x,y,z", else an object path.
+InputScript::WorldPoint ToWorldPoint(const std::string& w) {
+    std::vector<float> v;
+    size_t start = 0;
+    bool numbers = w.find(',') != std::string::npos;
+    while (numbers && start <= w.size()) {
+        size_t comma = w.find(',', start);
+        std::string part = w.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        float f;
+        if (!ToFloat(part, f)) numbers = false;
+        else v.push_back(f);
+        start = comma == std::string::npos ? w.size() + 1 : comma + 1;
+    }
+    if (numbers && (v.size() == 2 || v.size() == 3)) return InputScript::WorldPoint(Vector3(v[0], v[1], v.size() == 3 ? v[2] : 0.0f));
+    return InputScript::WorldPoint(w);
 }
 
 // The text after the first word, trimmed.
@@ -314,11 +445,44 @@ bool InputScript::Parse(std::string_view text, std::string* error) {
             if (w.size() != 5 || !ToFloat(w[1], x) || !ToFloat(w[2], y) || !ToFloat(w[3], dx) || !ToFloat(w[4], dy))
                 return fail("scroll needs x y dx dy");
             steps.push_back([=] { Scroll({x, y}, {dx, dy}); });
+        } else if (cmd == "tapw" || cmd == "holdw") {
+            int hold = 1;
+            bool holdw = cmd == "holdw";
+            bool ok = holdw ? w.size() == 3 && ToInt(w[2], hold, 1, kMaxFrames)
+                            : (w.size() == 2 || (w.size() == 3 && ToInt(w[2], hold, 1, kMaxFrames)));
+            if (!ok) return fail(holdw ? "holdw needs a world point and frames" : "tapw needs a world point and optional frames");
+            WorldPoint p = ToWorldPoint(w[1]);
+            int line = lineNo;
+            steps.push_back([p, hold, line] {
+                S().scriptLine = line;
+                TapWorld(p, hold);
+            });
+        } else if (cmd == "dragw") {
+            int frames;
+            if (w.size() != 4 || !ToInt(w[3], frames, 1, kMaxFrames)) return fail("dragw needs two world points and frames");
+            WorldPoint a = ToWorldPoint(w[1]), b = ToWorldPoint(w[2]);
+            int line = lineNo;
+            steps.push_back([a, b, frames, line] {
+                S().scriptLine = line;
+                DragWorld(a, b, frames);
+            });
+        } else if (cmd == "path") {
+            int frames;
+            if (w.size() < 4 || !ToInt(w[1], frames, 1, kMaxFrames))
+                return fail("path needs frames a leg and two world points or more");
+            std::vector<WorldPoint> pts;
+            for (size_t i = 2; i < w.size(); ++i) pts.push_back(ToWorldPoint(w[i]));
+            int line = lineNo;
+            steps.push_back([pts, frames, line] {
+                S().scriptLine = line;
+                PathWorld(pts, frames);
+            });
         } else {
             return fail("unknown command \"" + cmd + "\"");
         }
     }
     for (auto& step : steps) step();
+    S().scriptLine = 0;
     return true;
 }
 

@@ -71,6 +71,30 @@ public:
     // the last of the wait), at most `maxFrames` frames (then logged).
     static void WaitForObject(std::string scenePath, int maxFrames = 600);
 
+    // ---- world points, located through the main camera when their frame plays
+    // A world point, or the position of the object at a scene path (found
+    // when the frame plays).
+    struct WorldPoint {
+        Vector3 point;
+        std::string objectPath;
+        WorldPoint(Vector3 p) : point(p) {}
+        WorldPoint(Vector2 p) : point(p.x, p.y, 0) {}
+        WorldPoint(std::string path) : objectPath(std::move(path)) {}
+        WorldPoint(const char* path) : objectPath(path) {}
+    };
+    // Down at the point, up `holdFrames` frames later.
+    static void TapWorld(WorldPoint p, int holdFrames = 1);
+    static void HoldWorld(WorldPoint p, int frames) { TapWorld(std::move(p), frames); }
+    // Down at `from`, `frames` moves along the world segment, up at `to`.
+    static void DragWorld(WorldPoint from, WorldPoint to, int frames, int pointerId = 0);
+    // Down at the first point, `framesPerLeg` moves along each leg, up at the
+    // last. Fewer than two points queue nothing (logged).
+    static void PathWorld(std::vector<WorldPoint> points, int framesPerLeg, int pointerId = 0);
+    // World point -> screen point through the main camera; none when there
+    // is no main camera or the point lies behind it. Installed by platform/ui.
+    using WorldLocator = std::function<std::optional<Vector2>(Vector3)>;
+    static void SetWorldLocator(WorldLocator locator);
+
     // Queues a text script, one command a line ('#' starts a comment line):
     //     tap Canvas/Panel/Ok        an object by path, located when played
     //     tap 540 960                a screen point
@@ -81,6 +105,14 @@ public:
     //     waitfor Canvas/Panel [600] until the object is active
     //     text hello there           typed text
     //     scroll 540 960 0 -1        a scroll at a point
+    // and the world forms, where a point P is "x,y" or "x,y,z" in world units
+    // or an object path (without spaces), located when its frame plays:
+    //     tapw P [frames]            tap (held for frames)
+    //     holdw P frames             hold
+    //     dragw P1 P2 frames         drag along the world segment
+    //     path frames P1 P2 [P3...]  through several points, frames a leg
+    // A world point behind the camera (or an object not found) is logged as
+    // an error naming the script line when its frame plays.
     // On a bad line nothing is queued: false and *error "line <n>: <what>".
     static bool Parse(std::string_view text, std::string* error = nullptr);
 

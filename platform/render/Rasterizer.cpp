@@ -211,7 +211,8 @@ std::size_t Rasterizer::FillTriangle(const RasterVertex& v0, const RasterVertex&
     // Edge i is opposite vertex i, so its value over the area is vertex i's weight.
     Edge e0(*p1, *p2), e1(*p2, *p0), e2(*p0, *p1);
     // Plain colour over the whole triangle: no interpolation per pixel.
-    bool flat = !sampler && !fill && p0->color == p1->color && p1->color == p2->color;
+    bool flat = !sampler && !fill && !m_Depth && p0->color == p1->color && p1->color == p2->color;
+    const bool depthTest = m_Depth != nullptr && m_Depth->size() == static_cast<std::size_t>(m_Target.width()) * static_cast<std::size_t>(m_Target.height());
     Color flatColor{p0->color.r * p0->color.a, p0->color.g * p0->color.a, p0->color.b * p0->color.a, p0->color.a};
     std::size_t drawn = 0;
     double inv = 1.0 / area;
@@ -254,6 +255,12 @@ std::size_t Rasterizer::FillTriangle(const RasterVertex& v0, const RasterVertex&
             float l2 = 1.0f - l0 - l1;
             auto lerp = [&](float a, float b, float c) { return a * l0 + b * l1 + c * l2; };
             if (fill && !fill->Contains(lerp(p0->s, p1->s, p2->s), lerp(p0->t, p1->t, p2->t))) continue;
+            if (depthTest) {
+                float z = lerp(p0->z, p1->z, p2->z);
+                float& held = (*m_Depth)[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_Target.width()) + static_cast<std::size_t>(x)];
+                if (!(z < held)) continue;
+                held = z;
+            }
             Color tint{lerp(p0->color.r, p1->color.r, p2->color.r), lerp(p0->color.g, p1->color.g, p2->color.g),
                        lerp(p0->color.b, p1->color.b, p2->color.b), lerp(p0->color.a, p1->color.a, p2->color.a)};
             Color src = sampler ? sampler->Sample(lerp(p0->u, p1->u, p2->u), lerp(p0->v, p1->v, p2->v)) : Color::white();

@@ -36,6 +36,7 @@ struct RasterVertex {
     float u = 0, v = 0; // the sampler's coordinates
     float s = 0, t = 0; // position across the graphic's rect, 0..1 from the bottom-left (fills)
     Color color = Color::white();
+    float z = 0;        // depth, smaller nearer (tested only with a depth buffer)
 };
 
 // What a triangle shows at a point, premultiplied.
@@ -90,6 +91,12 @@ struct RadialFill {
 class Rasterizer {
 public:
     explicit Rasterizer(Surface& target) : m_Target(target) {}
+    // With a depth buffer (one float a pixel, rows from the top) a pixel is
+    // drawn only where the triangle is nearer than what the buffer holds,
+    // and the buffer takes its depth. Null turns the test off.
+    void depthBuffer(std::vector<float>* depth) { m_Depth = depth; }
+    int width() const { return m_Target.width(); }
+    int height() const { return m_Target.height(); }
     // Pixels drawn (touched) so far.
     std::size_t pixelsDrawn() const { return m_PixelsDrawn; }
 
@@ -110,6 +117,7 @@ public:
 
 private:
     Surface& m_Target;
+    std::vector<float>* m_Depth = nullptr;
     std::size_t m_PixelsDrawn = 0;
 };
 

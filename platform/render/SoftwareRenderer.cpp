@@ -1,4 +1,5 @@
 #include "platform/render/SoftwareRenderer.h"
+#include "platform/render/WorldPass.h"
 
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
@@ -218,6 +219,12 @@ std::size_t DrawRawImage(const RawImage& raw, const Projector& p, Rasterizer& ra
     Rect r = RectTransform::Of(raw.sceneObject())->rect();
     const std::shared_ptr<Texture>& base = raw.texture();
     auto* tex = dynamic_cast<const Texture2D*>(base.get());
+    // A camera's target texture shows what the camera drew into it.
+    std::unique_ptr<Texture2D> copy;
+    if (auto* rt = dynamic_cast<const RenderTexture*>(base.get()); rt && !tex) {
+        copy = WorldPass::PixelsOf(*rt);
+        tex = copy.get();
+    }
     if (!tex) return DrawTriangles(raw.BuildMesh(), r, p, raster, clip, nullptr, nullptr, alpha);
     TextureSampler sampler(*tex, Rect(0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())),
                            tex->filterMode() != FilterMode::Point, tex->wrapMode() == TextureWrapMode::Repeat);
@@ -273,7 +280,20 @@ void SoftwareRenderer::RenderFrame(Surface& surface) {
         if (a.order != b.order) return a.order < b.order;
         return a.searchIndex < b.searchIndex;
     });
-    for (const Batch& b : batches) DrawBatch(b, target);
+    // Each screen camera's world (lower depth first), then its canvases;
+    // the overlay canvases last (WorldPass.h). Cameras into textures first.
+    WorldPass::RenderTargets();
+    std::vector<bool> done(batches.size(), false);
+    for (Camera* camera : WorldPass::ScreenCameras()) {
+        WorldPass::Draw(*camera, surface, target.scaleX, target.scaleY, camera != mainCamera);
+        for (std::size_t i = 0; i < batches.size(); ++i)
+            if (!done[i] && batches[i].camera == camera) {
+                DrawBatch(batches[i], target);
+                done[i] = true;
+            }
+    }
+    for (std::size_t i = 0; i < batches.size(); ++i)
+        if (!done[i]) DrawBatch(batches[i], target);
 }
 
 void SoftwareRenderer::DrawBatch(const Batch& batch, Target& target) {

@@ -3,7 +3,8 @@
 // What it draws, back to front:
 //   1. the clear colour: the main camera's background (opaque), black
 //      without a main camera;
-//   2. canvases: camera-mode and world-space canvases first (lower camera
+//   2. per screen camera (lower depth first) its world (WorldPass.h), then
+//      its canvases: camera-mode and world-space canvases first (lower camera
 //      depth first), then overlay canvases; within each, lower sorting order
 //      first, and between canvases of the same order the one earlier in
 //      search order first. A nested canvas draws inside its parent's batch
@@ -31,8 +32,8 @@
 // metric put its lines; colour tags colour their runs, the other rich-text
 // tags are stripped without effect.
 //
-// Not drawn: world sprites (there is no sprite renderer yet), cameras with a
-// target texture, materials and shaders.
+// The world under each camera (sprites, lines, meshes, particles, cameras
+// into textures) is drawn by WorldPass.h before that camera's canvases.
 #pragma once
 
 #include "platform/render/FontLibrary.h"

@@ -48,6 +48,13 @@ const bool g_Installed = [] {
         if (UIEventSystem* es = UIEventSystem::current()) es->Process();
     });
     InputScript::SetObjectLocator(&LocateOnScreen);
+    InputScript::SetWorldLocator([](Vector3 world) -> std::optional<Vector2> {
+        Camera* cam = Camera::main();
+        if (!cam) return std::nullopt;
+        Vector3 s = cam->WorldToScreenPoint(world);
+        if (s.z <= 0) return std::nullopt; // behind the camera
+        return Vector2(s.x, s.y);
+    });
     World::AddResetListener([] { Enabled().clear(); });
     return true;
 }();

@@ -32,18 +32,6 @@ void SetLayerRecursively(Engine::Transform* t, int layer) {
 
 } // namespace
 
-// ---- renderers ---------------------------------------------------------------------------
-
-Engine::Material* EffectRenderer::material() {
-    if (!m_OwnMaterial) {
-        if (m_SharedMaterial) m_OwnMaterial = std::make_unique<Engine::Material>(*m_SharedMaterial);
-        else m_OwnMaterial = std::make_unique<Engine::Material>(ShaderOrStandIn("UI/Default", {}));
-    }
-    return m_OwnMaterial.get();
-}
-
-EffectRenderer* EffectParticleSystem::renderer() const { return GetComponent<EffectRenderer>(); }
-
 // ---- EffectMask --------------------------------------------------------------------------
 
 void EffectMask::Refresh() {
@@ -299,8 +287,6 @@ Engine::Vector3 ModelShow3DMgr::RequestNextPosition() {
 
 } // namespace Ostrel
 
-ENGINE_REGISTER_COMPONENT(Ostrel::EffectRenderer)
-ENGINE_REGISTER_COMPONENT(Ostrel::EffectParticleSystem)
 ENGINE_REGISTER_COMPONENT(Ostrel::EffectMask)
 ENGINE_REGISTER_COMPONENT(Ostrel::SetEffectOrder)
 ENGINE_REGISTER_FIELDS(Ostrel::SetEffectOrder)

@@ -1,9 +1,8 @@
 // Components that let particle effects, 3D models and shader effects live
 // inside the UI:
 //
-//   EffectRenderer, EffectParticleSystem   what a renderer and a particle
-//                  system hold for whoever draws them (material, own material
-//                  instance, sorting order); read back headless.
+//   EffectRenderer, EffectParticleSystem   the platform's particle stand-in
+//                  (platform/graphics), used here by name.
 //   EffectMask     clips the particle systems below it to its rectangle
 //                  ("_MinX", "_MinY", "_MaxX", "_MaxY" on each renderer's own
 //                  material, in hundredths of UI units).
@@ -30,6 +29,7 @@
 #include "platform/engine/Handle.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/serialize/Fields.h"
+#include "platform/graphics/EffectParticles.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -37,33 +37,9 @@
 
 namespace Ostrel {
 
-class EffectRenderer : public Engine::Component {
-public:
-    EffectRenderer() = default;
-    // A clone shares the material, never the instance made for this one.
-    EffectRenderer(const EffectRenderer& other)
-        : Engine::Component(other), m_SharedMaterial(other.m_SharedMaterial), m_SortingOrder(other.m_SortingOrder) {}
-
-    const std::shared_ptr<Engine::Material>& sharedMaterial() const { return m_SharedMaterial; }
-    void sharedMaterial(std::shared_ptr<Engine::Material> value) { m_SharedMaterial = std::move(value); }
-    // This renderer's own instance of its material, made on first use (a
-    // copy of the shared one) and freed with the renderer.
-    Engine::Material* material();
-    bool hasOwnMaterial() const { return m_OwnMaterial != nullptr; }
-    int sortingOrder() const { return m_SortingOrder; }
-    void sortingOrder(int value) { m_SortingOrder = value; }
-
-private:
-    std::shared_ptr<Engine::Material> m_SharedMaterial;
-    std::unique_ptr<Engine::Material> m_OwnMaterial;
-    int m_SortingOrder = 0;
-};
-
-// Marks a particle system; its renderer is the EffectRenderer on its object.
-class EffectParticleSystem : public Engine::Component {
-public:
-    EffectRenderer* renderer() const;
-};
+// The particle stand-in of the platform (platform/graphics/EffectParticles.h).
+using EffectRenderer = Engine::EffectRenderer;
+using EffectParticleSystem = Engine::EffectParticleSystem;
 
 class EffectMask : public Engine::Component {
 public:

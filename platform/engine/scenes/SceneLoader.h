@@ -30,6 +30,7 @@
 // at the end of frame N. The same number of frames on every run.
 #pragma once
 
+#include "platform/engine/Layers.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/serialize/Fields.h"
@@ -53,7 +54,16 @@ struct SceneListEntry {
 // The engine's packaged settings (Resources/Config/EngineSettings.json).
 struct EngineSettings {
     std::string firstScene; // a name in the scene list
-    static void DeclareFields(FieldList<EngineSettings>& f) { f.Add("firstScene", &EngineSettings::firstScene); }
+    // Layer names, sorting layers and the 2D layer matrix (Layers.h).
+    std::vector<LayerName> layers;
+    std::vector<std::string> sortingLayers;
+    std::vector<LayerPairNames> ignoredCollisions2D;
+    static void DeclareFields(FieldList<EngineSettings>& f) {
+        f.Add("firstScene", &EngineSettings::firstScene)
+            .Add("layers", &EngineSettings::layers)
+            .Add("sortingLayers", &EngineSettings::sortingLayers)
+            .Add("ignoredCollisions2D", &EngineSettings::ignoredCollisions2D);
+    }
 };
 
 class SceneLoadOperation : public LoadOperation {

@@ -1,0 +1,325 @@
+#include "platform/render/SoftwareRenderer.h"
+#include "platform/render/WorldPass.h"
+
+#include "RenderTestUtil.h"
+
+#include "platform/engine/LogSink.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/testing/EngineTestScope.h"
+#include "platform/graphics/EffectParticles.h"
+#include "platform/graphics/MeshRenderer.h"
+#include "platform/graphics/PolylineRenderer.h"
+#include "platform/graphics/SpriteRenderer.h"
+#include "platform/ui/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Screen.h"
+
+#include <gtest/gtest.h>
+
+namespace Engine {
+namespace {
+
+constexpr int kModelLayer = 9;
+constexpr int kTargetLayer = 12;
+
+std::shared_ptr<Sprite> Solid(Color32 c, int size = 8, float ppu = 8) {
+    auto tex = std::make_shared<Texture2D>(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) tex->SetPixel32(x, y, (x == 0 || y == 0) ? Color32{20, 20, 20, 255} : c);
+    tex->filterMode(FilterMode::Point);
+    tex->Apply();
+    return Sprite::Create(tex, Rect(0, 0, static_cast<float>(size), static_cast<float>(size)), {0.5f, 0.5f}, ppu);
+}
+
+SpriteRenderer* SpriteAt(const char* name, Vector3 at, Color32 c, const char* layer, int order) {
+    auto* go = SceneObject::Create(name);
+    go->transform()->position(at);
+    auto* r = go->AddComponent<SpriteRenderer>();
+    r->sprite(Solid(c));
+    r->sortingLayerName(layer);
+    r->sortingOrder(order);
+    return r;
+}
+
+Camera* MakeCamera(const char* name, Vector3 at, bool ortho, float depth, int mask) {
+    auto* go = SceneObject::Create(name);
+    go->transform()->position(at);
+    auto* cam = go->AddComponent<Camera>();
+    cam->orthographic(ortho);
+    cam->orthographicSize(5);
+    cam->fieldOfView(40);
+    cam->depth(depth);
+    cam->cullingMask(mask);
+    cam->clearFlags(CameraClearFlags::SolidColor);
+    return cam;
+}
+
+// A unit cube with its own normals per face.
+std::shared_ptr<Mesh> Cube() {
+    auto mesh = std::make_shared<Mesh>("cube");
+    std::vector<Vector3> v, n;
+    std::vector<uint32_t> t;
+    const Vector3 axes[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const Vector3& a : axes) {
+        Vector3 u = std::fabs(a.y) > 0.5f ? Vector3(1, 0, 0) : Vector3(0, 1, 0);
+        Vector3 w = Vector3::Cross(a, u);
+        uint32_t base = static_cast<uint32_t>(v.size());
+        for (auto [su, sw] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}) {
+            v.push_back(a * 0.5f + u * (0.5f * su) + w * (0.5f * sw));
+            n.push_back(a);
+        }
+        for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) t.push_back(base + i);
+    }
+    mesh->vertices(v);
+    mesh->normals(n);
+    mesh->triangles(t);
+    return mesh;
+}
+
+// The golden world: sprites sorted by layer and order, a line, a perspective
+// cube through a second camera, a seeded burst, a camera into a texture shown
+// by a raw image, and an overlay canvas on top of it all.
+class GoldenWorld : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Screen::SetResolution(240, 320);
+        int all = ~((1 << kModelLayer) | (1 << kTargetLayer));
+        Camera* main = MakeCamera("Main Camera", {0, 0, -10}, true, 0, all);
+        main->sceneObject()->tag("MainCamera");
+        main->backgroundColor({0.10f, 0.12f, 0.20f, 1});
+
+        // Later in search order but lower sorting: green under red, blue on
+        // the back sorting layer whatever its order.
+        red = SpriteAt("Red", {-1.0f, 1.0f, 0}, {220, 40, 40, 255}, "Default", 2);
+        green = SpriteAt("Green", {-0.3f, 0.5f, 0}, {40, 200, 60, 255}, "Default", 1);
+        blue = SpriteAt("Blue", {-1.6f, 0.3f, 0}, {50, 90, 230, 255}, "Background", 50);
+        green->flipX(true);
+
+        auto* lineGo = SceneObject::Create("Line");
+        auto* line = lineGo->AddComponent<PolylineRenderer>();
+        line->points({{-3.5f, -0.4f, 0}, {0, -1.3f, 0}, {3.5f, -0.4f, 0}});
+        line->startWidth(0.15f);
+        line->endWidth(0.6f);
+        line->startColor({1, 0.9f, 0.1f, 1});
+        line->endColor({0.1f, 0.9f, 1, 1});
+
+        auto* fxGo = SceneObject::Create("Burst");
+        fxGo->transform()->position(Vector3(1.6f, 2.2f, 0));
+        fx = fxGo->AddComponent<EffectParticleSystem>();
+        fx->count(30);
+        fx->seed(7);
+        fx->speed(3);
+        fx->lifetime(1.0f);
+        fx->duration(1.0f);
+        fx->startColor({1, 0.8f, 0.2f, 1});
+        fx->endColor({1, 0.3f, 0.1f, 0.2f});
+        fxGo->AddComponent<EffectRenderer>()->sortingLayerName("Effect");
+
+        // A perspective camera in the lower right sees the cube alone.
+        Camera* persp = MakeCamera("Model Camera", {20, 1.2f, -3}, false, 1, 1 << kModelLayer);
+        persp->transform()->LookAt(Vector3(20, 0, 0));
+        persp->rect(Rect(0.5f, 0.03f, 0.47f, 0.3f));
+        persp->backgroundColor({0.3f, 0.3f, 0.32f, 1});
+        auto* cube = SceneObject::Create("Cube");
+        cube->layer(kModelLayer);
+        cube->transform()->position(Vector3(20, 0, 0));
+        cube->transform()->rotation(Quaternion::Euler(20, 35, 0));
+        cube->AddComponent<MeshFilter>()->sharedMesh(Cube());
+        auto* mr = cube->AddComponent<MeshRenderer>();
+        mr->material()->color({1.0f, 0.55f, 0.15f, 1});
+
+        // A camera into a texture sees a purple sprite far away.
+        target = std::make_shared<RenderTexture>(32, 32);
+        Camera* into = MakeCamera("Target Camera", {100, 0, -10}, true, -1, 1 << kTargetLayer);
+        into->orthographicSize(1);
+        into->backgroundColor({1, 1, 1, 1});
+        into->targetTexture(target);
+        SpriteRenderer* far = SpriteAt("Far", {100, 0, 0}, {150, 40, 200, 255}, "Default", 0);
+        far->sceneObject()->layer(kTargetLayer);
+        far->transform()->localScale(Vector3(1.5f, 1.5f, 1));
+
+        // The overlay: a bar across the top over the sprites and the raw image.
+        RectTransform* root = RectTransform::Create("Overlay");
+        root->sceneObject()->AddComponent<Canvas>();
+        RectTransform* bar = RectTransform::Create("Bar", root);
+        bar->SetAnchors({0, 1}, {1, 1});
+        bar->sizeDelta({0, 40});
+        bar->anchoredPosition({0, -60});
+        bar->sceneObject()->AddComponent<Image>()->color({1, 1, 1, 0.7f});
+        RectTransform* shown = RectTransform::Create("Shown", root);
+        shown->SetAnchors({0, 0}, {0, 0});
+        shown->sizeDelta({64, 64});
+        shown->anchoredPosition({44, 52});
+        shown->sceneObject()->AddComponent<RawImage>()->texture(target);
+
+        fx->Play();
+        engine.AdvanceSeconds(0.3);
+        frame.Resize(Screen::width(), Screen::height());
+        renderer.RenderFrame(frame);
+    }
+    // A screen point (bottom-left origin) on the frame.
+    Color32 At(int x, int y) const { return frame.GetPixel(x, frame.height() - 1 - y); }
+    // The screen point of a world point through the main camera.
+    Color32 AtWorld(Vector3 p) const {
+        Vector3 s = Camera::main()->WorldToScreenPoint(p);
+        return At(static_cast<int>(s.x), static_cast<int>(s.y));
+    }
+
+    EngineTestScope engine;
+    SoftwareRenderer renderer;
+    Surface frame;
+    SpriteRenderer* red = nullptr;
+    SpriteRenderer* green = nullptr;
+    SpriteRenderer* blue = nullptr;
+    EffectParticleSystem* fx = nullptr;
+    std::shared_ptr<RenderTexture> target;
+};
+
+TEST_F(GoldenWorld, MatchesTheStoredPicture) { RenderTest::ExpectMatchesGolden(frame, "golden_world.png"); }
+
+TEST_F(GoldenWorld, SpritesSortByLayerThenOrder) {
+    // Red (order 2) over green (order 1) where they overlap; blue (back layer) under both.
+    Color32 overlap = AtWorld({-0.6f, 0.7f, 0});
+    EXPECT_GT(overlap.r, 200);
+    Color32 blueUnderRed = AtWorld({-1.2f, 0.7f, 0});
+    EXPECT_GT(blueUnderRed.r, 200);
+    Color32 blueAlone = AtWorld({-1.8f, 0.1f, 0});
+    EXPECT_GT(blueAlone.b, 200);
+    // Green is flipped: its dark border runs down its right side.
+    Color32 greenAlone = AtWorld({0.0f, 0.2f, 0});
+    EXPECT_GT(greenAlone.g, 180);
+    Color32 greenBorder = AtWorld({0.15f, 0.5f, 0});
+    EXPECT_LT(greenBorder.g, 40);
+}
+
+TEST_F(GoldenWorld, TheLineRunsThroughItsPointsAndWidens) {
+    Color32 mid = AtWorld({0, -1.3f, 0});
+    EXPECT_GT(mid.r + mid.g, 250);
+    Color32 below = AtWorld({0, -1.6f, 0});
+    EXPECT_LT(below.g, 60); // beyond half the width there
+    Color32 wideEnd = AtWorld({3.3f, -0.65f, 0});
+    EXPECT_GT(wideEnd.b, 200); // cyan, wide, near the end
+    Color32 narrowEnd = AtWorld({-3.3f, -0.65f, 0});
+    EXPECT_LT(narrowEnd.g, 60); // the same offset misses the narrow end
+}
+
+TEST_F(GoldenWorld, TheCameraTextureHoldsItsViewAndTheRawImageShowsIt) {
+    EXPECT_EQ(target->renderCount(), 1);
+    Color32 centre = target->GetPixel32(16, 16);
+    EXPECT_EQ(centre.r, 150);
+    EXPECT_EQ(centre.b, 200);
+    Color32 corner = target->GetPixel32(0, 0);
+    EXPECT_EQ(corner.r, 255); // the camera's white background
+    Color32 shown = At(44, 52);
+    EXPECT_EQ(shown.r, 150);
+    // The far sprite appears nowhere else on the screen: the main camera's mask leaves it out.
+    EXPECT_LT(AtWorld({0, 0, 0}).b, 200);
+}
+
+TEST_F(GoldenWorld, OverlayIsOnTopAndPerspectiveCubeIsLit) {
+    Color32 bar = At(120, 260);
+    EXPECT_GT(bar.r, 150);
+    EXPECT_GT(bar.b, 150);
+    // The cube in the lower-right viewport: orange faces of different light.
+    Camera* persp = SceneObject::Find("Model Camera")->GetComponent<Camera>();
+    Vector3 c = persp->WorldToScreenPoint(Vector3(20, 0, 0));
+    Color32 face = At(static_cast<int>(c.x), static_cast<int>(c.y));
+    EXPECT_GT(face.r, face.b + 60);
+    Color32 background = At(static_cast<int>(c.x) + 50, static_cast<int>(c.y) + 40);
+    EXPECT_NEAR(background.r, 77, 3);
+}
+
+TEST_F(GoldenWorld, TheBurstIsTheSameEveryRunAndGoneWhenStopped) {
+    Surface again(frame.width(), frame.height());
+    renderer.RenderFrame(again);
+    EXPECT_EQ(CompareSurfaces(frame, again, 0).pixelsOverTolerance, 0u);
+    Color32 before = AtWorld(fx->Particles()[0].position);
+    EXPECT_GT(before.r, 150);
+    fx->Stop();
+    renderer.RenderFrame(frame);
+    Color32 after = AtWorld(fx->ParticlesAt(0.3f)[0].position);
+    EXPECT_LT(after.r, 100);
+}
+
+// ---- meshes ---------------------------------------------------------------------------------
+
+// A quad across x -1..1, y -1..1, from depth zLeft at the left to zRight at the right.
+void SlantedQuad(const char* name, float zLeft, float zRight, Color color) {
+    auto mesh = std::make_shared<Mesh>(name);
+    mesh->vertices({{-1, -1, zLeft}, {1, -1, zRight}, {1, 1, zRight}, {-1, 1, zLeft}});
+    mesh->triangles({0, 1, 2, 0, 2, 3});
+    auto* go = SceneObject::Create(name);
+    go->AddComponent<MeshFilter>()->sharedMesh(mesh);
+    go->AddComponent<MeshRenderer>()->material()->color(color);
+}
+
+TEST(WorldPass, CrossingMeshesMeetThroughTheDepthBuffer) {
+    for (bool ortho : {true, false}) {
+        EngineTestScope engine;
+        Screen::SetResolution(40, 40);
+        Camera* main = MakeCamera("Main Camera", {0, 0, -5}, ortho, 0, -1);
+        main->sceneObject()->tag("MainCamera");
+        main->orthographicSize(1.2f);
+        main->fieldOfView(30);
+        SlantedQuad("A", 0, 2, Color::red());  // near on the left
+        SlantedQuad("B", 2, 0, Color::blue()); // near on the right
+        SoftwareRenderer renderer;
+        Surface frame(40, 40);
+        renderer.RenderFrame(frame);
+        EXPECT_GT(frame.GetPixel(12, 20).r, 200) << ortho;
+        EXPECT_LT(frame.GetPixel(12, 20).b, 50) << ortho;
+        EXPECT_GT(frame.GetPixel(28, 20).b, 200) << ortho;
+        EXPECT_LT(frame.GetPixel(28, 20).r, 50) << ortho;
+    }
+}
+
+// ---- programs ---------------------------------------------------------------------------------
+
+TEST(WorldPass, BrightnessAndGreyProgramAndUnknownProgramsDrawAsDefault) {
+    EngineTestScope engine;
+    Screen::SetResolution(40, 40);
+    Camera* main = MakeCamera("Main Camera", {0, 0, -10}, true, 0, -1);
+    main->sceneObject()->tag("MainCamera");
+    main->orthographicSize(2);
+    main->backgroundColor({0, 0, 0, 1});
+    auto shader = std::make_shared<Shader>("Test/BrightGrey", std::vector<ShaderProperty>{});
+    shader->program("brightness and grey");
+    shader->MapInput("brightness", "_liangdu");
+    auto material = std::make_shared<Material>(shader);
+    SpriteRenderer* r = SpriteAt("S", {0, 0, 0}, {200, 0, 0, 255}, "Default", 0);
+    r->transform()->localScale(Vector3(4, 4, 1));
+    r->sharedMaterial(material);
+    SoftwareRenderer renderer;
+    Surface frame(40, 40);
+
+    struct Case {
+        float brightness, grey;
+        int r, g;
+    };
+    const Case cases[] = {{1, 0, 200, 0}, {0.5f, 0, 100, 0}, {1, 1, 60, 60}};
+    for (const Case& c : cases) {
+        r->material()->SetFloat("_liangdu", c.brightness);
+        r->material()->SetFloat("_huidu", c.grey);
+        renderer.RenderFrame(frame);
+        Color32 px = frame.GetPixel(20, 20);
+        EXPECT_NEAR(px.r, c.r, 2) << c.brightness << " " << c.grey;
+        EXPECT_NEAR(px.g, c.g, 2) << c.brightness << " " << c.grey;
+    }
+
+    int warnings = 0;
+    int id = LogSink::AddListener([&](const std::string& m, const std::string&, LogKind) {
+        if (m.find("unknown pixel program \"water\"") != std::string::npos) ++warnings;
+    });
+    shader->program("water");
+    renderer.RenderFrame(frame);
+    renderer.RenderFrame(frame);
+    LogSink::RemoveListener(id);
+    EXPECT_EQ(warnings, 1);
+    EXPECT_NEAR(frame.GetPixel(20, 20).r, 200, 2);
+}
+
+} // namespace
+} // namespace Engine
