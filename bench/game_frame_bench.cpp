@@ -90,6 +90,11 @@ void BM_GameFrame_StartupRoad(benchmark::State& state) {
     state.counters["mean_ms"] = mean;
     state.counters["worst_ms"] = worst;
     state.counters["share_pct"] = mean / kFrameBudgetMs * 100.0;
+    // The CSV report wants every counter in every row: this row's peak is the
+    // benchmark process's own.
+    struct rusage self {};
+    getrusage(RUSAGE_SELF, &self);
+    state.counters["peak_rss_mb"] = static_cast<double>(self.ru_maxrss) / 1024.0;
 }
 BENCHMARK(BM_GameFrame_StartupRoad)->Iterations(kTimedFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -113,6 +118,8 @@ void BM_GameRun_PeakMemory(benchmark::State& state) {
         peakKb = std::max(peakKb, usage.ru_maxrss);
     }
     state.counters["peak_rss_mb"] = static_cast<double>(peakKb) / 1024.0;
+    // The frame counters belong to the frame benchmark's row; zero here.
+    for (const char* name : {"mean_ms", "worst_ms", "share_pct"}) state.counters[name] = 0.0;
 }
 BENCHMARK(BM_GameRun_PeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif

@@ -63,7 +63,7 @@ cat "$out"/*.csv 2>/dev/null | awk -F, '
 # The whole-game figures are counters: find their columns by name.
 if [ -f "$out/game_frame_bench.csv" ]; then
   awk -F, '
-    !header && /^name,/ { for (i = 1; i <= NF; ++i) col[$i] = i; header = 1; next }
+    !header && /^name,/ { for (i = 1; i <= NF; ++i) { n = $i; gsub(/"/, "", n); col[n] = i }; header = 1; next }
     header && $1 ~ /^"BM_GameFrame_/ && $9 != "true" {
       printf "  %-52s %7.3f ms mean, %.3f ms worst  (%.2f%% of a 60 fps frame; goal under 0.17 ms: %s)\n", "game frame, start-up road, 600 frames", $col["mean_ms"], $col["worst_ms"], $col["share_pct"], ($col["mean_ms"] < 0.17 ? "met" : "NOT met")
     }
