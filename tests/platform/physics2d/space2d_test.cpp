@@ -270,9 +270,10 @@ TEST_F(BallOnFloor, HandlersMayDestroyResizeAndPush) {
     EXPECT_FLOAT_EQ(ball->GetComponent<CircleShape2D>()->radius(), 0.6f);
     // A hook that throws is logged; the other side still hears.
     floorLog->onBegin = [](const Contact2D&) { throw std::runtime_error("boom"); };
+    Handle<SceneObject> ballHandle(ball);
     ballLog->onBegin = [&](const Contact2D&) { Object::DestroyImmediate(ball); };
     Steps(200);
-    EXPECT_FALSE(Handle<SceneObject>(ball).IsValid());
+    EXPECT_FALSE(ballHandle.IsValid());
 }
 
 TEST_F(Space2DTest, ATriggerMadeOverlappingBeginsOnceAndPushesNothing) {
