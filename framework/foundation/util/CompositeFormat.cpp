@@ -72,35 +72,35 @@ std::string Signed(bool negative, std::string body) {
     return negative && !allZero ? "-" + body : body;
 }
 
-int Precision(std::string_view spec, int fallback) {
-    if (spec.size() <= 1) return fallback;
+int Precision(std::string_view pattern, int fallback) {
+    if (pattern.size() <= 1) return fallback;
     int n = 0;
-    for (char c : spec.substr(1)) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) throw CompositeFormatError("bad format \"" + std::string(spec) + "\"");
+    for (char c : pattern.substr(1)) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) throw CompositeFormatError("bad format \"" + std::string(pattern) + "\"");
         n = n * 10 + (c - '0');
-        if (n > 99) throw CompositeFormatError("precision too large in \"" + std::string(spec) + "\"");
+        if (n > 99) throw CompositeFormatError("precision too large in \"" + std::string(pattern) + "\"");
     }
     return n;
 }
 
 // A custom pattern of '0', '#', ',' and '.'.
-std::string Custom(const Value& v, std::string_view spec) {
-    const std::size_t dot = spec.find('.');
-    const std::string_view intPart = spec.substr(0, dot);
-    const std::string_view fracPart = dot == std::string_view::npos ? std::string_view() : spec.substr(dot + 1);
+std::string Custom(const Value& v, std::string_view pattern) {
+    const std::size_t dot = pattern.find('.');
+    const std::string_view intPart = pattern.substr(0, dot);
+    const std::string_view fracPart = dot == std::string_view::npos ? std::string_view() : pattern.substr(dot + 1);
     int minWhole = 0;
     bool grouped = false;
     for (std::size_t i = 0; i < intPart.size(); ++i) {
         const char c = intPart[i];
         if (c == '0') ++minWhole;
         else if (c == ',') grouped = grouped || i + 1 < intPart.size();
-        else if (c != '#') throw CompositeFormatError("bad format \"" + std::string(spec) + "\"");
+        else if (c != '#') throw CompositeFormatError("bad format \"" + std::string(pattern) + "\"");
     }
     int minFrac = 0, maxFrac = 0;
     for (char c : fracPart) {
         if (c == '0') ++minFrac, ++maxFrac;
         else if (c == '#') ++maxFrac;
-        else throw CompositeFormatError("bad format \"" + std::string(spec) + "\"");
+        else throw CompositeFormatError("bad format \"" + std::string(pattern) + "\"");
     }
     std::string whole, fraction;
     FixedParts(AsDouble(v), maxFrac, whole, fraction);
@@ -113,21 +113,21 @@ std::string Custom(const Value& v, std::string_view spec) {
     return Signed(AsDouble(v) < 0, body);
 }
 
-std::string FormatValue(const Value& v, std::string_view spec) {
+std::string FormatValue(const Value& v, std::string_view pattern) {
     if (auto* s = std::get_if<std::string>(&v)) return *s; // texts take no format
-    if (spec.empty()) {
+    if (pattern.empty()) {
         if (IsInteger(v)) return Signed(Negative(v), std::to_string(Magnitude(v)));
         return fmt::format("{}", std::get<double>(v));
     }
-    const char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(spec[0])));
-    const bool standard = std::isalpha(static_cast<unsigned char>(spec[0])) != 0;
-    if (!standard) return Custom(v, spec);
+    const char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(pattern[0])));
+    const bool standard = std::isalpha(static_cast<unsigned char>(pattern[0])) != 0;
+    if (!standard) return Custom(v, pattern);
     std::string whole, fraction;
     switch (kind) {
     case 'D': {
         if (!IsInteger(v)) throw CompositeFormatError("\"D\" needs a whole number");
         std::string digits = std::to_string(Magnitude(v));
-        const int width = Precision(spec, 0);
+        const int width = Precision(pattern, 0);
         while (static_cast<int>(digits.size()) < width) digits.insert(digits.begin(), '0');
         return Negative(v) ? "-" + digits : digits;
     }
@@ -138,20 +138,20 @@ std::string FormatValue(const Value& v, std::string_view spec) {
         if (std::holds_alternative<std::int64_t>(v) && std::get<std::int64_t>(v) < 0 &&
             std::get<std::int64_t>(v) >= INT32_MIN)
             bits &= 0xFFFFFFFFu; // a 32-bit value prints as its 32 bits
-        std::string digits = spec[0] == 'x' ? fmt::format("{:x}", bits) : fmt::format("{:X}", bits);
-        const int width = Precision(spec, 0);
+        std::string digits = pattern[0] == 'x' ? fmt::format("{:x}", bits) : fmt::format("{:X}", bits);
+        const int width = Precision(pattern, 0);
         while (static_cast<int>(digits.size()) < width) digits.insert(digits.begin(), '0');
         return digits;
     }
     case 'F':
     case 'N': {
-        const int decimals = Precision(spec, 2);
+        const int decimals = Precision(pattern, 2);
         FixedParts(AsDouble(v), decimals, whole, fraction);
         if (kind == 'N') whole = Group(whole);
         return Signed(AsDouble(v) < 0, fraction.empty() ? whole : whole + "." + fraction);
     }
     default:
-        throw CompositeFormatError("unknown format \"" + std::string(spec) + "\"");
+        throw CompositeFormatError("unknown format \"" + std::string(pattern) + "\"");
     }
 }
 
@@ -197,7 +197,7 @@ std::string CompositeFormat::Format(std::string_view pattern, const Args& args) 
         if (item.find('{') != std::string_view::npos) throw CompositeFormatError("\"{\" inside an item at " + std::to_string(i));
         const std::size_t colon = item.find(':');
         const std::string_view head = item.substr(0, colon);
-        const std::string_view spec = colon == std::string_view::npos ? std::string_view() : item.substr(colon + 1);
+        const std::string_view pattern = colon == std::string_view::npos ? std::string_view() : item.substr(colon + 1);
         const std::size_t comma = head.find(',');
         auto trim = [](std::string_view s) {
             while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
@@ -217,7 +217,7 @@ std::string CompositeFormat::Format(std::string_view pattern, const Args& args) 
         }
         if (index >= static_cast<int>(args.size()))
             throw CompositeFormatError("no argument " + std::to_string(index) + " (" + std::to_string(args.size()) + " given)");
-        std::string text = FormatValue(ToValue(args[static_cast<std::size_t>(index)]), spec);
+        std::string text = FormatValue(ToValue(args[static_cast<std::size_t>(index)]), pattern);
         // Width counts code points, so accented letters pad like any other.
         int length = 0;
         for (unsigned char b : text) length += (b & 0xC0) != 0x80;
