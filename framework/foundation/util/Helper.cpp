@@ -28,15 +28,19 @@ inline std::string_view Trim(std::string_view s) {
     return s.substr(b, e - b);
 }
 
+// Takes a leading '+' or '-' off the text; true for a minus.
+bool TakeSign(std::string_view& s) {
+    if (s.empty() || (s.front() != '+' && s.front() != '-')) return false;
+    const bool negative = s.front() == '-';
+    s.remove_prefix(1);
+    return negative;
+}
+
 template <typename Int>
 bool ParseInteger(std::string_view value, Int& result) {
     std::string_view s = Trim(value);
     if (s.empty()) return false;
-    bool negative = false;
-    if (s.front() == '+' || s.front() == '-') {
-        negative = s.front() == '-';
-        s.remove_prefix(1);
-    }
+    const bool negative = TakeSign(s);
     if (s.empty()) return false;
     using U = std::make_unsigned_t<Int>;
     const U limit = negative ? static_cast<U>(std::numeric_limits<Int>::max()) + 1u
@@ -104,11 +108,7 @@ template <typename Real>
 bool ParseReal(std::string_view value, Real& result) {
     std::string_view s = Trim(value);
     if (s.empty()) return false;
-    bool negative = false;
-    if (s.front() == '+' || s.front() == '-') {
-        negative = s.front() == '-';
-        s.remove_prefix(1);
-    }
+    const bool negative = TakeSign(s);
     std::size_t i = 0;
     std::size_t digits = 0;
     std::uint64_t mantissa = 0;  // the first 19 digits
