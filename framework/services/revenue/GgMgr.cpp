@@ -9,7 +9,6 @@
 #include "framework/sdk/analytics/DataAnalysisDefine.h"
 #include "framework/sdk/analytics/DataAnalysisMgr.h"
 #include "framework/sdk/core/SDKEventID.h"
-#include "framework/sdk/core/SDKThread.h"
 #include "platform/engine/Handle.h"
 #include "platform/prefs/Prefs.h"
 
@@ -192,13 +191,7 @@ void GgMgr::WithdrawSuccess() { LifeCircleSingle(DAD::Daily_withdraw_success); }
 void GgMgr::OnAdECPM(int /*key*/, const Args& args) {
     std::optional<float> ecpm = EcpmArgument(args);
     if (!ecpm) return;
-    if (IsMainThread()) {
-        AddEcpm(*ecpm);
-        return;
-    }
-    RunOnMainThread([self = Engine::Handle<GgMgr>(this), e = *ecpm] {
-        if (self) self->AddEcpm(e);
-    });
+    RunEcpmOnMainThread(Engine::Handle<GgMgr>(this), *ecpm, [](GgMgr& self, float e) { self.AddEcpm(e); });
 }
 
 void GgMgr::AddEcpm(float ecpm) {

@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "framework/foundation/core/Args.h"
+#include "framework/sdk/core/SDKThread.h"
+#include "platform/engine/Handle.h"
 
 namespace Ostrel {
 
@@ -45,6 +47,20 @@ const ThresholdList* ThresholdsForLanguage(const ThresholdMap& map, const std::s
 std::vector<std::string> ThresholdStrings(const Args& args, std::string_view owner);
 // An eCPM argument (float, double or int) at index 0; none when missing.
 std::optional<float> EcpmArgument(const Args& args);
+
+// Runs `count(*owner, ecpm)` now on the main thread; from another thread
+// (the mediation SDK's) it is posted to the main thread and skipped if the
+// owner is gone by then.
+template <class T, class F>
+void RunEcpmOnMainThread(Engine::Handle<T> owner, float ecpm, F count) {
+    if (IsMainThread()) {
+        if (T* live = owner.Get()) count(*live, ecpm);
+        return;
+    }
+    RunOnMainThread([owner, ecpm, count] {
+        if (T* live = owner.Get()) count(*live, ecpm);
+    });
+}
 
 // ---- dates ----
 // Today's local date as "yyyy-MM-dd".

@@ -6,7 +6,6 @@
 #include "framework/sdk/analytics/DataAnalysisDefine.h"
 #include "framework/sdk/analytics/DataAnalysisMgr.h"
 #include "framework/sdk/core/SDKEventID.h"
-#include "framework/sdk/core/SDKThread.h"
 #include "framework/services/revenue/FirebaseValueEvents.h"
 #include "platform/engine/Handle.h"
 #include "platform/prefs/Prefs.h"
@@ -100,13 +99,7 @@ void TaichiMgr::StartTimeRecord() {
 void TaichiMgr::OnAdECPM(int /*key*/, const Args& args) {
     std::optional<float> ecpm = EcpmArgument(args);
     if (!ecpm) return;
-    if (IsMainThread()) {
-        CountEcpm(*ecpm);
-        return;
-    }
-    RunOnMainThread([self = Engine::Handle<TaichiMgr>(this), e = *ecpm] {
-        if (self) self->CountEcpm(e);
-    });
+    RunEcpmOnMainThread(Engine::Handle<TaichiMgr>(this), *ecpm, [](TaichiMgr& self, float e) { self.CountEcpm(e); });
 }
 
 void TaichiMgr::CountEcpm(float ecpm) {
