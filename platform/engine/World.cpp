@@ -9,6 +9,7 @@
 // Sections: object table | activation | destroy | reset
 #include "platform/engine/World.h"
 
+#include "platform/engine/LiveComponents.h"
 #include "platform/engine/detail/WorldState.h"
 
 #include <fmt/format.h>
@@ -53,6 +54,24 @@ std::vector<SceneObject*> ObjectsInSearchOrder(bool includeInactive) {
     for (const SceneData& s : w.scenes) collect(s.handle);
     if (w.keptScene) collect(w.keptScene->handle);
     return out;
+}
+
+SearchKey SearchKeyOf(const Component* c, bool includeInactive) {
+    SearchKey k;
+    const SceneObject* go = c->sceneObject();
+    if (!go || (!includeInactive && !go->activeInTree())) return k;
+    WorldState& w = W();
+    int handle = go->scene().handle();
+    for (size_t i = 0; i < w.scenes.size(); ++i) {
+        if (w.scenes[i].handle == handle) {
+            k.scene = static_cast<int>(i);
+            break;
+        }
+    }
+    if (k.scene < 0 && w.keptScene && w.keptScene->handle == handle) k.scene = static_cast<int>(w.scenes.size());
+    k.object = go->id();
+    k.component = c->id();
+    return k;
 }
 
 } // namespace detail

@@ -1,6 +1,7 @@
 #include "platform/ui/Canvas.h"
 
 #include "platform/engine/ClassRegistry.h"
+#include "platform/engine/LiveComponents.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/ui/Camera.h"
@@ -54,6 +55,18 @@ void CanvasGroup::DeclareFields(FieldList<CanvasGroup>& f) {
         .Add("blocksRaycasts", &CanvasGroup::m_BlocksRaycasts)
         .Add("ignoreParentGroups", &CanvasGroup::m_IgnoreParentGroups);
 }
+
+// Every canvas is on the live list from construction to destruction, copies
+// (Instantiate) included; the copy takes every setting member by member.
+Canvas::Canvas() { LiveComponents<Canvas>::Add(this); }
+Canvas::Canvas(const Canvas& other)
+    : Component(other), m_RenderMode(other.m_RenderMode), m_WorldCamera(other.m_WorldCamera),
+      m_PlaneDistance(other.m_PlaneDistance), m_SortingOrder(other.m_SortingOrder),
+      m_OverrideSorting(other.m_OverrideSorting), m_PixelPerfect(other.m_PixelPerfect),
+      m_ScaleFactor(other.m_ScaleFactor), m_ReferencePixelsPerUnit(other.m_ReferencePixelsPerUnit) {
+    LiveComponents<Canvas>::Add(this);
+}
+Canvas::~Canvas() { LiveComponents<Canvas>::Remove(this); }
 
 void Canvas::Awake() { RectTransform::Ensure(sceneObject()); }
 
@@ -156,7 +169,7 @@ void Canvas::ApplyPlacement() const {
     t->localScale({k / (ps.x != 0 ? ps.x : 1), k / (ps.y != 0 ? ps.y : 1), k / (ps.z != 0 ? ps.z : 1)});
 }
 
-std::vector<Canvas*> Canvas::AllCanvases() { return Object::FindAll<Canvas>(); }
+std::vector<Canvas*> Canvas::AllCanvases() { return LiveComponents<Canvas>::InSearchOrder(); }
 
 void Canvas::ForceUpdateCanvases() {
     for (Canvas* c : AllCanvases()) {

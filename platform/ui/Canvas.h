@@ -38,6 +38,9 @@ enum class RenderMode : int { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, Wor
 
 class Canvas : public Component {
 public:
+    Canvas();
+    Canvas(const Canvas& other);
+    ~Canvas() override;
     static void DeclareFields(FieldList<Canvas>& f);
     RenderMode renderMode() const { return m_RenderMode; }
     void renderMode(RenderMode m) { m_RenderMode = m; }
