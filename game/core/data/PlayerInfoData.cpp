@@ -7,6 +7,7 @@
 #include "framework/foundation/core/EventSystem.h"
 #include "framework/foundation/core/Log.h"
 #include "framework/foundation/util/Helper.h"
+#include "framework/services/revenue/GgMgr.h"
 #include "game/core/EventID.h"
 #include "game/core/GameExtensions.h"
 #include "game/core/data/GameDataMgr.h"
@@ -102,6 +103,8 @@ void PlayerInfoData::SendEvent(int key) { Ostrel::EventSystem::S().Send(key); }
 // ---- chat progress ----
 
 void PlayerInfoData::AddLevel(int delta) {
+    // The value events count the level just passed, before the change.
+    if (Ostrel::GgMgr* gg = Ostrel::GgMgr::S()) gg->UpdateLevelCount(curLevel);
     curLevel += delta;
     if (curLevel > kMaxLevel) {
         curLevel = 1;

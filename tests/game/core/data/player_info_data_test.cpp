@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "framework/foundation/core/EventSystem.h"
+#include "framework/services/revenue/GgMgr.h"
 #include "game/core/EventID.h"
 #include "game/core/data/PlayerInfoData.h"
+#include "platform/prefs/Prefs.h"
 #include "tests/game/core/game_test_support.h"
 
 namespace Corbell::Game {
@@ -68,6 +70,8 @@ TEST_F(PlayerInfoDataTest, AddLevelWrapsAfterTheLastLevelAndEmptiesThePassMapsOn
         EXPECT_EQ(player.UserIsPassSmallGameList.empty(), c.emptied) << "from " << c.from;
         EXPECT_EQ(player.levelEnterDic.size(), 1u) << "the enter map is never emptied";
         EXPECT_TRUE(recorder->GetIsDirty());
+        EXPECT_EQ(Engine::Prefs::GetInt(Ostrel::GgMgr::KEY_ALL_LEVEL_COUNT), c.from)
+            << "the value events get the old level";
     }
 }
 
