@@ -1,7 +1,16 @@
 // Sections: 1. projection and materials, 2. gathering, 3. meshes,
-// 4. sprites, lines, particles, 5. cameras and targets.
+// 4. sprites, lines, particles, skeletons, 5. cameras and targets.
 #include "platform/render/WorldPass.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <set>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "platform/anim2d/SkeletonComponents.h"
 #include "platform/assets/Material.h"
 #include "platform/assets/Sprite.h"
 #include "platform/engine/Layers.h"
@@ -14,14 +23,6 @@
 #include "platform/graphics/PolylineRenderer.h"
 #include "platform/graphics/SpriteRenderer.h"
 #include "platform/ui/Camera.h"
-
-#include <fmt/format.h>
-
-#include <algorithm>
-#include <cmath>
-#include <limits>
-#include <set>
-#include <string>
 
 namespace Engine {
 namespace {
@@ -396,6 +397,51 @@ std::size_t DrawParticles(const View& view, const EffectRenderer& r, Rasterizer&
     return pixels;
 }
 
+// Each slot showing a picture, in slot order, at its rest placement.
+std::size_t DrawSkeleton(const View& view, const SceneSkeleton& r, Rasterizer& raster, const PixelRect& clip) {
+    const SkeletonPose* pose = r.pose();
+    if (pose == nullptr) return 0;
+    const SkeletonDefinition& def = pose->definition();
+    float ppu = def.pixelsPerUnit();
+    Matrix4 m = r.transform()->localToWorldMatrix();
+    const Texture2D* replacement = dynamic_cast<const Texture2D*>(r.atlasOverride().get());
+    std::size_t pixels = 0;
+    for (std::size_t i = 0; i < pose->slots().size(); ++i) {
+        const SkeletonPose::SlotState& state = pose->slots()[i];
+        const SlotPicture* p = state.picture.get();
+        if (p == nullptr) continue;
+        const Texture2D* tex = replacement ? replacement : p->texture.get();
+        if (tex == nullptr) continue;
+        const Material* material = r.drawnMaterial();
+        if (material == nullptr) material = p->material ? p->material.get() : def.atlasMaterial().get();
+        Look look = LookOf(material);
+        const SlotDefinition& slot = def.slots()[i];
+        float rad = slot.rotation * 0.017453292f, c = std::cos(rad), s = std::sin(rad);
+        float x0 = -p->pivot.x * p->size.x, x1 = (1 - p->pivot.x) * p->size.x;
+        float y0 = -p->pivot.y * p->size.y, y1 = (1 - p->pivot.y) * p->size.y;
+        const Vector2 corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+        Color color = Mul(Mul(state.color, r.color()), look.tint);
+        RasterVertex q[4];
+        bool ok = true;
+        for (int k = 0; k < 4 && ok; ++k) {
+            float sx = corners[k].x * slot.scale.x, sy = corners[k].y * slot.scale.y;
+            Vector3 local((slot.position.x + sx * c - sy * s) / ppu, (slot.position.y + sx * s + sy * c) / ppu, 0);
+            float d;
+            ok = view.Project(m.MultiplyPoint3x4(local), q[k].x, q[k].y, d);
+            q[k].u = us[k];
+            q[k].v = vs[k];
+            q[k].color = color;
+        }
+        if (!ok) continue;
+        TextureSampler base(*tex, p->region, tex->filterMode() != FilterMode::Point, false);
+        ProgramSampler program(&base, look);
+        pixels +=
+            FillQuad(raster, clip, q, look.program == Program::Default ? static_cast<const Sampler*>(&base) : &program);
+    }
+    return pixels;
+}
+
 // ---- 5. cameras and targets ----------------------------------------------------------------
 
 std::size_t DrawWorld(const Camera& camera, Surface& surface, float scaleX, float scaleY, const PixelRect& clip) {
@@ -426,6 +472,7 @@ std::size_t DrawWorld(const Camera& camera, Surface& surface, float scaleX, floa
         if (auto* s = dynamic_cast<SpriteRenderer*>(f.renderer)) pixels += DrawSprite(view, *s, raster, clip);
         else if (auto* l = dynamic_cast<PolylineRenderer*>(f.renderer)) pixels += DrawLine(view, *l, raster, clip);
         else if (auto* e = dynamic_cast<EffectRenderer*>(f.renderer)) pixels += DrawParticles(view, *e, raster, clip);
+        else if (auto* k = dynamic_cast<SceneSkeleton*>(f.renderer)) pixels += DrawSkeleton(view, *k, raster, clip);
     }
     return pixels;
 }

@@ -7,7 +7,8 @@
 //      farthest first, so see-through meshes blend over what lies behind),
 //      lit by one fixed light from the upper left front when the mesh has
 //      normals;
-//   2. sprites, lines and particles back to front: by sorting layer
+//   2. sprites, lines, particles and skeletons (each slot's picture in
+//      slot order) back to front: by sorting layer
 //      (Layers::SortingLayerValue; an unknown one counts as "Default"),
 //      then sorting order, then distance (farther first), then search order;
 //   3. (SoftwareRenderer) the camera's canvases; overlay canvases last.

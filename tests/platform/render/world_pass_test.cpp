@@ -1,8 +1,8 @@
-#include "platform/render/SoftwareRenderer.h"
-#include "platform/render/WorldPass.h"
+#include <gtest/gtest.h>
 
 #include "RenderTestUtil.h"
-
+#include "platform/anim2d/SkeletonComponents.h"
+#include "platform/assets/Resources.h"
 #include "platform/engine/LogSink.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
@@ -11,13 +11,13 @@
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/graphics/PolylineRenderer.h"
 #include "platform/graphics/SpriteRenderer.h"
+#include "platform/render/SoftwareRenderer.h"
+#include "platform/render/WorldPass.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
-
-#include <gtest/gtest.h>
 
 namespace Engine {
 namespace {
@@ -319,6 +319,98 @@ TEST(WorldPass, BrightnessAndGreyProgramAndUnknownProgramsDrawAsDefault) {
     LogSink::RemoveListener(id);
     EXPECT_EQ(warnings, 1);
     EXPECT_NEAR(frame.GetPixel(20, 20).r, 200, 2);
+}
+
+// ---- skeletons --------------------------------------------------------------------------------
+
+// Two birds of the sample skeleton: one at rest in the default skin, one in
+// the autumn skin, turned and scaled, holding its food, with a sprite in
+// front of its body by sorting order.
+class SkeletonWorld : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Screen::SetResolution(400, 240);
+        Camera* main = MakeCamera("Main Camera", {0, 0, -10}, true, 0, -1);
+        main->sceneObject()->tag("MainCamera");
+        main->orthographicSize(1.5f);
+        main->backgroundColor({0.93f, 0.93f, 0.88f, 1});
+        auto def = Resources::Default().Load<SkeletonDefinition>("Skeletons/Corbie");
+        ASSERT_TRUE(def);
+        plain = Bird("Plain", def, {-1.3f, -0.9f, 0});
+        autumn = Bird("Autumn", def, {1.2f, -0.8f, 0});
+        autumn->pose()->SetSkin("autumn");
+        autumn->transform()->rotation(Quaternion::Euler(0, 0, -15));
+        autumn->transform()->localScale(Vector3(1.2f, 1.2f, 1));
+        autumn->sortingOrder(1);
+        // In front of the plain bird's body (order 1), behind the autumn bird (order 1, nearer).
+        SpriteRenderer* card = SpriteAt("Card", {-1.3f, -0.4f, 1}, {40, 170, 90, 255}, "Default", 1);
+        card->transform()->localScale(Vector3(0.6f, 0.6f, 1));
+        renderer.RenderFrame(frame);
+    }
+    SceneSkeleton* Bird(const char* name, const std::shared_ptr<SkeletonDefinition>& def, Vector3 at) {
+        auto* go = SceneObject::Create(name);
+        go->transform()->position(at);
+        auto* s = go->AddComponent<SceneSkeleton>();
+        s->definition(def);
+        s->Reload(true);
+        return s;
+    }
+    Color32 AtWorld(Vector3 p) const {
+        Vector3 s = Camera::main()->WorldToScreenPoint(p);
+        return frame.GetPixel(static_cast<int>(s.x), frame.height() - 1 - static_cast<int>(s.y));
+    }
+    // A slot's rest position in the world.
+    Vector3 SlotAt(SceneSkeleton* s, const char* slot) const {
+        const SlotDefinition& d = s->pose()->definition().slots()[static_cast<size_t>(s->pose()->SlotIndexOf(slot))];
+        float ppu = s->pose()->definition().pixelsPerUnit();
+        return s->transform()->TransformPoint(Vector3(d.position.x / ppu, d.position.y / ppu, 0));
+    }
+
+    EngineTestScope engine;
+    SoftwareRenderer renderer;
+    Surface frame{400, 240};
+    SceneSkeleton* plain = nullptr;
+    SceneSkeleton* autumn = nullptr;
+};
+
+TEST_F(SkeletonWorld, MatchesTheStoredPicture) { RenderTest::ExpectMatchesGolden(frame, "golden_skeleton.png"); }
+
+TEST_F(SkeletonWorld, EachSlotShowsItsPictureAtItsPlaceInItsSkin) {
+    Color32 blueHead = AtWorld(SlotAt(plain, "head") + Vector3(-0.1f, 0.1f, 0));
+    EXPECT_GT(blueHead.b, 150);
+    EXPECT_LT(blueHead.r, 90);
+    Color32 orangeBody = AtWorld(SlotAt(autumn, "body") + Vector3(0.45f, 0.1f, 0));
+    EXPECT_GT(orangeBody.r, 150);
+    EXPECT_LT(orangeBody.b, 100);
+    // The plain bird wears only the default skin: no food in its hand; the
+    // autumn skin has one.
+    Color32 emptyHand = AtWorld(SlotAt(plain, "hand"));
+    EXPECT_GT(emptyHand.g, 200); // the background
+    Color32 food = AtWorld(SlotAt(autumn, "hand"));
+    EXPECT_GT(food.r, 170);
+    EXPECT_LT(food.g, 90);
+    // The card (order 1) is over the plain bird's body (order 0).
+    Color32 card = AtWorld({-1.3f, -0.4f, 0});
+    EXPECT_GT(card.g, 150);
+    EXPECT_LT(card.r, 80);
+}
+
+TEST_F(SkeletonWorld, HiddenSlotsAndAnOverrideTextureChangeThePicture) {
+    int eye = plain->pose()->SlotIndexOf("eye");
+    Vector3 eyeAt = SlotAt(plain, "eye");
+    EXPECT_GT(AtWorld(eyeAt + Vector3(-0.03f, 0, 0)).r, 200); // the white of the eye
+    plain->pose()->ShowPicture(eye, "");
+    // An override texture: every picture's region is read from it instead.
+    auto black = std::make_shared<Texture2D>(128, 128);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) black->SetPixel32(x, y, {10, 10, 10, 255});
+    autumn->atlasOverride(black);
+    renderer.RenderFrame(frame);
+    Color32 noEye = AtWorld(eyeAt + Vector3(-0.03f, 0, 0));
+    EXPECT_LT(noEye.r, 120); // the head shows through
+    EXPECT_GT(noEye.b, 120);
+    Color32 dark = AtWorld(SlotAt(autumn, "body") + Vector3(0.45f, 0.1f, 0));
+    EXPECT_LT(dark.r, 30);
 }
 
 } // namespace
