@@ -35,34 +35,81 @@ TEST(UIDataModule, StaticRegistrationSetsThePathsAndRegistersThePackagedLogo) {
     EXPECT_EQ(UIDataTable::PanelName2UIID("LogoPanel"), 1);
 }
 
-TEST(UIDataModule, ModuleRegistersTheFrameworkPanelsInBundleModeAndTheLogoOnlyOnce) {
+TEST(UIDataModule, ModuleRegistersEveryPanelRowAndTheLogoOnlyOnce) {
     GameStartScope scope;
     GameLogCapture log;
     UIDataModule::RegisterStaticPanel();
     auto* root = Engine::SceneObject::Create("Root")->AddComponent<TestRoot>();
     root->AddCom<UIDataModule>();
 
+    // Packaged rows resolve to the full template path, bundle rows to the
+    // asset's name in the package list.
     struct Row {
-        EngineUI id;
-        const char* asset;
+        int id;
+        const char* resolved;
+        bool bundle;
+        bool single;
+        int cache;
     };
-    for (Row row : {Row{EngineUI::FloatMessagePanel, "FloatMessagePanel1"}, Row{EngineUI::MsgBoxPanel, "MsgBoxPanel"},
-                    Row{EngineUI::MaskPanel, "MaskPanel"}, Row{EngineUI::ColorFadeTransition, "ColorFadeTransition"}}) {
-        SCOPED_TRACE(row.asset);
+    const Row rows[] = {
+        {1, "Resources/UI/Panels/LogoPanel/LogoPanel", false, true, 0},
+        {100001, "FloatMessagePanel1", true, true, 1},
+        {100003, "MsgBoxPanel", true, true, 1},
+        {100005, "HighlightMaskPanel", true, true, 0},
+        {100006, "GuideHandPanel", true, true, 0},
+        {100008, "MaskPanel", true, true, 1},
+        {100009, "ColorFadeTransition", true, true, 1},
+        {200004, "AdDisplayer", true, false, 1},
+        {24, "CreditMixAdDisplayPanel", true, false, 1},
+        {100011, "RatePanel", true, true, 0},
+        {4, "UIParticalPanel", true, true, 0},
+        {3, "Resources/UI/Panels/GamePanels/MainGamePanel/MainGamePanel", false, true, 0},
+        {2, "Resources/UI/Panels/GamePanels/TopPanel/TopPanel", false, true, 1},
+        {5, "Resources/UI/Panels/GamePanels/SettingPanel/SettingPanel", false, true, 0},
+        {14, "Resources/UI/Panels/GamePanels/MyFloatMessagePanel/MyFloatMessagePanel", false, true, 0},
+        {18, "Resources/UI/Panels/GamePanels/FaildPanel/FaildPanel", false, true, 0},
+        {20, "Resources/UI/Panels/GamePanels/SuccessPanel/SuccessPanel", false, true, 0},
+        {22, "Resources/UI/Panels/GamePanels/LevelPanel/LevelPanelA", false, true, 0},
+        {21, "Resources/UI/Panels/GamePanels/LevelPanel/LevelPanelB", false, true, 0},
+        {23, "Resources/UI/Panels/GamePanels/SmallGamePanel/SmallGamePanel", false, true, 0},
+        {25, "Resources/UI/Panels/GamePanels/LogOutPanel/LogoutPanel", false, true, 0},
+        {26, "Resources/UI/Panels/GamePanels/LogOutConfirmPanel/LogoutConfirmPanel", false, true, 0},
+        {27, "Resources/UI/Panels/GamePanels/GetBackgroundPanel/GetBackgroundPanel", false, true, 0},
+        {28, "Resources/UI/Panels/GamePanels/PrivacyAgreementPanel/PrivacyAgreementPanel", false, true, 0},
+        {29, "Resources/UI/Panels/GamePanels/HealthGameTipPanel/HealthGameTipPanel", false, true, 0},
+        {30, "Resources/UI/Panels/GamePanels/ReviewPanel/ReviewPanel", false, true, 0},
+        {32, "Resources/UI/Panels/GamePanels/CheatPlayVideoPanel/CheatPlayVideoPanel", false, true, 0},
+        {33, "Resources/UI/Panels/GamePanels/CheckNetWorkPanel/CheckNetWorkPanel", false, true, 0},
+        {35, "LosePanel", true, true, 0},
+        {36, "SandglassPanel", true, true, 0},
+        {37, "TreasureChestPanel", true, true, 0},
+        {38, "GameEndPanel", true, true, 0},
+        {39, "PopStorePanel", true, true, 0},
+        {40, "CheatingPanel", true, true, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.resolved);
         const Ostrel::UIData* data = UIDataTable::Get(row.id);
         ASSERT_NE(data, nullptr);
-        EXPECT_TRUE(data->isABMode());
-        EXPECT_TRUE(data->isSingleton());
-        EXPECT_EQ(data->cacheCount(), 1);
-        EXPECT_EQ(data->fullPath(), row.asset);  // addressed by the asset name in the package list
-        EXPECT_EQ(UIDataTable::PanelName2UIID(row.asset), static_cast<int>(row.id));
+        EXPECT_EQ(data->fullPath(), row.resolved);
+        EXPECT_EQ(data->isABMode(), row.bundle);
+        EXPECT_EQ(data->isSingleton(), row.single);
+        EXPECT_EQ(data->cacheCount(), row.cache);
     }
-    EXPECT_TRUE(UIDataTable::abMode());
+    EXPECT_TRUE(UIDataTable::abMode()); // stays on after the wood-block rows
     EXPECT_EQ(log.Count("Already Add UIData"), 0);
-    EXPECT_EQ(UIDataTable::Get(UIID::LogoPanel)->fullPath(), "Resources/UI/Panels/LogoPanel/LogoPanel");
-    // Panels without their pieces yet have no row.
-    EXPECT_EQ(UIDataTable::Get(UIID::MainGamePanel), nullptr);
-    EXPECT_EQ(UIDataTable::Get(UIID::ToastPanel), nullptr);
+
+    // The short-name index the guide triggers use.
+    EXPECT_EQ(UIDataTable::PanelName2UIID("CheckNetWorkPanel"), 33);
+    EXPECT_EQ(UIDataTable::PanelName2UIID("LosePanel"), 35);
+
+    // Ids without a row cannot be opened.
+    for (UIID id :
+         {UIID::LogPanel, UIID::GuideWordsPanel, UIID::UIClipPanel, UIID::SkipGuidePanel, UIID::ToastPanel,
+          UIID::GetTipPanel, UIID::GetRewardPanel, UIID::GetMoreStarPanel, UIID::TimeUpPanel, UIID::LevelSuccessPanel,
+          UIID::PlayingPanel, UIID::MainMenuPanel, UIID::PausePanel, UIID::InterAdFakeLoadPanel, UIID::ClaimPanel}) {
+        EXPECT_EQ(UIDataTable::Get(id), nullptr) << static_cast<int>(id);
+    }
 }
 
 } // namespace
