@@ -20,6 +20,8 @@
 #include <cmath>
 #include <deque>
 
+#include <nlohmann/json.hpp>
+
 namespace Ostrel {
 
 using Engine::Vector3;
@@ -391,6 +393,94 @@ void CustomExtensions::SetGameOrientatio(bool isPortrait) {
         Engine::Screen::AllowRotation(Engine::ScreenOrientation::LandscapeRight, true);
         if (uiReferenceResolutionSetter) uiReferenceResolutionSetter(Engine::Vector2(1334, 750));
     }
+}
+
+// ---- remote key-value fetch ---------------------------------------------------
+
+namespace {
+
+// Requests in flight, kept until their answer reached the main thread.
+std::vector<Engine::HttpRequestPtr>& RemoteConfRequests() {
+    static std::vector<Engine::HttpRequestPtr> requests;
+    return requests;
+}
+
+} // namespace
+
+Engine::HttpRequestOptions CustomExtensions::GetRequestHelper_GetRemoteConf(
+    const std::string& appName, const std::string& key, const std::string& channelId, const std::string& baseUrl,
+    const std::map<std::string, std::string>& headers) {
+    Engine::HttpRequestOptions options;
+    options.url = baseUrl + "/v1/kv/" + appName + "/" + channelId + "/" + key;
+    options.timeoutSeconds = 15.0;
+    options.retries = 3;
+    options.retryDelaySeconds = remoteConfRetryDelaySeconds;
+    for (const auto& [name, value] : headers) options.headers.emplace_back(name, value);
+    options.headers.emplace_back("Content-Type", "application/json");
+    return options;
+}
+
+bool CustomExtensions::ParseRemoteConfResponse(std::string_view body, RemoteConfResponse& out, std::string* why) {
+    const nlohmann::json root = nlohmann::json::parse(body, nullptr, false);
+    auto fail = [why](std::string text) {
+        if (why != nullptr) *why = std::move(text);
+        return false;
+    };
+    if (root.is_discarded()) return fail("the answer is no JSON");
+    if (!root.is_object()) return fail("the answer is no JSON object");
+    RemoteConfResponse read;
+    auto text = [](const nlohmann::json& obj, const char* name, std::string& field) {
+        auto it = obj.find(name);
+        if (it == obj.end() || it->is_null()) return true;
+        if (!it->is_string()) return false;
+        field = it->get<std::string>();
+        return true;
+    };
+    if (auto it = root.find("success"); it != root.end() && !it->is_null()) {
+        if (!it->is_boolean()) return fail("\"success\" is no boolean");
+        read.success = it->get<bool>();
+    }
+    if (!text(root, "msg", read.msg)) return fail("\"msg\" is no text");
+    if (auto it = root.find("data"); it != root.end() && !it->is_null()) {
+        if (!it->is_object()) return fail("\"data\" is no object");
+        if (!text(*it, "app", read.data.app) || !text(*it, "k", read.data.k) || !text(*it, "ns", read.data.ns) ||
+            !text(*it, "v", read.data.v)) {
+            return fail("a member of \"data\" is no text");
+        }
+    }
+    out = std::move(read);
+    return true;
+}
+
+void CustomExtensions::FetchRemoteConfParams(const std::string& appName, const std::string& key,
+                                             Run<std::string> callback, const std::string& channelId,
+                                             const std::string& baseUrl,
+                                             const std::map<std::string, std::string>& headers) {
+    auto request = Engine::Http::Get(
+        GetRequestHelper_GetRemoteConf(appName, key, channelId, baseUrl, headers),
+        [callback](const Engine::HttpRequest& r) {
+            std::erase_if(RemoteConfRequests(), [&r](const Engine::HttpRequestPtr& p) { return p.get() == &r; });
+            if (r.statusCode() == 0) {
+                Engine::LogSink::Error(r.error());
+                return;
+            }
+            if (r.statusCode() != 200 || !r.error().empty()) {
+                Engine::LogSink::Error(std::to_string(r.statusCode()) + " >>> " + r.error());
+                return;
+            }
+            try {
+                RemoteConfResponse response;
+                std::string why;
+                if (!ParseRemoteConfResponse(r.text(), response, &why)) {
+                    Engine::LogSink::Error("remote conf :" + why);
+                    return;
+                }
+                if (response.success && !response.data.v.empty() && callback) callback(response.data.v);
+            } catch (const std::exception& e) {
+                Engine::LogSink::Error(std::string("remote conf :") + e.what());
+            }
+        });
+    if (!request->isDone()) RemoteConfRequests().push_back(std::move(request));
 }
 
 } // namespace Ostrel

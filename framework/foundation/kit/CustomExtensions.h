@@ -26,6 +26,7 @@
 #include "platform/engine/Routine.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
+#include "platform/net/Http.h"
 
 #include <fmt/format.h>
 
@@ -33,6 +34,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -54,6 +56,19 @@ enum class ForceMode : int;
 } // namespace Engine
 
 namespace Ostrel {
+
+// The answer of the remote key-value service (members read by name).
+struct RemoteConfData {
+    std::string app;
+    std::string k;
+    std::string ns;
+    std::string v;
+};
+struct RemoteConfResponse {
+    bool success = false;
+    std::string msg;
+    RemoteConfData data;
+};
 
 class CustomVibration {
 public:
@@ -294,6 +309,28 @@ public:
     static void SetGameOrientatio(bool isPortrait);
     // Set by the UI layer: applies a reference resolution to the UI root's scaler.
     static inline std::function<void(Engine::Vector2)> uiReferenceResolutionSetter;
+
+    // ---- remote key-value fetch ----------------------------------------------
+    // GET baseUrl + "/v1/kv/" + appName + "/" + channelId + "/" + key with the
+    // headers and "Content-Type: application/json", 15 s, up to 3 retries of
+    // a failed attempt, remoteConfRetryDelaySeconds apart. `callback` gets
+    // data.v of an answer {"success": true, "data": {"v": ...}} with a
+    // non-empty v; every other outcome reaches only the engine's error log
+    // (another status: "<status> >>> <error>"; no answer: the error; a body
+    // that is no such JSON, or a throwing callback: "remote conf :" + why).
+    // The callback runs on the main thread.
+    static void FetchRemoteConfParams(const std::string& appName, const std::string& key, Run<std::string> callback,
+                                      const std::string& channelId, const std::string& baseUrl,
+                                      const std::map<std::string, std::string>& headers);
+    static Engine::HttpRequestOptions GetRequestHelper_GetRemoteConf(const std::string& appName,
+                                                                     const std::string& key,
+                                                                     const std::string& channelId,
+                                                                     const std::string& baseUrl,
+                                                                     const std::map<std::string, std::string>& headers);
+    // Reads an answer body; false (with *why) when it is no JSON object of that shape.
+    static bool ParseRemoteConfResponse(std::string_view body, RemoteConfResponse& out, std::string* why);
+    // 5 s; tests shorten it.
+    static inline double remoteConfRetryDelaySeconds = 5.0;
 
     // Shared by the text helpers.
     static std::string_view TrimBlanks(std::string_view s);
