@@ -2,6 +2,13 @@
 // colours and animation | time stamps | text and numbers | objects and platform
 #include "framework/foundation/kit/CustomExtensions.h"
 
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <deque>
+
+#include <nlohmann/json.hpp>
+
 #include "framework/foundation/runtime/EngineDefine.h"
 #include "platform/assets/Texture.h"
 #include "platform/engine/LogSink.h"
@@ -14,13 +21,6 @@
 #include "platform/ui/Camera.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Toggle.h"
-
-#include <cctype>
-#include <charconv>
-#include <cmath>
-#include <deque>
-
-#include <nlohmann/json.hpp>
 
 namespace Ostrel {
 
@@ -407,9 +407,10 @@ std::vector<Engine::HttpRequestPtr>& RemoteConfRequests() {
 
 } // namespace
 
-Engine::HttpRequestOptions CustomExtensions::GetRequestHelper_GetRemoteConf(
-    const std::string& appName, const std::string& key, const std::string& channelId, const std::string& baseUrl,
-    const std::map<std::string, std::string>& headers) {
+Engine::HttpRequestOptions
+CustomExtensions::GetRequestHelper_GetRemoteConf(const std::string& appName, const std::string& key,
+                                                 const std::string& channelId, const std::string& baseUrl,
+                                                 const std::map<std::string, std::string>& headers) {
     Engine::HttpRequestOptions options;
     options.url = baseUrl + "/v1/kv/" + appName + "/" + channelId + "/" + key;
     options.timeoutSeconds = 15.0;

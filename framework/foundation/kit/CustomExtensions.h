@@ -15,21 +15,6 @@
 // only, except the collection and text helpers.
 #pragma once
 
-#include "framework/foundation/core/Delegate.h"
-#include "framework/foundation/core/EnumName.h"
-#include "framework/foundation/core/Log.h"
-#include "framework/foundation/util/RandomHelper.h"
-#include "framework/foundation/core/Run.h"
-#include "platform/engine/ClassRegistry.h"
-#include "platform/engine/SceneObject.h"
-#include "platform/engine/Math.h"
-#include "platform/engine/Routine.h"
-#include "platform/engine/Time.h"
-#include "platform/engine/Transform.h"
-#include "platform/net/Http.h"
-
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -43,6 +28,21 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <fmt/format.h>
+
+#include "framework/foundation/core/Delegate.h"
+#include "framework/foundation/core/EnumName.h"
+#include "framework/foundation/core/Log.h"
+#include "framework/foundation/core/Run.h"
+#include "framework/foundation/util/RandomHelper.h"
+#include "platform/engine/ClassRegistry.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
+#include "platform/net/Http.h"
 
 namespace Engine {
 class RenderTexture;
@@ -322,8 +322,7 @@ public:
     static void FetchRemoteConfParams(const std::string& appName, const std::string& key, Run<std::string> callback,
                                       const std::string& channelId, const std::string& baseUrl,
                                       const std::map<std::string, std::string>& headers);
-    static Engine::HttpRequestOptions GetRequestHelper_GetRemoteConf(const std::string& appName,
-                                                                     const std::string& key,
+    static Engine::HttpRequestOptions GetRequestHelper_GetRemoteConf(const std::string& appName, const std::string& key,
                                                                      const std::string& channelId,
                                                                      const std::string& baseUrl,
                                                                      const std::map<std::string, std::string>& headers);

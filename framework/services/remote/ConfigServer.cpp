@@ -18,11 +18,8 @@ ConfigServer Load() {
     case SettingsAsset::ReadResult::Missing:
         Log::w("ConfigServer: no settings at {0}; nothing is downloaded", ConfigServer::kPath);
         return server;
-    case SettingsAsset::ReadResult::Bad:
-        Log::e("ConfigServer: {0}: {1}", file, why);
-        return server;
-    case SettingsAsset::ReadResult::Read:
-        break;
+    case SettingsAsset::ReadResult::Bad: Log::e("ConfigServer: {0}: {1}", file, why); return server;
+    case SettingsAsset::ReadResult::Read: break;
     }
     std::string scheme = server.scheme;
     SettingsAsset::Member(root, "scheme", scheme, "ConfigServer");

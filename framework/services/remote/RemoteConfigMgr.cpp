@@ -218,7 +218,7 @@ double RemoteConfigMgr::SafetyParseFloat(std::string_view text) {
     std::string number(text);
     const auto dot = number.find('.');
     if (dot != std::string::npos) {
-        std::string rest = number.substr(dot);  // the first "." included
+        std::string rest = number.substr(dot); // the first "." included
         for (char& c : rest) {
             if (c == '.') c = '0';
         }

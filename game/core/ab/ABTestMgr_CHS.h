@@ -47,8 +47,9 @@ public:
     }
 };
 
-#define CORBELL_AB_RELOADABLE_TABLE(Table) \
-    ENGINE_REGISTER_CLASS_AS(::Corbell::Game::ABReloadableTableOf<Table>, ::Corbell::Game::ABReloadableTable, "Corbell.Game." #Table)
+#define CORBELL_AB_RELOADABLE_TABLE(Table)                                                                             \
+    ENGINE_REGISTER_CLASS_AS(::Corbell::Game::ABReloadableTableOf<Table>, ::Corbell::Game::ABReloadableTable,          \
+                             "Corbell.Game." #Table)
 
 class ABTestMgr_CHS : public Ostrel::TMonoSingleton<ABTestMgr_CHS> {
 public:

@@ -31,7 +31,9 @@ struct RemotePair {
     std::string EffectiveDefaultValue() const { return values.empty() ? std::string() : defaultValue; }
 
     static void DeclareFields(Engine::FieldList<RemotePair>& f) {
-        f.Add("key", &RemotePair::key).Add("defaultValue", &RemotePair::defaultValue).Add("values", &RemotePair::values);
+        f.Add("key", &RemotePair::key)
+            .Add("defaultValue", &RemotePair::defaultValue)
+            .Add("values", &RemotePair::values);
     }
 };
 

@@ -1,8 +1,7 @@
-#include "framework/services/remote/ConfigMgr.h"
-
 #include <gtest/gtest.h>
 
 #include "framework/foundation/util/Helper.h"
+#include "framework/services/remote/ConfigMgr.h"
 #include "framework/tables/TDRemoteConfigTable.h"
 #include "platform/engine/testing/EngineTestScope.h"
 #include "platform/prefs/Prefs.h"

@@ -1,11 +1,9 @@
-#include "framework/services/remote/RemoteConfigMgr.h"
-
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "framework/foundation/app/AppConfig.h"
 #include "framework/foundation/data/FilePath.h"
@@ -14,6 +12,7 @@
 #include "framework/sdk/analytics/DataAnalysisMgr.h"
 #include "framework/sdk/core/SDKConfig.h"
 #include "framework/services/remote/ConfigServer.h"
+#include "framework/services/remote/RemoteConfigMgr.h"
 #include "framework/tables/TDRemoteConfigTable.h"
 #include "platform/engine/testing/EngineTestScope.h"
 #include "platform/net/local_http_server.h"
@@ -79,7 +78,8 @@ protected:
                    [body](const LocalHttpServer::Request&, LocalHttpServer::Response& res) { res.body = body; });
     }
     int Hits() {
-        return server.hits("/org.test.game/config/app_config.txt") + server.hits("/org.test.game/config/remote_config.txt") +
+        return server.hits("/org.test.game/config/app_config.txt") +
+               server.hits("/org.test.game/config/remote_config.txt") +
                server.hits("/org.test.game/config/ad_config.txt");
     }
     static bool Exists(const std::string& file) { return std::filesystem::exists(RemoteConfigMgr::LocalPath(file)); }
@@ -119,12 +119,14 @@ TEST_F(RemoteConfigMgrTest, SwitchedOffCallsTheListenerAtOnceAndDownloadsNothing
 TEST_F(RemoteConfigMgrTest, DownloadIsDueAfterThreeHoursOrWhenTheStoredTimeIsAhead) {
     struct Case {
         const char* what;
-        std::int64_t secondsAgo;  // stored = now - secondsAgo
+        std::int64_t secondsAgo; // stored = now - secondsAgo
         bool empty;
         bool due;
     } cases[] = {
-        {"never downloaded", 0, true, true},   {"10799 s ago", 10799, false, false},
-        {"10801 s ago", 10801, false, true},   {"an hour ahead", -3600, false, true},
+        {"never downloaded", 0, true, true},
+        {"10799 s ago", 10799, false, false},
+        {"10801 s ago", 10801, false, true},
+        {"an hour ahead", -3600, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -168,7 +170,8 @@ TEST_F(RemoteConfigMgrTest, AllFilesValidStoreTheTimeRereadTheTablesAndRebuildTh
 
 TEST_F(RemoteConfigMgrTest, AnErrorPageKeepsTheOldFileAndStoresNoTime) {
     Serve("ad_config.txt", "<html>Service unavailable</html>");
-    std::filesystem::create_directories(std::filesystem::path(RemoteConfigMgr::LocalPath("ad_config.txt")).parent_path());
+    std::filesystem::create_directories(
+        std::filesystem::path(RemoteConfigMgr::LocalPath("ad_config.txt")).parent_path());
     std::ofstream(RemoteConfigMgr::LocalPath("ad_config.txt")) << kAdTable;
     bool finished = false;
     RunPass(&finished);
@@ -178,7 +181,7 @@ TEST_F(RemoteConfigMgrTest, AnErrorPageKeepsTheOldFileAndStoresNoTime) {
     std::ifstream in(RemoteConfigMgr::LocalPath("ad_config.txt"));
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), kAdTable);
     EXPECT_TRUE(Engine::Prefs::GetString(RemoteConfigMgr::KEY_LAST_UPDATE_TIME).empty());
-    EXPECT_EQ(TDRemoteConfigTable::count(), 0);  // nothing re-read
+    EXPECT_EQ(TDRemoteConfigTable::count(), 0); // nothing re-read
     EXPECT_EQ(log.Count("Config Update Finish."), 1);
 }
 
@@ -202,10 +205,12 @@ TEST_F(RemoteConfigMgrTest, ServerDownOrNoHostEndsThePassWithoutATime) {
 TEST_F(RemoteConfigMgrTest, ServerAddressesAndTheValidityCheck) {
     ConfigServer::S().scheme = "https";
     ConfigServer::S().host = "config.example.org";
-    EXPECT_EQ(RemoteConfigMgr::ServerUrl("ad_config.txt"), "https://config.example.org/org.test.game/config/ad_config.txt");
+    EXPECT_EQ(RemoteConfigMgr::ServerUrl("ad_config.txt"),
+              "https://config.example.org/org.test.game/config/ad_config.txt");
     AppConfig::S()->m_ResUpdateVersion = " v2 ";
-    EXPECT_EQ(RemoteConfigMgr::ServerUrl("ad_config.txt"), "https://config.example.org/org.test.game/v2/config/ad_config.txt");
-    EXPECT_EQ(ConfigServer().scheme, "https");  // plain http only when the settings say so
+    EXPECT_EQ(RemoteConfigMgr::ServerUrl("ad_config.txt"),
+              "https://config.example.org/org.test.game/v2/config/ad_config.txt");
+    EXPECT_EQ(ConfigServer().scheme, "https"); // plain http only when the settings say so
 
     struct Case {
         std::string text;
@@ -215,13 +220,14 @@ TEST_F(RemoteConfigMgrTest, ServerAddressesAndTheValidityCheck) {
         {"\xEF\xBB\xBF" + std::string(kRemoteTable), true},
         {"<html>", false},
         {"", false},
-        {"ID\tValue\n", false},                      // no name row
-        {"ID\tValue\nstring\tstring\nKey\tValue\n", false},  // no "Id" column
+        {"ID\tValue\n", false},                             // no name row
+        {"ID\tValue\nstring\tstring\nKey\tValue\n", false}, // no "Id" column
         {"id\tValue\nstring\tstring\nId\tValue\n", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(RemoteConfigMgr::ConfigFileValidChecker(std::vector<std::uint8_t>(c.text.begin(), c.text.end())), c.valid);
+        EXPECT_EQ(RemoteConfigMgr::ConfigFileValidChecker(std::vector<std::uint8_t>(c.text.begin(), c.text.end())),
+                  c.valid);
     }
 }
 
@@ -232,7 +238,7 @@ TEST(RemoteConfigVersion, SafetyParseFloat) {
         double value;
     } cases[] = {
         {"1.2.3", 1.0203}, {"2.5", 2.05}, {"1.10", 1.010}, {"1.9", 1.09}, {"1.2", 1.02},
-        {"3", 3.0},        {"12", 12.0},  {"", 0.0},      {"abc", 0.0}, {"1.x", 0.0},
+        {"3", 3.0},        {"12", 12.0},  {"", 0.0},       {"abc", 0.0},  {"1.x", 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <map>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "framework/foundation/kit/CustomExtensions.h"
 #include "platform/engine/testing/EngineTestScope.h"
@@ -29,9 +29,9 @@ protected:
     // Fetches "key_a" and runs frames until the request has come back.
     std::vector<std::string> Fetch() {
         std::vector<std::string> values;
-        CustomExtensions::FetchRemoteConfParams("corbell", "key_a",
-                                                Ostrel::Run<std::string>([&values](std::string v) { values.push_back(v); }),
-                                                "gp", server.Url(""), {{"X-Token", "t1"}});
+        CustomExtensions::FetchRemoteConfParams(
+            "corbell", "key_a", Ostrel::Run<std::string>([&values](std::string v) { values.push_back(v); }), "gp",
+            server.Url(""), {{"X-Token", "t1"}});
         for (int i = 0; i < 20; ++i) {
             Engine::Http::WaitUntilIdle();
             engine.RunFrames(1);
@@ -51,7 +51,8 @@ TEST_F(RemoteKvFetchTest, RequestAddressHeadersAndOptions) {
     EXPECT_EQ(options.url, "https://kv.example.org/v1/kv/app/ch/k");
     EXPECT_EQ(options.timeoutSeconds, 15.0);
     EXPECT_EQ(options.retries, 3);
-    const std::vector<std::pair<std::string, std::string>> headers{{"X-Token", "t1"}, {"Content-Type", "application/json"}};
+    const std::vector<std::pair<std::string, std::string>> headers{{"X-Token", "t1"},
+                                                                   {"Content-Type", "application/json"}};
     EXPECT_EQ(options.headers, headers);
 
     std::string token, type;
@@ -71,7 +72,7 @@ TEST_F(RemoteKvFetchTest, OnlyASuccessfulAnswerWithAValueReachesTheCallback) {
         int status;
         std::string body;
         bool called;
-        const char* logged;  // a part of the one error line, or "" for none
+        const char* logged; // a part of the one error line, or "" for none
     } cases[] = {
         {"success", 200, R"({"success": true, "data": {"v": "on"}})", true, ""},
         {"success false", 200, R"({"success": false, "data": {"v": "on"}})", false, ""},
@@ -104,7 +105,7 @@ TEST_F(RemoteKvFetchTest, HangUpsAreRetriedThreeTimes) {
     std::atomic<int> attempts{0};
     server.Get(kPath, [&](const LocalHttpServer::Request&, LocalHttpServer::Response& res) {
         if (++attempts <= 2) {
-            res.status = 0;  // close without an answer
+            res.status = 0; // close without an answer
             return;
         }
         res.body = R"({"success": true, "data": {"v": "third"}})";
@@ -112,7 +113,7 @@ TEST_F(RemoteKvFetchTest, HangUpsAreRetriedThreeTimes) {
     EXPECT_EQ(Fetch(), std::vector<std::string>{"third"});
     EXPECT_EQ(attempts.load(), 3);
 
-    attempts = -100;  // every attempt hangs up: 1 + 3 retries, then one error line
+    attempts = -100; // every attempt hangs up: 1 + 3 retries, then one error line
     EXPECT_TRUE(Fetch().empty());
     EXPECT_EQ(attempts.load(), -96);
     EXPECT_EQ(log.CountOfType(Engine::LogKind::Error), 1);

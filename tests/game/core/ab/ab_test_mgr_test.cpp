@@ -1,17 +1,16 @@
-#include "game/core/ab/ABTestMgr_CHS.h"
-
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "framework/foundation/data/FilePath.h"
 #include "framework/tables/TDTable.h"
 #include "game/core/ABTestModule.h"
 #include "game/core/GameMgr.h"
 #include "game/core/ab/ABRemoteKeyValueConfig.h"
+#include "game/core/ab/ABTestMgr_CHS.h"
 #include "platform/engine/Application.h"
 #include "tests/game/core/game_test_support.h"
 
@@ -21,14 +20,17 @@ namespace Corbell::Game {
 class TDAbSample {
 public:
     static Ostrel::FieldSourceMap GetFieldHeadIndex() { return Ostrel::MakeFieldHeadIndex<TDAbSample>(Fields()); }
-    void ReadRow(Ostrel::DataStreamReader& r, const std::vector<int>& index) { Ostrel::ReadRowFields(*this, r, index, Fields()); }
+    void ReadRow(Ostrel::DataStreamReader& r, const std::vector<int>& index) {
+        Ostrel::ReadRowFields(*this, r, index, Fields());
+    }
     void Reset() {}
     const std::string& id() const { return m_Id; }
     const std::string& value() const { return m_Value; }
 
 private:
     static std::span<const Ostrel::TableField<TDAbSample>> Fields() {
-        static const Ostrel::TableField<TDAbSample> fields[] = {{"Id", &TDAbSample::m_Id}, {"Value", &TDAbSample::m_Value}};
+        static const Ostrel::TableField<TDAbSample> fields[] = {{"Id", &TDAbSample::m_Id},
+                                                                {"Value", &TDAbSample::m_Value}};
         return fields;
     }
     std::string m_Id;
@@ -125,7 +127,7 @@ TEST_F(ABTestMgrTest, BadEntriesAreSkippedAndARepeatedKeyKeepsItsFirst) {
 
 TEST_F(ABTestMgrTest, AMissingAssetLogsOnceAndTheStartStillGoesOn) {
     ABTestModule module;
-    module.OnABLoadFinish(false);  // the log form of a false answer
+    module.OnABLoadFinish(false); // the log form of a false answer
     EXPECT_EQ(log.Count("AB test module load finish : False"), 1);
 
     ASSERT_NE(ABTestMgr_CHS::S(), nullptr);
@@ -136,7 +138,8 @@ TEST_F(ABTestMgrTest, AMissingAssetLogsOnceAndTheStartStillGoesOn) {
     int calls = 0;
     auto* owner = GameMgr::S();
     ASSERT_NE(owner, nullptr);
-    owner->StartRoutine(ABTestMgr_CHS::S()->CheckABRemoteInit(Ostrel::Run<bool>([&](bool ok) { answer = ok, ++calls; })));
+    owner->StartRoutine(
+        ABTestMgr_CHS::S()->CheckABRemoteInit(Ostrel::Run<bool>([&](bool ok) { answer = ok, ++calls; })));
     // Called inside the start, before any frame has passed.
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(answer);
@@ -158,9 +161,10 @@ TEST_F(ABTestMgrTest, ReloadTableReadsOnlyTheTablesWhoseDefaultDiffers) {
     EXPECT_EQ(TDAbSampleTable::GetData("row")->value(), "from b");
 
     // The packaged file as default, or an unknown class: nothing to read, called back at once.
-    for (const char* json :
-         {R"({"tableRemotePair": [{"key": "special_event", "tableClassName": "TDAbSampleTable", "defaultValue": "ab_sample", "values": ["ab_sample", "x"]}]})",
-          R"({"tableRemotePair": [{"key": "special_event", "tableClassName": "TDNoSuchTable", "defaultValue": "b", "values": ["a", "b"]}]})"}) {
+    for (
+        const char* json :
+        {R"({"tableRemotePair": [{"key": "special_event", "tableClassName": "TDAbSampleTable", "defaultValue": "ab_sample", "values": ["ab_sample", "x"]}]})",
+         R"({"tableRemotePair": [{"key": "special_event", "tableClassName": "TDNoSuchTable", "defaultValue": "b", "values": ["a", "b"]}]})"}) {
         WriteAsset(json);
         ABRemoteKeyValueConfig::ResetInstance();
         m_Scope = std::make_unique<testing::GameStartScope>();
