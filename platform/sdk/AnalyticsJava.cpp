@@ -56,6 +56,8 @@ nlohmann::ordered_json ToJson(const JavaValue& v) {
         nlohmann::ordered_json operator()(const std::shared_ptr<JavaProxy>& p) const {
             return p ? nlohmann::ordered_json(p->interfaceName()) : nlohmann::ordered_json(nullptr);
         }
+        nlohmann::ordered_json operator()(const JavaBytes& b) const { return "byte[" + std::to_string(b.size()) + "]"; }
+        nlohmann::ordered_json operator()(const JavaStrings& list) const { return list; }
     };
     return std::visit(Visitor{}, v);
 }

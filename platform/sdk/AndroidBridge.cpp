@@ -6,6 +6,7 @@
 
 #include "platform/engine/LogSink.h"
 #include "platform/engine/World.h"
+#include "platform/sdk/SdkRecord.h"
 
 namespace Engine {
 
@@ -39,6 +40,11 @@ public:
     ActivityObject() : JavaObject(JavaBridge::kActivityClass) {}
     JavaValue Call(std::string_view method, const JavaArgs& args) override {
         if (method == "getApplication" || method == "getApplicationContext") return m_Application;
+        if (method == "startActivity") {
+            auto intent = args.empty() ? nullptr : JavaAs<std::shared_ptr<JavaObject>>(args[0]);
+            SdkRecord::Write("bridge", "activity", "startActivity", intent ? intent->className() : "null");
+            return {};
+        }
         return JavaObject::Call(method, args);
     }
 

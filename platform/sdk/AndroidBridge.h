@@ -14,9 +14,10 @@
 // logged (once per name) and answers null.
 //
 // Registered here: the engine player's class (static field
-// "currentActivity", the running activity). Other stand-ins register next to
-// their definition (platform/sdk/InstallReferrer.cpp and the stand-ins of
-// later services). Thread-safe.
+// "currentActivity", the running activity, whose startActivity is recorded
+// in the SDK record, file "bridge"). Other stand-ins register next to their
+// definition (InstallReferrer.cpp, PermissionService.cpp, GameActivity.cpp,
+// ShareStandIns.cpp and the stand-ins of later services). Thread-safe.
 #pragma once
 
 #include <cstdint>
@@ -33,10 +34,14 @@ namespace Engine {
 class JavaObject;
 class JavaProxy;
 
-// A value crossing the bridge: null, a primitive, a text, a Java object or a
-// native interface proxy.
+// Java's byte[] and String[] as they cross the bridge.
+using JavaBytes = std::vector<std::uint8_t>;
+using JavaStrings = std::vector<std::string>;
+
+// A value crossing the bridge: null, a primitive, a text, a Java object, a
+// native interface proxy, a byte array or a text array.
 using JavaValue = std::variant<std::monostate, bool, int, std::int64_t, float, double, std::string,
-                               std::shared_ptr<JavaObject>, std::shared_ptr<JavaProxy>>;
+                               std::shared_ptr<JavaObject>, std::shared_ptr<JavaProxy>, JavaBytes, JavaStrings>;
 using JavaArgs = std::vector<JavaValue>;
 
 // The value as T, or `fallback` when it holds another type (an int also reads

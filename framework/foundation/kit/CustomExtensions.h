@@ -10,6 +10,7 @@
 //   text and numbers             HexToColor, TrimHeadChar, GetScienceValueString, GetStringEnum
 //   collections                  ShuffleList, GetRandomList, AddNoRepeat, GetKey, ...
 //   objects and platform         CreateHandler (registered classes only), GetLocalIPv4, ...
+//   permissions                  IsPermissionGranted, RequestPermission(s) (answers on the main thread)
 //
 // Null objects passed to the engine helpers are caller errors. Main thread
 // only, except the collection and text helpers.
@@ -330,6 +331,22 @@ public:
     static bool ParseRemoteConfResponse(std::string_view body, RemoteConfResponse& out, std::string* why);
     // 5 s; tests shorten it.
     static inline double remoteConfRetryDelaySeconds = 5.0;
+
+    // ---- permissions -------------------------------------------------------
+    // Through the Android permission bridge (AndroidPermissions.h); every
+    // answer is handed to the main thread before its action runs. Off
+    // Android each permission counts as granted.
+    static bool IsPermissionGranted(const std::string& permission);
+    // Nothing at all (no action runs) when the permission is already granted.
+    static void RequestPermission(const std::string& permission, Run<std::string> onGranted,
+                                  Run<std::string> onDenied, Run<std::string> onDeniedAndDontAskAgain);
+    // The whole list in one request, without checking first: one answer per
+    // permission the service answers.
+    static void RequestPermissions(const std::vector<std::string>& permissions, Run<std::string> onGranted,
+                                   Run<std::string> onDenied, Run<std::string> onDeniedAndDontAskAgain);
+    // READ_PHONE_STATE, WRITE_EXTERNAL_STORAGE and ACCESS_COARSE_LOCATION one
+    // by one, with actions that do nothing.
+    static void RequestSensitivePermissions();
 
     // Shared by the text helpers.
     static std::string_view TrimBlanks(std::string_view s);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,13 @@
 #include "platform/engine/ClassRegistry.h"
 
 namespace Ostrel {
+
+// Raised by an adapter member a class does not support (the facades that
+// stand where an adapter is expected, but are never made from a record).
+class SDKNotImplementedError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
 
 class ISDKAdapter {
 public:

@@ -1,0 +1,53 @@
+#include "framework/services/firebase/FirebaseMgr.h"
+
+#include <gtest/gtest.h>
+
+#include "firebase_test_support.h"
+#include "framework/foundation/log_capture.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/sdk/SdkRecord.h"
+
+namespace {
+
+using namespace Ostrel;
+using Ostrel::testing::FirebaseTest;
+
+TEST_F(FirebaseTest, AFirstRunServesTheDefaultsAndTheFetchedValuesFromTheNextRun) {
+    Script("Firebase", R"({"values": {"Taichi25_Top50Percent": "id=40|us=50"}})");
+    CountFinish();
+    FirebaseMgr::S()->Init();
+    EXPECT_FALSE(FirebaseMgr::S()->remoteFinish());
+    std::string seenAtFinish;
+    EventSystem::S().Register(SDKEventID::OnFirebaseRemoteFinish, OnEvent([&](int, const Args&) {
+        seenAtFinish = Engine::RemoteValues::Text("Taichi25_Top50Percent");
+    }));
+    Frames(5);
+    EXPECT_TRUE(FirebaseMgr::S()->remoteFinish());
+    EXPECT_TRUE(FirebaseMgr::S()->remoteSuccess());
+    EXPECT_EQ(finishCount, 1);
+    EXPECT_EQ(seenAtFinish, "id=32");
+    EXPECT_EQ(Engine::RemoteValues::Text("Taichi25_Top50Percent"), "id=40|us=50");
+
+    NewRun();
+    EXPECT_EQ(Engine::RemoteValues::Text("Taichi25_Top50Percent"), "id=40|us=50");
+}
+
+TEST_F(FirebaseTest, UnavailableDependenciesStopTheRunAfterOneErrorLine) {
+    Script("Firebase", R"({"dependencies": "UnavailableMissing"})");
+    Ostrel::testing::LogCapture log;
+    CountFinish();
+    FirebaseMgr::S()->Init();
+    Frames(5);
+    EXPECT_EQ(log.Count("Could not resolve all Firebase dependencies: UnavailableMissing"), 1);
+    EXPECT_EQ(FirebaseMgr::S()->app(), nullptr);
+    EXPECT_FALSE(FirebaseMgr::S()->remoteFinish());
+    EXPECT_EQ(finishCount, 0);
+    EXPECT_TRUE(Engine::SdkRecord::Entries("firebase", "remoteconfig").empty());
+}
+
+TEST_F(FirebaseTest, TheManagerIsOnlyNominallyAnAdapter) {
+    EXPECT_EQ(FirebaseMgr::S()->GetPriorityScore(), 0);
+    EXPECT_THROW(FirebaseMgr::S()->InitWithConfig(nullptr, nullptr), SDKNotImplementedError);
+}
+
+} // namespace
