@@ -11,6 +11,8 @@
 #include "framework/sdk/analytics/DataAnalysisMgr.h"
 #include "framework/sdk/core/SDKConfig.h"
 #include "framework/sdk/core/SDKEventID.h"
+#include "framework/services/revenue/GgMgr.h"
+#include "framework/services/revenue/TaichiMgr.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/LogSink.h"
 #include "platform/engine/World.h"
@@ -141,8 +143,16 @@ void FirebaseMgr::FetchComplete() {
 
 void FirebaseMgr::InitDataMgr() {
     using Engine::RemoteValues;
-    // The consumers are wired where their managers exist.
-    (void)RemoteValues::Text("Taichi25_Top50Percent");
+    if (TaichiMgr* taichi = TaichiMgr::S()) {
+        taichi->Init25(MakeArgs(RemoteValues::Text("Taichi25_Top50Percent"), RemoteValues::Text("Taichi25_Top40Percent"),
+                                RemoteValues::Text("Taichi25_Top30Percent"), RemoteValues::Text("Taichi25_Top20Percent"),
+                                RemoteValues::Text("Taichi25_Top10Percent")));
+    }
+    if (GgMgr* gg = GgMgr::S()) {
+        gg->Init(MakeArgs(RemoteValues::Text("LevelEvents_Top40Percent"), RemoteValues::Text("LevelEvents_Top35Percent"),
+                          RemoteValues::Text("LevelEvents_Top30Percent"), RemoteValues::Text("RewardVideo_Top40Percent"),
+                          RemoteValues::Text("RewardVideo_Top35Percent"), RemoteValues::Text("RewardVideo_Top30Percent")));
+    }
 }
 
 // ---- user segment ----

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,15 @@ namespace Ostrel::testing {
 class FirebaseTest : public ::testing::Test {
 protected:
     FirebaseTest() { UseSettings(); }
+    ~FirebaseTest() override {
+        for (auto& [key, listener] : m_Listeners) EventSystem::S().UnRegister(key, listener);
+    }
+
+    // A listener of the global event system for this test only.
+    void Listen(SDKEventID key, OnEvent listener) {
+        EventSystem::S().Register(key, listener);
+        m_Listeners.emplace_back(key, std::move(listener));
+    }
 
     static void UseSettings() { SDKConfig::SetInstance(SDKConfig::FromJson(std::string_view("{}"), "test", nullptr)); }
 
@@ -38,7 +49,7 @@ protected:
     }
     // Counts OnFirebaseRemoteFinish from now on.
     void CountFinish() {
-        EventSystem::S().Register(SDKEventID::OnFirebaseRemoteFinish, OnEvent([this](int, const Args&) { ++finishCount; }));
+        Listen(SDKEventID::OnFirebaseRemoteFinish, OnEvent([this](int, const Args&) { ++finishCount; }));
     }
     // A new run on the same persistent folder (preferences and files stay).
     void NewRun() {
@@ -48,6 +59,9 @@ protected:
 
     Engine::EngineTestScope engine;
     int finishCount = 0;
+
+private:
+    std::vector<std::pair<SDKEventID, OnEvent>> m_Listeners;
 };
 
 } // namespace Ostrel::testing
