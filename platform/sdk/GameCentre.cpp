@@ -104,26 +104,27 @@ void GameCentre::ShowLeaderboards() { SdkRecord::Write("social", "gamecentre", "
 
 void GameCentre::ShowAchievements() { SdkRecord::Write("social", "gamecentre", "showAchievements", ""); }
 
-void GameCentre::ReportScore(const std::string& leaderboardId, std::int64_t score, Completion completion) {
+namespace {
+// A report: answered by the script once signed in, a frame later.
+void Report(const char* call, const std::string& id, nlohmann::ordered_json args, GameCentre::Completion completion) {
     CentreState& s = Loaded();
     bool result = false;
     {
         std::lock_guard lock(s.mutex);
         result = s.reports && s.authenticated;
     }
-    SdkRecord::Write("social", "gamecentre", "reportScore", leaderboardId, {{"score", score}, {"success", result}});
+    args["success"] = result;
+    SdkRecord::Write("social", "gamecentre", call, id, std::move(args));
     Complete(std::move(completion), result);
+}
+} // namespace
+
+void GameCentre::ReportScore(const std::string& leaderboardId, std::int64_t score, Completion completion) {
+    Report("reportScore", leaderboardId, {{"score", score}}, std::move(completion));
 }
 
 void GameCentre::ReportProgress(const std::string& achievementId, double percent, Completion completion) {
-    CentreState& s = Loaded();
-    bool result = false;
-    {
-        std::lock_guard lock(s.mutex);
-        result = s.reports && s.authenticated;
-    }
-    SdkRecord::Write("social", "gamecentre", "reportProgress", achievementId, {{"percent", percent}, {"success", result}});
-    Complete(std::move(completion), result);
+    Report("reportProgress", achievementId, {{"percent", percent}}, std::move(completion));
 }
 
 } // namespace Engine

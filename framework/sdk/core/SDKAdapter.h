@@ -18,6 +18,7 @@
 
 #include "framework/sdk/core/SDKConfig.h"
 #include "platform/engine/ClassRegistry.h"
+#include "platform/engine/LogSink.h"
 
 namespace Ostrel {
 
@@ -27,6 +28,11 @@ class SDKNotImplementedError : public std::logic_error {
 public:
     using std::logic_error::logic_error;
 };
+
+// Puts `adapter` into an empty `slot` (a facade's one adapter per run);
+// false, with a warning naming `owner`, when the slot is taken already.
+template <class T>
+bool InstallAdapterOnce(std::unique_ptr<T>& slot, std::unique_ptr<T> adapter, std::string_view owner);
 
 class ISDKAdapter {
 public:
@@ -78,6 +84,17 @@ std::unique_ptr<Base> CreateSDKAdapter(std::string_view className) {
         return Engine::ClassRegistry::Create<Base>(bare);
     }
     return nullptr;
+}
+
+template <class T>
+bool InstallAdapterOnce(std::unique_ptr<T>& slot, std::unique_ptr<T> adapter, std::string_view owner) {
+    if (!adapter) return false;
+    if (slot) {
+        Engine::LogSink::Warning(std::string(owner) + ": an adapter is installed already; the new one is dropped");
+        return false;
+    }
+    slot = std::move(adapter);
+    return true;
 }
 
 namespace detail {

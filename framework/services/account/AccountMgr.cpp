@@ -45,13 +45,7 @@ ByteArray AndroidAccountAdapter::Decrypt(const std::vector<std::uint8_t>& _data)
 void AccountMgr::Init() { InstallAdapter(std::make_unique<AndroidAccountAdapter>()); }
 
 bool AccountMgr::InstallAdapter(std::unique_ptr<IAccountAdapter> adapter) {
-    if (!adapter) return false;
-    if (m_Adapter) {
-        Log::w("AccountMgr: an adapter is installed already; the new one is dropped");
-        return false;
-    }
-    m_Adapter = std::move(adapter);
-    return true;
+    return InstallAdapterOnce(m_Adapter, std::move(adapter), "AccountMgr");
 }
 
 bool AccountMgr::HasAdapter(const char* operation) {

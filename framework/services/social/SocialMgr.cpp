@@ -155,13 +155,7 @@ void SocialMgr::Init() {
 }
 
 bool SocialMgr::InstallAdapter(std::unique_ptr<ISocialAdapter> adapter) {
-    if (!adapter) return false;
-    if (m_Adapter) {
-        Log::w("SocialMgr: an adapter is installed already; the new one is dropped");
-        return false;
-    }
-    m_Adapter = std::move(adapter);
-    return true;
+    return InstallAdapterOnce(m_Adapter, std::move(adapter), "SocialMgr");
 }
 
 ISocialAdapter* SocialMgr::Adapter(const char* operation) {

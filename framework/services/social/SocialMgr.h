@@ -44,78 +44,10 @@ public:
     virtual void CleanNotification() = 0;
 };
 
-// Android: the system share sheet, the maker's share and market helpers and
-// the store's "market://" links.
-class AndroidSocialAdapter : public AbstractSDKAdapter, public ISocialAdapter {
+// An adapter for which every operation has no effect; the platform
+// adapters below take over what their platform can do.
+class SilentSocialAdapter : public AbstractSDKAdapter, public ISocialAdapter {
 public:
-    static constexpr const char* kShareClass = "com.halden.share.AndroidShare";
-    static constexpr const char* kMarketClass = "com.halden.share.MarketHelper";
-    static constexpr const char* kIntentClass = "android.content.Intent";
-
-    void ShowLeaderboardUI() override {}
-    void ReportScore(const std::string&, std::int64_t) override {}
-    void ShowAchievmentsUI() override {}
-    void ReportAchievementsUI(const std::string&, double) override {}
-    void ShareTextWithURL(const std::string& title, const std::string& msg, const std::string& url) override;
-    void ShareTextWithURLByPackage(const std::string& title, const std::string& msg, const std::string& url,
-                                   const std::string& package) override;
-    void OpenMarketRatePage() override;
-    void OpenMarketDownloadPage(const std::string& identifyer) override;
-    void ShareImage(const std::string& title, const std::string& path) override;
-    void RecommandApp(const std::string& AppId) override;
-    std::string GetMarketDetailPageURL() override;
-    bool supportShare2Social() override { return true; }
-    void NotificationMessage(const std::string&, const std::string&, const Engine::DateTime&) override {}
-    void CleanNotification() override {}
-
-protected:
-    bool DoAdapterInit(SDKConfig*, SDKAdapterConfig*) override { return true; }
-
-private:
-    std::shared_ptr<Engine::JavaObject> activity();
-
-    std::shared_ptr<Engine::JavaObject> m_ActivityObject;
-    std::shared_ptr<Engine::JavaClassStandIn> m_ShareClass;
-    std::shared_ptr<Engine::JavaClassStandIn> m_recommendClass;
-};
-
-// iOS: leaderboards and achievements over the game centre; no sharing.
-class IOSSocialAdapter : public AbstractSDKAdapter, public ISocialAdapter {
-public:
-    void ShowLeaderboardUI() override;
-    void ReportScore(const std::string& leaderboard, std::int64_t score) override;
-    void ShowAchievmentsUI() override;
-    void ReportAchievementsUI(const std::string& achievementID, double progress) override;
-    void ShareTextWithURL(const std::string&, const std::string&, const std::string&) override {}
-    void ShareTextWithURLByPackage(const std::string&, const std::string&, const std::string&,
-                                   const std::string&) override {}
-    void OpenMarketRatePage() override {}
-    void OpenMarketDownloadPage(const std::string&) override {}
-    void ShareImage(const std::string&, const std::string&) override {}
-    void RecommandApp(const std::string&) override {}
-    std::string GetMarketDetailPageURL() override;
-    bool supportShare2Social() override { return true; }
-    void NotificationMessage(const std::string&, const std::string&, const Engine::DateTime&) override {}
-    void CleanNotification() override {}
-
-    // The completion of the player's authentication.
-    void OnAuthenticatedEvent(bool success);
-    bool gameCenterState() const { return m_GameCenterState; }
-
-protected:
-    bool DoAdapterInit(SDKConfig* config, SDKAdapterConfig* adapterConfig) override;
-
-private:
-    bool m_GameCenterState = false;
-};
-
-// Platforms without social services: nothing happens. Its store-page calls
-// do nothing either; the facade records the rating page itself.
-class DefauleSocialAdapter : public AbstractSDKAdapter, public ISocialAdapter {
-public:
-    using AbstractSDKAdapter::InitWithConfig;
-    bool InitWithConfig(SDKConfig*) { return true; }
-
     void ShowLeaderboardUI() override {}
     void ReportScore(const std::string&, std::int64_t) override {}
     void ShowAchievmentsUI() override {}
@@ -131,6 +63,64 @@ public:
     bool supportShare2Social() override { return false; }
     void NotificationMessage(const std::string&, const std::string&, const Engine::DateTime&) override {}
     void CleanNotification() override {}
+};
+
+// Android: the system share sheet, the maker's share and market helpers and
+// the store's "market://" links; no leaderboards, achievements or notices.
+class AndroidSocialAdapter : public SilentSocialAdapter {
+public:
+    static constexpr const char* kShareClass = "com.halden.share.AndroidShare";
+    static constexpr const char* kMarketClass = "com.halden.share.MarketHelper";
+    static constexpr const char* kIntentClass = "android.content.Intent";
+
+    void ShareTextWithURL(const std::string& title, const std::string& msg, const std::string& url) override;
+    void ShareTextWithURLByPackage(const std::string& title, const std::string& msg, const std::string& url,
+                                   const std::string& package) override;
+    void OpenMarketRatePage() override;
+    void OpenMarketDownloadPage(const std::string& identifyer) override;
+    void ShareImage(const std::string& title, const std::string& path) override;
+    void RecommandApp(const std::string& AppId) override;
+    std::string GetMarketDetailPageURL() override;
+    bool supportShare2Social() override { return true; }
+
+protected:
+    bool DoAdapterInit(SDKConfig*, SDKAdapterConfig*) override { return true; }
+
+private:
+    std::shared_ptr<Engine::JavaObject> activity();
+
+    std::shared_ptr<Engine::JavaObject> m_ActivityObject;
+    std::shared_ptr<Engine::JavaClassStandIn> m_ShareClass;
+    std::shared_ptr<Engine::JavaClassStandIn> m_recommendClass;
+};
+
+// iOS: leaderboards and achievements over the game centre; no sharing.
+class IOSSocialAdapter : public SilentSocialAdapter {
+public:
+    void ShowLeaderboardUI() override;
+    void ReportScore(const std::string& leaderboard, std::int64_t score) override;
+    void ShowAchievmentsUI() override;
+    void ReportAchievementsUI(const std::string& achievementID, double progress) override;
+    std::string GetMarketDetailPageURL() override;
+    bool supportShare2Social() override { return true; }
+
+    // The completion of the player's authentication.
+    void OnAuthenticatedEvent(bool success);
+    bool gameCenterState() const { return m_GameCenterState; }
+
+protected:
+    bool DoAdapterInit(SDKConfig* config, SDKAdapterConfig* adapterConfig) override;
+
+private:
+    bool m_GameCenterState = false;
+};
+
+// Platforms without social services: nothing happens. Its store-page calls
+// do nothing either; the facade records the rating page itself.
+class DefauleSocialAdapter : public SilentSocialAdapter {
+public:
+    using AbstractSDKAdapter::InitWithConfig;
+    bool InitWithConfig(SDKConfig*) { return true; }
 };
 
 class SocialMgr : public TSingleton<SocialMgr>, public ISocialAdapter {
