@@ -205,9 +205,9 @@ std::optional<FirebaseDependency> FirebaseDependencyFromName(std::string_view na
         auto status = static_cast<FirebaseDependency>(i);
         std::string_view candidate = FirebaseDependencyName(status);
         if (candidate.size() == name.size() &&
-            std::equal(candidate.begin(), candidate.end(), name.begin(),
-                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
-                                                   std::tolower(static_cast<unsigned char>(b)); })) {
+            std::equal(candidate.begin(), candidate.end(), name.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+            })) {
             return status;
         }
     }

@@ -49,8 +49,16 @@
 
 namespace Engine {
 
-enum class FirebaseDependency { Available, UnavailableDisabled, UnavailableInvalid, UnavailableMissing,
-                                UnavailablePermission, UnavailableUpdateRequired, UnavailableUpdating, UnavailableOther };
+enum class FirebaseDependency {
+    Available,
+    UnavailableDisabled,
+    UnavailableInvalid,
+    UnavailableMissing,
+    UnavailablePermission,
+    UnavailableUpdateRequired,
+    UnavailableUpdating,
+    UnavailableOther
+};
 const char* FirebaseDependencyName(FirebaseDependency status);
 std::optional<FirebaseDependency> FirebaseDependencyFromName(std::string_view name);
 

@@ -49,7 +49,8 @@ public:
             LogSink::Error("GameActivity stand-in: the script is no JSON object");
             return;
         }
-        if (auto it = script.find("openUdid"); it != script.end() && it->is_string()) m_OpenUdid = it->get<std::string>();
+        if (auto it = script.find("openUdid"); it != script.end() && it->is_string())
+            m_OpenUdid = it->get<std::string>();
         if (auto it = script.find("cipherKey"); it != script.end() && it->is_string()) {
             m_Key = KeyFromHex(it->get<std::string>());
             if (!m_Key) LogSink::Error("GameActivity stand-in: the cipher key is not 32 hex digits; ciphering is off");
@@ -81,8 +82,8 @@ private:
         }
         uLongf size = compressBound(static_cast<uLong>(text->size()));
         JavaBytes out(size);
-        if (compress(out.data(), &size, reinterpret_cast<const Bytef*>(text->data()), static_cast<uLong>(text->size())) !=
-            Z_OK) {
+        if (compress(out.data(), &size, reinterpret_cast<const Bytef*>(text->data()),
+                     static_cast<uLong>(text->size())) != Z_OK) {
             LogSink::Error("MainActivity.HttpCompress: compression failed");
             return {};
         }
@@ -94,7 +95,8 @@ private:
     JavaValue Encrypt(const JavaValue& arg) {
         const JavaBytes* plain = std::get_if<JavaBytes>(&arg);
         if (!plain || !m_Key) {
-            LogSink::Error(!plain ? "MainActivity.HttpEncrypt: no bytes given" : "MainActivity.HttpEncrypt: no cipher key");
+            LogSink::Error(!plain ? "MainActivity.HttpEncrypt: no bytes given"
+                                  : "MainActivity.HttpEncrypt: no cipher key");
             return {};
         }
         Bytes iv(Crypto::kAesBlockSize);
@@ -113,7 +115,8 @@ private:
     JavaValue Decrypt(const JavaValue& arg) {
         const JavaBytes* data = std::get_if<JavaBytes>(&arg);
         if (!data || !m_Key) {
-            LogSink::Error(!data ? "MainActivity.HttpDecrypt: no bytes given" : "MainActivity.HttpDecrypt: no cipher key");
+            LogSink::Error(!data ? "MainActivity.HttpDecrypt: no bytes given"
+                                 : "MainActivity.HttpDecrypt: no cipher key");
             return {};
         }
         SdkRecord::Write("bridge", "activity", "HttpDecrypt", "", {{"in", data->size()}});
@@ -122,7 +125,8 @@ private:
             return {};
         }
         const std::span<const std::uint8_t> all(*data);
-        auto plain = Crypto::Aes128CbcDecrypt(*m_Key, all.first(Crypto::kAesBlockSize), all.subspan(Crypto::kAesBlockSize));
+        auto plain =
+            Crypto::Aes128CbcDecrypt(*m_Key, all.first(Crypto::kAesBlockSize), all.subspan(Crypto::kAesBlockSize));
         if (!plain) {
             LogSink::Error("MainActivity.HttpDecrypt: the payload does not decipher");
             return {};

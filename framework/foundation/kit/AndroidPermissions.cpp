@@ -12,7 +12,8 @@
 namespace Ostrel {
 
 namespace {
-[[maybe_unused]] const int s_ResetListener = Engine::World::AddResetListener([] { AndroidPermissionsManager::Reset(); });
+[[maybe_unused]] const int s_ResetListener =
+    Engine::World::AddResetListener([] { AndroidPermissionsManager::Reset(); });
 
 // An action that hands its answer to the main thread, where the caller's
 // action then runs.
@@ -34,8 +35,7 @@ AndroidPermissionCallback::Action OnMainThread(AndroidPermissionCallback::Action
 
 AndroidPermissionCallback::AndroidPermissionCallback(Action onGrantedCallback, Action onDeniedCallback,
                                                      Action onDeniedAndDontAskAgainCallback)
-    : JavaProxy(Engine::kPermissionListenerInterface),
-      OnPermissionGrantedAction(std::move(onGrantedCallback)),
+    : JavaProxy(Engine::kPermissionListenerInterface), OnPermissionGrantedAction(std::move(onGrantedCallback)),
       OnPermissionDeniedAction(std::move(onDeniedCallback)),
       OnPermissionDeniedAndDontAskAgainAction(std::move(onDeniedAndDontAskAgainCallback)) {}
 
@@ -132,9 +132,9 @@ void AndroidPermissionsManager::RequestPermission(const std::vector<std::string>
         return;
     }
     auto activity = GetActivity();
-    Engine::JavaBridge::Call(GetPermissionsService(), "RequestPermissionAsync",
-                             {activity, Engine::JavaStrings(permissionNames),
-                              std::static_pointer_cast<Engine::JavaProxy>(callback)});
+    Engine::JavaBridge::Call(
+        GetPermissionsService(), "RequestPermissionAsync",
+        {activity, Engine::JavaStrings(permissionNames), std::static_pointer_cast<Engine::JavaProxy>(callback)});
 }
 
 void AndroidPermissionsManager::RequestPermission(const std::string& permissionName,
@@ -172,9 +172,11 @@ void CustomExtensions::RequestPermissions(const std::vector<std::string>& permis
 }
 
 void CustomExtensions::RequestSensitivePermissions() {
-    for (const char* permission : {AndroidPermissionDefine::READ_PHONE_STATE, AndroidPermissionDefine::WRITE_EXTERNAL_STORAGE,
-                                   AndroidPermissionDefine::ACCESS_COARSE_LOCATION}) {
-        RequestPermission(permission, [](const std::string&) {}, [](const std::string&) {}, [](const std::string&) {});
+    for (const char* permission :
+         {AndroidPermissionDefine::READ_PHONE_STATE, AndroidPermissionDefine::WRITE_EXTERNAL_STORAGE,
+          AndroidPermissionDefine::ACCESS_COARSE_LOCATION}) {
+        RequestPermission(
+            permission, [](const std::string&) {}, [](const std::string&) {}, [](const std::string&) {});
     }
 }
 

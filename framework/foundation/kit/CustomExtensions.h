@@ -338,8 +338,8 @@ public:
     // Android each permission counts as granted.
     static bool IsPermissionGranted(const std::string& permission);
     // Nothing at all (no action runs) when the permission is already granted.
-    static void RequestPermission(const std::string& permission, Run<std::string> onGranted,
-                                  Run<std::string> onDenied, Run<std::string> onDeniedAndDontAskAgain);
+    static void RequestPermission(const std::string& permission, Run<std::string> onGranted, Run<std::string> onDenied,
+                                  Run<std::string> onDeniedAndDontAskAgain);
     // The whole list in one request, without checking first: one answer per
     // permission the service answers.
     static void RequestPermissions(const std::vector<std::string>& permissions, Run<std::string> onGranted,

@@ -1,8 +1,8 @@
 #include "framework/services/account/AccountMgr.h"
 
 #include "framework/foundation/core/Log.h"
-#include "platform/sdk/GameActivity.h"
 #include "platform/engine/World.h"
+#include "platform/sdk/GameActivity.h"
 
 namespace Ostrel {
 

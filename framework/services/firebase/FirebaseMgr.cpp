@@ -96,12 +96,12 @@ void FirebaseMgr::OnDependencyChecked(Engine::FirebaseDependency status) {
 std::vector<std::pair<std::string, std::string>> FirebaseMgr::DefaultValues() {
     const FirebaseConfig settings = Settings();
     return {
-        {"Taichi25_Top10Percent", "id=162"},    {"Taichi25_Top20Percent", "id=96"},
-        {"Taichi25_Top30Percent", "id=65"},     {"Taichi25_Top40Percent", "id=46"},
-        {"Taichi25_Top50Percent", "id=32"},     {"LevelEvents_Top30Percent", "id=18"},
-        {"LevelEvents_Top35Percent", "id=16"},  {"LevelEvents_Top40Percent", "id=14"},
-        {"RewardVideo_Top30Percent", "id=6"},   {"RewardVideo_Top35Percent", "id=5"},
-        {"RewardVideo_Top40Percent", "id=1"},   {settings.remoteName, "a"},
+        {"Taichi25_Top10Percent", "id=162"},         {"Taichi25_Top20Percent", "id=96"},
+        {"Taichi25_Top30Percent", "id=65"},          {"Taichi25_Top40Percent", "id=46"},
+        {"Taichi25_Top50Percent", "id=32"},          {"LevelEvents_Top30Percent", "id=18"},
+        {"LevelEvents_Top35Percent", "id=16"},       {"LevelEvents_Top40Percent", "id=14"},
+        {"RewardVideo_Top30Percent", "id=6"},        {"RewardVideo_Top35Percent", "id=5"},
+        {"RewardVideo_Top40Percent", "id=1"},        {settings.remoteName, "a"},
         {"intervideo_config", settings.remoteInter},
     };
 }
@@ -144,14 +144,16 @@ void FirebaseMgr::FetchComplete() {
 void FirebaseMgr::InitDataMgr() {
     using Engine::RemoteValues;
     if (TaichiMgr* taichi = TaichiMgr::S()) {
-        taichi->Init25(MakeArgs(RemoteValues::Text("Taichi25_Top50Percent"), RemoteValues::Text("Taichi25_Top40Percent"),
-                                RemoteValues::Text("Taichi25_Top30Percent"), RemoteValues::Text("Taichi25_Top20Percent"),
-                                RemoteValues::Text("Taichi25_Top10Percent")));
+        taichi->Init25(
+            MakeArgs(RemoteValues::Text("Taichi25_Top50Percent"), RemoteValues::Text("Taichi25_Top40Percent"),
+                     RemoteValues::Text("Taichi25_Top30Percent"), RemoteValues::Text("Taichi25_Top20Percent"),
+                     RemoteValues::Text("Taichi25_Top10Percent")));
     }
     if (GgMgr* gg = GgMgr::S()) {
-        gg->Init(MakeArgs(RemoteValues::Text("LevelEvents_Top40Percent"), RemoteValues::Text("LevelEvents_Top35Percent"),
-                          RemoteValues::Text("LevelEvents_Top30Percent"), RemoteValues::Text("RewardVideo_Top40Percent"),
-                          RemoteValues::Text("RewardVideo_Top35Percent"), RemoteValues::Text("RewardVideo_Top30Percent")));
+        gg->Init(
+            MakeArgs(RemoteValues::Text("LevelEvents_Top40Percent"), RemoteValues::Text("LevelEvents_Top35Percent"),
+                     RemoteValues::Text("LevelEvents_Top30Percent"), RemoteValues::Text("RewardVideo_Top40Percent"),
+                     RemoteValues::Text("RewardVideo_Top35Percent"), RemoteValues::Text("RewardVideo_Top30Percent")));
     }
 }
 
@@ -236,7 +238,8 @@ void FirebaseMgr::OnDestroy() {
     for (int id : m_MessagingListeners) Engine::FirebaseMessaging::RemoveListener(id);
     m_MessagingListeners.clear();
     if (m_Listening) {
-        EventSystem::S().UnRegister(SDKEventID::OnSDKConfSuccFetched, OnEvent(this, &FirebaseMgr::OnSDKConfSuccFetched));
+        EventSystem::S().UnRegister(SDKEventID::OnSDKConfSuccFetched,
+                                    OnEvent(this, &FirebaseMgr::OnSDKConfSuccFetched));
         m_Listening = false;
     }
 }

@@ -94,7 +94,8 @@ bool IOSSocialAdapter::DoAdapterInit(SDKConfig*, SDKAdapterConfig*) {
 
 void IOSSocialAdapter::OnAuthenticatedEvent(bool success) {
     m_GameCenterState = Engine::GameCentre::IsAuthenticated();
-    Log::i(std::string("[GameCenter]OnAuthenticatedEvent:") + TrueFalse(success) + " Auth:" + TrueFalse(m_GameCenterState));
+    Log::i(std::string("[GameCenter]OnAuthenticatedEvent:") + TrueFalse(success) +
+           " Auth:" + TrueFalse(m_GameCenterState));
 }
 
 void IOSSocialAdapter::ShowLeaderboardUI() {
@@ -245,7 +246,8 @@ void SocialMgr::ShowAchievmentsUI() {
 }
 
 void SocialMgr::ReportAchievementsUI(const std::string& achievementID, double progress) {
-    if (ISocialAdapter* adapter = Adapter("ReportAchievementsUI")) adapter->ReportAchievementsUI(achievementID, progress);
+    if (ISocialAdapter* adapter = Adapter("ReportAchievementsUI"))
+        adapter->ReportAchievementsUI(achievementID, progress);
 }
 
 void SocialMgr::NotificationMessage(const std::string& title, const std::string& message,

@@ -40,7 +40,8 @@ public:
     virtual void RecommandApp(const std::string& AppId) = 0;
     virtual std::string GetMarketDetailPageURL() = 0;
     virtual bool supportShare2Social() = 0;
-    virtual void NotificationMessage(const std::string& title, const std::string& message, const Engine::DateTime& newDate) = 0;
+    virtual void NotificationMessage(const std::string& title, const std::string& message,
+                                     const Engine::DateTime& newDate) = 0;
     virtual void CleanNotification() = 0;
 };
 
@@ -161,7 +162,8 @@ public:
     void ReportScore(const std::string& leaderboard, std::int64_t score) override;
     void ShowAchievmentsUI() override;
     void ReportAchievementsUI(const std::string& achievementID, double progress) override;
-    void NotificationMessage(const std::string& title, const std::string& message, const Engine::DateTime& newDate) override;
+    void NotificationMessage(const std::string& title, const std::string& message,
+                             const Engine::DateTime& newDate) override;
     void CleanNotification() override;
 
     // ---- play time and rate prompt ----

@@ -1,5 +1,3 @@
-#include "framework/foundation/kit/AndroidPermissions.h"
-
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -7,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/foundation/kit/AndroidPermissions.h"
 #include "framework/foundation/kit/CustomExtensions.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/testing/EngineTestScope.h"

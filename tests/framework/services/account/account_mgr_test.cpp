@@ -1,5 +1,3 @@
-#include "framework/services/account/AccountMgr.h"
-
 #include <filesystem>
 #include <fstream>
 
@@ -7,6 +5,7 @@
 #include <zlib.h>
 
 #include "framework/foundation/log_capture.h"
+#include "framework/services/account/AccountMgr.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/testing/EngineTestScope.h"
 #include "platform/sdk/GameActivity.h"
@@ -81,8 +80,9 @@ TEST_F(AccountTest, AFailedBridgeCallReachesTheCallerAsTheBridgeReportsIt) {
     EXPECT_EQ(log.Count("does not decipher"), 1);
     // No stand-in for another identifier's activity... the bridge logs it and answers null.
     Engine::Application::identifier("org.corbell.other");
-    Engine::JavaBridge::RegisterClass("org.corbell.other.MainActivity",
-                                      [] { return std::make_shared<Engine::JavaClassStandIn>("org.corbell.other.MainActivity"); });
+    Engine::JavaBridge::RegisterClass("org.corbell.other.MainActivity", [] {
+        return std::make_shared<Engine::JavaClassStandIn>("org.corbell.other.MainActivity");
+    });
     EXPECT_EQ(AccountMgr::S().GetOpenUdid(), "");
     EXPECT_FALSE(AccountMgr::S().Encrypt("{}").has_value());
 }

@@ -1,9 +1,8 @@
-#include "framework/services/firebase/FirebaseMgr.h"
-
 #include <gtest/gtest.h>
 
 #include "firebase_test_support.h"
 #include "framework/foundation/log_capture.h"
+#include "framework/services/firebase/FirebaseMgr.h"
 #include "framework/services/revenue/GgMgr.h"
 #include "framework/services/revenue/TaichiMgr.h"
 #include "platform/prefs/Prefs.h"
@@ -20,9 +19,8 @@ TEST_F(FirebaseTest, AFirstRunServesTheDefaultsAndTheFetchedValuesFromTheNextRun
     FirebaseMgr::S()->Init();
     EXPECT_FALSE(FirebaseMgr::S()->remoteFinish());
     std::string seenAtFinish;
-    Listen(SDKEventID::OnFirebaseRemoteFinish, OnEvent([&](int, const Args&) {
-        seenAtFinish = Engine::RemoteValues::Text("Taichi25_Top50Percent");
-    }));
+    Listen(SDKEventID::OnFirebaseRemoteFinish,
+           OnEvent([&](int, const Args&) { seenAtFinish = Engine::RemoteValues::Text("Taichi25_Top50Percent"); }));
     Frames(5);
     EXPECT_TRUE(FirebaseMgr::S()->remoteFinish());
     EXPECT_TRUE(FirebaseMgr::S()->remoteSuccess());
