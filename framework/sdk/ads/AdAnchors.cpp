@@ -48,7 +48,7 @@ int Truncate(float v) { return static_cast<int>(std::trunc(v)); }
 // ---- AdBannerView ----
 
 AdBannerView::AdBannerView(const AdBannerView& other)
-    : Engine::Component(other), IAdInterfaceEventListener(), m_AdPlacementName(other.m_AdPlacementName),
+    : Engine::Component(other), AdViewListener(), m_AdPlacementName(other.m_AdPlacementName),
       m_IsDynamicPosition(other.m_IsDynamicPosition), m_AdSize(other.m_AdSize),
       m_AutoShowOnEnable(other.m_AutoShowOnEnable), m_CenterRoot(other.m_CenterRoot) {}
 
@@ -186,7 +186,7 @@ void AdBannerView::OnDestroy() {
 // ---- AdMixViewView ----
 
 AdMixViewView::AdMixViewView(const AdMixViewView& other)
-    : Engine::Component(other), IAdInterfaceEventListener(), m_AutoShowOnEnable(other.m_AutoShowOnEnable),
+    : Engine::Component(other), AdViewListener(), m_AutoShowOnEnable(other.m_AutoShowOnEnable),
       m_ObjViewbg(other.m_ObjViewbg), m_AdPlacementName(other.m_AdPlacementName),
       m_RetryDuration(other.m_RetryDuration), m_RetryCount(other.m_RetryCount) {}
 

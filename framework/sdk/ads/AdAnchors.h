@@ -43,9 +43,21 @@ struct AdMixViewStyle {
     static constexpr const char* CUSTOM = "torvane_native_layout";
 };
 
+// The listener side of a view: every ad event is ignored unless the view
+// overrides it.
+class AdViewListener : public IAdInterfaceEventListener {
+public:
+    void OnAdLoadEvent() override {}
+    void OnAdLoadFailedEvent() override {}
+    void OnAdRewardEvent() override {}
+    void OnAdCloseEvent() override {}
+    void OnOffwallCloseEvent(const std::string&, double) override {}
+    void OnAdClickEvent() override {}
+};
+
 // ---- banner anchor ----
 
-class AdBannerView : public Engine::Component, public IAdInterfaceEventListener {
+class AdBannerView : public Engine::Component, public AdViewListener {
 public:
     AdBannerView() = default;
     AdBannerView(const AdBannerView& other);
@@ -69,13 +81,8 @@ public:
     static float Pixel2DP(float px);
     static void DeleteZPosition(Engine::Transform* target);
 
-    // ---- listener
+    // ---- listener: a load resizes the view while it shows
     void OnAdLoadEvent() override;
-    void OnAdLoadFailedEvent() override {}
-    void OnAdRewardEvent() override {}
-    void OnAdCloseEvent() override {}
-    void OnOffwallCloseEvent(const std::string&, double) override {}
-    void OnAdClickEvent() override {}
     std::string adPlacementID() const override { return m_AdPlacementName; }
 
     // ---- settings and state
@@ -115,7 +122,7 @@ private:
 
 // ---- mixed-view anchor ----
 
-class AdMixViewView : public Engine::Component, public IAdInterfaceEventListener {
+class AdMixViewView : public Engine::Component, public AdViewListener {
 public:
     static constexpr int kDefaultRetryDuration = 2;
     static constexpr int kDefaultRetryCount = 2;
@@ -141,12 +148,6 @@ public:
     int AppropDifferScreenY(int y);
 
     // ---- listener (all events ignored)
-    void OnAdLoadEvent() override {}
-    void OnAdLoadFailedEvent() override {}
-    void OnAdRewardEvent() override {}
-    void OnAdCloseEvent() override {}
-    void OnOffwallCloseEvent(const std::string&, double) override {}
-    void OnAdClickEvent() override {}
     std::string adPlacementID() const override { return m_AdPlacementName; }
 
     const std::string& adPlacementName() const { return m_AdPlacementName; }
