@@ -1,7 +1,5 @@
 #include "game/core/StartNodes.h"
 
-#include "game/core/ColorModule.h"
-
 #include <cstdint>
 
 #include "framework/foundation/app/AppConfig.h"
@@ -10,10 +8,13 @@
 #include "framework/foundation/util/TimeHelper.h"
 #include "framework/resources/ResMgr.h"
 #include "game/core/ABTestModule.h"
+#include "game/core/ColorModule.h"
 #include "game/core/CommonResModule.h"
 #include "game/core/GameMgr.h"
 #include "game/core/TableModule.h"
 #include "game/core/UIDataModule.h"
+#include "game/core/input/InputModule.h"
+#include "game/core/sign/SignSystem.h"
 
 namespace Corbell::Game {
 
@@ -44,14 +45,13 @@ void InitModuleNode::OnBegin() {
     LogNode(*this);
     if (GameMgr* root = GameMgr::S()) {
         root->AddCom<UIDataModule>();
-        // InputModule (back key and developer keys) comes here, between the
-        // panel registry and the common resources, once it is written.
+        root->AddCom<InputModule>();
         root->AddCom<CommonResModule>();
         // GuideModule (the tutorial guides) comes here once the guide layer
-        // exists.
+        // exists; guides are off in the settings until then.
     }
     ColorModule::S().Init();
-    // Then SignSystem::S().InitSignSystem() (sign-in state), once it is written.
+    Ostrel::SignSystem::S().InitSignSystem();
     isFinish(true);
 }
 

@@ -298,6 +298,15 @@ std::string CustomExtensions::GetTimeStampAfterSec(std::string_view timestamp, d
     return RoundedText(static_cast<double>(ParseTimestamp(timestamp)) + sec * 1000.0);
 }
 
+std::string CustomExtensions::TodayDateText() { return TodayText(); }
+
+std::optional<std::int64_t> CustomExtensions::DaysSinceStoredDay(std::string_view storedDay) {
+    auto stored = ParseStoredDay(storedDay);
+    if (!stored) return std::nullopt;
+    Engine::DateTime now = Engine::WallClock::Now();
+    return DayNumber(now.year, now.month, now.day) - *stored;
+}
+
 int CustomExtensions::CheckIsNewDay(const std::string& dayKey) {
     const std::string stored = Engine::Prefs::GetString(dayKey, "");
     if (stored.empty()) {

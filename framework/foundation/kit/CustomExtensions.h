@@ -165,6 +165,11 @@ public:
     // stored, -1 for an unreadable one (both store today). Stored as
     // "yyyy-MM-dd"; the older "M/d/yyyy" form is read too.
     static int CheckIsNewDay(const std::string& dayKey);
+    // Today's local date as "yyyy-MM-dd".
+    static std::string TodayDateText();
+    // Whole days from a stored date (the forms CheckIsNewDay reads) to today;
+    // nothing when the text is no date. Negative when the clock went back.
+    static std::optional<std::int64_t> DaysSinceStoredDay(std::string_view storedDay);
     static void ProcessFuncRunTime(std::string_view tag, const Run<>& run);
 
     // ---- text and numbers --------------------------------------------------

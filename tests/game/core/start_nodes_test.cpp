@@ -1,12 +1,10 @@
-#include "game/core/StartNodes.h"
-
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "framework/foundation/runtime/ExecuteNode.h"
 #include "framework/foundation/runtime/ICom.h"
@@ -14,13 +12,15 @@
 #include "framework/foundation/util/TimeHelper.h"
 #include "framework/ui/UIData.h"
 #include "framework/ui/UIDefine.h"
+#include "framework/ui/widgets/SoundButton.h"
 #include "game/core/ABTestModule.h"
 #include "game/core/CommonResModule.h"
-#include "framework/ui/widgets/SoundButton.h"
 #include "game/core/GameMgr.h"
+#include "game/core/StartNodes.h"
 #include "game/core/StartProcessModule.h"
 #include "game/core/TableModule.h"
 #include "game/core/UIDataModule.h"
+#include "game/core/input/InputModule.h"
 #include "tests/game/core/game_test_support.h"
 
 namespace Corbell::Game {
@@ -84,7 +84,7 @@ TEST_F(StartNodesTest, TableNodeAddsTheTableModuleToTheRootAndWaitsForTheLoad) {
     EXPECT_EQ(container.currentNode(), node);
 }
 
-TEST_F(StartNodesTest, ModuleNodeAddsThePanelRegistryThenTheCommonResourcesAndIsDone) {
+TEST_F(StartNodesTest, ModuleNodeAddsThePanelRegistryInputAndCommonResourcesInOrderAndIsDone) {
     InitModuleNode* node = Begin<InitModuleNode>(container);
     EXPECT_TRUE(node->isFinish());
     EXPECT_EQ(log.StartingWith("ExecuteNode:"), (std::vector<std::string>{"ExecuteNode:InitModuleNode"}));
@@ -92,9 +92,10 @@ TEST_F(StartNodesTest, ModuleNodeAddsThePanelRegistryThenTheCommonResourcesAndIs
     std::vector<std::string> modules;
     for (Ostrel::ICom* com : root->components()) {
         if (dynamic_cast<UIDataModule*>(com)) modules.push_back("UIDataModule");
+        if (dynamic_cast<InputModule*>(com)) modules.push_back("InputModule");
         if (dynamic_cast<CommonResModule*>(com)) modules.push_back("CommonResModule");
     }
-    EXPECT_EQ(modules, (std::vector<std::string>{"UIDataModule", "CommonResModule"}));
+    EXPECT_EQ(modules, (std::vector<std::string>{"UIDataModule", "InputModule", "CommonResModule"}));
     EXPECT_NE(Ostrel::UIDataTable::Get(Ostrel::EngineUI::MsgBoxPanel), nullptr);
     EXPECT_EQ(log.Count("Init ColorModule."), 1);
 }
