@@ -11,6 +11,11 @@
 #include "framework/tables/TDRemoteConfigTable.h"
 #include "framework/tables/TDSocialAdapterTable.h"
 #include "game/core/ConstType.h"
+#include "game/core/tables/TDAdViewTables.h"
+#include "game/core/tables/TDGuessnameTable.h"
+#include "game/core/tables/TDLevelsTable.h"
+#include "game/core/tables/TDWoodgameTable.h"
+#include "game/core/tables/TDWoodshopTable.h"
 
 namespace Corbell::Game {
 
@@ -28,12 +33,14 @@ std::vector<Ostrel::TDTableMetaData> TableModule::BuildPreLoadTableList() {
         TDRemoteConfigTable::metaData(),
         TDPurchaseTable::metaData(),
     };
-    // The game's own tables follow here, in this order, as their classes are
-    // written: TDLevelsTable::GetLevelMetaData(), TDGuessnameTable::
-    // GetGuessNameMetaData(), the game's TDAdNativeViewTable and
-    // TDAdSceneConfigTable ("ad_native_view", "ad_scene_config"; not the
-    // framework's classes of the same file names), TDWoodgameTable and
-    // TDWoodshopTable.
+    // The game's own tables: language variants where a file exists, then
+    // the game's copies of the ad view tables and the wood-mode tables.
+    tables.push_back(TDLevelsTable::GetLevelMetaData());
+    tables.push_back(TDGuessnameTable::GetGuessNameMetaData());
+    tables.push_back(TDAdNativeViewTable::metaData());
+    tables.push_back(TDAdSceneConfigTable::metaData());
+    tables.push_back(TDWoodgameTable::metaData());
+    tables.push_back(TDWoodshopTable::metaData());
     return tables;
 }
 
@@ -41,6 +48,7 @@ void TableModule::InitPreLoadTableMetaData() { Ostrel::TableConfig::preLoadTable
 
 void TableModule::OnTableLoadFinish() {
     Ostrel::TDConstTable::InitArrays<ConstType>();
+    TDWoodshopTable::CheckLoaded();
     Ostrel::Log::i("Load table finished");
 }
 

@@ -19,11 +19,14 @@ namespace Corbell::Game {
 
 class TableModule : public Ostrel::AbstractTableModule {
 public:
-    // The preload list in its order: the framework's tables, then the game's.
+    // The preload list in its order: the ten framework tables, then the
+    // game's six (levels, guessname, ad_native_view, ad_scene_config,
+    // woodgame, woodshop).
     static std::vector<Ostrel::TDTableMetaData> BuildPreLoadTableList();
 
 protected:
-    // TDConstTable::InitArrays with ConstType, then "Load table finished".
+    // TDConstTable::InitArrays with ConstType, the wood-shop check, then
+    // "Load table finished".
     void OnTableLoadFinish() override;
     // Stores BuildPreLoadTableList() as TableConfig::preLoadTableArray.
     void InitPreLoadTableMetaData() override;
