@@ -19,9 +19,9 @@ committed.
 
 import math
 import os
-import struct
 import sys
-import zlib
+
+from sample_png import write_png
 
 
 class Canvas:
@@ -68,23 +68,7 @@ class Canvas:
                 self.put(x, y, c)
 
     def write(self, path):
-        raw = bytearray()
-        for y in range(self.h):
-            raw.append(0)
-            for x in range(self.w):
-                raw.extend(bytes(self.px[y * self.w + x]))
-
-        def chunk(kind, data):
-            body = kind + data
-            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-        png = b"\x89PNG\r\n\x1a\n"
-        png += chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0))
-        png += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
-        png += chunk(b"IEND", b"")
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as f:
-            f.write(png)
+        write_png(path, self.w, self.h, self.px)
 
 
 # The atlas: 128 x 128. Regions in Corbie.skeleton.json count from the

@@ -15,9 +15,9 @@ random, so the same files come out every time. The results are committed.
 
 import math
 import os
-import struct
 import sys
-import zlib
+
+from sample_png import write_png
 
 SAMPLES = 4
 
@@ -96,21 +96,7 @@ class Canvas:
         self.shape(inside, (min(ax, bx) - half, min(ay, by) - half, max(ax, bx) + half, max(ay, by) + half), colour)
 
     def save(self, path):
-        raw = bytearray()
-        for y in range(self.h):
-            raw.append(0)
-            for x in range(self.w):
-                raw.extend(self.px[y * self.w + x])
-
-        def chunk(kind, data):
-            body = kind + data
-            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-        png = b"\x89PNG\r\n\x1a\n"
-        png += chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0))
-        png += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
-        png += chunk(b"IEND", b"")
-        with open(path, "wb") as f:
-            f.write(png)
+        write_png(path, self.w, self.h, self.px)
 
 
 # ---- head icons ------------------------------------------------------------
