@@ -6,7 +6,7 @@
 #include "framework/sdk/analytics/DataAnalysisDefine.h"
 #include "framework/sdk/analytics/DataAnalysisMgr.h"
 #include "framework/sdk/core/SDKEventID.h"
-#include "framework/services/revenue/FirebaseValueEvents.h"
+#include "framework/services/firebase/FirebaseMgr.h"
 #include "platform/engine/Handle.h"
 #include "platform/prefs/Prefs.h"
 
@@ -122,7 +122,7 @@ void TaichiMgr::CountEcpm(float ecpm) {
 void TaichiMgr::CustomEvent(int index, int ecpm) {
     std::string name = MilestoneEvent(index);
     if (name.empty()) return;
-    SendFirebaseValueEvent(FirebaseValueKind::Milestone, name, static_cast<double>(ecpm));
+    if (FirebaseMgr* firebase = FirebaseMgr::S()) firebase->CustomEventWithTaichi25(name, static_cast<double>(ecpm));
     if (DataAnalysisMgr* hub = DataAnalysisMgr::S()) hub->CustomEventWithAppsflyer(name);
 }
 
@@ -130,7 +130,7 @@ void TaichiMgr::CustomEvent30(float ecpm) {
     float revenue = ecpm / 1000.0f + Prefs::GetFloat(KEY_REVENUE_TOTAL, 0.0f);
     if (revenue >= kRevenueStep) {
         std::string name(DAD::Total_Ads_Revenue_001);
-        SendFirebaseValueEvent(FirebaseValueKind::Revenue, name, static_cast<double>(revenue));
+        if (FirebaseMgr* firebase = FirebaseMgr::S()) firebase->CustomEventWithTaichi30(revenue);
         if (DataAnalysisMgr* hub = DataAnalysisMgr::S()) hub->CustomEventWithAppsflyer(name);
         revenue = 0.0f;
     }

@@ -23,7 +23,7 @@ protected:
     std::vector<std::string>& Sent();
     // The sent lines that start with `prefix`.
     std::vector<std::string> SentStartingWith(const std::string& prefix);
-    // The Firebase value events, as "<call>:<event>:<value>".
+    // The Firebase analytics events, as "<event>:<value>:<currency>".
     static std::vector<std::string> FirebaseLines();
     void ClearSent();
 

@@ -45,7 +45,7 @@ TEST_F(TaichiTest, MilestonesFollowTheDaysSumOnePerEcpm) {
     EXPECT_TRUE(Milestones().empty());
     Ecpm(20.0f);
     EXPECT_EQ(Milestones(), Lines{"AdLTV_OneDay_Top50Percent"});
-    EXPECT_EQ(FirebaseLines().back(), "CustomEventWithTaichi25:AdLTV_OneDay_Top50Percent:32");
+    EXPECT_EQ(FirebaseLines().back(), "AdLTV_OneDay_Top50Percent:32:USD");
     Ecpm(10.0f);
     EXPECT_EQ(Milestones(), (Lines{"AdLTV_OneDay_Top50Percent", "AdLTV_OneDay_Top40Percent"}));
     EXPECT_FLOAT_EQ(Prefs::GetFloat(TaichiMgr::KEY_ECPM_TODAY), 50.0f);
@@ -69,7 +69,7 @@ TEST_F(TaichiTest, RevenueGoesOutAtEachFullCentAndTheCarryOverReturnsToZero) {
     Ecpm(4.0f);
     EXPECT_EQ(SentStartingWith("Total_Ads_Revenue_001"), Lines{"Total_Ads_Revenue_001"});
     ASSERT_EQ(FirebaseLines().size(), 1u);
-    EXPECT_EQ(FirebaseLines()[0], "CustomEventWithTaichi30:Total_Ads_Revenue_001:0.012");
+    EXPECT_EQ(FirebaseLines()[0], "Total_Ads_Revenue_001:0.012:USD");
     EXPECT_EQ(Prefs::GetFloat(TaichiMgr::KEY_REVENUE_TOTAL, -1.0f), 0.0f);
 }
 
