@@ -1,0 +1,187 @@
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "framework/foundation/core/EventSystem.h"
+#include "framework/foundation/log_capture.h"
+#include "framework/sdk/ads/AdsMgr.h"
+#include "framework/sdk/analytics/DataAnalysisDefine.h"
+#include "framework/sdk/analytics/DataAnalysisMgr.h"
+#include "framework/sdk/analytics/IDataAnalysisAdapter.h"
+#include "framework/sdk/core/SDKConfig.h"
+#include "framework/sdk/core/SDKEventID.h"
+#include "framework/sdk/core/SDKThread.h"
+#include "framework/services/account/AccountMgr.h"
+#include "framework/services/startup/SDKMgr.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/ClassRegistry.h"
+#include "platform/engine/testing/EngineTestScope.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/sdk/PermissionService.h"
+#include "platform/sdk/SdkRecord.h"
+
+namespace Ostrel::testing {
+namespace {
+
+std::vector<std::string>& Received() {
+    static std::vector<std::string> received;
+    return received;
+}
+
+// The analytics adapter the test settings name: writes down each event.
+class StartRecorder final : public AbstractDataAnalysisAdapter {
+public:
+    std::string Platform() const override { return "start"; }
+    void CustomEvent(const std::string& id, const AnalyticsValue&) override { Received().push_back(id); }
+};
+ENGINE_REGISTER_CLASS_AS(StartRecorder, IDataAnalysisAdapter, "Test.StartRecorder")
+
+class SDKMgrTest : public ::testing::Test {
+protected:
+    SDKMgrTest() {
+        Received().clear();
+        AdsMgr::ResetInstance();
+        auto config = std::make_unique<SDKConfig>();
+        DataAnalysisConfig& da = config->dataAnalysisConfig;
+        for (SDKAdapterConfig* r : std::initializer_list<SDKAdapterConfig*>{
+                 &da.appsflyerConfig, &da.facebookConfig, &da.talkingDataConfig, &da.rangersConfig, &da.embedsdkConfig,
+                 &da.thinkingDataConfig, &da.firebaseConfig}) {
+            r->isEnable = false;
+        }
+        da.rangersConfig.isEnable = true;
+        da.rangersConfig.m_AdapterClassName = "Test.StartRecorder";
+        config->adsConfig.isEnable = false;
+        SDKConfig::SetInstance(std::move(config));
+        EventSystem::S().Register(SDKEventID::OnPemissionCallBack, OnEvent(this, &SDKMgrTest::OnPermission));
+    }
+    ~SDKMgrTest() override {
+        EventSystem::S().UnRegister(SDKEventID::OnPemissionCallBack, OnEvent(this, &SDKMgrTest::OnPermission));
+        Engine::WaitPermissionServiceIdle();
+        SDKConfig::SetInstance(nullptr);
+        AdsMgr::ResetInstance();
+    }
+    void Answer(const std::string& kind) {
+        const auto folder = std::filesystem::path(engine.persistentFolder()) / "StandIns";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "Permissions.json")
+            << R"({"granted": [], "answers": {}, "afterFrames": 1, "fromOwnThread": true, "default": ")" << kind
+            << "\"}";
+    }
+    // Frames for the answers to come back from the service's thread.
+    void Settle() {
+        for (int i = 0; i < 4; ++i) {
+            engine.RunFrames(1);
+            Engine::WaitPermissionServiceIdle();
+        }
+        engine.RunFrames(1);
+    }
+    void OnPermission(int, const Args&) {
+        ++callbacks;
+        onMain = onMain && IsMainThread();
+        // Everything the step starts is up before the callback.
+        adsReady = AdsMgr::S().isInit() && AdsMgr::S().isDataInit();
+        adaptersReady = DataAnalysisMgr::S()->isAdapterInited();
+        accountReady = AccountMgr::adapter() != nullptr;
+    }
+    int IndexOf(const std::string& part, int from = 0) const {
+        const auto& lines = log.lines();
+        for (int i = from; i < static_cast<int>(lines.size()); ++i) {
+            if (lines[static_cast<std::size_t>(i)].message.find(part) != std::string::npos) return i;
+        }
+        return -1;
+    }
+
+    Engine::EngineTestScope engine;
+    LogCapture log;
+    int callbacks = 0;
+    bool onMain = true, adsReady = false, adaptersReady = false, accountReady = false;
+};
+
+TEST_F(SDKMgrTest, EachKindOfFirstAnswerRunsTheStepOnceInOrder) {
+    for (const char* kind : {"granted", "denied", "deniedDontAsk"}) {
+        callbacks = 0;
+        log.Clear();
+        Answer(kind);
+        SDKMgr* mgr = SDKMgr::S();
+        mgr->Init();
+        EXPECT_FALSE(mgr->permissionChecked()) << kind;
+        EXPECT_FALSE(DataAnalysisMgr::S()->isAdapterInited()) << kind;
+        Settle();
+        EXPECT_EQ(callbacks, 1) << kind; // three answers, one step
+        EXPECT_TRUE(onMain && adsReady && adaptersReady && accountReady) << kind;
+        const int start = IndexOf("Init[SDKMgr]");
+        const int hub = IndexOf("Init[DataAnalysisMgr]", start);
+        const int asked = IndexOf("Init[SDKMgr] Permissions", hub);
+        const int social = IndexOf("Init[SocialMgr]", asked);
+        const int ads = IndexOf("Init[AdsMgr]", social);
+        const int done = IndexOf("Init[SDKMgr] After Permission", ads);
+        EXPECT_TRUE(start >= 0 && hub > start && asked > hub && social > asked && ads > social && done > ads) << kind;
+        // One request for the three permissions.
+        auto requests = Engine::SdkRecord::Entries("bridge", "permission", "RequestPermissionAsync");
+        ASSERT_FALSE(requests.empty()) << kind;
+        EXPECT_NE(requests.back().args.dump().find("ACCESS_COARSE_LOCATION"), std::string::npos) << kind;
+        Engine::Object::DestroyImmediate(mgr);
+        Engine::Object::DestroyImmediate(DataAnalysisMgr::S());
+        AdsMgr::ResetInstance();
+    }
+}
+
+TEST_F(SDKMgrTest, AnswersFromTwoThreadsRunTheStepOnceOnTheMainThread) {
+    Answer("silent");
+    SDKMgr* mgr = SDKMgr::S();
+    mgr->Init();
+    std::thread other([mgr] {
+        mgr->InitSDKAfterRequestPermission();
+        mgr->InitSDKAfterRequestPermission();
+    });
+    mgr->InitSDKAfterRequestPermission();
+    other.join();
+    engine.RunFrames(2);
+    EXPECT_EQ(callbacks, 1);
+    EXPECT_TRUE(onMain);
+}
+
+TEST_F(SDKMgrTest, WithoutAnAnswerTheStepRunsAfterThirtySecondsAndTheHeldEventsGoOut) {
+    Answer("silent");
+    SDKMgr::S()->Init();
+    DataAnalysisMgr::S()->CustomEvent("early");
+    engine.AdvanceSeconds(SDKMgr::kPermissionWaitSeconds - 0.5);
+    EXPECT_EQ(callbacks, 0);
+    EXPECT_TRUE(Received().empty());
+    engine.AdvanceSeconds(1.0);
+    EXPECT_EQ(callbacks, 1);
+    EXPECT_EQ(log.Count("no permission answer after 30 s"), 1);
+    ASSERT_FALSE(Received().empty());
+    EXPECT_EQ(Received().front(), "early");
+    // A late answer does nothing.
+    SDKMgr::S()->InitSDKAfterRequestPermission();
+    engine.RunFrames(1);
+    EXPECT_EQ(callbacks, 1);
+}
+
+TEST_F(SDKMgrTest, FocusChecksRetentionOnlyOnceTheAdaptersAreRegistered) {
+    const std::string stampKey(DataAnalysisDefine::FIRST_INSTALL_TIMESTAMP);
+    Answer("silent");
+    SDKMgr::S()->Init();
+    Engine::Application::NotifyFocus(false);
+    Engine::Application::NotifyFocus(true);
+    EXPECT_FALSE(Engine::Prefs::HasKey(stampKey));
+    SDKMgr::S()->InitSDKAfterRequestPermission();
+    Engine::Application::NotifyFocus(false);
+    EXPECT_FALSE(Engine::Prefs::HasKey(stampKey)); // focus loss does nothing
+    Engine::Application::NotifyFocus(true);
+    EXPECT_TRUE(Engine::Prefs::HasKey(stampKey));
+}
+
+TEST_F(SDKMgrTest, FirebaseDependencyCallbacksAreOnlyKept) {
+    int ran = 0;
+    SDKMgr::S()->RegisterFilebaseDepInitCB([&] { ++ran; });
+    EXPECT_EQ(SDKMgr::S()->firebaseDepCallbackCount(), 1u);
+    engine.RunFrames(2);
+    EXPECT_EQ(ran, 0);
+}
+
+} // namespace
+} // namespace Ostrel::testing
