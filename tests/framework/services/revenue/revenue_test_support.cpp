@@ -5,52 +5,28 @@
 #include <fmt/format.h>
 
 #include "framework/sdk/analytics/AnalyticsValue.h"
-#include "framework/sdk/analytics/IDataAnalysisAdapter.h"
 #include "framework/sdk/core/SDKConfig.h"
 #include "platform/sdk/SdkRecord.h"
+#include "tests/framework/services/analytics_recorder.h"
 
 namespace Ostrel::testing {
 
-namespace {
-
-std::vector<std::string>& Journal() {
-    static std::vector<std::string> journal;
-    return journal;
-}
-
-class RecordingAdapter final : public AbstractDataAnalysisAdapter {
-public:
-    std::string Platform() const override { return "rec"; }
-    void CustomEvent(const std::string& id, const AnalyticsValue& label) override {
-        std::string text = AnalyticsText(label);
-        Journal().push_back(text.empty() ? id : id + ":" + text);
-    }
-    void CustomEventDic(const std::string& id, EventDic* dic) override {
-        Journal().push_back(id + ":" + AnalyticsJson(dic).dump());
-    }
-    void CustomEventDic(const std::string& id, EventObjDic* dic) override {
-        Journal().push_back(id + ":" + AnalyticsJson(dic).dump());
-    }
-};
-
-} // namespace
-
 RevenueTest::RevenueTest() {
-    Journal().clear();
+    RecordedEvents().clear();
     Engine::SdkRecord::ClearMemory();
     SetClock(0);
 }
 
 RevenueTest::~RevenueTest() {
-    Journal().clear();
+    RecordedEvents().clear();
     SDKConfig::SetInstance(nullptr);
 }
 
-std::vector<std::string>& RevenueTest::Sent() { return Journal(); }
+std::vector<std::string>& RevenueTest::Sent() { return RecordedEvents(); }
 
 std::vector<std::string> RevenueTest::SentStartingWith(const std::string& prefix) {
     std::vector<std::string> out;
-    for (const std::string& line : Journal()) {
+    for (const std::string& line : RecordedEvents()) {
         if (line.rfind(prefix, 0) == 0) out.push_back(line);
     }
     return out;
@@ -66,7 +42,7 @@ std::vector<std::string> RevenueTest::FirebaseLines() {
 }
 
 void RevenueTest::ClearSent() {
-    Journal().clear();
+    RecordedEvents().clear();
     Engine::SdkRecord::ClearMemory();
 }
 
@@ -82,18 +58,10 @@ std::string RevenueTest::DateText(int day) {
 }
 
 void RevenueTest::StartHub() {
-    auto config = std::make_unique<SDKConfig>();
-    DataAnalysisConfig& da = config->dataAnalysisConfig;
-    for (SDKAdapterConfig* r : std::initializer_list<SDKAdapterConfig*>{
-             &da.appsflyerConfig, &da.facebookConfig, &da.talkingDataConfig, &da.rangersConfig, &da.embedsdkConfig,
-             &da.thinkingDataConfig, &da.firebaseConfig}) {
-        r->isEnable = false;
-    }
-    SDKConfig::SetInstance(std::move(config));
+    UseRecorderSettings();
     DataAnalysisMgr* hub = DataAnalysisMgr::S();
     hub->Init();
     hub->InitSupplement();
-    hub->AddAdapter(std::make_unique<RecordingAdapter>(), "rec");
 }
 
 } // namespace Ostrel::testing

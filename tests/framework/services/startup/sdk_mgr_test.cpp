@@ -21,39 +21,17 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/sdk/PermissionService.h"
 #include "platform/sdk/SdkRecord.h"
+#include "tests/framework/services/analytics_recorder.h"
 
 namespace Ostrel::testing {
 namespace {
 
-std::vector<std::string>& Received() {
-    static std::vector<std::string> received;
-    return received;
-}
-
-// The analytics adapter the test settings name: writes down each event.
-class StartRecorder final : public AbstractDataAnalysisAdapter {
-public:
-    std::string Platform() const override { return "start"; }
-    void CustomEvent(const std::string& id, const AnalyticsValue&) override { Received().push_back(id); }
-};
-ENGINE_REGISTER_CLASS_AS(StartRecorder, IDataAnalysisAdapter, "Test.StartRecorder")
-
 class SDKMgrTest : public ::testing::Test {
 protected:
     SDKMgrTest() {
-        Received().clear();
+        RecordedEvents().clear();
         AdsMgr::ResetInstance();
-        auto config = std::make_unique<SDKConfig>();
-        DataAnalysisConfig& da = config->dataAnalysisConfig;
-        for (SDKAdapterConfig* r : std::initializer_list<SDKAdapterConfig*>{
-                 &da.appsflyerConfig, &da.facebookConfig, &da.talkingDataConfig, &da.rangersConfig, &da.embedsdkConfig,
-                 &da.thinkingDataConfig, &da.firebaseConfig}) {
-            r->isEnable = false;
-        }
-        da.rangersConfig.isEnable = true;
-        da.rangersConfig.m_AdapterClassName = "Test.StartRecorder";
-        config->adsConfig.isEnable = false;
-        SDKConfig::SetInstance(std::move(config));
+        UseRecorderSettings();
         EventSystem::S().Register(SDKEventID::OnPemissionCallBack, OnEvent(this, &SDKMgrTest::OnPermission));
     }
     ~SDKMgrTest() override {
@@ -149,12 +127,12 @@ TEST_F(SDKMgrTest, WithoutAnAnswerTheStepRunsAfterThirtySecondsAndTheHeldEventsG
     DataAnalysisMgr::S()->CustomEvent("early");
     engine.AdvanceSeconds(SDKMgr::kPermissionWaitSeconds - 0.5);
     EXPECT_EQ(callbacks, 0);
-    EXPECT_TRUE(Received().empty());
+    EXPECT_TRUE(RecordedEvents().empty());
     engine.AdvanceSeconds(1.0);
     EXPECT_EQ(callbacks, 1);
     EXPECT_EQ(log.Count("no permission answer after 30 s"), 1);
-    ASSERT_FALSE(Received().empty());
-    EXPECT_EQ(Received().front(), "early");
+    ASSERT_FALSE(RecordedEvents().empty());
+    EXPECT_EQ(RecordedEvents().front(), "early");
     // A late answer does nothing.
     SDKMgr::S()->InitSDKAfterRequestPermission();
     engine.RunFrames(1);
