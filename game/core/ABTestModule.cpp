@@ -5,8 +5,8 @@
 #include "framework/foundation/core/Log.h"
 #include "framework/foundation/runtime/AbstractActor.h"
 #include "framework/foundation/runtime/Timer.h"
-#include "platform/prefs/Prefs.h"
 #include "game/core/ab/ABTestMgr_CHS.h"
+#include "platform/prefs/Prefs.h"
 
 namespace Corbell::Game {
 
@@ -46,7 +46,7 @@ void ABTestModule::OnWaitTimeout(int /*count*/) {
 }
 
 void ABTestModule::OnABLoadFinish(bool success) {
-    if (m_IsABLoadFinish) return;  // a late answer after the wait gave up
+    if (m_IsABLoadFinish) return; // a late answer after the wait gave up
     m_IsABLoadFinish = true;
     if (m_TimerId > 0) {
         if (Ostrel::Timer* timer = Ostrel::Timer::S()) timer->Cancel(m_TimerId);

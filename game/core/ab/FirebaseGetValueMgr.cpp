@@ -26,8 +26,10 @@ int FirebaseGetValueMgr::LazadaEntrance_Ipu() const {
         Ostrel::Log::i("Firebase云配数据获取：尝试获取了{0}，但是云配拉取成功状态{1}", kLazadaEntranceKey, flag);
         return kBeforeRemote;
     }
-    const auto value = static_cast<std::int32_t>(static_cast<std::uint32_t>(Engine::RemoteValues::Int64(kLazadaEntranceKey)));
-    Ostrel::Log::i("Firebase云配数据获取：获取了{0}，得到的值是{1}，云配拉取成功状态{2}", kLazadaEntranceKey, value, flag);
+    const auto value =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(Engine::RemoteValues::Int64(kLazadaEntranceKey)));
+    Ostrel::Log::i("Firebase云配数据获取：获取了{0}，得到的值是{1}，云配拉取成功状态{2}", kLazadaEntranceKey, value,
+                   flag);
     return value;
 }
 

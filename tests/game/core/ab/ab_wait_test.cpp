@@ -34,7 +34,7 @@ TEST(ABTestModuleWait, TheShippedAssetAnswersInTheFrameTheModuleIsAdded) {
     EXPECT_TRUE(module->isABLoadFinish());
     ASSERT_NE(ABRemoteKeyValueConfig::S(), nullptr);
     EXPECT_EQ(ABRemoteKeyValueConfig::S()->tableValuesMap.count("special_event"), 1u);
-    scope.engine().AdvanceSeconds(4);  // the give-up timer was cancelled
+    scope.engine().AdvanceSeconds(4); // the give-up timer was cancelled
     EXPECT_EQ(log.Count("AB test module load finish : True"), 1);
     EXPECT_EQ(log.Count("did not arrive"), 0);
 }
@@ -50,7 +50,7 @@ TEST(ABTestModuleWait, AProviderThatNeverAnswersIsGivenUpAfterThreeSeconds) {
     EXPECT_TRUE(module->isABLoadFinish());
     EXPECT_EQ(log.Count("AB test module load finish : False"), 1);
     EXPECT_EQ(log.OfType(Engine::LogKind::Error).size(), 1u);
-    module->OnABLoadFinish(true);  // a late answer changes nothing
+    module->OnABLoadFinish(true); // a late answer changes nothing
     EXPECT_EQ(log.Count("AB test module load finish"), 1);
 }
 
