@@ -1,9 +1,10 @@
-// Corbell::Game::GameExtensionsBase and StringHelper: the game's generic
+// Corbell::Game::GameExtensionsBase and StringHelperBase: the game's generic
 // helpers. They behave as the CustomExtensions members of the same names.
-// The game core's GameExtensions (game/core/GameExtensions.h) derives from
-// the base and is the one class callers use.
+// The game core's GameExtensions (game/core/GameExtensions.h) and
+// StringHelper (game/core/format/StringHelper.h) derive from them and are
+// the classes callers use.
 //
-// StringHelper::ParseStringToEnum reads a table cell into an enum: a cell
+// StringHelperBase::ParseStringToEnum reads a table cell into an enum: a cell
 // that is not a member gives the caller's failure value (and a warning),
 // never an exception, so one bad cell cannot stop a table.
 #pragma once
@@ -26,7 +27,7 @@ public:
     using CustomExtensions::SubArray;
 };
 
-class StringHelper {
+class StringHelperBase {
 public:
     // The member named exactly `str` (blanks around it ignored, a decimal
     // number is that value), or nothing.

@@ -15,7 +15,7 @@ namespace {
 
 using Corbell::Game::EngineExtensions;
 using GameExtensions = Corbell::Game::GameExtensionsBase;
-using Corbell::Game::StringHelper;
+using StringHelper = Corbell::Game::StringHelperBase;
 using namespace Engine;
 
 struct Marker : Component {};
