@@ -13,13 +13,22 @@
 // Main thread only.
 #pragma once
 
-#include "framework/foundation/kit/GameExtensions.h"
-#include "game/core/BasicHandler.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "framework/foundation/kit/GameExtensions.h"
+#include "game/core/BasicHandler.h"
+#include "platform/engine/Math.h"
+
+namespace Engine {
+class Skeleton2D;
+}
+
+namespace Ostrel {
+class ResLoader;
+}
 
 namespace Corbell::Game {
 
@@ -89,6 +98,18 @@ public:
     static void AddRigidBodiesForce(Engine::SceneObject* obj, float x, float y, float z, Engine::ForceMode mode) {
         CustomExtensions::AddRigidBodiesForce(obj, {x, y, z}, mode);
     }
+
+    // ---- animation and meshes -------------------------------------------------
+    using CustomExtensions::PlayAnim;
+    // The size of the bounds of the object's own renderer; zero without one.
+    static Engine::Vector3 GetMeshSize(Engine::SceneObject* obj);
+    // The mean of the bounds centres of the renderers in it and below it.
+    static Engine::Vector3 GetMeshCenter(Engine::SceneObject* obj);
+    // Loads the skeleton data `assetName` through the loader at once, gives
+    // it to the skeleton (none when the asset is of another kind, logged)
+    // and builds the skeleton again.
+    static void LoadSpinAnimSkeleton(Engine::Skeleton2D* skeletonAnimation, Ostrel::ResLoader* loader,
+                                     const std::string& assetName);
 
     // ---- colours ---------------------------------------------------------------
     using CustomExtensions::HexToColor;

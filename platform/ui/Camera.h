@@ -20,6 +20,9 @@
 namespace Engine {
 
 enum class CameraClearFlags : int { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
+// What the camera renders besides colour, for effects to read (recorded;
+// the software renderer keeps its depth buffer to itself).
+enum class DepthTextureMode : int { None = 0, Depth = 1, DepthNormals = 2 };
 
 class Camera : public Component {
 public:
@@ -56,6 +59,8 @@ public:
     void rect(Rect r) { m_Rect = r; }
     const std::shared_ptr<RenderTexture>& targetTexture() const { return m_Target; }
     void targetTexture(std::shared_ptr<RenderTexture> t) { m_Target = std::move(t); }
+    DepthTextureMode depthTextureMode() const { return m_DepthTextureMode; }
+    void depthTextureMode(DepthTextureMode v) { m_DepthTextureMode = v; }
 
     // Pixel rect: the viewport rect over the target texture or the screen.
     Rect pixelRect() const;
@@ -91,6 +96,7 @@ private:
     Rect m_Rect{0, 0, 1, 1};
     float m_Aspect = -1;
     std::shared_ptr<RenderTexture> m_Target;
+    DepthTextureMode m_DepthTextureMode = DepthTextureMode::None;
 };
 
 } // namespace Engine
