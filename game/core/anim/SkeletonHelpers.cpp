@@ -1,19 +1,11 @@
 #include "game/core/anim/SkeletonHelpers.h"
 
-#include "framework/foundation/app/AppConfig.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/LogSink.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/anim/Animation.h"
-#include "platform/input/Input.h"
 
 namespace Corbell::Game {
-
-bool DeveloperKeys::Pressed(Engine::KeyCode key) {
-    if (!Engine::Input::GetKeyDown(key)) return false;
-    Ostrel::AppConfig* config = Ostrel::AppConfig::S();
-    return config == nullptr || config->appMode() != Ostrel::APP_MODE::ReleaseMode;
-}
 
 // ---- AnimController2D / 3D ---------------------------------------------------------------
 

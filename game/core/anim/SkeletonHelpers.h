@@ -8,28 +8,21 @@
 //   SkeletonShaderRebind  looks the shader of every skeleton's material up
 //                       again by name, one frame after start (and once more
 //                       2 s of game time later when m_NeedBindAgain)
-//   DeveloperKeys       the developer keys (Z, F, O) act only when the
-//                       application mode is not ReleaseMode
+// The developer key O (game/core/DeveloperKeys.h) rebinds at once.
 #pragma once
 
 #include <functional>
 #include <string>
 
+#include "game/core/DeveloperKeys.h"
 #include "platform/anim2d/SkeletonComponents.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/anim/Animation.h"
 #include "platform/engine/serialize/Fields.h"
-#include "platform/input/KeyCode.h"
 
 namespace Corbell::Game {
-
-class DeveloperKeys {
-public:
-    // The key went down this frame and the application mode is not ReleaseMode.
-    static bool Pressed(Engine::KeyCode key);
-};
 
 class AnimController2D {
 public:

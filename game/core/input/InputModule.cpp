@@ -1,29 +1,21 @@
 #include "game/core/input/InputModule.h"
 
-#include "framework/foundation/app/AppConfig.h"
 #include "framework/foundation/core/EventSystem.h"
 #include "framework/foundation/core/Log.h"
 #include "framework/tables/TDLanguageTable.h"
 #include "framework/ui/FloatMessage.h"
+#include "game/core/DeveloperKeys.h"
 #include "game/core/EventID.h"
 #include "game/core/input/MeasureUnitHelper.h"
 #include "platform/prefs/Prefs.h"
 
 namespace Corbell::Game {
 
-namespace {
-// The developer keys are for test builds only.
-bool DeveloperKeysOn() {
-    const Ostrel::AppConfig* config = Ostrel::AppConfig::S();
-    return config == nullptr || config->appMode() != Ostrel::APP_MODE::ReleaseMode;
-}
-} // namespace
-
 void InputModule::OnComAwake() {
     m_KeyCodeTracker = std::make_unique<Ostrel::KeyCodeTracker>();
     m_KeyCodeTracker->SetDefaultProcessListener(Ostrel::Run<>(this, &InputModule::ShowBackKeydownTips));
     m_KeyboardInputter = std::make_unique<Ostrel::KeyboardInputter>();
-    if (DeveloperKeysOn()) {
+    if (DeveloperKeys::On()) {
         m_KeyboardInputter->RegisterKeyCodeMonitor(Engine::KeyCode::F1, nullptr,
                                                    Ostrel::Run<>(this, &InputModule::OnClickF1), nullptr);
         m_KeyboardInputter->RegisterKeyCodeMonitor(Engine::KeyCode::F2, nullptr,
