@@ -4,6 +4,7 @@
 
 #include "framework/foundation/data/FileMgr.h"
 #include "framework/tables/I18Mgr.h"
+#include "game/core/ab/ABTestMgr_CHS.h"
 #include "game/core/tables/LanguageTableName.h"
 
 namespace Corbell::Game {
@@ -19,5 +20,8 @@ Ostrel::TDTableMetaData TDGuessnameTable::GetGuessNameMetaData() {
         return Ostrel::TDTableMetaData(&ParseAside, name);
     return metaData();
 }
+
+// A/B values may swap the file of these tables by class name.
+CORBELL_AB_RELOADABLE_TABLE(TDGuessnameTable)
 
 } // namespace Corbell::Game

@@ -9,6 +9,7 @@
 #include "framework/foundation/data/FileMgr.h"
 #include "framework/tables/CloudTextService.h"
 #include "framework/tables/I18Mgr.h"
+#include "game/core/ab/ABTestMgr_CHS.h"
 #include "game/core/tables/LanguageTableName.h"
 #include "platform/engine/World.h"
 
@@ -105,5 +106,10 @@ void TDLevelsTable::ApplyCloudText(int generation, const std::string& text) {
 void TDLevelsTable::OnGetCloudTextSuccess(const std::string& text) { ApplyCloudText(s_Generation, text); }
 
 void TDLevelsTable::OnGetCloudError(const std::string& /*message*/) { RequestCloud(s_Generation, BaseFile(), false); }
+
+// A/B values may swap the file of these tables by class name.
+CORBELL_AB_RELOADABLE_TABLE(TDLevelsTable)
+CORBELL_AB_RELOADABLE_TABLE(TDLevelsEnTable)
+CORBELL_AB_RELOADABLE_TABLE(TDLevelsIdTable)
 
 } // namespace Corbell::Game

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "framework/foundation/util/TextCase.h"
+#include "game/core/ab/ABTestMgr_CHS.h"
 #include "platform/engine/Random.h"
 
 namespace Corbell::Game {
@@ -24,5 +25,8 @@ int TDWoodgameTable::GetInnerRandomValue(std::string_view _type) {
     }
     return 0;
 }
+
+// A/B values may swap the file of these tables by class name.
+CORBELL_AB_RELOADABLE_TABLE(TDWoodgameTable)
 
 } // namespace Corbell::Game

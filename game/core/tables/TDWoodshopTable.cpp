@@ -2,6 +2,7 @@
 
 #include "framework/foundation/core/Log.h"
 #include "framework/foundation/util/TextCase.h"
+#include "game/core/ab/ABTestMgr_CHS.h"
 
 namespace Corbell::Game {
 
@@ -17,5 +18,8 @@ int TDWoodshopTable::GetPrice(std::string_view _type) {
 void TDWoodshopTable::CheckLoaded() {
     if (count() == 0) Ostrel::Log::e("The wood-shop table is empty: every prop of the wood mode is free");
 }
+
+// A/B values may swap the file of these tables by class name.
+CORBELL_AB_RELOADABLE_TABLE(TDWoodshopTable)
 
 } // namespace Corbell::Game

@@ -10,6 +10,7 @@
 #include "framework/foundation/app/AppConfig.h"
 #include "framework/foundation/data/FilePath.h"
 #include "framework/tables/I18Mgr.h"
+#include "game/core/ab/ABTestMgr_CHS.h"
 #include "game/core/tables/TDAdViewTables.h"
 #include "game/core/tables/TDFamilyTables.h"
 #include "game/core/tables/TDGuessnameTable.h"
@@ -326,6 +327,27 @@ TEST_F(GameTablesTest, TablesThatNothingLoadsParseWithTheirOwnNames) {
     for (auto clear : {&TDGuideBTable::Clear, &TDGuideStepSpeedTable::Clear, &TDPurchaseContentTable::Clear,
                        &TDLevelsIdTable::Clear, &TDAchievementTypeTable::Clear})
         clear();
+}
+
+} // namespace
+} // namespace Corbell::Game
+
+namespace Corbell::Game {
+namespace {
+
+TEST_F(GameTablesTest, AbValuesFindTheGameTablesByClassName) {
+    for (const char* name :
+         {"Corbell.Game.TDLevelsTable", "Corbell.Game.TDGuessnameTable", "Corbell.Game.TDWoodgameTable",
+          "Corbell.Game.TDWoodshopTable", "Corbell.Game.TDAdSceneConfigTable", "Corbell.Game.TDAchievementTable"})
+        EXPECT_TRUE(Engine::ClassRegistry::IsRegistered<ABReloadableTable>(name)) << name;
+    // The record reads the file the value names, with the table's own parse.
+    WriteDownloaded("levels_event", TableText({"ParagraphID", "Talk"}, {{"9", "event"}}));
+    const auto meta =
+        Engine::ClassRegistry::Create<ABReloadableTable>("Corbell.Game.TDLevelsTable")->MetaData("levels_event");
+    EXPECT_EQ(meta.tableName(), "levels_event");
+    meta.onParse()(Ostrel::FileMgr::S().ReadSync(Ostrel::TableHelper::GetTableFilePath(meta.tableName())),
+                   meta.tableName())();
+    EXPECT_EQ(TDLevelsTable::GetData(9)->talk(), "event");
 }
 
 } // namespace
