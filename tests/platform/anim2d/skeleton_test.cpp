@@ -9,7 +9,9 @@
 #include "platform/anim2d/SkinRepack.h"
 #include "platform/assets/Resources.h"
 #include "platform/engine/LogSink.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/serialize/ObjectTree.h"
 #include "platform/engine/testing/EngineTestScope.h"
 
 namespace Engine {
@@ -254,6 +256,36 @@ TEST(UISkeleton, WithoutDataNothingIsBuiltAndWithItItPlaysUnderACanvas) {
     EXPECT_EQ(graphic->pose()->slots()[static_cast<size_t>(graphic->pose()->SlotIndexOf("eye"))].pictureName,
               "eye_shut");
     EXPECT_EQ(graphic->BuildMesh().currentVertCount(), 0); // not drawn under a canvas
+}
+
+TEST(SceneSkeleton, ATemplateNamesItsSkeletonSkinAndAnimationAndAMissingOneIsLogged) {
+    EngineTestScope engine;
+    const char* text = R"({"objects": [{"name": "Bird", "components": [
+        {"class": "SceneSkeleton", "fields": {"skeleton": "Skeletons/Corbie", "skin": "autumn",
+                                              "animation": "blink", "loop": false, "color": [1, 0.5, 0.5, 1]}}]},
+      {"name": "Ghost", "components": [{"class": "SceneSkeleton", "fields": {"skeleton": "Skeletons/Nobody"}}]}]})";
+    int errors = 0;
+    int id = LogSink::AddListener([&](const std::string& m, const std::string&, LogKind kind) {
+        if (kind == LogKind::Error && m.find("no skeleton data \"Skeletons/Nobody\"") != std::string::npos) ++errors;
+    });
+    SerializeError error;
+    auto tree = ObjectTree::Parse(text, "birds.prefab.json", &error);
+    ASSERT_TRUE(tree) << error.ToString();
+    ASSERT_FALSE(tree->BuildRoots(SceneRegistry::GetActiveScene(), &error).empty()) << error.ToString();
+    LogSink::RemoveListener(id);
+    auto* bird = SceneObject::Find("Bird")->GetComponent<SceneSkeleton>();
+    ASSERT_TRUE(bird->built());
+    EXPECT_EQ(bird->pose()->skin()->name(), "autumn");
+    EXPECT_EQ(bird->color().g, 0.5f);
+    ASSERT_TRUE(bird->tracks()->GetCurrent(0));
+    EXPECT_FALSE(bird->tracks()->GetCurrent(0)->loop());
+    EXPECT_FALSE(SceneObject::Find("Ghost")->GetComponent<SceneSkeleton>()->built());
+    EXPECT_EQ(errors, 1);
+    // A clone builds a skeleton of its own.
+    auto* copy = Object::Instantiate(bird->sceneObject())->GetComponent<SceneSkeleton>();
+    ASSERT_TRUE(copy->built());
+    EXPECT_NE(copy->pose(), bird->pose());
+    EXPECT_EQ(copy->definition(), bird->definition());
 }
 
 // ---- remapping and repacking ----------------------------------------------------------------
