@@ -223,7 +223,10 @@ TEST_F(EquipTest, EquippingTheSameHookTwiceReusesTheCachedPicture) {
     scope.RunFrames(1);
     EXPECT_EQ(bird->pose()->skin()->name(), "Equips");
     EXPECT_EQ(visual->equipsSkin->size(), Corbie()->FindSkin("autumn")->size()); // a copy of the template skin
-    system->Equip(0);
+    Ostrel::AppConfig::S()->appMode(Ostrel::APP_MODE::DebugMode);
+    Engine::InputScript::PressKey(Engine::KeyCode::F); // the developer key equips hook 0
+    scope.RunFrames(Engine::InputScript::pendingFrames() + 1);
+    ASSERT_EQ(system->cachedAttachments.count(0), 1u);
     Engine::SlotPicturePtr first = system->cachedAttachments.at(0);
     system->Equip(0);
     EXPECT_EQ(system->cachedAttachments.at(0), first);
@@ -280,6 +283,7 @@ TEST(SkeletonShaderRebind, RebindsAFrameAfterStartAgainAfterTwoSecondsAndWarnsFo
     EXPECT_EQ(known->shader(), Engine::Shader::Find("Sprites/Default"));
     scope.engine().AdvanceSeconds(2.1);
     EXPECT_EQ(log.Count(warning), 2);
+    Ostrel::AppConfig::S()->appMode(Ostrel::APP_MODE::DebugMode);
     Engine::InputScript::PressKey(Engine::KeyCode::O);
     scope.RunFrames(Engine::InputScript::pendingFrames() + 1);
     EXPECT_EQ(log.Count(warning), 3);
