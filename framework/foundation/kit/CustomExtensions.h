@@ -11,6 +11,7 @@
 //   collections                  ShuffleList, GetRandomList, AddNoRepeat, GetKey, ...
 //   objects and platform         CreateHandler (registered classes only), GetLocalIPv4, ...
 //   permissions                  IsPermissionGranted, RequestPermission(s) (answers on the main thread)
+//   ad calls                     IsAdReady, IsMixViewAdReady, PlayAd, PlayInterAd (defined by the SDK layer)
 //
 // Null objects passed to the engine helpers are caller errors. Main thread
 // only, except the collection and text helpers.
@@ -352,6 +353,27 @@ public:
     // READ_PHONE_STATE, WRITE_EXTERNAL_STORAGE and ACCESS_COARSE_LOCATION one
     // by one, with actions that do nothing.
     static void RequestSensitivePermissions();
+
+    // ---- ad calls ------------------------------------------------------------
+    // A shorter set of ad calls beside the ad facade's, on the same show
+    // requests (forced, so no-ads mode does not stop them). Defined by the
+    // SDK layer (framework/sdk/ads/AdCallShortcuts.cpp); only programs that
+    // link it may call them.
+    static constexpr const char* kRewardPlacementID = "MainReward";
+    // Consecutive rewarded requests of PlayAd that found no ad ready.
+    static inline int m_AdNotShowCount = 0;
+    // Runs after every successful result of PlayAd and PlayInterAd.
+    static inline Run<> m_AdShowCommonCallback;
+    static bool IsAdReady(const std::string& adInterface);
+    static bool IsMixViewAdReady(const std::string& adPlacement);
+    static void SetAdCommonCallback(Run<> callback) { m_AdShowCommonCallback = std::move(callback); }
+    // Rewarded video for the placement "MainReward", interstitial for any
+    // other; the success callback gets the clicked flag. Nothing ready: no
+    // callback (a rewarded request shows the "try again later" message).
+    static void PlayAd(const std::string& tag, Run<bool> successCallBack, Run<> failedCallBack,
+                       const std::string& inter, const std::string& pId);
+    static void PlayInterAd(const std::string& tag, Run<bool> callBack, const std::string& inter,
+                            const std::string& pId);
 
     // Shared by the text helpers.
     static std::string_view TrimBlanks(std::string_view s);

@@ -24,6 +24,18 @@ void CustomValueEvent(const std::string& eventID, float value, const std::string
     hub->CustomValueEvent(eventID, value, label, &params);
 }
 
+void CustomEventDic(const std::string& eventID, const OrderedParams& params) {
+    auto* hub = DataAnalysisMgr::S();
+    if (!hub) return;
+    EventDic dic;
+    for (const auto& [k, v] : params) dic.Set(k, v);
+    hub->CustomEventDic(eventID, &dic);
+}
+
+void CustomEventLifeCircleSingle(const std::string& eventID, const std::string& label) {
+    if (auto* hub = DataAnalysisMgr::S()) hub->CustomEventLifeCircleSingle(eventID, label);
+}
+
 void CustomEventDailySingle(const std::string& eventID, const std::string& label, bool max) {
     if (auto* hub = DataAnalysisMgr::S()) hub->CustomEventDailySingle(eventID, label, max);
 }

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/foundation/core/Run.h"
 #include "framework/foundation/core/Singleton.h"
 #include "framework/sdk/ads/AdHandler.h"
 #include "framework/sdk/ads/AdInterface.h"
@@ -129,6 +130,36 @@ public:
     // The handler key of a row: "{platform}_{type}_{unit}_{interface}".
     static std::string HandlerKey(const TDAdConfig& data);
 
+    // ---- rewarded and interstitial plays (AdsMgrPlays.cpp) --------------------
+    static constexpr const char* kRewardPlacement = "MainReward";
+    static constexpr int kNetworkWordingMisses = 15;
+    static constexpr const char* kNotReadyMsg = "Sorry, the video is not ready yet. Please try again later.";
+    static constexpr const char* kNotReadyNetworkMsg = "Sorry, the video is not ready yet. Please check your network.";
+
+    // Level-based interstitial cool-down: "open level|cool-down|sub level|
+    // sub cool-down". An empty text changes nothing; a shorter text sets the
+    // parts it has; a part that is no number counts 0.
+    void InitRemoteInterCd(const std::string& _remoteConfig);
+    void SetInterCd(int _opneLevel, float _interCd, int _subLevel, float _subInterCd);
+    bool IsTimeShowAble(int _level) const;
+    void SetAdCommonCallback(Run<> callback) { m_AdShowCommonCallback = std::move(callback); }
+    // A rewarded video through `inter` and the placement "MainReward"; the
+    // success callback gets the clicked flag and runs only for an ad shown
+    // and rewarded. No ad ready: a float message, no callback.
+    void PlayRewardAd(const std::string& tag, Run<bool> successCallBack, Run<> failedCallBack,
+                      const std::string& inter);
+    // An interstitial through `inter` and `pId` for the player's level; the
+    // callback gets the clicked flag and runs only for an ad shown.
+    void PlayInterAd(const std::string& tag, Run<bool> callBack, int level, const std::string& inter,
+                     const std::string& pId);
+
+    int adNotShowCount() const { return m_AdNotShowCount; }
+    float interCd() const { return m_InterCd; }
+    float subInterCd() const { return m_SubInterCd; }
+    int interOpenLevel() const { return m_InterOpenLevel; }
+    int interSubLevel() const { return m_InterSubLevel; }
+    float recordShowTime() const { return m_RecordShowTime; }
+
 private:
     bool m_IsNoAds = false;
     bool m_IsInit = false;
@@ -142,6 +173,14 @@ private:
     std::unique_ptr<InsertionOrderedMap<std::string>> m_AfPlatformName;
     std::int32_t m_PlatformCount = 0;
     std::unique_ptr<Engine::SplashAd> m_SplashAd;
+
+    std::int32_t m_AdNotShowCount = 0;
+    Run<> m_AdShowCommonCallback;
+    float m_InterCd = -1.0f;
+    float m_SubInterCd = -1.0f;
+    std::int32_t m_InterOpenLevel = -1;
+    std::int32_t m_InterSubLevel = -1;
+    float m_RecordShowTime = 0.0f;
 };
 
 } // namespace Ostrel

@@ -149,6 +149,7 @@ struct AnalyticsCall {
     std::string eventID;
     std::string label;
     float value = 0.0f;
+    std::string params; // "key=value,key=value" of CustomEventDic
 };
 
 // An adapter on the analytics hub that writes down what reaches it.
@@ -162,7 +163,13 @@ public:
     void CustomValueEvent(const std::string& id, float value, const std::string& label, EventDic*) override {
         m_Calls->push_back({"CustomValueEvent", id, label, value});
     }
-    void CustomEventDic(const std::string& id, EventDic*) override { m_Calls->push_back({"CustomEventDic", id, "", 0.0f}); }
+    void CustomEventDic(const std::string& id, EventDic* dic) override {
+        std::string params;
+        if (dic) {
+            for (const auto& [k, v] : *dic) params += (params.empty() ? "" : ",") + k + "=" + v;
+        }
+        m_Calls->push_back({"CustomEventDic", id, "", 0.0f, params});
+    }
 
 private:
     std::vector<AnalyticsCall>* m_Calls;
@@ -192,6 +199,14 @@ public:
         std::vector<std::string> out;
         for (const auto& c : m_Calls) {
             if (c.eventID.rfind(prefix, 0) == 0) out.push_back(c.form + ":" + c.eventID + ":" + c.label);
+        }
+        return out;
+    }
+    // "event:params" of the CustomEventDic calls, in order.
+    std::vector<std::string> DicLines() const {
+        std::vector<std::string> out;
+        for (const auto& c : m_Calls) {
+            if (c.form == "CustomEventDic") out.push_back(c.eventID + ":" + c.params);
         }
         return out;
     }

@@ -49,13 +49,13 @@ TEST_F(FacadeTest, AdaptersRegisterOnlyWhenTheyStart) {
     }
 }
 
-TEST_F(FacadeTest, StartUpWithTheSampleSettingsFindsNoMediationAdapterYet) {
+TEST_F(FacadeTest, StartUpWithTheSampleSettingsRegistersTheMediationAdapter) {
     AdsMgr& ads = AdsMgr::ResetInstance();
     ads.Init();
     ads.Init(); // once
     EXPECT_EQ(log.Count("Init[AdsMgr]"), 1);
-    EXPECT_EQ(log.Count(Engine::LogKind::Warning, "Not Support Ads:Ostrel.TorvaneAdsAdapter"), 1);
-    EXPECT_EQ(ads.platformCount(), 0);
+    EXPECT_EQ(log.Count("Success Register AdAdapter:ravsdk"), 1);
+    EXPECT_EQ(ads.platformCount(), 1);
 
     SDKConfig off;
     off.adsConfig.isEnable = false;
