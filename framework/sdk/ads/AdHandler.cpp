@@ -180,6 +180,11 @@ void AdHandler::SetAdStateFailed() {
     StartFailedWait();
 }
 
+bool AdHandler::ShowResult(bool shown) {
+    if (shown) m_AdState = AdState::Showing;
+    return m_AdState == AdState::Showing;
+}
+
 void AdHandler::ResetAdState(int) {
     m_ResetTimer = 0;
     if (m_AdState == AdState::Failed) m_AdState = AdState::NONE;
@@ -217,11 +222,7 @@ int AdFullScreenHandler::failedWaitAddOffset() const { return AdInterface::AD_FA
 
 bool AdFullScreenHandler::ShowAd() {
     if (!isAdReady() || m_AdState != AdState::Loaded) return false;
-    if (DoShowAd()) {
-        m_AdState = AdState::Showing;
-        return true;
-    }
-    return m_AdState == AdState::Showing;
+    return ShowResult(DoShowAd());
 }
 
 bool AdFullScreenHandler::PreLoadAd() {
@@ -237,14 +238,7 @@ bool AdFullScreenHandler::PreLoadAd() {
 
 // ---- AdMixHandler ------------------------------------------------------------------
 
-bool AdMixHandler::ShowAd() {
-    if (!isAdReady()) return false;
-    if (DoShowAd()) {
-        m_AdState = AdState::Showing;
-        return true;
-    }
-    return m_AdState == AdState::Showing;
-}
+bool AdMixHandler::ShowAd() { return isAdReady() && ShowResult(DoShowAd()); }
 
 void AdMixHandler::RefreshAd() {
     if (m_IsShowing) DoRefreshAd();

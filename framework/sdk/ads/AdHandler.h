@@ -114,6 +114,10 @@ public:
     void ResetAdState(int count);
 
 protected:
+    // The end of a show: a show step that succeeded gives Showing and true;
+    // one that failed answers whether the handler already is Showing.
+    bool ShowResult(bool shown);
+
     // Posts `step` to the main thread; it runs only while the handler lives.
     template <class F>
     void PostToMain(F step);

@@ -25,6 +25,17 @@ auto Weakly(H* handler, F f) {
     };
 }
 
+// The same, run on the main thread (posted when the event arrives elsewhere).
+template <class H, class F>
+auto OnMainWeakly(H* handler, F f) {
+    std::weak_ptr<H> weak = std::static_pointer_cast<H>(handler->shared_from_this());
+    return [weak, f](const auto&... args) {
+        RunOnMainThread([weak, f, ... args = args] {
+            if (auto h = weak.lock()) f(*h, args...);
+        });
+    };
+}
+
 // The load subscriptions most kinds share: loaded, and failed to load with
 // the error's message.
 template <class H, class Ad>
@@ -39,9 +50,42 @@ bool IsCustomMixPosition(AdPosition position) {
     return value == Engine::MediationPosition::Custom || position == AdPosition::CustomDefine;
 }
 
-void SendMixViewClicked() { EventSystem::S().Send(SDKEventID::OnMixViewViewClicked); }
+// A click of a mixed ad: the base's click, then SDKEventID::OnMixViewViewClicked
+// (both on the main thread).
+template <class H, class Ad>
+void SubscribeMixClick(H* handler, Ad& ad) {
+    ad.OnClicked().Add(Weakly(handler, [](H& h, const Engine::AdEventArgs&) {
+        h.HandleOnAdClick();
+        RunOnMainThread([] { EventSystem::S().Send(SDKEventID::OnMixViewViewClicked); });
+    }));
+}
+
+AdMixAdInterface* AsMix(AdInterface* adInterface) { return dynamic_cast<AdMixAdInterface*>(adInterface); }
+
+// Show() without a scene id, else Show(sceneId).
+template <class Ad>
+void ShowInScene(Ad& ad, const AdInterface* adInterface) {
+    const std::string sceneId = adInterface ? adInterface->adSceneId() : std::string();
+    if (sceneId.empty()) {
+        ad.Show();
+    } else {
+        ad.Show(sceneId);
+    }
+}
 
 } // namespace
+
+// ---- TorvaneFullScreenHandler --------------------------------------------------------
+
+template <class Ad>
+bool TorvaneFullScreenHandler<Ad>::DoShowAd() {
+    if (!m_Ad) return false;
+    ShowInScene(*m_Ad, m_AdInterface);
+    return true;
+}
+
+template class TorvaneFullScreenHandler<Engine::InterstitialAd>;
+template class TorvaneFullScreenHandler<Engine::RewardedVideoAd>;
 
 Engine::NativeAdLayout BuildMixAdLayout(const std::string& layoutName, const std::vector<std::string>& areas) {
     Engine::InteractiveArea::Builder builder;
@@ -122,39 +166,17 @@ float TorvaneAdBannerHandler::screenDensity() const { return Engine::Screen::dpi
 
 std::string TorvaneAdInterstitialHandler::ToString() const { return "#RavenaInterstitial:" + RowId(m_Config); }
 
-bool TorvaneAdInterstitialHandler::isAdReady() const { return m_InterstitialAd && m_InterstitialAd->IsReady(); }
-
-bool TorvaneAdInterstitialHandler::ShowAd() {
-    if (!isAdReady()) return false;
-    if (DoShowAd()) {
-        m_AdState = AdState::Showing;
-        return true;
-    }
-    return m_AdState == AdState::Showing;
-}
-
 bool TorvaneAdInterstitialHandler::DoPreLoadAd() {
     const std::string unit = UnitId(m_Config);
     if (unit.empty()) return false;
-    if (m_InterstitialAd) return true;
-    m_InterstitialAd = std::make_unique<Engine::InterstitialAd>(unit);
-    SubscribeLoad(this, *m_InterstitialAd);
-    m_InterstitialAd->OnShown().Add(
+    if (m_Ad) return true;
+    m_Ad = std::make_unique<Engine::InterstitialAd>(unit);
+    SubscribeLoad(this, *m_Ad);
+    m_Ad->OnShown().Add(
         Weakly(this, [](TorvaneAdInterstitialHandler& h, const Engine::AdEventArgs&) { h.HandleOnAdOpened(); }));
-    m_InterstitialAd->OnClosed().Add(
+    m_Ad->OnClosed().Add(
         Weakly(this, [](TorvaneAdInterstitialHandler& h, const Engine::AdEventArgs&) { h.HandleOnAdClosed(); }));
-    m_InterstitialAd->LoadAd();
-    return true;
-}
-
-bool TorvaneAdInterstitialHandler::DoShowAd() {
-    if (!m_InterstitialAd) return false;
-    const std::string sceneId = m_AdInterface ? m_AdInterface->adSceneId() : std::string();
-    if (sceneId.empty()) {
-        m_InterstitialAd->Show();
-    } else {
-        m_InterstitialAd->Show(sceneId);
-    }
+    m_Ad->LoadAd();
     return true;
 }
 
@@ -162,21 +184,10 @@ bool TorvaneAdInterstitialHandler::DoShowAd() {
 
 std::string TorvaneAdRewardedVideoHandler::ToString() const { return "#RavenaRewardVideo:" + RowId(m_Config); }
 
-bool TorvaneAdRewardedVideoHandler::isAdReady() const { return m_RewardVideoAd && m_RewardVideoAd->IsReady(); }
-
-bool TorvaneAdRewardedVideoHandler::ShowAd() {
-    if (!isAdReady()) return false;
-    if (DoShowAd()) {
-        m_AdState = AdState::Showing;
-        return true;
-    }
-    return m_AdState == AdState::Showing;
-}
-
 bool TorvaneAdRewardedVideoHandler::DoPreLoadAd() {
-    if (m_RewardVideoAd) return !m_RewardVideoAd->IsReady();
-    m_RewardVideoAd = std::make_unique<Engine::RewardedVideoAd>(UnitId(m_Config));
-    auto& ad = *m_RewardVideoAd;
+    if (m_Ad) return !m_Ad->IsReady();
+    m_Ad = std::make_unique<Engine::RewardedVideoAd>(UnitId(m_Config));
+    auto& ad = *m_Ad;
     ad.OnLoaded().Add(Weakly(this, [](TorvaneAdRewardedVideoHandler& h) { h.HandleOnAdLoaded(); }));
     // The rewarded video reports the error's full text.
     ad.OnFailedToLoad().Add(Weakly(this, [](TorvaneAdRewardedVideoHandler& h, const Engine::AdError& e) {
@@ -191,68 +202,30 @@ bool TorvaneAdRewardedVideoHandler::DoPreLoadAd() {
     ad.OnVideoCompleted().Add([](const Engine::AdEventArgs&) {});
     // The closed ad's event data is kept on the main thread, before the
     // base's closed step (posted behind it) reaches the interface.
-    std::weak_ptr<TorvaneAdRewardedVideoHandler> weak =
-        std::static_pointer_cast<TorvaneAdRewardedVideoHandler>(shared_from_this());
-    ad.OnClosed().Add([weak](const Engine::AdEventArgs& args) {
-        RunOnMainThread([weak, args] {
-            auto h = weak.lock();
-            if (!h) return;
-            h->m_AdEventArgs = std::make_shared<Engine::AdEventArgs>(args);
-            h->HandleOnAdClosed();
-        });
-    });
+    ad.OnClosed().Add(OnMainWeakly(this, [](TorvaneAdRewardedVideoHandler& h, const Engine::AdEventArgs& args) {
+        h.m_AdEventArgs = std::make_shared<Engine::AdEventArgs>(args);
+        h.HandleOnAdClosed();
+    }));
     ad.LoadAd();
-    return true;
-}
-
-bool TorvaneAdRewardedVideoHandler::DoShowAd() {
-    if (!m_RewardVideoAd) return false;
-    const std::string sceneId = m_AdInterface ? m_AdInterface->adSceneId() : std::string();
-    if (sceneId.empty()) {
-        m_RewardVideoAd->Show();
-    } else {
-        m_RewardVideoAd->Show(sceneId);
-    }
     return true;
 }
 
 // ---- TorvaneAdMixViewHandler ---------------------------------------------------------
 
-AdMixAdInterface* TorvaneAdMixViewHandler::mixInterface() const {
-    return dynamic_cast<AdMixAdInterface*>(m_AdInterface);
-}
-
 bool TorvaneAdMixViewHandler::isAdReady() const { return m_MixViewAd && m_MixViewAd->IsReady(); }
-
-bool TorvaneAdMixViewHandler::ShowAd() {
-    if (!isAdReady()) return false;
-    if (DoShowAd()) {
-        m_AdState = AdState::Showing;
-        return true;
-    }
-    return m_AdState == AdState::Showing;
-}
 
 bool TorvaneAdMixViewHandler::DoPreLoadAd() {
     if (m_MixViewAd) return !m_MixViewAd->IsReady();
     m_MixViewAd = std::make_unique<Engine::MixViewAd>(UnitId(m_Config));
     auto& ad = *m_MixViewAd;
     SubscribeLoad(this, ad);
-    std::weak_ptr<TorvaneAdMixViewHandler> weak = std::static_pointer_cast<TorvaneAdMixViewHandler>(shared_from_this());
-    ad.OnShown().Add([weak](const Engine::AdEventArgs&) {
-        RunOnMainThread([weak] {
-            auto h = weak.lock();
-            if (!h) return;
-            h->m_IsShowing = true;
-            h->HandleOnAdOpened();
-        });
-    });
-    ad.OnClicked().Add(Weakly(this, [](TorvaneAdMixViewHandler& h, const Engine::AdEventArgs&) {
-        h.HandleOnAdClick();
-        RunOnMainThread(SendMixViewClicked);
+    ad.OnShown().Add(OnMainWeakly(this, [](TorvaneAdMixViewHandler& h, const Engine::AdEventArgs&) {
+        h.m_IsShowing = true;
+        h.HandleOnAdOpened();
     }));
+    SubscribeMixClick(this, ad);
     RequestMixViewAd();
-    const AdMixAdInterface* mix = mixInterface();
+    const AdMixAdInterface* mix = AsMix(m_AdInterface);
     const int width = mix ? mix->width() : 0;
     const int height = mix ? mix->height() : 0;
     ad.SetExpressAdSize(DisplayMetricsUtil::PixelToDp(width), DisplayMetricsUtil::PixelToDp(height));
@@ -262,7 +235,7 @@ bool TorvaneAdMixViewHandler::DoPreLoadAd() {
 
 void TorvaneAdMixViewHandler::RequestMixViewAd() {
     if (!m_MixViewAd) return;
-    const AdMixAdInterface* mix = mixInterface();
+    const AdMixAdInterface* mix = AsMix(m_AdInterface);
     m_MixViewAd->SetNativeAdLayout(mix ? BuildMixAdLayout(mix->adStyle(), mix->adInteractAreas())
                                        : Engine::NativeAdLayout());
     if (mix && mix->width() > 0) m_MixViewAd->SetAndroidWidth(DisplayMetricsUtil::PixelToDp(mix->width()));
@@ -273,18 +246,13 @@ bool TorvaneAdMixViewHandler::DoShowAd() {
     if (!m_MixViewAd) return false;
     m_IsShowing = true;
     SyncAdPosition();
-    const std::string sceneId = m_AdInterface ? m_AdInterface->adSceneId() : std::string();
-    if (sceneId.empty()) {
-        m_MixViewAd->Show();
-    } else {
-        m_MixViewAd->Show(sceneId);
-    }
+    ShowInScene(*m_MixViewAd, m_AdInterface);
     return true;
 }
 
 void TorvaneAdMixViewHandler::SyncAdPosition() {
     if (!m_MixViewAd) return;
-    const AdMixAdInterface* mix = mixInterface();
+    const AdMixAdInterface* mix = AsMix(m_AdInterface);
     const auto grid = m_AdInterface ? m_AdInterface->adCustomGrid() : std::pair<int, int>{0, 0};
     const AdPosition position = mix ? mix->adMixPos() : AdPosition::Bottom;
     if (IsCustomMixPosition(position)) {
@@ -304,20 +272,7 @@ void TorvaneAdMixViewHandler::DoHideAd() {
 
 // ---- TorvaneAdMixFullScreenHandler ---------------------------------------------------
 
-AdMixAdInterface* TorvaneAdMixFullScreenHandler::mixInterface() const {
-    return dynamic_cast<AdMixAdInterface*>(m_AdInterface);
-}
-
 bool TorvaneAdMixFullScreenHandler::isAdReady() const { return m_MixFullscreenAd && m_MixFullscreenAd->IsReady(); }
-
-bool TorvaneAdMixFullScreenHandler::ShowAd() {
-    if (!isAdReady()) return false;
-    if (DoShowAd()) {
-        m_AdState = AdState::Showing;
-        return true;
-    }
-    return m_AdState == AdState::Showing;
-}
 
 bool TorvaneAdMixFullScreenHandler::DoPreLoadAd() {
     if (!m_MixFullscreenAd) {
@@ -326,20 +281,11 @@ bool TorvaneAdMixFullScreenHandler::DoPreLoadAd() {
         SubscribeLoad(this, ad);
         ad.OnShown().Add(
             Weakly(this, [](TorvaneAdMixFullScreenHandler& h, const Engine::AdEventArgs&) { h.HandleOnAdOpened(); }));
-        ad.OnClicked().Add(Weakly(this, [](TorvaneAdMixFullScreenHandler& h, const Engine::AdEventArgs&) {
-            h.HandleOnAdClick();
-            RunOnMainThread(SendMixViewClicked);
+        SubscribeMixClick(this, ad);
+        ad.OnClosed().Add(OnMainWeakly(this, [](TorvaneAdMixFullScreenHandler& h, const Engine::AdEventArgs&) {
+            h.m_IsShowing = false;
+            h.HandleOnAdClosed();
         }));
-        std::weak_ptr<TorvaneAdMixFullScreenHandler> weak =
-            std::static_pointer_cast<TorvaneAdMixFullScreenHandler>(shared_from_this());
-        ad.OnClosed().Add([weak](const Engine::AdEventArgs&) {
-            RunOnMainThread([weak] {
-                auto h = weak.lock();
-                if (!h) return;
-                h->m_IsShowing = false;
-                h->HandleOnAdClosed();
-            });
-        });
         RequestMixFullScreenAd();
     }
     m_MixFullscreenAd->LoadAd();
@@ -348,7 +294,7 @@ bool TorvaneAdMixFullScreenHandler::DoPreLoadAd() {
 
 void TorvaneAdMixFullScreenHandler::RequestMixFullScreenAd() {
     if (!m_MixFullscreenAd) return;
-    const AdMixAdInterface* mix = mixInterface();
+    const AdMixAdInterface* mix = AsMix(m_AdInterface);
     m_MixFullscreenAd->SetNativeAdLayout(mix ? BuildMixAdLayout(mix->adStyle(), mix->adInteractAreas())
                                              : Engine::NativeAdLayout());
 }

@@ -48,42 +48,40 @@ private:
     std::unique_ptr<Engine::BannerAd> m_BannerView;
 };
 
-class TorvaneAdInterstitialHandler : public AdFullScreenHandler {
+// What the interstitial and the rewarded video share: one ad object kept
+// for the handler's life, ready when the SDK says so, shown in the
+// interface's scene when it has one.
+template <class Ad>
+class TorvaneFullScreenHandler : public AdFullScreenHandler {
 public:
-    std::string ToString() const override;
-    bool isAdReady() const override;
+    bool isAdReady() const override { return m_Ad && m_Ad->IsReady(); }
     // The SDK's readiness alone decides (not the Loaded state).
-    bool ShowAd() override;
+    bool ShowAd() override { return isAdReady() && ShowResult(DoShowAd()); }
     void DoCleanAd() override {}
-    bool DoPreLoadAd() override;
     bool DoShowAd() override;
 
-    Engine::InterstitialAd* interstitialAd() const { return m_InterstitialAd.get(); }
-
-private:
-    std::unique_ptr<Engine::InterstitialAd> m_InterstitialAd;
+protected:
+    std::unique_ptr<Ad> m_Ad;
 };
 
-class TorvaneAdRewardedVideoHandler : public AdFullScreenHandler {
+class TorvaneAdInterstitialHandler : public TorvaneFullScreenHandler<Engine::InterstitialAd> {
 public:
     std::string ToString() const override;
-    bool isAdReady() const override;
-    bool ShowAd() override;
-    void DoCleanAd() override {}
+    bool DoPreLoadAd() override;
+    Engine::InterstitialAd* interstitialAd() const { return m_Ad.get(); }
+};
+
+class TorvaneAdRewardedVideoHandler : public TorvaneFullScreenHandler<Engine::RewardedVideoAd> {
+public:
+    std::string ToString() const override;
     // False for an object that is ready already (nothing to load).
     bool DoPreLoadAd() override;
-    bool DoShowAd() override;
-
-    Engine::RewardedVideoAd* rewardVideoAd() const { return m_RewardVideoAd.get(); }
-
-private:
-    std::unique_ptr<Engine::RewardedVideoAd> m_RewardVideoAd;
+    Engine::RewardedVideoAd* rewardVideoAd() const { return m_Ad.get(); }
 };
 
 class TorvaneAdMixViewHandler : public AdMixHandler {
 public:
     bool isAdReady() const override;
-    bool ShowAd() override;
     void SyncAdPosition() override;
     // Drops the object; the next preload makes a new one.
     void DoCleanAd() override { m_MixViewAd.reset(); }
@@ -96,14 +94,12 @@ public:
     Engine::MixViewAd* mixViewAd() const { return m_MixViewAd.get(); }
 
 private:
-    AdMixAdInterface* mixInterface() const;
     std::unique_ptr<Engine::MixViewAd> m_MixViewAd;
 };
 
 class TorvaneAdMixFullScreenHandler : public AdMixHandler {
 public:
     bool isAdReady() const override;
-    bool ShowAd() override;
     void DoCleanAd() override {}
     bool DoShowAd() override;
     bool DoPreLoadAd() override;
@@ -112,7 +108,6 @@ public:
     Engine::MixFullScreenAd* mixFullscreenAd() const { return m_MixFullscreenAd.get(); }
 
 private:
-    AdMixAdInterface* mixInterface() const;
     std::unique_ptr<Engine::MixFullScreenAd> m_MixFullscreenAd;
 };
 

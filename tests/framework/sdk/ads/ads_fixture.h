@@ -285,8 +285,9 @@ protected:
 
     // A fresh facade with the test adapter registered and the ad data built
     // from the given rows.
-    AdsMgr& StartAds(const std::string& adRows = DefaultAdRows(), const std::string& placementRows = DefaultPlacementRows(),
-                     std::vector<TestAdsConfig*> adapters = {}) {
+    AdsMgr& StartAds(const std::string& adRows = DefaultAdRows(),
+                     const std::string& placementRows = DefaultPlacementRows(),
+                     std::vector<SDKAdapterConfig*> adapters = {}) {
         TDAdConfigTable::ParseText(kAdConfigHeader + adRows);
         TDAdPlacementTable::ParseText(kPlacementHeader + placementRows);
         AdsMgr& ads = AdsMgr::ResetInstance();

@@ -32,14 +32,8 @@ protected:
     // A fresh facade with the mediation adapter registered and the ad data
     // built from the given rows (the platform "ravsdk").
     AdsMgr& StartTorvane(const std::string& adRows, const std::string& placementRows = DefaultPlacementRows()) {
-        TDAdConfigTable::ParseText(kAdConfigHeader + adRows);
-        TDAdPlacementTable::ParseText(kPlacementHeader + placementRows);
-        AdsMgr& ads = AdsMgr::ResetInstance();
-        SDKConfig none;
-        none.adsConfig.isEnable = false;
-        ads.InitSupportedAdapter(&none);
-        EXPECT_TRUE(ads.RegisterAdapter(&none, &m_Torvane));
-        ads.InitAllAdData();
+        AdsMgr& ads = StartAds(adRows, placementRows, {&m_Torvane});
+        EXPECT_EQ(ads.platformCount(), 1);
         return ads;
     }
 
