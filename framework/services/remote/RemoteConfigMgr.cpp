@@ -18,6 +18,7 @@
 #include "framework/sdk/analytics/DataAnalysisMgr.h"
 #include "framework/sdk/core/SDKConfig.h"
 #include "framework/services/remote/ConfigServer.h"
+#include "framework/services/social/SocialMgr.h"
 #include "framework/tables/TDAdConfigTable.h"
 #include "framework/tables/TDRemoteConfigTable.h"
 #include "framework/tables/TableFormatError.h"
@@ -257,6 +258,21 @@ bool RemoteConfigMgr::IsOpenableDownloadLink(std::string_view url) {
         return true;
     };
     return startsWithNoCase("https://") || startsWithNoCase("http://") || startsWithNoCase("market://");
+}
+
+void RemoteConfigMgr::OpenAppDownloadUrl(const TDAppConfigTable::ConfigHandler* handler) {
+    if (handler == nullptr) return;
+    const std::string url = handler->download_url();
+    if (!url.empty()) {
+        if (IsOpenableDownloadLink(url)) {
+            Engine::Application::OpenURL(url);
+            return;
+        }
+        // A link from a downloaded table may not start anything else.
+        Log::e("RemoteConfigMgr: refused download link \"{0}\" of {1}; the store page opens", url,
+               handler->identifier());
+    }
+    SocialMgr::S().OpenMarketDownloadPage(handler->identifier());
 }
 
 } // namespace Ostrel

@@ -57,6 +57,10 @@ public:
     void AddExtendConfig(const std::string& name);
     // The app table's version of the running app is newer than its own.
     bool CheckAppHasNewVersion();
+    // Opens the download page of an app entry (nothing for null): its
+    // download link when that is an http, https or market link, else the
+    // store page of its identifier through the social facade.
+    void OpenAppDownloadUrl(const TDAppConfigTable::ConfigHandler* handler);
 
     // "1.2.3" -> 1.0203: the text before the first ".", then ".", then the
     // rest with every "." made "0". Text without "." parses whole; text that
