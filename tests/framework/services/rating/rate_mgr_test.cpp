@@ -1,15 +1,16 @@
-#include "framework/services/rating/RateMgr.h"
-
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "framework/sdk/core/SDKConfig.h"
+#include "framework/services/rating/RateMgr.h"
 #include "framework/services/social/SocialMgr.h"
 #include "framework/ui/UIData.h"
 #include "framework/ui/UIDefine.h"
 #include "framework/ui/UIMgr.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Object.h"
 #include "platform/engine/testing/EngineTestScope.h"
 #include "tests/framework/foundation/log_capture.h"
 
@@ -59,7 +60,7 @@ TEST_F(RateMgrTest, EveryNthOccasionAsksAndAFrequencyBelowOneNever) {
         int asks = 0;
         RateMgr* mgr = RateMgr::S();
         ASSERT_NE(mgr, nullptr);
-        Engine::SceneObject::DestroyImmediate(mgr->sceneObject());  // a new run: the counter starts at 0
+        Engine::Object::DestroyImmediate(mgr->sceneObject()); // a new run: the counter starts at 0
         mgr = RateMgr::S();
         mgr->SetHandler(std::make_unique<CountingHandler>(&asks));
         log.Clear();
@@ -72,6 +73,7 @@ TEST_F(RateMgrTest, EveryNthOccasionAsksAndAFrequencyBelowOneNever) {
 }
 
 TEST_F(RateMgrTest, TheAndroidHandlerOpensTheRatingPanelOnTopAndTheStorePage) {
+    SocialMgr::S().Init();
     RateMgr* mgr = RateMgr::S();
     ASSERT_NE(dynamic_cast<RateHandler_Android*>(mgr->handler()), nullptr);
     EXPECT_FALSE(mgr->RequestReviewCount(2));
