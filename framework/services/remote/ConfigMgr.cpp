@@ -1,10 +1,11 @@
 #include "framework/services/remote/ConfigMgr.h"
 
-#include <charconv>
 #include <string>
 
 #include "framework/foundation/core/Log.h"
+#include "framework/foundation/kit/CustomExtensions.h"
 #include "framework/foundation/util/Helper.h"
+#include "framework/foundation/util/TextCase.h"
 #include "framework/tables/TDRemoteConfigTable.h"
 #include "platform/prefs/Prefs.h"
 
@@ -12,26 +13,15 @@ namespace Ostrel {
 
 namespace {
 
-std::string TrimLower(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    std::string out(text.substr(first, last - first + 1));
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
+std::string TrimLower(std::string_view text) { return TextCase::ToLower(CustomExtensions::TrimBlanks(text)); }
 
 } // namespace
 
 void ConfigMgr::OnSingletonInit() {
     const std::string stored = Engine::Prefs::GetString(STARTTIMEKEY);
     if (!stored.empty()) {
-        std::int64_t value = 0;
-        const auto [end, ec] = std::from_chars(stored.data(), stored.data() + stored.size(), value);
-        if (ec == std::errc() && end == stored.data() + stored.size()) {
-            m_FirstOpenTimeTicks = value;
+        if (const std::optional<long long> value = CustomExtensions::ParseDecimal(stored)) {
+            m_FirstOpenTimeTicks = *value;
             return;
         }
         Log::w("ConfigMgr: unreadable first start time \"{0}\"; now is stored", stored);

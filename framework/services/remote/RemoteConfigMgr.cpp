@@ -8,8 +8,10 @@
 #include "framework/foundation/app/AppConfig.h"
 #include "framework/foundation/core/Log.h"
 #include "framework/foundation/data/FilePath.h"
+#include "framework/foundation/kit/CustomExtensions.h"
 #include "framework/foundation/runtime/Timer.h"
 #include "framework/foundation/util/PathSafety.h"
+#include "framework/foundation/util/TextCase.h"
 #include "framework/foundation/util/TimeHelper.h"
 #include "framework/resources/HotUpdateRes.h"
 #include "framework/resources/ResLoader.h"
@@ -33,22 +35,10 @@ namespace {
 
 const char* const kConfigFiles[] = {"app_config.txt", "remote_config.txt", "ad_config.txt"};
 
-std::string Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return std::string(text.substr(first, last - first + 1));
-}
+std::string Trim(std::string_view text) { return std::string(CustomExtensions::TrimBlanks(text)); }
 
 void AskAdaptersForRemoteConfig() {
     if (DataAnalysisMgr* hub = DataAnalysisMgr::S()) hub->CheckRemoteConfig();
-}
-
-std::optional<std::int64_t> ParseTicks(std::string_view text) {
-    std::int64_t value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
 }
 
 } // namespace
@@ -92,7 +82,7 @@ void RemoteConfigMgr::OnStepFinish() {
 bool RemoteConfigMgr::IsUpdateDue() {
     const std::string stored = Engine::Prefs::GetString(KEY_LAST_UPDATE_TIME);
     if (stored.empty()) return true;
-    const std::optional<std::int64_t> ticks = ParseTicks(stored);
+    const std::optional<long long> ticks = CustomExtensions::ParseDecimal(stored);
     if (!ticks) {
         Log::w("RemoteConfigMgr: unreadable last update time \"{0}\"; downloading", stored);
         return true;
@@ -248,16 +238,8 @@ bool RemoteConfigMgr::CheckAppHasNewVersion() {
 }
 
 bool RemoteConfigMgr::IsOpenableDownloadLink(std::string_view url) {
-    auto startsWithNoCase = [url](std::string_view prefix) {
-        if (url.size() < prefix.size()) return false;
-        for (std::size_t i = 0; i < prefix.size(); ++i) {
-            char c = url[i];
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-            if (c != prefix[i]) return false;
-        }
-        return true;
-    };
-    return startsWithNoCase("https://") || startsWithNoCase("http://") || startsWithNoCase("market://");
+    const std::string lower = TextCase::ToLower(url.substr(0, 10));
+    return lower.starts_with("https://") || lower.starts_with("http://") || lower.starts_with("market://");
 }
 
 void RemoteConfigMgr::OpenAppDownloadUrl(const TDAppConfigTable::ConfigHandler* handler) {
