@@ -19,24 +19,36 @@ std::vector<std::string>& RecordedEvents() {
 
 namespace {
 
-class ServicesRecorder final : public AbstractDataAnalysisAdapter {
+class ServicesRecorder : public AbstractDataAnalysisAdapter {
 public:
     std::string Platform() const override { return "rec"; }
     void CustomEvent(const std::string& id, const AnalyticsValue& label) override {
         std::string text = AnalyticsText(label);
-        RecordedEvents().push_back(text.empty() ? id : id + ":" + text);
+        Note(text.empty() ? id : id + ":" + text);
     }
-    void CustomEventDic(const std::string& id, EventDic* dic) override {
-        RecordedEvents().push_back(id + ":" + AnalyticsJson(dic).dump());
-    }
+    void CustomEventDic(const std::string& id, EventDic* dic) override { Note(id + ":" + AnalyticsJson(dic).dump()); }
     void CustomEventDic(const std::string& id, EventObjDic* dic) override {
-        RecordedEvents().push_back(id + ":" + AnalyticsJson(dic).dump());
+        Note(id + ":" + AnalyticsJson(dic).dump());
     }
+    void Pay(double cash, double coin) override { Note("Pay:" + AnalyticsText(cash) + ":" + AnalyticsText(coin)); }
+    void CheckRemoteConfig() override { Note("CheckRemoteConfig"); }
+
+protected:
+    virtual void Note(std::string line) { RecordedEvents().push_back(std::move(line)); }
+};
+
+// The attribution adapter's place: the hub leaves it out of CustomEvent.
+class ServicesAttributionRecorder final : public ServicesRecorder {
+public:
+    std::string Platform() const override { return "appsflyer"; }
+
+protected:
+    void Note(std::string line) override { RecordedEvents().push_back("appsflyer>" + line); }
 };
 
 } // namespace
 
-void UseRecorderSettings() {
+void UseRecorderSettings(bool withAttribution) {
     auto config = std::make_unique<SDKConfig>();
     DataAnalysisConfig& da = config->dataAnalysisConfig;
     for (SDKAdapterConfig* r : std::initializer_list<SDKAdapterConfig*>{
@@ -46,6 +58,10 @@ void UseRecorderSettings() {
     }
     da.rangersConfig.isEnable = true;
     da.rangersConfig.m_AdapterClassName = "Test.ServicesRecorder";
+    if (withAttribution) {
+        da.appsflyerConfig.isEnable = true;
+        da.appsflyerConfig.m_AdapterClassName = "Test.ServicesAttributionRecorder";
+    }
     config->adsConfig.isEnable = false;
     SDKConfig::SetInstance(std::move(config));
 }
@@ -53,3 +69,5 @@ void UseRecorderSettings() {
 } // namespace Ostrel::testing
 
 ENGINE_REGISTER_CLASS_AS(Ostrel::testing::ServicesRecorder, Ostrel::IDataAnalysisAdapter, "Test.ServicesRecorder")
+ENGINE_REGISTER_CLASS_AS(Ostrel::testing::ServicesAttributionRecorder, Ostrel::IDataAnalysisAdapter,
+                         "Test.ServicesAttributionRecorder")

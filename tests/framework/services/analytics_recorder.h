@@ -7,11 +7,16 @@
 
 namespace Ostrel::testing {
 
-// What the recorder received, as "<event>" or "<event>:<label or parameters as JSON>".
+// What the recorder received, as "<event>" or "<event>:<label or parameters
+// as JSON>"; payments as "Pay:<cash>:<coin>", a remote-configuration re-read
+// as "CheckRemoteConfig".
 std::vector<std::string>& RecordedEvents();
 
 // Installs SDK settings with every service off except one analytics record
 // naming the recorder ("Test.ServicesRecorder"); the ad facade is off too.
-void UseRecorderSettings();
+// With `withAttribution` the attribution record names a second recorder
+// (platform "appsflyer"), whose lines start with "appsflyer>", so a test
+// sees which calls skip the attribution adapter.
+void UseRecorderSettings(bool withAttribution = false);
 
 } // namespace Ostrel::testing

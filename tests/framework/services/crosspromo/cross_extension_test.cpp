@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/sdk/analytics/DataAnalysisMgr.h"
+#include "framework/sdk/core/SDKConfig.h"
 #include "framework/sdk/core/SDKUI.h"
 #include "framework/services/crosspromo/CrossExtension.h"
 #include "framework/services/remote/RemoteConfigMgr.h"
@@ -29,26 +30,12 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Screen.h"
 #include "tests/framework/foundation/log_capture.h"
+#include "tests/framework/services/analytics_recorder.h"
 
 namespace Ostrel {
 namespace {
 
 using Engine::Color32;
-
-// Hears "CrossExt" and the other events of the hub.
-class EventJournal : public DataAnalysisAdapterNoOps {
-public:
-    explicit EventJournal(std::vector<std::string>* lines) : m_Lines(lines) {}
-    std::string Platform() const override { return "journal"; }
-    int GetPriorityScore() override { return 0; }
-    bool InitWithConfig(SDKConfig*, SDKAdapterConfig*) override { return true; }
-    void CustomEvent(const std::string& id, const AnalyticsValue& label) override {
-        m_Lines->push_back(id + ":" + AnalyticsText(label));
-    }
-
-private:
-    std::vector<std::string>* m_Lines;
-};
 
 // A square picture of one colour, as PNG bytes.
 std::string Png(Color32 colour) {
@@ -100,14 +87,16 @@ protected:
         // No registry row holds the panel: the test registers it.
         UIDataTable::AddPanelData(SDKUI::CrossExtensionPanel, "", "SDK/CrossExtensionPanel", true, 0);
         SocialMgr::S().Init();
+        testing::RecordedEvents().clear();
+        testing::UseRecorderSettings();
         DataAnalysisMgr::S()->InitSupplement();
-        DataAnalysisMgr::S()->AddAdapter(std::make_unique<EventJournal>(&events), "journal");
     }
     void TearDown() override {
         Engine::Http::AbortAll();
         // The picture views let their downloads go while the resource manager still lives.
         for (auto* view : Engine::Object::FindAll<NetImageView>(true)) Engine::Object::DestroyImmediate(view);
         Engine::Application::identifier(m_OldId);
+        SDKConfig::SetInstance(nullptr);
         TDAppConfigTable::Clear();
         TDAppConfigTable::Reset();
         UIDataTable::Clear();
@@ -144,7 +133,6 @@ protected:
     Engine::EngineTestScope engine;
     testing::LogCapture log;
     LocalHttpServer server;
-    std::vector<std::string> events;
     std::string m_OldId;
 };
 
@@ -200,7 +188,7 @@ TEST_F(CrossExtensionTest, DownloadOpensAnAllowedLinkOrTheStorePage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.opened);
-        events.clear();
+        testing::RecordedEvents().clear();
         const std::size_t before = Opened();
         Engine::Button* button = views[static_cast<std::size_t>(c.cell)]->downloadButton();
         ASSERT_NE(button, nullptr);
@@ -209,7 +197,7 @@ TEST_F(CrossExtensionTest, DownloadOpensAnAllowedLinkOrTheStorePage) {
         Frames(Engine::InputScript::pendingFrames() + 1);
         ASSERT_EQ(Opened(), before + 1);
         EXPECT_EQ(Engine::Application::openedUrls().back(), c.opened);
-        const bool sent = std::count(events.begin(), events.end(),
+        const bool sent = std::count(testing::RecordedEvents().begin(), testing::RecordedEvents().end(),
                                      "CrossExt:" + views[static_cast<std::size_t>(c.cell)]->shownIdentifier()) == 1;
         EXPECT_EQ(sent, c.crossExt);
     }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,22 +19,10 @@
 #include "platform/net/local_http_server.h"
 #include "platform/prefs/Prefs.h"
 #include "tests/framework/foundation/log_capture.h"
+#include "tests/framework/services/analytics_recorder.h"
 
 namespace Ostrel {
 namespace {
-
-// Counts the hub's requests to re-read the remote configuration.
-class RemoteConfigCounter : public DataAnalysisAdapterNoOps {
-public:
-    explicit RemoteConfigCounter(int* count) : m_Count(count) {}
-    std::string Platform() const override { return "counter"; }
-    int GetPriorityScore() override { return 0; }
-    bool InitWithConfig(SDKConfig*, SDKAdapterConfig*) override { return true; }
-    void CheckRemoteConfig() override { ++*m_Count; }
-
-private:
-    int* m_Count;
-};
 
 const char* const kRemoteTable = "ID\tValue\nstring\tstring\nId\tValue\nad_max_loading_count\t7\n";
 const char* const kAppTable = "ID\tValue\nstring\tstring\nId\tValue\norg.other.app\tAndroid\n";
@@ -46,11 +35,12 @@ protected:
         Serve("remote_config.txt", kRemoteTable);
         Serve("ad_config.txt", kAdTable);
         server.Start();
+        testing::RecordedEvents().clear();
+        testing::UseRecorderSettings();
         ASSERT_NE(AppConfig::S(), nullptr);
         ASSERT_NE(SDKConfig::S(), nullptr);
         m_OldActive = AppConfig::S()->m_IsResUpdateActive;
         m_OldVersion = AppConfig::S()->m_ResUpdateVersion;
-        m_OldBundle = SDKConfig::S()->bundleIDAndroid;
         m_OldLoading = AdInterface::MAX_LOADING_AD_COUNT;
         AppConfig::S()->m_IsResUpdateActive = true;
         AppConfig::S()->m_ResUpdateVersion = "";
@@ -59,14 +49,13 @@ protected:
         ConfigServer::S().host = "127.0.0.1:" + std::to_string(server.port());
         RemoteConfigMgr::ResetInstance();
         DataAnalysisMgr::S()->InitSupplement();
-        DataAnalysisMgr::S()->AddAdapter(std::make_unique<RemoteConfigCounter>(&remoteConfigAsks), "counter");
         FilePath::ResetCache();
     }
     void TearDown() override {
         Engine::Http::AbortAll();
         AppConfig::S()->m_IsResUpdateActive = m_OldActive;
         AppConfig::S()->m_ResUpdateVersion = m_OldVersion;
-        SDKConfig::S()->bundleIDAndroid = m_OldBundle;
+        SDKConfig::SetInstance(nullptr);
         AdInterface::MAX_LOADING_AD_COUNT = m_OldLoading;
         ConfigServer::Reload();
         TDRemoteConfigTable::Clear();
@@ -81,6 +70,11 @@ protected:
         return server.hits("/org.test.game/config/app_config.txt") +
                server.hits("/org.test.game/config/remote_config.txt") +
                server.hits("/org.test.game/config/ad_config.txt");
+    }
+    // The hub's requests to the adapters to re-read their remote configuration.
+    static int RemoteConfigAsks() {
+        const auto& events = testing::RecordedEvents();
+        return static_cast<int>(std::count(events.begin(), events.end(), "CheckRemoteConfig"));
     }
     static bool Exists(const std::string& file) { return std::filesystem::exists(RemoteConfigMgr::LocalPath(file)); }
     // Starts a pass and runs frames until it has finished; the frames it took.
@@ -98,9 +92,8 @@ protected:
     Engine::EngineTestScope engine;
     testing::LogCapture log;
     LocalHttpServer server;
-    int remoteConfigAsks = 0;
     bool m_OldActive = false;
-    std::string m_OldVersion, m_OldBundle;
+    std::string m_OldVersion;
     int m_OldLoading = 0;
 };
 
@@ -109,7 +102,7 @@ TEST_F(RemoteConfigMgrTest, SwitchedOffCallsTheListenerAtOnceAndDownloadsNothing
     int calls = 0;
     RemoteConfigMgr::S().StartChecker(Ostrel::Run<>([&] { ++calls; }));
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(remoteConfigAsks, 1);
+    EXPECT_EQ(RemoteConfigAsks(), 1);
     engine.RunFrames(30);
     EXPECT_EQ(Hits(), 0);
     EXPECT_EQ(calls, 1);
@@ -155,7 +148,7 @@ TEST_F(RemoteConfigMgrTest, AllFilesValidStoreTheTimeRereadTheTablesAndRebuildTh
     // The finish comes after the 9 s of step two (60 frames a second).
     EXPECT_GE(frames, 9 * 60);
     EXPECT_LE(frames, 9 * 60 + 120);
-    EXPECT_EQ(remoteConfigAsks, 2);
+    EXPECT_EQ(RemoteConfigAsks(), 2);
     // The downloaded remote table is read and the ad data rebuilt from it.
     EXPECT_EQ(TDRemoteConfigTable::QueryInt("ad_max_loading_count", 0), 7);
     EXPECT_EQ(AdInterface::MAX_LOADING_AD_COUNT, 7);

@@ -6,6 +6,7 @@
 
 #include "framework/foundation/core/EventSystem.h"
 #include "framework/sdk/analytics/DataAnalysisMgr.h"
+#include "framework/sdk/core/SDKConfig.h"
 #include "framework/sdk/core/SDKEventID.h"
 #include "framework/services/store/PurchaseMgr.h"
 #include "framework/tables/TDPurchaseTable.h"
@@ -14,29 +15,10 @@
 #include "platform/sdk/SdkRecord.h"
 #include "platform/sdk/Store.h"
 #include "tests/framework/foundation/log_capture.h"
+#include "tests/framework/services/analytics_recorder.h"
 
 namespace Ostrel {
 namespace {
-
-// Writes what it hears as "<platform>:<op>:<id>:<label>".
-class JournalAdapter : public DataAnalysisAdapterNoOps {
-public:
-    JournalAdapter(std::string platform, std::vector<std::string>* journal)
-        : m_Platform(std::move(platform)), m_Journal(journal) {}
-    std::string Platform() const override { return m_Platform; }
-    int GetPriorityScore() override { return 0; }
-    bool InitWithConfig(SDKConfig*, SDKAdapterConfig*) override { return true; }
-    void CustomEvent(const std::string& id, const AnalyticsValue& label) override {
-        m_Journal->push_back(m_Platform + ":" + id + ":" + AnalyticsText(label));
-    }
-    void Pay(double cash, double coin) override {
-        m_Journal->push_back(m_Platform + ":Pay:" + AnalyticsText(cash) + ":" + AnalyticsText(coin));
-    }
-
-private:
-    std::string m_Platform;
-    std::vector<std::string>* m_Journal;
-};
 
 const char* const kTable = "product\titem\tkind\tprice\tcount\tios\tandroid\n"
                            "string\tint\tint\tint\tint\tstring\tstring\n"
@@ -60,9 +42,9 @@ protected:
     void SetUp() override {
         TDPurchaseTable::ParseText(kTable);
         Engine::StoreStandIn::S().LoadScript(kScript);
+        testing::RecordedEvents().clear();
+        testing::UseRecorderSettings(true);
         DataAnalysisMgr::S()->InitSupplement();
-        DataAnalysisMgr::S()->AddAdapter(std::make_unique<JournalAdapter>("all", &journal), "all");
-        DataAnalysisMgr::S()->AddAdapter(std::make_unique<JournalAdapter>("appsflyer", &journal), "af");
         EventSystem::S().Register(SDKEventID::OnPurchaseSuccess, OnEvent([this](int, const Args& args) {
                                       granted.push_back(std::any_cast<TDPurchaseTable::RowPtr>(args[0])->id());
                                       grantArgs = static_cast<int>(args.size());
@@ -71,6 +53,7 @@ protected:
         EventSystem::S().Register(SDKEventID::OnPurchaseProgressing, OnEvent([this](int, const Args&) { ++busy; }));
     }
     void TearDown() override {
+        SDKConfig::SetInstance(nullptr);
         EventSystem::ResetInstance();
         TDPurchaseTable::Clear();
         Engine::StoreStandIn::S().Reset();
@@ -92,7 +75,7 @@ protected:
     }
     std::vector<std::string> Journal(const std::string& part) const {
         std::vector<std::string> out;
-        for (const auto& line : journal) {
+        for (const auto& line : testing::RecordedEvents()) {
             if (line.find(part) != std::string::npos) out.push_back(line);
         }
         return out;
@@ -100,7 +83,6 @@ protected:
 
     Engine::EngineTestScope engine;
     testing::LogCapture log;
-    std::vector<std::string> journal;
     std::vector<std::string> granted;
     int grantArgs = 0;
     int inits = 0;
@@ -148,12 +130,12 @@ TEST_F(PurchaseMgrTest, APurchaseIsGrantedConfirmedAndReported) {
     StartStore();
     mgr().DoPurchase(*TDPurchaseTable::GetData("tips_10"));
     EXPECT_EQ(Journal("PurchaseRequest"),
-              (std::vector<std::string>{"all:PurchaseRequest:tips_10", "appsflyer:PurchaseRequest:tips_10"}));
+              (std::vector<std::string>{"appsflyer>PurchaseRequest:tips_10", "PurchaseRequest:tips_10"}));
     Frames(6);
     EXPECT_EQ(granted, std::vector<std::string>{"tips_10"});
     EXPECT_EQ(grantArgs, 2);
-    EXPECT_EQ(Journal("all:Pay"), std::vector<std::string>{"all:Pay:1.99:10"});
-    EXPECT_EQ(Journal("PurchaseSuccess"), std::vector<std::string>{"all:PurchaseSuccess:tips_10"});
+    EXPECT_EQ(Journal("Pay:"), (std::vector<std::string>{"appsflyer>Pay:1.99:10", "Pay:1.99:10"}));
+    EXPECT_EQ(Journal("PurchaseSuccess"), std::vector<std::string>{"PurchaseSuccess:tips_10"});
     EXPECT_EQ(Engine::Prefs::GetInt(StorePurchaseBase::kPurchaseUserTag), 1);
     EXPECT_EQ(Engine::StoreStandIn::S().confirmCount("tips_10"), 1);
     EXPECT_TRUE(Engine::StoreStandIn::S().pendingTransactions().empty());
@@ -173,14 +155,14 @@ TEST_F(PurchaseMgrTest, CancelAndFailureSendOneEventEach) {
     StartStore();
     mgr().DoPurchase("no_ads");
     Frames(3);
-    EXPECT_EQ(Journal("appsflyer:PurchaseCancel"), std::vector<std::string>{"appsflyer:PurchaseCancel:no_ads"});
+    EXPECT_EQ(Journal("appsflyer>PurchaseCancel"), std::vector<std::string>{"appsflyer>PurchaseCancel:no_ads"});
     EXPECT_TRUE(Journal("PurchaseFailed").empty());
     EXPECT_EQ(log.Count("purchase failed UserCancelled"), 1);
     EXPECT_FALSE(mgr().isPurchaseInProgress());
 
     mgr().DoPurchase("no_ads");
     Frames(3);
-    EXPECT_EQ(Journal("appsflyer:PurchaseFailed"), std::vector<std::string>{"appsflyer:PurchaseFailed:no_ads"});
+    EXPECT_EQ(Journal("appsflyer>PurchaseFailed"), std::vector<std::string>{"appsflyer>PurchaseFailed:no_ads"});
     EXPECT_EQ(log.Count("purchase failed pPaymentDeclined"), 1);
     EXPECT_TRUE(granted.empty());
 }
@@ -304,7 +286,7 @@ TEST_F(PurchaseMgrTest, FailedInitialisationRetriesWithAGrowingDelay) {
     Frames(3);
     EXPECT_EQ(log.Count("Is your App correctly uploaded on the relevant publisher console?"), 1);
     EXPECT_EQ(log.Count("purchase OnInitializeFailed"), 1);
-    EXPECT_EQ(Journal("appsflyer:ProductRequestFailed").size(), 1u);
+    EXPECT_EQ(Journal("appsflyer>ProductRequestFailed").size(), 1u);
     EXPECT_EQ(mgr().nextRetryDelay(), 20.0f);
     // Retries at 10 s, then 20 s, then 40 s after each failure.
     const int before = Engine::StoreStandIn::S().initializeCount();
@@ -352,15 +334,15 @@ TEST_F(QuenbyIapMgrTest, TheTwinGrantsAtOnceAndReportsACancelTwice) {
     mgr().DoPurchase("no_ads");
     EXPECT_EQ(busy, 0); // no progress event from the twin
     Frames(3);
-    EXPECT_EQ(Journal("appsflyer:Purchase"),
-              (std::vector<std::string>{"appsflyer:PurchaseRequest:no_ads", "appsflyer:PurchaseCancel:no_ads",
-                                        "appsflyer:PurchaseFailed:no_ads"}));
+    EXPECT_EQ(Journal("appsflyer>Purchase"),
+              (std::vector<std::string>{"appsflyer>PurchaseRequest:no_ads", "appsflyer>PurchaseCancel:no_ads",
+                                        "appsflyer>PurchaseFailed:no_ads"}));
     mgr().DoPurchase("tips_10");
     Frames(6);
     EXPECT_EQ(granted, std::vector<std::string>{"tips_10"});
     EXPECT_EQ(grantArgs, 1);
-    EXPECT_EQ(Journal("appsflyer:PurchaseSuccess"), std::vector<std::string>{"appsflyer:PurchaseSuccess:tips_10"});
-    EXPECT_EQ(Journal("all:Pay"), std::vector<std::string>{"all:Pay:1.99:10"});
+    EXPECT_EQ(Journal("appsflyer>PurchaseSuccess"), std::vector<std::string>{"appsflyer>PurchaseSuccess:tips_10"});
+    EXPECT_EQ(Journal("Pay:"), (std::vector<std::string>{"appsflyer>Pay:1.99:10", "Pay:1.99:10"}));
     EXPECT_TRUE(mgr().Restore([](bool) {}));
 }
 
