@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -149,7 +150,11 @@ TEST_F(RemoteConfigMgrTest, AllFilesValidStoreTheTimeRereadTheTablesAndRebuildTh
     EXPECT_GE(frames, 9 * 60);
     EXPECT_LE(frames, 9 * 60 + 120);
     EXPECT_EQ(RemoteConfigAsks(), 2);
-    // The downloaded remote table is read and the ad data rebuilt from it.
+    // The downloaded remote table is read (on the table worker) and the ad data rebuilt from it.
+    for (int i = 0; i < 20000 && AdInterface::MAX_LOADING_AD_COUNT != 7; ++i) {
+        engine.RunFrames(1);
+        std::this_thread::yield();
+    }
     EXPECT_EQ(TDRemoteConfigTable::QueryInt("ad_max_loading_count", 0), 7);
     EXPECT_EQ(AdInterface::MAX_LOADING_AD_COUNT, 7);
 
