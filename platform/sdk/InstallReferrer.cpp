@@ -1,47 +1,22 @@
 #include "platform/sdk/InstallReferrer.h"
 
-#include <mutex>
-#include <thread>
-#include <vector>
+#include <algorithm>
 
-#include "platform/engine/FrameLoop.h"
 #include "platform/engine/LogSink.h"
-#include "platform/engine/World.h"
 #include "platform/sdk/AndroidBridge.h"
 #include "platform/sdk/Attribution.h"
 #include "platform/sdk/SdkRecord.h"
+#include "platform/sdk/StandInQueue.h"
 
 namespace Engine {
 
 namespace {
 
 struct Request {
-    std::int64_t dueTick = 0;
     std::shared_ptr<JavaProxy> proxy;
     bool organic = true;
     bool ownThread = false;
 };
-
-struct ReferrerState {
-    std::mutex mutex;
-    std::int64_t tick = 0;
-    std::vector<Request> pending;
-    std::vector<std::thread> threads;
-};
-
-ReferrerState& State() {
-    static auto* state = new ReferrerState();
-    return *state;
-}
-
-void JoinThreads() {
-    std::vector<std::thread> threads;
-    {
-        std::lock_guard lock(State().mutex);
-        threads.swap(State().threads);
-    }
-    for (auto& t : threads) t.join();
-}
 
 void Answer(const Request& r) {
     SdkRecord::Write("analytics", "installreferrer", "onReceiveRefererResult", "", {{"isOrganic", r.organic}});
@@ -51,37 +26,6 @@ void Answer(const Request& r) {
         LogSink::Exception(e, "install-referrer answer");
     }
 }
-
-[[maybe_unused]] const int s_FrameHook = FrameLoop::AddSystemHook(FramePhase::BeforeUpdate, [] {
-    std::vector<Request> due;
-    {
-        ReferrerState& s = State();
-        std::lock_guard lock(s.mutex);
-        ++s.tick;
-        for (auto it = s.pending.begin(); it != s.pending.end();) {
-            if (it->dueTick <= s.tick) {
-                due.push_back(std::move(*it));
-                it = s.pending.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-    for (auto& r : due) {
-        if (r.ownThread) {
-            std::lock_guard lock(State().mutex);
-            State().threads.emplace_back([r] { Answer(r); });
-        } else {
-            Answer(r);
-        }
-    }
-});
-
-[[maybe_unused]] const int s_ResetListener = World::AddResetListener([] {
-    JoinThreads();
-    std::lock_guard lock(State().mutex);
-    State().pending.clear();
-});
 
 class InstallReferrerHelper final : public JavaClassStandIn {
 public:
@@ -109,10 +53,8 @@ public:
             }
         }
         SdkRecord::Write("analytics", "installreferrer", "initInstallReferer", "", {{"afterFrames", after}});
-        ReferrerState& s = State();
-        std::lock_guard lock(s.mutex);
-        r.dueTick = s.tick + after;
-        s.pending.push_back(std::move(r));
+        const auto where = r.ownThread ? StandInQueue::On::OwnThread : StandInQueue::On::MainThread;
+        StandInQueue::After(after, [r] { Answer(r); }, where);
         return {};
     }
 };
@@ -124,6 +66,6 @@ public:
 
 } // namespace
 
-void WaitInstallReferrerIdle() { JoinThreads(); }
+void WaitInstallReferrerIdle() { StandInQueue::WaitIdle(); }
 
 } // namespace Engine
