@@ -1,11 +1,11 @@
 #include <filesystem>
+#include <mutex>
 #include <fstream>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "framework/foundation/core/EventSystem.h"
-#include "framework/foundation/log_capture.h"
 #include "framework/sdk/ads/AdsMgr.h"
 #include "framework/sdk/analytics/DataAnalysisDefine.h"
 #include "framework/sdk/analytics/DataAnalysisMgr.h"
@@ -17,14 +17,50 @@
 #include "framework/services/startup/SDKMgr.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/ClassRegistry.h"
+#include "platform/engine/LogSink.h"
 #include "platform/engine/testing/EngineTestScope.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/sdk/PermissionService.h"
 #include "platform/sdk/SdkRecord.h"
+#include "platform/sdk/StandInQueue.h"
 #include "tests/framework/services/analytics_recorder.h"
 
 namespace Ostrel::testing {
 namespace {
+
+// The log lines of a test; the Firebase stand-in logs from its own thread.
+class LockedLog {
+public:
+    LockedLog() {
+        Engine::LogSink::SetTerminalEnabled(false);
+        m_Id = Engine::LogSink::AddListener([this](const std::string& message, const std::string&, Engine::LogKind) {
+            std::lock_guard lock(m_Mutex);
+            m_Lines.push_back(message);
+        });
+    }
+    ~LockedLog() {
+        Engine::LogSink::RemoveListener(m_Id);
+        Engine::LogSink::SetTerminalEnabled(true);
+    }
+    std::vector<std::string> lines() const {
+        std::lock_guard lock(m_Mutex);
+        return m_Lines;
+    }
+    void Clear() {
+        std::lock_guard lock(m_Mutex);
+        m_Lines.clear();
+    }
+    int Count(const std::string& part) const {
+        int n = 0;
+        for (const std::string& l : lines()) n += l.find(part) != std::string::npos ? 1 : 0;
+        return n;
+    }
+
+private:
+    mutable std::mutex m_Mutex;
+    std::vector<std::string> m_Lines;
+    int m_Id = 0;
+};
 
 class SDKMgrTest : public ::testing::Test {
 protected:
@@ -37,6 +73,7 @@ protected:
     ~SDKMgrTest() override {
         EventSystem::S().UnRegister(SDKEventID::OnPemissionCallBack, OnEvent(this, &SDKMgrTest::OnPermission));
         Engine::WaitPermissionServiceIdle();
+        Engine::StandInQueue::WaitIdle();
         SDKConfig::SetInstance(nullptr);
         AdsMgr::ResetInstance();
     }
@@ -64,15 +101,15 @@ protected:
         accountReady = AccountMgr::adapter() != nullptr;
     }
     int IndexOf(const std::string& part, int from = 0) const {
-        const auto& lines = log.lines();
+        const std::vector<std::string> lines = log.lines();
         for (int i = from; i < static_cast<int>(lines.size()); ++i) {
-            if (lines[static_cast<std::size_t>(i)].message.find(part) != std::string::npos) return i;
+            if (lines[static_cast<std::size_t>(i)].find(part) != std::string::npos) return i;
         }
         return -1;
     }
 
     Engine::EngineTestScope engine;
-    LogCapture log;
+    LockedLog log;
     int callbacks = 0;
     bool onMain = true, adsReady = false, adaptersReady = false, accountReady = false;
 };
