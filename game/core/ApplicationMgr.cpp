@@ -1,6 +1,7 @@
 #include "game/core/ApplicationMgr.h"
 
 #include "framework/foundation/app/AppLoader.h"
+#include "framework/services/startup/SDKMgr.h"
 #include "game/core/GameMgr.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Time.h"
@@ -16,10 +17,9 @@ void ApplicationMgr::InitThirdLibConfig() {
     s.safeMode = true;
     s.logWarnings = false;
     Engine::TweenManager::Main().Configure(s);
-    // The SDK layer starts here with SDKMgr::S()->Init() (Firebase, the
-    // analytics hub and the permission request). That layer is not written
-    // yet, so nothing of it starts: analytics events reach no adapter and no
-    // ad is requested.
+    // The SDK layer: Firebase, the analytics hub and the permission request;
+    // the rest of the SDKs start at the first permission answer.
+    if (Ostrel::SDKMgr* sdk = Ostrel::SDKMgr::S()) sdk->Init();
 }
 
 void ApplicationMgr::InitAppEnvironment() { Engine::Application::SetScreenNeverSleeps(true); }

@@ -36,8 +36,9 @@ TEST(ClickSound, TappingAMessageBoxButtonPlaysTheSampleClick) {
     EXPECT_NEAR(play.clip->length(), 0.045f, 0.001f) << "the synthesised click";
     EXPECT_FLOAT_EQ(play.volume, 1.0f);
     EXPECT_FALSE(play.loop);
-    // Only the level table's language-prefix line, which it writes at error level.
-    EXPECT_EQ(log.OfType(Engine::LogKind::Error), std::vector<std::string>{"pelko  en"});
+    // Only the Firebase fetch's start and the level table's language-prefix
+    // line, which they write at error level.
+    EXPECT_EQ(log.OfType(Engine::LogKind::Error), (std::vector<std::string>{"pelko Fetching data...", "pelko  en"}));
 }
 
 } // namespace

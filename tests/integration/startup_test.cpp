@@ -127,8 +127,9 @@ TEST_F(StartUpTest, FirstSceneRunsTheStartSequenceShowsTheLogoForItsTimeAndStops
     for (int i = 0; i < 120; ++i) Step();
     EXPECT_EQ(log.Count("Gameplay is not built yet"), 1);
     EXPECT_EQ(FindLogo(), nullptr);
-    // The level table writes its language prefix at error level when it picks its file.
-    EXPECT_EQ(log.OfType(Engine::LogKind::Error), std::vector<std::string>{"pelko  en"});
+    // The Firebase manager writes the start of its fetch and the level table
+    // its language prefix at error level.
+    EXPECT_EQ(log.OfType(Engine::LogKind::Error), (std::vector<std::string>{"pelko Fetching data...", "pelko  en"}));
     EXPECT_EQ(log.OfType(Engine::LogKind::Exception), std::vector<std::string>{});
 }
 
