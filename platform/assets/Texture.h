@@ -72,6 +72,14 @@ public:
     // PNG bytes of the pixels; empty for a texture without pixels.
     std::vector<std::uint8_t> EncodeToPNG() const;
 
+    // Decodes JPEG bytes (TextureJpeg.cpp), with the same limits as PNG.
+    // Null with *error set for bytes that are not a JPEG or are damaged.
+    static std::shared_ptr<Texture2D> DecodeJpeg(const std::uint8_t* data, std::size_t size, std::string name,
+                                                 std::string* error);
+    // Baseline JPEG bytes of the pixels (alpha dropped) at `quality` 1..100
+    // (clamped); empty for a texture without pixels or when encoding failed.
+    std::vector<std::uint8_t> EncodeToJPG(int quality = 75) const;
+
     // Coordinates outside the texture follow the wrap mode.
     Color32 GetPixel32(int x, int y) const;
     Color GetPixel(int x, int y) const;
