@@ -238,16 +238,21 @@ SoftwareRenderer::SoftwareRenderer(SoftwareRendererOptions options)
 
 SoftwareRenderer::~SoftwareRenderer() = default;
 
-void SoftwareRenderer::RenderFrame(Surface& surface) {
+void SoftwareRenderer::RenderFrame(Surface& surface) { DrawFrame(surface, nullptr); }
+
+void SoftwareRenderer::RenderCamera(const Camera& camera, Surface& surface) { DrawFrame(surface, &camera); }
+
+void SoftwareRenderer::DrawFrame(Surface& surface, const Camera* only) {
     m_Drawn.clear();
     if (surface.empty()) return;
     // Layout settles first, as it does before any frame is shown.
     Canvas::ForceUpdateCanvases();
 
     Camera* mainCamera = Camera::main();
-    Color clear = mainCamera && mainCamera->clearFlags() != CameraClearFlags::Nothing &&
-                          mainCamera->clearFlags() != CameraClearFlags::Depth
-                      ? mainCamera->backgroundColor()
+    const Camera* clearCamera = only ? only : mainCamera;
+    Color clear = clearCamera && clearCamera->clearFlags() != CameraClearFlags::Nothing &&
+                          clearCamera->clearFlags() != CameraClearFlags::Depth
+                      ? clearCamera->backgroundColor()
                       : Color::black();
     clear.a = 1;
     surface.Clear(ToColor32(clear));
@@ -268,8 +273,15 @@ void SoftwareRenderer::RenderFrame(Surface& surface) {
         Canvas* root = c->rootCanvas();
         if (!root->IsOverlay()) {
             b.camera = root->eventCamera();
-            if (!b.camera || !b.camera->isActiveAndEnabled() || b.camera->targetTexture()) continue;
+            if (only) {
+                // One camera's own view (a capture): its canvases, whatever its target.
+                if (b.camera != only) continue;
+            } else if (!b.camera || !b.camera->isActiveAndEnabled() || b.camera->targetTexture()) {
+                continue;
+            }
             b.cameraDepth = b.camera->depth();
+        } else if (only) {
+            continue;
         }
         batches.push_back(b);
     }
@@ -280,6 +292,11 @@ void SoftwareRenderer::RenderFrame(Surface& surface) {
         if (a.order != b.order) return a.order < b.order;
         return a.searchIndex < b.searchIndex;
     });
+    if (only) {
+        WorldPass::Draw(*only, surface, target.scaleX, target.scaleY, false);
+        for (const Batch& b : batches) DrawBatch(b, target);
+        return;
+    }
     // Each screen camera's world (lower depth first), then its canvases;
     // the overlay canvases last (WorldPass.h). Cameras into textures first.
     WorldPass::RenderTargets();

@@ -64,6 +64,9 @@ public:
     ~SoftwareRenderer() override;
 
     void RenderFrame(Surface& target) override;
+    // What one camera sees, as if it drew alone over the target (captures):
+    // its background, its world and its camera canvases, no overlays.
+    void RenderCamera(const Camera& camera, Surface& target);
 
     // The graphics of the last frame that touched pixels, in drawing order
     // (instance ids of their objects), and how many pixels each touched.
@@ -76,6 +79,7 @@ public:
 private:
     struct Batch;
     struct Target;
+    void DrawFrame(Surface& surface, const Camera* only);
     void DrawBatch(const Batch& batch, Target& target);
     void Walk(Transform* t, const Batch& batch, Target& target, const PixelRect& clip);
     void DrawGraphic(const Graphic& g, const Batch& batch, Target& target, const PixelRect& clip);

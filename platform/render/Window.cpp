@@ -1,5 +1,6 @@
 #include "platform/render/Window.h"
 
+#include "platform/engine/Clipboard.h"
 #include "platform/engine/LogSink.h"
 #include "platform/render/InputAdapter.h"
 
@@ -54,10 +55,20 @@ bool Window::Open(const WindowOptions& options, std::string* error) {
     if (!m_Renderer) m_Renderer = SDL_CreateRenderer(m_Window, -1, SDL_RENDERER_SOFTWARE);
     if (!m_Renderer) return fail(std::string("renderer: ") + SDL_GetError());
     UpdateSize();
+    // While the window is open the copy buffer is the desktop's too.
+    Clipboard::SetDesktopMirror({[](const std::string& text) { SDL_SetClipboardText(text.c_str()); },
+                                 []() -> std::optional<std::string> {
+                                     if (!SDL_HasClipboardText()) return std::nullopt;
+                                     char* text = SDL_GetClipboardText();
+                                     std::string out = text ? text : "";
+                                     SDL_free(text);
+                                     return out;
+                                 }});
     return true;
 }
 
 void Window::Close() {
+    if (m_Window) Clipboard::SetDesktopMirror({});
     if (m_Texture) SDL_DestroyTexture(m_Texture);
     if (m_Renderer) SDL_DestroyRenderer(m_Renderer);
     if (m_Window) SDL_DestroyWindow(m_Window);
