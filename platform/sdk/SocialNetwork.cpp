@@ -5,14 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 
 #include "platform/engine/Application.h"
-#include "platform/engine/FrameLoop.h"
 #include "platform/engine/LogSink.h"
 #include "platform/engine/PathSafety.h"
 #include "platform/engine/World.h"
 #include "platform/sdk/SdkRecord.h"
+#include "platform/sdk/StandInQueue.h"
 #include "platform/sdk/StandInScript.h"
 
 namespace Engine {
@@ -26,38 +25,13 @@ constexpr const char* kService = "facebook";
 constexpr std::uintmax_t kMaxPictureFileBytes = 8u << 20;
 constexpr int kDefaultPictureSide = 50;
 
-struct Services {
-    std::mutex mutex;
-    std::shared_ptr<SocialNetworkSdk> current;
-};
-
-Services& S() {
-    static auto* s = new Services();
-    return *s;
+std::shared_ptr<SocialNetworkSdk>& Installed() {
+    static auto* service = new std::shared_ptr<SocialNetworkSdk>();
+    return *service;
 }
 
-std::shared_ptr<SocialNetworkSdk> CurrentShared() {
-    Services& s = S();
-    std::lock_guard lock(s.mutex);
-    if (!s.current) {
-        auto standIn = std::make_shared<SocialNetworkStandIn>();
-        standIn->LoadDefaultScript();
-        s.current = standIn;
-    }
-    return s.current;
-}
-
-[[maybe_unused]] const int s_ResetListener = World::AddResetListener([] { SocialNetworkSdk::Install(nullptr); });
-
-[[maybe_unused]] const int s_FrameHook = FrameLoop::AddSystemHook(FramePhase::BeforeUpdate, [] {
-    std::shared_ptr<SocialNetworkSdk> current;
-    {
-        Services& s = S();
-        std::lock_guard lock(s.mutex);
-        current = s.current;
-    }
-    if (auto* standIn = dynamic_cast<SocialNetworkStandIn*>(current.get())) standIn->Tick();
-});
+// Every world starts with a fresh stand-in on its packaged script.
+[[maybe_unused]] const int s_ResetListener = World::AddResetListener([] { Installed().reset(); });
 
 void Record(std::string_view call, std::string_view name,
             nlohmann::ordered_json args = nlohmann::ordered_json::object()) {
@@ -150,32 +124,27 @@ bool SocialAccessToken::HasPermission(std::string_view permission) const {
     return std::find(permissions.begin(), permissions.end(), permission) != permissions.end();
 }
 
-SocialNetworkSdk& SocialNetworkSdk::Current() { return *CurrentShared(); }
-
-void SocialNetworkSdk::Install(std::shared_ptr<SocialNetworkSdk> sdk) {
-    std::shared_ptr<SocialNetworkSdk> old;
-    Services& s = S();
-    std::lock_guard lock(s.mutex);
-    old = std::move(s.current);
-    s.current = std::move(sdk);
+SocialNetworkSdk& SocialNetworkSdk::Current() {
+    std::shared_ptr<SocialNetworkSdk>& service = Installed();
+    if (!service) {
+        auto standIn = std::make_shared<SocialNetworkStandIn>();
+        standIn->LoadDefaultScript();
+        service = std::move(standIn);
+    }
+    return *service;
 }
+
+void SocialNetworkSdk::Install(std::shared_ptr<SocialNetworkSdk> sdk) { Installed() = std::move(sdk); }
 
 // ---- the stand-in -----------------------------------------------------------------------
 
-struct SocialNetworkStandIn::Impl {
-    struct Answer {
-        std::int64_t dueTick;
-        std::function<void()> deliver;
-    };
-
+struct SocialNetworkStandIn::Impl : std::enable_shared_from_this<SocialNetworkStandIn::Impl> {
     nlohmann::json script = nlohmann::json::object();
     bool scriptOk = true;
     bool initialized = false;
     bool initPending = false;
     std::optional<SocialAccessToken> token;
-    std::vector<Answer> pending;
     std::vector<std::string> graphRequests;
-    std::int64_t tick = 0;
 
     int AfterFrames(const nlohmann::json& member) const {
         int after = script.value("afterFrames", 1);
@@ -183,8 +152,13 @@ struct SocialNetworkStandIn::Impl {
         return std::max(after, 1);
     }
 
-    void Post(int afterFrames, std::function<void()> deliver) {
-        pending.push_back({tick + afterFrames, std::move(deliver)});
+    // Delivered on the main thread `afterFrames` frames from now, unless this
+    // stand-in was replaced meanwhile.
+    void Post(int afterFrames, std::function<void(Impl&)> deliver) {
+        std::weak_ptr<Impl> self = weak_from_this();
+        StandInQueue::After(afterFrames, [self, deliver = std::move(deliver)] {
+            if (auto impl = self.lock()) deliver(*impl);
+        });
     }
 
     const nlohmann::json& Member(const char* name) const {
@@ -221,13 +195,13 @@ struct SocialNetworkStandIn::Impl {
             error = member.value("error", std::string());
         }
         if (!initialized) result = "error", error = "not initialised";
-        Post(AfterFrames(member), [this, result, error, permissions, callback = std::move(callback)] {
+        Post(AfterFrames(member), [result, error, permissions, callback = std::move(callback)](Impl& self) {
             SocialLoginResult r;
             if (result == "granted") {
-                SocialAccessToken t = token.value_or(ScriptedUser());
+                SocialAccessToken t = self.token.value_or(self.ScriptedUser());
                 for (const auto& p : permissions)
                     if (!t.HasPermission(p)) t.permissions.push_back(p);
-                token = std::move(t);
+                self.token = std::move(t);
             } else if (result == "cancelled") {
                 r.cancelled = true;
             } else {
@@ -290,7 +264,7 @@ struct SocialNetworkStandIn::Impl {
         std::string error = member.is_object() ? member.value("error", std::string()) : std::string();
         const bool cancelled = member.is_object() && member.value("cancelled", false);
         if (!initialized) error = "not initialised";
-        Post(AfterFrames(member), [error, cancelled, callback = std::move(callback)] {
+        Post(AfterFrames(member), [error, cancelled, callback = std::move(callback)](Impl&) {
             SocialDialogResult r;
             r.error = error;
             r.cancelled = cancelled;
@@ -299,7 +273,7 @@ struct SocialNetworkStandIn::Impl {
     }
 };
 
-SocialNetworkStandIn::SocialNetworkStandIn() : m_Impl(std::make_unique<Impl>()) {}
+SocialNetworkStandIn::SocialNetworkStandIn() : m_Impl(std::make_shared<Impl>()) {}
 SocialNetworkStandIn::~SocialNetworkStandIn() = default;
 
 SocialNetworkStandIn* SocialNetworkStandIn::Local() { return dynamic_cast<SocialNetworkStandIn*>(&Current()); }
@@ -331,7 +305,6 @@ void SocialNetworkStandIn::LoadDefaultScript() {
 }
 
 std::vector<std::string> SocialNetworkStandIn::graphRequests() const { return m_Impl->graphRequests; }
-int SocialNetworkStandIn::pendingCount() const { return static_cast<int>(m_Impl->pending.size()); }
 
 bool SocialNetworkStandIn::IsInitialized() const { return m_Impl->initialized; }
 
@@ -340,9 +313,9 @@ void SocialNetworkStandIn::Init(InitCallback onInitComplete) {
     const nlohmann::json& init = m_Impl->Member("init");
     const bool ok = m_Impl->scriptOk && (!init.is_object() || init.value("ok", true));
     m_Impl->initPending = true;
-    m_Impl->Post(m_Impl->AfterFrames(init), [this, ok, callback = std::move(onInitComplete)] {
-        m_Impl->initPending = false;
-        if (ok) m_Impl->initialized = true;
+    m_Impl->Post(m_Impl->AfterFrames(init), [ok, callback = std::move(onInitComplete)](Impl& self) {
+        self.initPending = false;
+        if (ok) self.initialized = true;
         if (callback) callback();
     });
 }
@@ -381,8 +354,8 @@ void SocialNetworkStandIn::GraphRequest(const std::string& path, SocialHttpMetho
     const nlohmann::json& graph = m_Impl->Member("graph");
     const nlohmann::json member = graph.is_object() && graph.contains(key) ? graph[key] : nlohmann::json();
     // The answer is made when it is delivered: a login in between counts.
-    m_Impl->Post(m_Impl->AfterFrames(member), [this, key, path, callback = std::move(callback)] {
-        SocialGraphResult r = m_Impl->GraphAnswer(key, path);
+    m_Impl->Post(m_Impl->AfterFrames(member), [key, path, callback = std::move(callback)](Impl& self) {
+        SocialGraphResult r = self.GraphAnswer(key, path);
         if (callback) callback(r);
     });
 }
@@ -416,27 +389,6 @@ void SocialNetworkStandIn::FeedShare(const std::string& toId, const std::string&
 void SocialNetworkStandIn::AppRequest(const std::string& message, const std::string& data, const std::string& title,
                                       DialogCallback callback) {
     m_Impl->Dialog("appRequest", {{"message", message}, {"data", data}, {"title", title}}, std::move(callback));
-}
-
-void SocialNetworkStandIn::Tick() {
-    ++m_Impl->tick;
-    std::vector<Impl::Answer> due;
-    auto& pending = m_Impl->pending;
-    for (auto it = pending.begin(); it != pending.end();) {
-        if (it->dueTick <= m_Impl->tick) {
-            due.push_back(std::move(*it));
-            it = pending.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (auto& answer : due) {
-        try {
-            answer.deliver();
-        } catch (const std::exception& e) {
-            LogSink::Exception(e, "Social network stand-in callback");
-        }
-    }
 }
 
 } // namespace Engine

@@ -7,8 +7,8 @@
 //     sdk.GraphRequest("/me/friends?fields=first_name,last_name", SocialHttpMethod::Get, {},
 //                      [](const SocialGraphResult& r) { ... });
 //
-// Every completion runs on the main thread, at the start of a later frame,
-// as the real SDK's answers reach the engine.
+// Every completion runs on the main thread, at the start of a later frame
+// (StandInQueue), as the real SDK's answers reach the engine.
 //
 // SocialNetworkStandIn, the local service installed by default, records
 // every call under "facebook" in "<persistent>/sdk/social.jsonl" (SdkRecord;
@@ -140,8 +140,6 @@ public:
 
     // Graph requests made so far ("GET /me/scores"), oldest first.
     std::vector<std::string> graphRequests() const;
-    // Answers not yet delivered.
-    int pendingCount() const;
 
     bool IsInitialized() const override;
     void Init(InitCallback onInitComplete) override;
@@ -162,12 +160,9 @@ public:
     void AppRequest(const std::string& message, const std::string& data, const std::string& title,
                     DialogCallback callback) override;
 
-    // Delivers the answers whose frame has come (main thread; the frame hook).
-    void Tick();
-
 private:
     struct Impl;
-    std::unique_ptr<Impl> m_Impl;
+    std::shared_ptr<Impl> m_Impl; // answers waiting in StandInQueue hold it weakly
 };
 
 } // namespace Engine

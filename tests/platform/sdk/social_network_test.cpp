@@ -51,7 +51,7 @@ TEST_F(SocialNetworkStandInTest, InitCompletesAfterTheScriptedFramesOnTheMainThr
     SocialNetworkStandIn fresh;
     fresh.LoadScript(R"({"init": {"ok": false}})");
     fresh.Init([&] { ++calls; });
-    fresh.Tick();
+    m_Engine.RunFrames(1);
     EXPECT_EQ(calls, 2);
     EXPECT_FALSE(fresh.IsInitialized());
 }
