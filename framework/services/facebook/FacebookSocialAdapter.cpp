@@ -112,34 +112,23 @@ void FacebookSocialAdapter::FBRefreshFriendsCommand::Execute() {
                        });
 }
 
-void FacebookSocialAdapter::FBRefreshRankScoreCommand::Execute(int limit) {
+void FacebookSocialAdapter::FBCommand::RequestScores(const std::string& path, SDKEventID event) {
     if (!isExecuteAble()) return;
     OnExecuteBegin();
-    Sdk().GraphRequest(fmt::format("/app/scores?fields=score,user.limit({0})", limit), Engine::SocialHttpMethod::Get,
-                       {}, [this](const Engine::SocialGraphResult& result) {
-                           OnExecuteFinish();
-                           if (!result.error.empty()) {
-                               SendBool(SDKEventID::OnFBRefreshRankScoreEvent, false);
-                               return;
-                           }
-                           m_Owner.HandleScoreAnswer(result);
-                           SendBool(SDKEventID::OnFBRefreshRankScoreEvent, true);
-                       });
+    Sdk().GraphRequest(path, Engine::SocialHttpMethod::Get, {}, [this, event](const Engine::SocialGraphResult& result) {
+        OnExecuteFinish();
+        if (result.error.empty()) m_Owner.HandleScoreAnswer(result);
+        SendBool(event, result.error.empty());
+    });
+}
+
+void FacebookSocialAdapter::FBRefreshRankScoreCommand::Execute(int limit) {
+    RequestScores(fmt::format("/app/scores?fields=score,user.limit({0})", limit),
+                  SDKEventID::OnFBRefreshRankScoreEvent);
 }
 
 void FacebookSocialAdapter::FBRefreshSelfScoreCommand::Execute() {
-    if (!isExecuteAble()) return;
-    OnExecuteBegin();
-    Sdk().GraphRequest("/me/scores", Engine::SocialHttpMethod::Get, {},
-                       [this](const Engine::SocialGraphResult& result) {
-                           OnExecuteFinish();
-                           if (!result.error.empty()) {
-                               SendBool(SDKEventID::OnFBRefreshSelfScoreEvent, false);
-                               return;
-                           }
-                           m_Owner.HandleScoreAnswer(result);
-                           SendBool(SDKEventID::OnFBRefreshSelfScoreEvent, true);
-                       });
+    RequestScores("/me/scores", SDKEventID::OnFBRefreshSelfScoreEvent);
 }
 
 // ---- start ------------------------------------------------------------------------------

@@ -22,6 +22,7 @@
 #include "framework/foundation/core/Args.h"
 #include "framework/foundation/core/Singleton.h"
 #include "framework/foundation/data/DataRefreshTimeRecorder.h"
+#include "framework/sdk/core/SDKEventID.h"
 #include "framework/services/facebook/FacebookUserInfo.h"
 #include "platform/sdk/SocialNetwork.h"
 
@@ -59,6 +60,8 @@ public:
     protected:
         void OnExecuteBegin();
         void OnExecuteFinish() { m_State = ExecuteState::Idle; }
+        // The app's or the own scores: one request, the shared handling, then `event`.
+        void RequestScores(const std::string& path, SDKEventID event);
         FacebookSocialAdapter& m_Owner;
         int m_ExecuteTime = 0;
         ExecuteState m_State = ExecuteState::Idle;
