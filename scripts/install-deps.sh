@@ -12,7 +12,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core xvfb xauth
   libcurl4-openssl-dev libcpp-httplib-dev
   libutf8proc-dev libturbojpeg0-dev libboost-stacktrace-dev
-  clang-format
+  clang-format python3-aiosmtpd openssl
 )
 
 missing=()
