@@ -15,10 +15,10 @@ namespace {
 void CheckMessage(std::span<const std::uint8_t> bytes) {
     const auto message = MessageProtocol::decode(bytes);
     if (!message) return;
-    const auto encoded = MessageProtocol::encodeKind(static_cast<unsigned>(message->type), message->mid,
-                                                     static_cast<short>(message->flag), static_cast<short>(message->mainid),
-                                                     static_cast<short>(static_cast<std::uint16_t>(message->subid)),
-                                                     message->data);
+    const auto encoded =
+        MessageProtocol::encodeKind(static_cast<unsigned>(message->type), message->mid,
+                                    static_cast<short>(message->flag), static_cast<short>(message->mainid),
+                                    static_cast<short>(static_cast<std::uint16_t>(message->subid)), message->data);
     if (!encoded) std::abort();
     const auto again = MessageProtocol::decode(*encoded);
     if (!again || again->type != message->type || again->route != message->route || again->mid != message->mid ||

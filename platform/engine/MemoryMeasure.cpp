@@ -1,11 +1,11 @@
 #include "platform/engine/MemoryMeasure.h"
 
-#include <malloc.h>
-#include <unistd.h>
-
 #include <array>
 #include <cstdio>
 #include <mutex>
+
+#include <malloc.h>
+#include <unistd.h>
 
 #include "platform/engine/World.h"
 

@@ -41,7 +41,7 @@ struct Registry {
 
     static Registry& Get() {
         static Registry* s_Registry = [] {
-            auto* r = new Registry();  // lives to the end of the process
+            auto* r = new Registry(); // lives to the end of the process
             World::AddResetListener([] { WebSocket::CloseAll(); });
             std::atexit([] { WebSocket::CloseAll(); });
             return r;
@@ -51,7 +51,8 @@ struct Registry {
 };
 
 std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
@@ -77,22 +78,22 @@ public:
 
     Session(net::io_context& ioc, net::ssl::context* tls, WebSocketAddress address, bool pings,
             std::atomic<WebSocket::State>& state, PostFn post)
-        : m_Resolver(ioc), m_Stream(MakeStream(ioc, tls)), m_Address(std::move(address)), m_Pings(pings), m_State(state),
-          m_Post(std::move(post)) {}
+        : m_Resolver(ioc), m_Stream(MakeStream(ioc, tls)), m_Address(std::move(address)), m_Pings(pings),
+          m_State(state), m_Post(std::move(post)) {}
 
     void Start() override {
         m_State.store(WebSocket::State::Connecting);
-        m_Resolver.async_resolve(m_Address.host, m_Address.port,
-                                 [this](beast::error_code ec, tcp::resolver::results_type results) {
-                                     if (ec) return Fail(ec, "resolve");
-                                     beast::get_lowest_layer(m_Stream).expires_after(
-                                         std::chrono::milliseconds(static_cast<int>(WebSocket::kHandshakeSeconds * 1000)));
-                                     beast::get_lowest_layer(m_Stream).async_connect(
-                                         results, [this](beast::error_code ec2, const tcp::endpoint&) {
-                                             if (ec2) return Fail(ec2, "connect");
-                                             AfterConnect();
-                                         });
-                                 });
+        m_Resolver.async_resolve(
+            m_Address.host, m_Address.port, [this](beast::error_code ec, tcp::resolver::results_type results) {
+                if (ec) return Fail(ec, "resolve");
+                beast::get_lowest_layer(m_Stream).expires_after(
+                    std::chrono::milliseconds(static_cast<int>(WebSocket::kHandshakeSeconds * 1000)));
+                beast::get_lowest_layer(m_Stream).async_connect(results,
+                                                                [this](beast::error_code ec2, const tcp::endpoint&) {
+                                                                    if (ec2) return Fail(ec2, "connect");
+                                                                    AfterConnect();
+                                                                });
+            });
     }
 
     void Write(bool binary, std::string data) override {
@@ -114,7 +115,7 @@ public:
         }
         websocket::close_reason closeReason;
         closeReason.code = static_cast<std::uint16_t>(code);
-        closeReason.reason = reason.substr(0, closeReason.reason.max_size());  // a close frame holds 123 bytes of text
+        closeReason.reason = reason.substr(0, closeReason.reason.max_size()); // a close frame holds 123 bytes of text
         m_Stream.async_close(closeReason, [this](beast::error_code ec) {
             if (ec) Fail(ec, "close");
             // Otherwise the pending read ends with the peer's answer.
@@ -131,7 +132,8 @@ private:
         if constexpr (Secure) {
             auto& ssl = m_Stream.next_layer();
             if (!SSL_set_tlsext_host_name(ssl.native_handle(), m_Address.host.c_str())) {
-                return Fail(beast::error_code(static_cast<int>(::ERR_get_error()), net::error::get_ssl_category()), "tls");
+                return Fail(beast::error_code(static_cast<int>(::ERR_get_error()), net::error::get_ssl_category()),
+                            "tls");
             }
             ssl.set_verify_mode(net::ssl::verify_peer);
             ssl.set_verify_callback(net::ssl::host_name_verification(m_Address.host));
@@ -310,7 +312,9 @@ std::shared_ptr<WebSocket> WebSocket::Create(std::string url) {
     return socket;
 }
 
-WebSocket::WebSocket(std::string url) : m_Url(std::move(url)), m_Impl(std::make_unique<Impl>()) { m_Impl->state = &m_State; }
+WebSocket::WebSocket(std::string url) : m_Url(std::move(url)), m_Impl(std::make_unique<Impl>()) {
+    m_Impl->state = &m_State;
+}
 
 WebSocket::~WebSocket() {
     Registry& registry = Registry::Get();
@@ -338,14 +342,15 @@ void WebSocket::Open() {
             if (r.generation != generation) return;
             ++r.postedCount;
         }
-        FrameLoop::PostToMainThread([weak, generation, kind, code, text = std::move(text), bytes = std::move(bytes)]() mutable {
-            {
-                Registry& r2 = Registry::Get();
-                std::lock_guard lock(r2.mutex);
-                if (r2.generation != generation) return;
-            }
-            if (auto self = weak.lock()) self->Deliver(kind, code, std::move(text), std::move(bytes));
-        });
+        FrameLoop::PostToMainThread(
+            [weak, generation, kind, code, text = std::move(text), bytes = std::move(bytes)]() mutable {
+                {
+                    Registry& r2 = Registry::Get();
+                    std::lock_guard lock(r2.mutex);
+                    if (r2.generation != generation) return;
+                }
+                if (auto self = weak.lock()) self->Deliver(kind, code, std::move(text), std::move(bytes));
+            });
         r.posted.notify_all();
     };
 
@@ -364,9 +369,11 @@ void WebSocket::Open() {
             if (ec) LogSink::Warning("WebSocket: the test authority " + ca + " could not be read: " + ec.message());
         }
         m_Impl->tls->set_verify_mode(net::ssl::verify_peer);
-        m_Impl->session = std::make_unique<Session<true>>(m_Impl->ioc, m_Impl->tls.get(), address, m_KeepAlivePings, m_State, post);
+        m_Impl->session =
+            std::make_unique<Session<true>>(m_Impl->ioc, m_Impl->tls.get(), address, m_KeepAlivePings, m_State, post);
     } else {
-        m_Impl->session = std::make_unique<Session<false>>(m_Impl->ioc, nullptr, address, m_KeepAlivePings, m_State, post);
+        m_Impl->session =
+            std::make_unique<Session<false>>(m_Impl->ioc, nullptr, address, m_KeepAlivePings, m_State, post);
     }
     m_State.store(State::Connecting);
     SessionBase* session = m_Impl->session.get();
@@ -424,8 +431,7 @@ void WebSocket::Deliver(int kind, int code, std::string text, std::vector<std::u
         m_Ended = true;
         if (onError) onError(text);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -42,8 +42,8 @@ namespace Engine {
 struct WebSocketAddress {
     bool secure = false;
     std::string host;
-    std::string port;    // "80" / "443" when the address has none
-    std::string target;  // path and query, "/" at least
+    std::string port;   // "80" / "443" when the address has none
+    std::string target; // path and query, "/" at least
 };
 
 class WebSocket {
@@ -105,7 +105,7 @@ private:
 
     std::string m_Url;
     bool m_KeepAlivePings = true;
-    bool m_Ended = false;  // main thread: the closing event was delivered
+    bool m_Ended = false; // main thread: the closing event was delivered
     std::atomic<State> m_State{State::Created};
     std::weak_ptr<WebSocket> m_Self;
     std::unique_ptr<Impl> m_Impl;

@@ -37,7 +37,8 @@ DateTime FromMillis(std::int64_t ms) {
     return DateTime::FromUnixSeconds(seconds, static_cast<int>(rest));
 }
 
-[[maybe_unused]] const int s_FrameHook = FrameLoop::AddSystemHook(FramePhase::BeforeUpdate, [] { NotificationCentre::Poll(); });
+[[maybe_unused]] const int s_FrameHook =
+    FrameLoop::AddSystemHook(FramePhase::BeforeUpdate, [] { NotificationCentre::Poll(); });
 [[maybe_unused]] const int s_ResetListener = World::AddResetListener([] { State() = CentreState{}; });
 
 } // namespace
@@ -92,10 +93,8 @@ int NotificationCentre::Send(const NotificationRequest& request, const std::stri
     entry.channelId = channelId;
     entry.request = request;
     entry.nextFire = request.fireTime;
-    nlohmann::ordered_json args = {{"id", entry.id},
-                                   {"channel", channelId},
-                                   {"text", request.text},
-                                   {"fireTime", request.fireTime.ToString()}};
+    nlohmann::ordered_json args = {
+        {"id", entry.id}, {"channel", channelId}, {"text", request.text}, {"fireTime", request.fireTime.ToString()}};
     if (request.repeatMilliseconds) args["repeatMilliseconds"] = *request.repeatMilliseconds;
     if (!request.smallIcon.empty()) args["smallIcon"] = request.smallIcon;
     SdkRecord::Write(kRecordFile, kService, "send", request.title, std::move(args));

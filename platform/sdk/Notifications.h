@@ -34,28 +34,28 @@ struct NotificationChannel {
     std::string id;
     std::string name;
     std::string description;
-    int importance = 3;  // 4: high
+    int importance = 3; // 4: high
     bool canBypassDnd = false;
     bool canShowBadge = false;
     bool enableLights = false;
     bool enableVibration = false;
     std::vector<std::int64_t> vibrationPattern;
-    int lockScreenVisibility = 0;  // 0: private
+    int lockScreenVisibility = 0; // 0: private
 };
 
 struct NotificationRequest {
     std::string title;
     std::string text;
-    DateTime fireTime;  // local
+    DateTime fireTime; // local
     std::optional<std::int64_t> repeatMilliseconds;
-    std::string smallIcon;  // "" for none
+    std::string smallIcon; // "" for none
 };
 
 struct ScheduledNotification {
     int id = 0;
     std::string channelId;
     NotificationRequest request;
-    DateTime nextFire;  // local
+    DateTime nextFire; // local
 };
 
 struct FiredNotification {
@@ -63,8 +63,8 @@ struct FiredNotification {
     std::string channelId;
     std::string title;
     std::string text;
-    DateTime due;      // the fire time it was due at (local)
-    DateTime firedAt;  // the wall clock when it fired (local)
+    DateTime due;     // the fire time it was due at (local)
+    DateTime firedAt; // the wall clock when it fired (local)
 };
 
 class NotificationCentre {

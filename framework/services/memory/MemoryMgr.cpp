@@ -54,7 +54,7 @@ void MemoryMgr::MonitorMemorySize() {
     const float heapUsed = ByteToM(Engine::MemoryMeasure::heapUsed());
     if (heapUsed <= kWarnShare * static_cast<float>(m_MaxHeapMemoryUse)) {
         s_isFreeHeapMemory = false;
-        s_isFreeHeapMemory2 = false;  // below the limit: the next excess alerts again
+        s_isFreeHeapMemory2 = false; // below the limit: the next excess alerts again
         return;
     }
     s_isFreeHeapMemory = true;
@@ -89,7 +89,8 @@ void MemoryMgr::LateUpdate() {
     if (overlay == nullptr) return;
     const auto lines = ReadOut();
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        overlay->SetLabel(kReadOutKeys[i], lines[i], {10.0f, 10.0f + kReadOutLineHeight * static_cast<float>(i), 900.0f, kReadOutLineHeight},
+        overlay->SetLabel(kReadOutKeys[i], lines[i],
+                          {10.0f, 10.0f + kReadOutLineHeight * static_cast<float>(i), 900.0f, kReadOutLineHeight},
                           Engine::Color::white(), kReadOutFontSize);
     }
 }

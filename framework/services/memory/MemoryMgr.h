@@ -23,8 +23,8 @@ public:
     static constexpr TMonoSingletonAttribute kSingletonAttribute = SingletonPath::MemoryMgr;
     static constexpr float kWarnShare = 0.7f;
 
-    int m_MaxMemoryUse = 170;     // MB
-    int m_MaxHeapMemoryUse = 50;  // MB
+    int m_MaxMemoryUse = 170;    // MB
+    int m_MaxHeapMemoryUse = 50; // MB
     bool m_DisplayOnGUI = true;
 
     // Total above 70 % / total alert logged / heap above 70 % / heap alert logged.

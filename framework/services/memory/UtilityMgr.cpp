@@ -15,7 +15,7 @@ void UtilityMgr::Vibrate() { CustomVibration::Vibrate(kVibrateMilliseconds); }
 
 void UtilityMgr::InitCountryRatio() {
     for (const auto& [ratio, languages] : DataAnalysisDefine::countryRatioDic())
-        for (const auto language : languages) ratioDic.emplace(std::string(language), ratio);  // the first ratio stays
+        for (const auto language : languages) ratioDic.emplace(std::string(language), ratio); // the first ratio stays
 }
 
 float UtilityMgr::getRatio() {

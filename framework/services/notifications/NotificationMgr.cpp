@@ -84,7 +84,8 @@ void NotificationMgr::SendNotification(const std::string& title, const std::stri
 void NotificationMgr::SendNotification(const std::string& title, const std::string& message, int hour, bool isRepeatDay,
                                        std::int64_t repeatInteralMinute) {
     const Engine::DateTime today = Engine::WallClock::Now().Date();
-    const Engine::DateTime at = Engine::DateTime::FromUnixSeconds(today.ToUnixSeconds() + static_cast<std::int64_t>(hour) * 3600);
+    const Engine::DateTime at =
+        Engine::DateTime::FromUnixSeconds(today.ToUnixSeconds() + static_cast<std::int64_t>(hour) * 3600);
     SendNotification(title, message, at, isRepeatDay, repeatInteralMinute);
 }
 

@@ -38,16 +38,18 @@ public:
 
     // The core send: at `date` (local), repeating every `span` when
     // `isrepeat`, with `smallIcon` when not empty, on the game's channel.
-    void SendNotification(const std::string& title, const std::string& text, const Engine::DateTime& date, bool isrepeat,
-                          TimeSpan span, const std::string& smallIcon);
+    void SendNotification(const std::string& title, const std::string& text, const Engine::DateTime& date,
+                          bool isrepeat, TimeSpan span, const std::string& smallIcon);
     // Once, `delay` from now; the colour, sound, vibration, lights and icon
     // arguments have no effect.
     void SendNotification(TimeSpan delay, const std::string& title, const std::string& message, Engine::Color32 bgColor,
-                          bool sound, bool vibrate, bool lights, const std::string& bigIcon, const std::string& soundName);
+                          bool sound, bool vibrate, bool lights, const std::string& bigIcon,
+                          const std::string& soundName);
     // First `delay` from now, then every `timeout`; the other arguments have no effect.
-    void SendRepeatingNotification(TimeSpan delay, TimeSpan timeout, const std::string& title, const std::string& message,
-                                   Engine::Color32 bgColor, bool sound, bool vibrate, bool lights,
-                                   const std::string& bigIcon, const std::string& soundName, const std::string& channel);
+    void SendRepeatingNotification(TimeSpan delay, TimeSpan timeout, const std::string& title,
+                                   const std::string& message, Engine::Color32 bgColor, bool sound, bool vibrate,
+                                   bool lights, const std::string& bigIcon, const std::string& soundName,
+                                   const std::string& channel);
     // At `dateTime`, or a day later when that has passed; repeating every
     // `repeatMinute` minutes when `isRepeatDay`.
     void SendNotification(const std::string& title, const std::string& message, const Engine::DateTime& dateTime,

@@ -83,7 +83,7 @@ void WebsocketMgr::ReConnect() {
     const float delay = m_RetryDelay;
     m_RetryDelay = std::min(m_RetryDelay * 2.0f, kMaxRetrySeconds);
     Timer* timer = Timer::S();
-    if (timer == nullptr) return;  // quitting
+    if (timer == nullptr) return; // quitting
     Engine::Handle<WebsocketMgr> self(this);
     m_Reconnect = CustomExtensions::CallWithDelay(timer, Run<>([self] {
                                                       if (WebsocketMgr* mgr = self.Get()) mgr->Connect("");

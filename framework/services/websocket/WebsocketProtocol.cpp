@@ -132,7 +132,8 @@ std::optional<std::uint16_t> MessageProtocol::ReadUInt16(std::span<const std::ui
     return static_cast<std::uint16_t>((source[offset] << 8) | source[offset + 1]);
 }
 
-bool MessageProtocol::CopyBytes(std::span<const std::uint8_t> source, std::span<std::uint8_t> target, std::size_t offset) {
+bool MessageProtocol::CopyBytes(std::span<const std::uint8_t> source, std::span<std::uint8_t> target,
+                                std::size_t offset) {
     if (offset > target.size() || target.size() - offset < source.size()) return false;
     std::copy(source.begin(), source.end(), target.begin() + static_cast<std::ptrdiff_t>(offset));
     return true;

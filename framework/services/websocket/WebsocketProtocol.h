@@ -52,13 +52,13 @@ enum class MessageType : int {
 };
 
 struct Package {
-    PackageType type = PackageType::PKG_DATA;  // any byte value, named or not
-    int length = 0;                            // the body's size
+    PackageType type = PackageType::PKG_DATA; // any byte value, named or not
+    int length = 0;                           // the body's size
     Bytes body;
 };
 
 struct Message {
-    MessageType type = MessageType::MSG_RESPONSE;  // 0..4
+    MessageType type = MessageType::MSG_RESPONSE; // 0..4
     std::string route;
     unsigned mid = 0;
     unsigned flag = 0;
@@ -98,7 +98,8 @@ public:
 
     // A request (kind 2) or a notify (kind 3); the flag keeps its low four
     // bits. nullopt when mainid is outside 0..255.
-    static std::optional<Bytes> encode(unsigned mid, short flag, short mainid, short subid, std::span<const std::uint8_t> body);
+    static std::optional<Bytes> encode(unsigned mid, short flag, short mainid, short subid,
+                                       std::span<const std::uint8_t> body);
     static std::optional<Bytes> encodeNotify(unsigned mid, short flag, short mainid, short subid,
                                              std::span<const std::uint8_t> body);
     // Any kind 0..15 (the two above are this with 2 and 3).

@@ -112,7 +112,9 @@ public:
         });
     }
 
-    void SendText(std::string text) { Post([this, text = std::move(text)] { Write(false, text); }); }
+    void SendText(std::string text) {
+        Post([this, text = std::move(text)] { Write(false, text); });
+    }
     void SendBinary(const std::vector<std::uint8_t>& bytes) {
         Post([this, data = std::string(bytes.begin(), bytes.end())] { Write(true, data); });
     }
@@ -157,7 +159,8 @@ private:
         std::vector<std::pair<bool, std::string>> queue;
         bool writing = false, dead = false;
 
-        ConnT(LocalWebSocketServer* s, boost::asio::ip::tcp::socket socket) : server(s), ws(Make(std::move(socket), s)) {}
+        ConnT(LocalWebSocketServer* s, boost::asio::ip::tcp::socket socket)
+            : server(s), ws(Make(std::move(socket), s)) {}
         static Stream Make(boost::asio::ip::tcp::socket socket, LocalWebSocketServer* s) {
             if constexpr (Secure) return Stream(std::move(socket), s->m_Io->tls);
             else return Stream(std::move(socket));
@@ -165,9 +168,10 @@ private:
         void Start() override {
             auto self = this->shared_from_this();
             if constexpr (Secure) {
-                ws.next_layer().async_handshake(boost::asio::ssl::stream_base::server, [self](boost::beast::error_code ec) {
-                    if (!ec) self->Accept();
-                });
+                ws.next_layer().async_handshake(boost::asio::ssl::stream_base::server,
+                                                [self](boost::beast::error_code ec) {
+                                                    if (!ec) self->Accept();
+                                                });
             } else {
                 Accept();
             }
@@ -260,7 +264,7 @@ private:
 
     std::string m_CertFile, m_KeyFile;
     std::unique_ptr<Io> m_Io;
-    std::shared_ptr<Conn> m_Conn;  // I/O thread only
+    std::shared_ptr<Conn> m_Conn; // I/O thread only
     unsigned short m_Port = 0;
 
     std::mutex m_Mutex;

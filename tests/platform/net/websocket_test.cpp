@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/engine/LogSink.h"
 #include "platform/engine/testing/EngineTestScope.h"
@@ -26,7 +26,9 @@ struct Events {
     void Attach(WebSocket& socket) {
         socket.onOpen = [this] { ++opens, order.push_back("open"); };
         socket.onText = [this](const std::string& t) { texts.push_back(t), order.push_back("text"); };
-        socket.onBinary = [this](const std::vector<std::uint8_t>& b) { binaries.push_back(b), order.push_back("binary"); };
+        socket.onBinary = [this](const std::vector<std::uint8_t>& b) {
+            binaries.push_back(b), order.push_back("binary");
+        };
         socket.onClosed = [this](int code, const std::string& reason) {
             closedCode = code, closedReason = reason, order.push_back("closed");
         };
@@ -190,7 +192,7 @@ TEST_F(WebSocketTest, WorldResetStopsConnectionsAndDropsTheirEvents) {
     ASSERT_TRUE(RunUntil([&] { return events.opens == 1; }));
     const std::uint64_t seen = WebSocket::postedCount();
     server.SendText("before the reset");
-    ASSERT_TRUE(WebSocket::WaitForPosted(seen, 5.0));  // on its way to the main thread
+    ASSERT_TRUE(WebSocket::WaitForPosted(seen, 5.0)); // on its way to the main thread
     World::Reset();
     Clock::UseSimulated();
     EXPECT_EQ(WebSocket::activeCount(), 0);

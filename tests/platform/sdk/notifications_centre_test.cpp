@@ -34,7 +34,7 @@ protected:
 TEST_F(NotificationCentreTest, RefusesSendsItCannotShow) {
     LogSink::SetTerminalEnabled(false);
     EXPECT_EQ(NotificationCentre::Send({"t", "x", In(10), {}, ""}, "unknown"), -1);
-    World::Reset();  // forgets the initialisation and the channel
+    World::Reset(); // forgets the initialisation and the channel
     Clock::UseSimulated();
     EXPECT_FALSE(NotificationCentre::initialized());
     EXPECT_EQ(Send("t", In(10)), -1);
@@ -58,12 +58,12 @@ TEST_F(NotificationCentreTest, FiresWhenTheWallClockPassesItsTime) {
 TEST_F(NotificationCentreTest, RepeatsAfterTimeInTheBackgroundOnceThenAhead) {
     Send("hourly", In(60), 3600 * 1000);
     Send("zero", In(60), 0);
-    Clock::SkipRealTime(5 * 3600.0);  // five hours in the background
+    Clock::SkipRealTime(5 * 3600.0); // five hours in the background
     engine.RunFrames(1);
     const auto fired = NotificationCentre::fired();
     ASSERT_EQ(fired.size(), 2u);
     const auto scheduled = NotificationCentre::scheduled();
-    ASSERT_EQ(scheduled.size(), 1u);  // a zero interval fires once
+    ASSERT_EQ(scheduled.size(), 1u); // a zero interval fires once
     EXPECT_EQ(scheduled[0].request.title, "hourly");
     // Due at +60 s, +1 h 60 s, ...: the first one still ahead is 5 h 60 s from the start.
     EXPECT_EQ(scheduled[0].nextFire.ToUnixSeconds() - WallClock::Now().ToUnixSeconds(), 60);
@@ -77,7 +77,7 @@ TEST_F(NotificationCentreTest, CancelAllDropsScheduledAndShown) {
     NotificationCentre::CancelAll();
     EXPECT_TRUE(NotificationCentre::shown().empty());
     EXPECT_TRUE(NotificationCentre::scheduled().empty());
-    EXPECT_EQ(NotificationCentre::fired().size(), 1u);  // the run's history stays
+    EXPECT_EQ(NotificationCentre::fired().size(), 1u); // the run's history stays
 }
 
 } // namespace

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "framework/foundation/core/Log.h"
 #include "framework/foundation/kit/DebugOverlay.h"
@@ -39,7 +39,7 @@ private:
 class MemoryMgrTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::LogSink::SetTerminalEnabled(false);  // the alerts are expected
+        Engine::LogSink::SetTerminalEnabled(false); // the alerts are expected
         mgr = MemoryMgr::S();
         mgr->m_DisplayOnGUI = false;
         MemoryMeasure::Override(MemoryKind::Reserved, MB(10));
@@ -58,7 +58,7 @@ TEST_F(MemoryMgrTest, HeapAlertIsLoggedOncePerExcess) {
         std::size_t alerts;
     };
     const Step steps[] = {
-        {40, true, false, 0}, {51, true, true, 1}, {52, true, true, 1}, {45, true, false, 1},
+        {40, true, false, 0}, {51, true, true, 1},   {52, true, true, 1}, {45, true, false, 1},
         {51, true, true, 2},  {35, false, false, 2}, {51, true, true, 3},
     };
     LogCapture errors(Engine::LogKind::Error);
@@ -84,7 +84,7 @@ TEST_F(MemoryMgrTest, TotalAlertComparesTheReservedTotalAndPrintsTheAllocatedOne
     const Step steps[] = {
         {119, false, false, 0}, {120, true, false, 0}, {171, true, true, 1},
         {200, true, true, 1},   {170, true, false, 1}, {171, true, true, 2},
-        {100, false, false, 2}, {171, true, true, 3},  // from below 70 % an excess alerts again
+        {100, false, false, 2}, {171, true, true, 3}, // from below 70 % an excess alerts again
     };
     LogCapture errors(Engine::LogKind::Error);
     for (const Step& s : steps) {
@@ -142,10 +142,8 @@ TEST(UtilityMgrTest, LanguageRatioTakesTheFirstGroupOfEachLanguage) {
         const char* line;
     };
     const Case cases[] = {
-        {"English", 1.0f, "lang ==>Englishratio ==>1"},
-        {"Spanish", 0.6f, "lang ==>Spanishratio ==>0.6"},
-        {"Korean", 0.36f, "lang ==>Koreanratio ==>0.36"},
-        {"Ukrainian", 0.1f, "lang ==>Ukrainianratio ==>0.1"},
+        {"English", 1.0f, "lang ==>Englishratio ==>1"},         {"Spanish", 0.6f, "lang ==>Spanishratio ==>0.6"},
+        {"Korean", 0.36f, "lang ==>Koreanratio ==>0.36"},       {"Ukrainian", 0.1f, "lang ==>Ukrainianratio ==>0.1"},
         {"Unknown", 0.1f, "nodic lang ==>Unknownratio ==>0.1"},
     };
     for (const Case& c : cases) {

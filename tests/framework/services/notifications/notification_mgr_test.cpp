@@ -59,7 +59,7 @@ TEST_F(NotificationMgrTest, HourFormSchedulesTodayOrTomorrow) {
     const Case cases[] = {
         {Local(1, 21, 30), Local(2, 20, 0)},
         {Local(1, 19, 0), Local(1, 20, 0)},
-        {Local(1, 20, 5), Local(2, 20, 0)},  // the hour, but minute zero has passed
+        {Local(1, 20, 5), Local(2, 20, 0)}, // the hour, but minute zero has passed
         {Local(1, 0, 0), Local(1, 20, 0)},
     };
     for (const Case& c : cases) {
@@ -103,7 +103,7 @@ TEST_F(NotificationMgrTest, RepeatAndIconArePassedAsGiven) {
 TEST_F(NotificationMgrTest, ADailyReminderFiresOnTwoSimulatedDays) {
     SetLocalNow(Local(1, 19, 0));
     mgr->SendNotification("Daily", "Come back", 20, true, 1440);
-    Engine::Clock::SkipRealTime(3600 + 1);  // 20:00:01 today, in the background
+    Engine::Clock::SkipRealTime(3600 + 1); // 20:00:01 today, in the background
     engine.RunFrames(1);
     ASSERT_EQ(NotificationCentre::fired().size(), 1u);
     EXPECT_EQ(NotificationCentre::fired()[0].due.ToString(), Local(1, 20, 0).ToString());
@@ -121,7 +121,7 @@ TEST_F(NotificationMgrTest, ReturningFromTheBackgroundCancelsShownAndScheduled) 
     ASSERT_EQ(NotificationCentre::shown().size(), 1u);
     ASSERT_EQ(NotificationCentre::scheduled().size(), 1u);
 
-    Engine::Application::NotifyPause(true);  // going into the background changes nothing
+    Engine::Application::NotifyPause(true); // going into the background changes nothing
     EXPECT_EQ(NotificationCentre::scheduled().size(), 1u);
     Engine::Application::NotifyPause(false);
     EXPECT_TRUE(NotificationCentre::shown().empty());

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "framework/foundation/core/EngineEventID.h"
 #include "framework/foundation/core/EventSystem.h"
@@ -98,8 +98,8 @@ TEST_F(WebsocketMgrTest, BinarySendsCarryFramedMessagesWithIdsThatRound) {
     EXPECT_FALSE(mgr->SendMsg(0, 256, 0, Bytes{}));
     EXPECT_EQ(mgr->mid(), 4u);
     mgr->SendMsg("plain text");
-    for (int i = 0; i < 249; ++i) mgr->SendMsg(0, 1, 0, Bytes{});  // ids 5..253
-    ASSERT_TRUE(mgr->SendMsg(0, 1, 0, Bytes{}));                      // the 254th id: 1 again
+    for (int i = 0; i < 249; ++i) mgr->SendMsg(0, 1, 0, Bytes{}); // ids 5..253
+    ASSERT_TRUE(mgr->SendMsg(0, 1, 0, Bytes{}));                  // the 254th id: 1 again
 
     ASSERT_TRUE(server.WaitFor([&] { return server.frames().size() == 254; }));
     const auto frames = server.frames();
@@ -116,16 +116,16 @@ TEST_F(WebsocketMgrTest, BinarySendsCarryFramedMessagesWithIdsThatRound) {
 TEST_F(WebsocketMgrTest, IncomingFramesOfAnyShapeKeepTheConnection) {
     WebsocketMgr* mgr = ConnectAndOpen();
     server.SendText("hi");
-    server.SendBinary({3, 0, 0, 0});  // heartbeat: answered, no event
-    for (std::size_t n = 0; n < 4; ++n) server.SendBinary(Bytes(n, 0));       // shorter than a header
-    for (std::size_t n = 0; n < 5; ++n) {                                       // data bodies without a message
+    server.SendBinary({3, 0, 0, 0});                                    // heartbeat: answered, no event
+    for (std::size_t n = 0; n < 4; ++n) server.SendBinary(Bytes(n, 0)); // shorter than a header
+    for (std::size_t n = 0; n < 5; ++n) {                               // data bodies without a message
         Bytes frame{0, 0, 0, static_cast<std::uint8_t>(n)};
         frame.resize(4 + n, 0x21);
         server.SendBinary(frame);
     }
-    server.SendBinary({0, 0, 0, 5, 1, 0x71, 0, 0, 0});                          // kind 7: no message
-    server.SendBinary({0, 0, 0, 6, 1, 0x11, 0x0A, 0x01, 0x02, 42});             // a response
-    server.SendBinary({9, 0, 0, 2, 5, 6});                                      // unknown type: passes on
+    server.SendBinary({0, 0, 0, 5, 1, 0x71, 0, 0, 0});              // kind 7: no message
+    server.SendBinary({0, 0, 0, 6, 1, 0x11, 0x0A, 0x01, 0x02, 42}); // a response
+    server.SendBinary({9, 0, 0, 2, 5, 6});                          // unknown type: passes on
     ASSERT_TRUE(RunUntil([&] { return binaries.size() == 2; }));
     engine.RunFrames(2);
     EXPECT_EQ(texts, std::vector<std::string>{"hi"});

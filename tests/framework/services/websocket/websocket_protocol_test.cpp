@@ -78,7 +78,15 @@ TEST(MessageProtocol, DecodesHeaderRouteAndData) {
     };
     const Case cases[] = {
         {{9, 0x11, 0x0A, 0x01, 0x02}, MessageType::MSG_RESPONSE, "S10A0102", 9, 1, 0x0A, 0x0102, {}},
-        {{1, 0x2C, 0x02, 0x03, 0x04, 5}, MessageType::MSG_REQUEST, "C1202" "0304", 1, 12, 2, 0x0304, {5}},
+        {{1, 0x2C, 0x02, 0x03, 0x04, 5},
+         MessageType::MSG_REQUEST,
+         "C1202"
+         "0304",
+         1,
+         12,
+         2,
+         0x0304,
+         {5}},
         {{2, 0x30, 0xFF, 0xFF, 0xFF, 1, 2}, MessageType::MSG_NOTIFY, "N0FFFFFF", 2, 0, 255, 0xFFFF, {1, 2}},
         {{3, 0x4F, 0x00, 0x00, 0x00}, MessageType::MSG_PUSH, "P15000000", 3, 15, 0, 0, {}},
         {{4, 0x05, 0x10, 0xAB, 0xCD}, static_cast<MessageType>(0), "F510ABCD", 4, 5, 0x10, 0xABCD, {}},
