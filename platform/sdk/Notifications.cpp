@@ -29,19 +29,17 @@ CentreState& State() {
     return *s_State;
 }
 
-std::int64_t Millis(const DateTime& t) { return t.ToUnixSeconds() * 1000 + t.millisecond; }
-
-DateTime FromMillis(std::int64_t ms) {
-    std::int64_t seconds = ms / 1000, rest = ms % 1000;
-    if (rest < 0) rest += 1000, --seconds;
-    return DateTime::FromUnixSeconds(seconds, static_cast<int>(rest));
-}
-
 [[maybe_unused]] const int s_FrameHook =
     FrameLoop::AddSystemHook(FramePhase::BeforeUpdate, [] { NotificationCentre::Poll(); });
 [[maybe_unused]] const int s_ResetListener = World::AddResetListener([] { State() = CentreState{}; });
 
 } // namespace
+
+DateTime NotificationCentre::FromMilliseconds(std::int64_t ms) {
+    std::int64_t seconds = ms / 1000, rest = ms % 1000;
+    if (rest < 0) rest += 1000, --seconds;
+    return DateTime::FromUnixSeconds(seconds, static_cast<int>(rest));
+}
 
 void NotificationCentre::Initialize() {
     State().initialized = true;
@@ -110,9 +108,9 @@ void NotificationCentre::Poll() {
     CentreState& s = State();
     if (s.scheduled.empty()) return;
     const DateTime now = WallClock::Now();
-    const std::int64_t nowMs = Millis(now);
+    const std::int64_t nowMs = Milliseconds(now);
     for (auto it = s.scheduled.begin(); it != s.scheduled.end();) {
-        const std::int64_t due = Millis(it->nextFire);
+        const std::int64_t due = Milliseconds(it->nextFire);
         if (due > nowMs) {
             ++it;
             continue;
@@ -126,7 +124,7 @@ void NotificationCentre::Poll() {
         if (repeat > 0) {
             // After a long gap: once, then the first time still ahead.
             const std::int64_t steps = (nowMs - due) / repeat + 1;
-            it->nextFire = FromMillis(due + steps * repeat);
+            it->nextFire = FromMilliseconds(due + steps * repeat);
             ++it;
         } else {
             it = s.scheduled.erase(it);

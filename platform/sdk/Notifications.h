@@ -69,6 +69,11 @@ struct FiredNotification {
 
 class NotificationCentre {
 public:
+    // Milliseconds of a date-time read as UTC, and back: fire times are
+    // compared and moved on this scale.
+    static std::int64_t Milliseconds(const DateTime& t) { return t.ToUnixSeconds() * 1000 + t.millisecond; }
+    static DateTime FromMilliseconds(std::int64_t ms);
+
     static void Initialize();
     static bool initialized();
     // Cancels every scheduled notification and removes every shown one.

@@ -10,16 +10,8 @@ namespace Ostrel {
 
 namespace {
 
-std::int64_t LocalMillis(const Engine::DateTime& t) { return t.ToUnixSeconds() * 1000 + t.millisecond; }
-
-Engine::DateTime FromLocalMillis(std::int64_t ms) {
-    std::int64_t seconds = ms / 1000, rest = ms % 1000;
-    if (rest < 0) rest += 1000, --seconds;
-    return Engine::DateTime::FromUnixSeconds(seconds, static_cast<int>(rest));
-}
-
 Engine::DateTime NowPlus(NotificationMgr::TimeSpan delay) {
-    return FromLocalMillis(LocalMillis(Engine::WallClock::Now()) + delay.count());
+    return Engine::NotificationCentre::FromMilliseconds(Engine::NotificationCentre::Milliseconds(Engine::WallClock::Now()) + delay.count());
 }
 
 } // namespace
@@ -68,8 +60,8 @@ void NotificationMgr::SendRepeatingNotification(TimeSpan delay, TimeSpan timeout
 
 void NotificationMgr::SendNotification(const std::string& title, const std::string& message,
                                        const Engine::DateTime& dateTime, bool isRepeatDay, std::int64_t repeatMinute) {
-    const std::int64_t now = LocalMillis(Engine::WallClock::Now());
-    std::int64_t fire = LocalMillis(dateTime);
+    const std::int64_t now = Engine::NotificationCentre::Milliseconds(Engine::WallClock::Now());
+    std::int64_t fire = Engine::NotificationCentre::Milliseconds(dateTime);
     if (fire < now) fire += 24LL * 3600 * 1000;
     const TimeSpan delay(fire - now);
     const Engine::Color32 color{255, 68, 68, 255};
