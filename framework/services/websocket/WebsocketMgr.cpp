@@ -8,6 +8,7 @@
 #include "framework/foundation/core/Log.h"
 #include "framework/foundation/kit/CustomExtensions.h"
 #include "framework/foundation/runtime/Timer.h"
+#include "platform/engine/Time.h"
 #include "platform/net/WebSocket.h"
 
 namespace Ostrel {

@@ -15,12 +15,14 @@
 // bounded condition waits, never sleeps.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -123,6 +125,11 @@ public:
             if (m_Conn) m_Conn->Close(code, reason);
         });
     }
+    // While on, each new TCP connection is closed at once, before any
+    // handshake: clients fail, and the port stays ours (a stopped server's
+    // port may be taken by anyone).
+    void RejectConnections(bool on) { m_Reject.store(on); }
+
     // Ends the TCP connection without a close frame.
     void DropConnection() {
         Post([this] {
@@ -158,6 +165,9 @@ private:
         boost::beast::flat_buffer buffer;
         std::vector<std::pair<bool, std::string>> queue;
         bool writing = false, dead = false;
+        // Writes and a close wait until the handshake is done.
+        bool accepted = false;
+        std::optional<std::pair<int, std::string>> pendingClose;
 
         ConnT(LocalWebSocketServer* s, boost::asio::ip::tcp::socket socket)
             : server(s), ws(Make(std::move(socket), s)) {}
@@ -180,8 +190,10 @@ private:
             auto self = this->shared_from_this();
             ws.async_accept([self](boost::beast::error_code ec) {
                 if (ec) return;
+                self->accepted = true;
                 self->server->Changed([&] { ++self->server->m_Connections, self->server->m_Connected = true; });
                 self->Read();
+                if (self->pendingClose) return self->Close(self->pendingClose->first, self->pendingClose->second);
                 self->Flush();
             });
         }
@@ -208,7 +220,7 @@ private:
             Flush();
         }
         void Flush() {
-            if (writing || dead || queue.empty() || !ws.is_open()) return;
+            if (!accepted || writing || dead || queue.empty() || !ws.is_open()) return;
             writing = true;
             auto self = this->shared_from_this();
             ws.binary(queue.front().first);
@@ -219,6 +231,11 @@ private:
             });
         }
         void Close(int code, const std::string& reason) override {
+            if (!accepted) {
+                pendingClose.emplace(code, reason);
+                return;
+            }
+            pendingClose.reset();
             boost::beast::websocket::close_reason cr;
             cr.code = static_cast<std::uint16_t>(code);
             cr.reason = reason;
@@ -236,6 +253,12 @@ private:
     void Accept() {
         m_Io->acceptor.async_accept([this](boost::beast::error_code ec, boost::asio::ip::tcp::socket socket) {
             if (ec) return;
+            if (m_Reject.load()) {
+                boost::beast::error_code ignored;
+                socket.shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
+                socket.close(ignored);
+                return Accept();
+            }
             if (m_Conn) m_Conn->Drop();
             if (secure()) m_Conn = std::make_shared<ConnT<true>>(this, std::move(socket));
             else m_Conn = std::make_shared<ConnT<false>>(this, std::move(socket));
@@ -266,6 +289,7 @@ private:
     std::unique_ptr<Io> m_Io;
     std::shared_ptr<Conn> m_Conn; // I/O thread only
     unsigned short m_Port = 0;
+    std::atomic<bool> m_Reject{false};
 
     std::mutex m_Mutex;
     std::condition_variable m_Changed;

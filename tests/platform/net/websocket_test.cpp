@@ -154,11 +154,10 @@ TEST_F(WebSocketTest, FailuresEndWithOneError) {
         EXPECT_EQ(events.errors.size(), 1u);
     }
     {
-        SCOPED_TRACE("nobody listening");
-        const std::string url = server.Url();
-        server.Stop();
+        SCOPED_TRACE("the connection ends before the handshake");
+        server.RejectConnections(true);
         Events events;
-        auto socket = OpenSocket(events, url);
+        auto socket = OpenSocket(events, server.Url());
         ASSERT_TRUE(RunUntil([&] { return !events.errors.empty(); }));
         EXPECT_EQ(events.opens, 0);
     }

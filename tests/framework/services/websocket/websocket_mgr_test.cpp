@@ -154,7 +154,6 @@ TEST_F(WebsocketMgrTest, ConnectWhileConnectedIsIgnoredAndACloseDoesNotReconnect
 
 TEST_F(WebsocketMgrTest, ErrorsReconnectToTheCachedAddressWithABackOff) {
     WebsocketMgr* mgr = ConnectAndOpen();
-    const unsigned short port = server.port();
 
     server.DropConnection();
     ASSERT_TRUE(RunUntil([&] { return errors == 1; }));
@@ -166,25 +165,33 @@ TEST_F(WebsocketMgrTest, ErrorsReconnectToTheCachedAddressWithABackOff) {
     EXPECT_TRUE(mgr->connected());
     ASSERT_TRUE(RunUntil([&] { return opens.size() == 2; }));
     EXPECT_EQ(opens.back(), 2);
-    EXPECT_EQ(server.connections(), 2);
+    EXPECT_TRUE(server.WaitFor([&] { return server.connections() == 2; }));
 
-    // Nobody listening: each failure waits twice as long, up to 30 s.
-    server.Stop();
+    // Every connection fails: each failure waits twice as long, up to 30 s.
+    server.RejectConnections(true);
+    server.DropConnection();
     ASSERT_TRUE(RunUntil([&] { return errors == 2; }));
     const float expected[] = {1, 2, 4, 8, 16, 30, 30};
     for (float delay : expected) {
         SCOPED_TRACE(delay);
         ASSERT_FALSE(mgr->connected());
+        const int before = errors;
         engine.AdvanceSeconds(delay - 0.1);
         EXPECT_FALSE(mgr->connected());
-        engine.AdvanceSeconds(0.15);
-        ASSERT_TRUE(mgr->connected());
-        const int before = errors;
+        // The attempt starts within the next 0.1 s; a rejected one can end a
+        // frame later, so look after every frame.
+        bool attempted = false;
+        for (int frame = 0; frame < 12 && !attempted; ++frame) {
+            engine.RunFrames(1);
+            attempted = mgr->connected() || errors > before;
+        }
+        ASSERT_TRUE(attempted);
         ASSERT_TRUE(RunUntil([&] { return errors == before + 1; }));
     }
 
-    // Back on the same port: the next attempt opens, and the delay is 1 s again.
-    server.Start(port);
+    // The server takes connections again: the next attempt opens, and the
+    // delay is 1 s again.
+    server.RejectConnections(false);
     engine.AdvanceSeconds(30.05);
     ASSERT_TRUE(RunUntil([&] { return opens.size() == 3; }));
     EXPECT_EQ(mgr->retryDelay(), WebsocketMgr::kFirstRetrySeconds);
