@@ -15,7 +15,9 @@
 #include "framework/sdk/core/SDKConfig.h"
 #include "framework/services/remote/ConfigServer.h"
 #include "framework/services/remote/RemoteConfigMgr.h"
+#include "framework/tables/TDAppConfigTable.h"
 #include "framework/tables/TDRemoteConfigTable.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/testing/EngineTestScope.h"
 #include "platform/net/local_http_server.h"
 #include "platform/prefs/Prefs.h"
@@ -227,6 +229,31 @@ TEST_F(RemoteConfigMgrTest, ServerAddressesAndTheValidityCheck) {
         EXPECT_EQ(RemoteConfigMgr::ConfigFileValidChecker(std::vector<std::uint8_t>(c.text.begin(), c.text.end())),
                   c.valid);
     }
+}
+
+TEST_F(RemoteConfigMgrTest, ANewVersionIsOneTheAppTableRatesAboveTheRunningApp) {
+    const std::string oldVersion = Engine::Application::version();
+    struct Case {
+        const char* table; // rows after the header
+        const char* running;
+        bool newer;
+    } cases[] = {
+        {"org.test.game\tAndroid\norg.test.game.version\t1.2\n", "1.10", true},
+        {"org.test.game\tAndroid\norg.test.game.version\t1.9\n", "1.10", true},
+        {"org.test.game\tAndroid\norg.test.game.version\t1.0.1\n", "1.0.2", false},
+        {"org.test.game\tAndroid\n", "1.0", false},                           // no version
+        {"org.other.app\tAndroid\norg.other.app.version\t9\n", "1.0", false}, // no entry of this app
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        TDAppConfigTable::ParseText(std::string("ID\tValue\nstring\tstring\nId\tValue\n") + c.table);
+        TDAppConfigTable::Reset();
+        Engine::Application::version(c.running);
+        EXPECT_EQ(RemoteConfigMgr::S().CheckAppHasNewVersion(), c.newer);
+    }
+    Engine::Application::version(oldVersion);
+    TDAppConfigTable::Clear();
+    TDAppConfigTable::Reset();
 }
 
 TEST(RemoteConfigVersion, SafetyParseFloat) {
