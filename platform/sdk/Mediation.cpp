@@ -12,7 +12,9 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/LogSink.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/World.h"
+#include "platform/sdk/MediationScreen.h"
 #include "platform/sdk/SdkRecord.h"
 #include "platform/sdk/StandInScript.h"
 
@@ -242,6 +244,9 @@ struct UnitScript {
     bool reward = true;
     bool click = false;
     int retryFrames = 300;
+    // Played on screen: seconds until the reward (rewarded video) or until
+    // the close button (other full-screen kinds).
+    std::optional<float> countdown;
 };
 
 struct Script {
@@ -251,6 +256,7 @@ struct Script {
     bool worker = false;
     UnitScript fallback;
     std::map<std::string, UnitScript, std::less<>> units;
+    std::optional<float> autoCloseSeconds;
 
     const UnitScript& For(std::string_view unitId) const {
         auto it = units.find(unitId);
@@ -285,6 +291,11 @@ UnitScript ParseUnit(const nlohmann::json& j, const UnitScript& base) {
     u.reward = j.value("reward", u.reward);
     u.click = j.value("click", u.click);
     u.retryFrames = j.value("retryFrames", u.retryFrames);
+    if (j.contains("countdownSeconds")) {
+        const float seconds = j.at("countdownSeconds").get<float>();
+        if (!(seconds >= 0.0f)) throw std::runtime_error("\"countdownSeconds\" is below 0");
+        u.countdown = seconds;
+    }
     return u;
 }
 
@@ -300,6 +311,7 @@ Script ParseScript(std::string_view text) {
     const std::string thread = j.value("thread", std::string("main"));
     if (thread != "main" && thread != "worker") throw std::runtime_error("unknown thread \"" + thread + "\"");
     s.worker = thread == "worker";
+    if (j.contains("autoCloseSeconds")) s.autoCloseSeconds = j.at("autoCloseSeconds").get<float>();
     if (j.contains("units")) {
         const auto& units = j.at("units");
         if (!units.is_object()) throw std::runtime_error("\"units\" is no object");
@@ -341,6 +353,12 @@ struct MediationStandIn::Impl {
         bool showing = false;
         bool shownPending = false; // a banner shown while loading
         LineItem item;
+        // Played on screen (the unit has a countdown).
+        bool onScreen = false;
+        double shownAt = 0.0;
+        float countdown = 0.0f;
+        bool countdownDone = false;
+        std::int64_t shownOrder = 0;
     };
     struct Pending {
         std::int64_t due = 0;
@@ -444,6 +462,9 @@ struct MediationStandIn::Impl {
         if (ad.kind == MediationAdKind::Splash) {
             ++shows[ad.unitId];
             Record("show", &ad, {{"orientation", orientation}});
+            ad.item = MakeItem(ad);
+            ad.showing = true;
+            PlayOnScreen(ad, script.For(ad.unitId).countdown.value_or(0.0f));
             return;
         }
         if (ad.kind == MediationAdKind::Banner && !ad.loaded && !ad.showing) {
@@ -451,6 +472,7 @@ struct MediationStandIn::Impl {
             ++shows[ad.unitId];
             ad.showing = true;
             ad.shownPending = true;
+            ad.shownOrder = ++order;
             Record("show", &ad, {{"scene", sceneId}, {"waitsForLoad", true}});
             return;
         }
@@ -474,6 +496,15 @@ struct MediationStandIn::Impl {
                 if (rewardedKind) TorvaneTracker::OnVideoStarted().Raise(args);
             });
         });
+        if (!ClosesItself(ad.kind)) {
+            ad.shownOrder = ++order;
+            return;
+        }
+        if (u.countdown) {
+            // Stays on screen until closed (TapClose, or auto-close).
+            PlayOnScreen(ad, *u.countdown);
+            return;
+        }
         if (u.click) {
             Schedule(serial, std::max(u.showFrames, 1), [this, args](AdState& a, std::vector<std::function<void()>>& out) {
                 Record("clicked", &a);
@@ -484,31 +515,72 @@ struct MediationStandIn::Impl {
                 });
             });
         }
-        if (!ClosesItself(ad.kind)) return;
-        const bool reward = u.reward;
-        Schedule(serial, std::max(u.showFrames, 1) + 1, [this, args, rewardedKind, reward, serial](AdState& a, std::vector<std::function<void()>>& out) {
-            auto session = a.session.lock();
-            if (rewardedKind) {
-                Record(reward ? "rewarded" : "reward-failed", &a);
-                out.push_back([session, args, reward] {
-                    TorvaneTracker::OnVideoCompleted().Raise(args);
-                    if (session && !session->detached()) session->videoCompleted.Raise(args);
-                    if (reward) {
-                        TorvaneTracker::OnRewarded().Raise(args);
-                        if (session && !session->detached()) session->rewarded.Raise(args);
-                    } else {
-                        TorvaneTracker::OnRewardFailed().Raise(args);
-                    }
-                });
+        Schedule(serial, std::max(u.showFrames, 1) + 1,
+                 [this, rewardedKind, serial](AdState& a, std::vector<std::function<void()>>& out) {
+                     if (rewardedKind) RaiseReward(a, out);
+                     a.countdownDone = true;
+                     CloseOnScreen(a, serial, out);
+                 });
+    }
+
+    void PlayOnScreen(AdState& ad, float countdown) {
+        ad.onScreen = true;
+        ad.shownAt = Time::realtimeSinceStartup();
+        ad.countdown = countdown;
+        ad.countdownDone = false;
+        ad.shownOrder = ++order;
+    }
+
+    // Under the lock: the ad's countdown, and the auto-close of headless runs.
+    void StepOnScreen(AdState& a, std::int64_t serial, std::vector<std::function<void()>>& out) {
+        if (!a.onScreen || !a.showing) return;
+        const double elapsed = Time::realtimeSinceStartup() - a.shownAt;
+        if (!a.countdownDone && elapsed >= a.countdown) {
+            a.countdownDone = true;
+            if (a.kind == MediationAdKind::RewardedVideo) RaiseReward(a, out);
+        }
+        if (a.countdownDone && script.autoCloseSeconds && Clock::mode() == ClockMode::Simulated &&
+            elapsed >= *script.autoCloseSeconds) {
+            CloseOnScreen(a, serial, out);
+        }
+    }
+
+    void RaiseReward(AdState& a, std::vector<std::function<void()>>& out) {
+        const bool reward = script.For(a.unitId).reward;
+        Record(reward ? "rewarded" : "reward-failed", &a);
+        const AdEventArgs args{a.item};
+        auto session = a.session.lock();
+        out.push_back([session, args, reward] {
+            TorvaneTracker::OnVideoCompleted().Raise(args);
+            if (session && !session->detached()) session->videoCompleted.Raise(args);
+            if (reward) {
+                TorvaneTracker::OnRewarded().Raise(args);
+                if (session && !session->detached()) session->rewarded.Raise(args);
+            } else {
+                TorvaneTracker::OnRewardFailed().Raise(args);
             }
-            a.showing = false;
-            Record("closed", &a);
-            out.push_back([session, args] {
-                TorvaneTracker::OnClosed().Raise(args);
-                if (session && !session->detached()) session->closed.Raise(args);
-            });
-            if (ReloadsItself(a.kind)) StartLoad(a, serial);
         });
+    }
+
+    void CloseOnScreen(AdState& a, std::int64_t serial, std::vector<std::function<void()>>& out) {
+        a.showing = false;
+        a.onScreen = false;
+        const AdEventArgs args{a.item};
+        if (a.kind == MediationAdKind::Splash) {
+            Record("closed", &a);
+            return;
+        }
+        if (a.kind == MediationAdKind::RewardedVideo && !a.countdownDone) {
+            Record("skipped", &a);
+            out.push_back([args] { TorvaneTracker::OnRewardFailed().Raise(args); });
+        }
+        Record("closed", &a);
+        auto session = a.session.lock();
+        out.push_back([session, args] {
+            TorvaneTracker::OnClosed().Raise(args);
+            if (session && !session->detached()) session->closed.Raise(args);
+        });
+        if (ReloadsItself(a.kind)) StartLoad(a, serial);
     }
 
     void Deliver(std::vector<std::function<void()>> actions) {
@@ -564,7 +636,10 @@ struct MediationStandIn::Impl {
 MediationStandIn& MediationStandIn::S() {
     static MediationStandIn* s = [] {
         auto* standIn = new MediationStandIn();
-        FrameLoop::AddSystemHook(FramePhase::BeforeUpdate, [standIn] { standIn->Tick(); });
+        FrameLoop::AddSystemHook(FramePhase::BeforeUpdate, [standIn] {
+            standIn->Tick();
+            MediationScreen::Sync(standIn->ScreenAds());
+        });
         World::AddResetListener([standIn] {
             standIn->Reset();
             TorvaneTracker::ClearAll();
@@ -649,6 +724,7 @@ void MediationStandIn::Tick() {
             if (it == m_Impl->ads.end()) continue;
             p.step(it->second, actions);
         }
+        for (auto& [serial, ad] : m_Impl->ads) m_Impl->StepOnScreen(ad, serial, actions);
     }
     m_Impl->Deliver(std::move(actions));
 }
@@ -759,11 +835,13 @@ void MediationStandIn::Call(const std::shared_ptr<MediationAdSession>& ad, Media
     case MediationCall::Hide:
         state.showing = false;
         state.shownPending = false;
+        state.onScreen = false;
         m_Impl->Record("hide", &state);
         break;
     case MediationCall::Destroy:
         state.showing = false;
         state.loaded = false;
+        state.onScreen = false;
         m_Impl->Record("destroy", &state);
         break;
     case MediationCall::SetPosition: {
@@ -778,6 +856,89 @@ void MediationStandIn::Call(const std::shared_ptr<MediationAdSession>& ad, Media
         break;
     }
     }
+}
+
+std::vector<MediationScreenAd> MediationStandIn::ScreenAds() const {
+    std::vector<std::pair<std::int64_t, MediationScreenAd>> shown;
+    {
+        std::lock_guard lock(m_Impl->mutex);
+        const double now = Time::realtimeSinceStartup();
+        for (const auto& [serial, a] : m_Impl->ads) {
+            if (!a.showing || a.shownPending) continue;
+            auto session = a.session.lock();
+            if (!session) continue;
+            MediationScreenAd out;
+            out.serial = serial;
+            out.kind = a.kind;
+            out.unitId = a.unitId;
+            out.network = a.item.GetNetwork();
+            out.ecpm = a.item.GetEcpm();
+            out.fullScreen = a.kind != MediationAdKind::Banner && a.kind != MediationAdKind::MixView;
+            if (a.onScreen && !a.countdownDone)
+                out.secondsLeft = static_cast<float>(std::max(0.0, a.countdown - (now - a.shownAt)));
+            out.skippable = a.onScreen && a.kind == MediationAdKind::RewardedVideo && !a.countdownDone;
+            out.closable = a.onScreen && a.countdownDone;
+            {
+                std::lock_guard sessionLock(session->mutex);
+                out.positionPreset = session->positionPreset;
+                out.customPosition = session->customPosition;
+                out.xDp = session->positionX;
+                out.yDp = session->positionY;
+                if (a.kind == MediationAdKind::MixView) {
+                    out.widthDp = session->androidWidthDp > 0 ? session->androidWidthDp : session->expressWidthDp;
+                    out.heightDp = session->androidHeightDp > 0 ? session->androidHeightDp : session->expressHeightDp;
+                    if (out.widthDp <= 0) out.widthDp = kMixViewWidthDp;
+                    if (out.heightDp <= 0) out.heightDp = kMixViewHeightDp;
+                } else if (a.kind == MediationAdKind::Banner) {
+                    out.widthDp = kBannerWidthDp;
+                    out.heightDp = kBannerHeightDp;
+                    if (!out.customPosition) out.xDp = out.yDp = 0; // a banner's preset takes no offset
+                }
+            }
+            shown.emplace_back(a.shownOrder, std::move(out));
+        }
+    }
+    std::stable_sort(shown.begin(), shown.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::vector<MediationScreenAd> ads;
+    for (auto& entry : shown) ads.push_back(std::move(entry.second));
+    return ads;
+}
+
+bool MediationStandIn::TapAd(std::int64_t serial) {
+    std::vector<std::function<void()>> actions;
+    {
+        std::lock_guard lock(m_Impl->mutex);
+        auto it = m_Impl->ads.find(serial);
+        if (it == m_Impl->ads.end() || !it->second.showing || it->second.shownPending) return false;
+        Impl::AdState& a = it->second;
+        m_Impl->Record("clicked", &a);
+        if (a.kind != MediationAdKind::Splash) {
+            const AdEventArgs args{a.item};
+            auto session = a.session.lock();
+            actions.push_back([session, args] {
+                TorvaneTracker::OnClicked().Raise(args);
+                if (session && !session->detached()) session->clicked.Raise(args);
+            });
+        }
+    }
+    m_Impl->Deliver(std::move(actions));
+    return true;
+}
+
+bool MediationStandIn::TapClose(std::int64_t serial) {
+    std::vector<std::function<void()>> actions;
+    {
+        std::lock_guard lock(m_Impl->mutex);
+        auto it = m_Impl->ads.find(serial);
+        if (it == m_Impl->ads.end()) return false;
+        Impl::AdState& a = it->second;
+        if (!a.onScreen || !a.showing) return false;
+        const bool skip = a.kind == MediationAdKind::RewardedVideo && !a.countdownDone;
+        if (!a.countdownDone && !skip) return false;
+        m_Impl->CloseOnScreen(a, serial, actions);
+    }
+    m_Impl->Deliver(std::move(actions));
+    return true;
 }
 
 bool MediationStandIn::IsReady(const MediationAdSession& ad) {

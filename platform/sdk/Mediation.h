@@ -445,8 +445,33 @@ public:
 
 // ---- the stand-in ------------------------------------------------------------
 
+// One ad on screen, as the stand-in draws it.
+struct MediationScreenAd {
+    std::int64_t serial = 0;
+    MediationAdKind kind = MediationAdKind::Banner;
+    std::string unitId;
+    int network = 0;
+    float ecpm = 0.0f;
+    // Full-screen kinds and splash cover the screen; banners and mixed views
+    // are rectangles.
+    bool fullScreen = false;
+    // Seconds of the countdown left (0 once it passed).
+    float secondsLeft = 0.0f;
+    bool skippable = false; // a rewarded video before its countdown ended
+    bool closable = false;  // the close button is offered
+    // Banners and mixed views, in dp from the top-left corner of the screen:
+    // a preset (MediationPosition) with offsets, or a custom point.
+    int positionPreset = MediationPosition::Bottom;
+    bool customPosition = false;
+    int xDp = 0, yDp = 0;
+    int widthDp = 0, heightDp = 0;
+};
+
 class MediationStandIn : public IMediationService {
 public:
+    static constexpr int kBannerWidthDp = 320, kBannerHeightDp = 50;
+    static constexpr int kMixViewWidthDp = 300, kMixViewHeightDp = 250;
+
     // The process-wide stand-in (reset with the engine world).
     static MediationStandIn& S();
 
@@ -478,6 +503,15 @@ public:
     // True while the ad of this session is on screen (full-screen kinds
     // between show and close; banners and mix views between show and hide).
     bool IsShowing(const MediationAdSession& ad) const;
+
+    // The ads on screen, in the order they showed (main thread).
+    std::vector<MediationScreenAd> ScreenAds() const;
+    // A tap on the ad: a click (shown ads only). False when not on screen.
+    bool TapAd(std::int64_t serial);
+    // The close button: a rewarded video before its countdown ended closes
+    // without reward ("Skip"); the other kinds close once their countdown
+    // passed. False when the ad offers no close now.
+    bool TapClose(std::int64_t serial);
 
     // IMediationService
     void SetLogEnable(bool enable) override;

@@ -1,0 +1,198 @@
+// The road of a rewarded video as a player meets it, played headless on the
+// simulated clock over the packaged mediation script: the show request
+// waits with its spinner while the unit loads, the stand-in draws the ad
+// over everything, the close button comes after the countdown, and the game
+// shows again. The pictures go to "test-output/sdk/" in the build folder:
+// rewarded-1-wait.png, rewarded-2-ad.png, rewarded-3-closed.png.
+#include <filesystem>
+
+#include "ad_displayer_fixture.h"
+#include "framework/foundation/core/EngineEventID.h"
+#include "platform/input/InputScript.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/SoftwareRenderer.h"
+#include "platform/render/Surface.h"
+#include "platform/sdk/MediationScreen.h"
+#include "platform/ui/UI.h"
+#include "torvane_fixture.h"
+
+namespace Ostrel::adtest {
+namespace {
+
+using Engine::Color32;
+
+template <class Test>
+int CountPixels(const Engine::Surface& s, int x0, int y0, int w, int h, Test test) {
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(s.height(), y0 + h); ++y)
+        for (int x = std::max(0, x0); x < std::min(s.width(), x0 + w); ++x) n += test(s.GetPixel(x, y)) ? 1 : 0;
+    return n;
+}
+
+// The game behind: a warm paper colour.
+bool Game(Color32 c) { return c.r > 215 && c.g > 205 && c.b > 175 && c.r - c.b > 15; }
+// The rewarded card's blue.
+bool Card(Color32 c) { return c.b > 170 && c.r < 70 && c.g > 90 && c.g < 125; }
+// The spinner's dots: warm white to amber, bright.
+bool Spinner(Color32 c) { return c.r > 200 && c.g > 150 && c.b > 90 && c.r >= c.b; }
+bool White(Color32 c) { return c.r > 225 && c.g > 225 && c.b > 225; }
+
+class AdRoadTest : public TorvaneTest {
+protected:
+    static constexpr int kWidth = 540, kHeight = 960;
+
+    AdRoadTest() {
+        Engine::Screen::SetResolution(kWidth, kHeight);
+        standIn.LoadDefaultScript(); // the packaged script, as the game plays it
+        m_Folder = std::filesystem::current_path() / "test-output" / "sdk";
+        std::filesystem::create_directories(m_Folder);
+        BuildGame();
+    }
+
+    // The game under the ads: a full-screen page of the UI root.
+    void BuildGame() {
+        UIRoot* root = UIMgr::S()->uiRoot();
+        ASSERT_NE(root, nullptr);
+        auto* parent = root->rootCanvas()->sceneObject()->GetComponent<Engine::RectTransform>();
+        Engine::RectTransform* page = Engine::RectTransform::Create("Game", parent);
+        page->sceneObject()->layer(5);
+        page->SetAnchors({0, 0}, {1, 1});
+        page->sizeDelta({0, 0});
+        page->sceneObject()->AddComponent<Engine::Image>()->color({0.96f, 0.92f, 0.80f, 1});
+        page->transform()->SetAsFirstSibling();
+        Engine::RectTransform* line = Engine::RectTransform::Create("Line", page);
+        line->sceneObject()->layer(5);
+        line->SetAnchors({0.1f, 0.55f}, {0.9f, 0.65f});
+        line->sizeDelta({0, 0});
+        auto* text = line->sceneObject()->AddComponent<Engine::Text>();
+        text->text("Level 3: who ate the cake?");
+        text->fontSize(64);
+        text->color({0.25f, 0.2f, 0.15f, 1});
+    }
+
+    Engine::Surface Shot(const std::string& name) {
+        const std::string file = (m_Folder / name).string();
+        std::string error;
+        EXPECT_TRUE(Engine::WriteScreenshot(m_Renderer, file, &error)) << error;
+        Engine::Surface shot;
+        EXPECT_TRUE(shot.ReadPng(file, &error)) << error;
+        return shot;
+    }
+
+    // A part of the drawn rewarded ad is on screen.
+    static bool Shown(const std::string& part) {
+        Engine::SceneObject* ad = Engine::MediationScreen::AdObject("rv-a-300");
+        Engine::Transform* t = ad ? ad->transform()->Find(part) : nullptr;
+        return t && t->sceneObject()->activeInTree();
+    }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine.RunFrames(1);
+    }
+
+    DisplayerUI ui;
+    std::filesystem::path m_Folder;
+    Engine::SoftwareRenderer m_Renderer;
+};
+
+TEST_F(AdRoadTest, ARewardedVideoWaitsShowsItsCardClosesAfterTheCountdownAndTheGameReturns) {
+    // Ad data as the game builds it; the first load of "rv-a-300" finds no
+    // fill, and the SDK tries again by itself five seconds later.
+    AdsMgr& ads = StartTorvane(AdRow("reward_high", 2, "Reward0", "ravsdk", 300, "rv-a-300"),
+                               "MainReward\tReward0\t\t1\t1\t100\t0\t-1\t5\n");
+    int rewardEvents = 0;
+    OnEvent onReward([&rewardEvents](int, const Args&) { ++rewardEvents; });
+    EventSystem::S().Register(EngineEventID::OnRewardAdsSuccess, onReward);
+    ads.PreloadAllAd();
+    engine.AdvanceSeconds(6.5);
+    ASSERT_FALSE(ads.GetAdInterface("Reward0")->isAdReady());
+
+    // Nothing is ready, so the game's play call only says so.
+    ads.PlayRewardAd("FaildPanel_JumpLevel", {}, {}, "Reward0");
+    Frames(2);
+    EXPECT_TRUE(ui.TextShown(AdsMgr::kNotReadyMsg));
+    engine.AdvanceSeconds(2.5); // the message fades
+
+    // A show request for the same placement waits with its spinner.
+    AdDisplayer::Builder()
+        ->SetPlacementID("MainReward")
+        .SetRewardID("Reward0")
+        .SetForceShow(true)
+        .SetOnAdShowResultCallback(ui.Capture())
+        .Show("FaildPanel_JumpLevel");
+    engine.AdvanceSeconds(1.0);
+    AdDisplayer* panel = ui.Panel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isWaiting());
+    {
+        const Engine::Surface shot = Shot("rewarded-1-wait.png");
+        ASSERT_EQ(shot.width(), kWidth);
+        EXPECT_GT(CountPixels(shot, kWidth / 2 - 60, kHeight / 2 - 60, 120, 120, Spinner), 300);
+        EXPECT_EQ(CountPixels(shot, 0, 0, kWidth, kHeight, Card), 0);
+        EXPECT_GT(CountPixels(shot, 0, 0, kWidth, 250, Game), kWidth * 250 * 9 / 10);
+    }
+
+    // The unit loads; the stand-in draws the ad over everything.
+    engine.AdvanceSeconds(2.5);
+    ASSERT_FALSE(panel->isWaiting());
+    ASSERT_TRUE(panel->isShowSuccess());
+    ASSERT_NE(Engine::MediationScreen::AdObject("rv-a-300"), nullptr);
+    EXPECT_TRUE(Shown("Skip"));
+    EXPECT_FALSE(Shown("Close"));
+    // The countdown passes: the reward, then the close button.
+    engine.AdvanceSeconds(5.2);
+    ASSERT_TRUE(Shown("Close"));
+    EXPECT_FALSE(Shown("Skip"));
+    EXPECT_TRUE(panel->isRewardSuccess());
+    {
+        const Engine::Surface shot = Shot("rewarded-2-ad.png");
+        EXPECT_GT(CountPixels(shot, 0, 0, kWidth, kHeight, Card), kWidth * kHeight * 30 / 100);
+        EXPECT_EQ(CountPixels(shot, 0, 0, kWidth, kHeight, Game), 0); // nothing of the game
+        // The close button's label in the upper right corner.
+        EXPECT_GT(
+            CountPixels(shot, kWidth * 76 / 100, kHeight * 25 / 1000, kWidth * 20 / 100, kHeight * 5 / 100, White), 40);
+        // The card's texts.
+        EXPECT_GT(CountPixels(shot, kWidth / 10, kHeight * 3 / 10, kWidth * 8 / 10, kHeight * 4 / 10, White), 400);
+    }
+
+    // The player closes it: the result reaches the request's callback.
+    ASSERT_TRUE(Engine::InputScript::TapObject("MediationScreen/Ad-rv-a-300/Close"));
+    Frames(Engine::InputScript::pendingFrames() + 4);
+    EXPECT_EQ(ui.results, (std::vector<AdResult>{{true, true, false, "Reward0"}}));
+    EXPECT_EQ(ui.Panel(), nullptr);
+    EXPECT_EQ(Engine::MediationScreen::AdObject("rv-a-300"), nullptr);
+    {
+        const Engine::Surface shot = Shot("rewarded-3-closed.png");
+        EXPECT_EQ(CountPixels(shot, 0, 0, kWidth, kHeight, Card), 0);
+        EXPECT_GT(CountPixels(shot, 0, 0, kWidth, kHeight, Game), kWidth * kHeight * 85 / 100);
+    }
+    // What the tracker reported on the way.
+    EXPECT_EQ(analytics.DicLines(), (std::vector<std::string>{
+                                        "ad_show_failed:ad_type=RewardedVideo,ad_id=rv-a-300",
+                                        "ad_button_click:ad_position=FaildPanel_JumpLevel",
+                                        "ad_show:ad_position=FaildPanel_JumpLevel,is_success=success",
+                                        "ad_click:ad_type=RewardedVideo,ad_id=rv-a-300",
+                                        "ad_show_successed:ad_type=RewardedVideo,ad_id=rv-a-300,view_complete=true",
+                                    }));
+    EXPECT_EQ(ecpms, std::vector<float>{2.85f}); // AppLovin Max: the secondary line item's
+
+    // The SDK has the next ad ready: the game's play call shows it at once;
+    // a tap on the card is a click; the headless run closes it by itself.
+    engine.AdvanceSeconds(2.0);
+    ASSERT_TRUE(ads.GetAdInterface("Reward0")->isAdReady());
+    std::vector<bool> successes;
+    ads.PlayRewardAd(
+        "FaildPanel_JumpLevel", [&successes](bool clicked) { successes.push_back(clicked); }, {}, "Reward0");
+    Frames(3);
+    ASSERT_NE(Engine::MediationScreen::AdObject("rv-a-300"), nullptr);
+    ASSERT_TRUE(Engine::InputScript::TapObject("MediationScreen/Ad-rv-a-300/Card"));
+    Frames(Engine::InputScript::pendingFrames() + 2);
+    engine.AdvanceSeconds(9.0); // past the countdown and the packaged auto-close
+    EXPECT_EQ(successes, std::vector<bool>{true});
+    EXPECT_EQ(rewardEvents, 1);
+    EXPECT_EQ(Engine::MediationScreen::AdObject("rv-a-300"), nullptr);
+    EventSystem::S().UnRegister(EngineEventID::OnRewardAdsSuccess, onReward);
+}
+
+} // namespace
+} // namespace Ostrel::adtest
