@@ -1,0 +1,280 @@
+// The mediation stand-in's ads on screen: the full-screen cards with their
+// countdown, skip and close, the events in an SDK's order, the auto-close of
+// headless runs, and banners and mixed views at their dp rectangles.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/testing/EngineTestScope.h"
+#include "platform/input/InputScript.h"
+#include "platform/sdk/Mediation.h"
+#include "platform/sdk/MediationScreen.h"
+#include "platform/ui/UI.h"
+
+namespace Engine {
+namespace {
+
+class MediationScreenTest : public ::testing::Test {
+protected:
+    MediationScreenTest() {
+        Screen::SetResolution(1080, 1920);
+        Screen::dpi(420);
+        standIn.Reset();
+        for (auto* e :
+             {&TorvaneTracker::OnShown(), &TorvaneTracker::OnClicked(), &TorvaneTracker::OnVideoCompleted(),
+              &TorvaneTracker::OnRewarded(), &TorvaneTracker::OnRewardFailed(), &TorvaneTracker::OnClosed()}) {
+            e->Add([this, e](const AdEventArgs&) { tracker.push_back(Name(e)); });
+        }
+    }
+    ~MediationScreenTest() override { standIn.LoadScript(R"({})"); }
+
+    static std::string Name(const TorvaneTracker::Event* e) {
+        if (e == &TorvaneTracker::OnShown()) return "shown";
+        if (e == &TorvaneTracker::OnClicked()) return "clicked";
+        if (e == &TorvaneTracker::OnVideoCompleted()) return "completed";
+        if (e == &TorvaneTracker::OnRewarded()) return "rewarded";
+        if (e == &TorvaneTracker::OnRewardFailed()) return "reward failed";
+        return "closed";
+    }
+    template <class Ad>
+    std::unique_ptr<Ad> Loaded(const std::string& unit) {
+        auto ad = std::make_unique<Ad>(unit);
+        ad->LoadAd();
+        engine.RunFrames(2);
+        return ad;
+    }
+    static bool Shown(const std::string& unit, const std::string& part) {
+        SceneObject* ad = MediationScreen::AdObject(unit);
+        Transform* t = ad ? ad->transform()->Find(part) : nullptr;
+        return t && t->sceneObject()->activeInTree();
+    }
+    std::int64_t Serial(const MediationAd& ad) const { return ad.session()->serial; }
+
+    EngineTestScope engine;
+    MediationStandIn& standIn = MediationStandIn::S();
+    std::vector<std::string> tracker;
+};
+
+TEST_F(MediationScreenTest, ARewardedVideoCountsDownRewardsAndClosesOnlyWhenTold) {
+    struct Case {
+        const char* name;
+        bool tapCard;
+        double waitSeconds;
+        std::vector<std::string> events;
+    };
+    const std::vector<Case> cases = {
+        {"skipped", false, 1.0, {"shown", "reward failed", "closed"}},
+        {"watched", false, 3.5, {"shown", "completed", "rewarded", "closed"}},
+        {"clicked, then watched", true, 3.5, {"shown", "clicked", "completed", "rewarded", "closed"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(standIn.LoadScript(
+            R"({"units": {"rv": {"frames": 1, "countdownSeconds": 3, "ecpm": 2.5, "network": 47}}})"));
+        auto ad = Loaded<RewardedVideoAd>("rv");
+        bool rewarded = false;
+        ad->OnRewarded().Add([&rewarded](const AdEventArgs&) { rewarded = true; });
+        tracker.clear();
+        ad->Show();
+        engine.RunFrames(2);
+        ASSERT_NE(MediationScreen::AdObject("rv"), nullptr);
+        EXPECT_TRUE(Shown("rv", "Skip"));
+        EXPECT_FALSE(Shown("rv", "Close"));
+        EXPECT_EQ(standIn.ScreenAds().size(), 1u);
+        if (c.tapCard) {
+            ASSERT_TRUE(InputScript::TapObject("MediationScreen/Ad-rv/Card"));
+            engine.RunFrames(InputScript::pendingFrames() + 1);
+        }
+        engine.AdvanceSeconds(c.waitSeconds);
+        EXPECT_TRUE(standIn.IsShowing(*ad->session())); // no auto-close in this script
+        const bool watched = c.waitSeconds > 3;
+        EXPECT_EQ(Shown("rv", "Close"), watched);
+        EXPECT_EQ(Shown("rv", "Skip"), !watched);
+        ASSERT_TRUE(InputScript::TapObject(watched ? "MediationScreen/Ad-rv/Close" : "MediationScreen/Ad-rv/Skip"));
+        engine.RunFrames(InputScript::pendingFrames() + 1);
+        EXPECT_EQ(tracker, c.events);
+        EXPECT_EQ(rewarded, watched);
+        EXPECT_FALSE(standIn.IsShowing(*ad->session()));
+        EXPECT_EQ(MediationScreen::AdObject("rv"), nullptr);
+        EXPECT_FALSE(MediationScreen::Root()->activeOwn()); // nothing drawn, nothing in the way
+        // The SDK loads the next one by itself.
+        engine.RunFrames(3);
+        EXPECT_TRUE(ad->IsReady());
+        standIn.Reset();
+    }
+}
+
+TEST_F(MediationScreenTest, AnInterstitialOffersItsCloseAfterItsCountdownAndHeadlessRunsCloseItThemselves) {
+    ASSERT_TRUE(standIn.LoadScript(R"({"units": {"int": {"frames": 1, "countdownSeconds": 2}}})"));
+    auto ad = Loaded<InterstitialAd>("int");
+    ad->Show("scene");
+    engine.RunFrames(2);
+    EXPECT_FALSE(standIn.TapClose(Serial(*ad)));
+    EXPECT_FALSE(Shown("int", "Skip"));
+    EXPECT_FALSE(Shown("int", "Close"));
+    auto* countdown =
+        MediationScreen::AdObject("int")->transform()->Find("Countdown")->sceneObject()->GetComponent<Text>();
+    EXPECT_EQ(countdown->text(), "Close in 2 s");
+    engine.AdvanceSeconds(2.1);
+    EXPECT_TRUE(Shown("int", "Close"));
+    EXPECT_TRUE(standIn.TapClose(Serial(*ad)));
+    engine.RunFrames(1);
+    EXPECT_EQ(tracker, (std::vector<std::string>{"shown", "closed"}));
+
+    // "autoCloseSeconds" closes it by itself, not before its countdown.
+    ASSERT_TRUE(
+        standIn.LoadScript(R"({"autoCloseSeconds": 1, "units": {"int": {"frames": 1, "countdownSeconds": 2}}})"));
+    engine.RunFrames(3);
+    ASSERT_TRUE(ad->IsReady());
+    tracker.clear();
+    ad->Show();
+    engine.AdvanceSeconds(1.5);
+    EXPECT_TRUE(standIn.IsShowing(*ad->session()));
+    engine.AdvanceSeconds(0.6);
+    EXPECT_FALSE(standIn.IsShowing(*ad->session()));
+    EXPECT_EQ(tracker, (std::vector<std::string>{"shown", "closed"}));
+}
+
+TEST_F(MediationScreenTest, UnitsWithoutACountdownCloseAfterTheirFramesAsBefore) {
+    ASSERT_TRUE(standIn.LoadScript(R"({"units": {"rv": {"frames": 1, "showFrames": 3, "click": true}}})"));
+    auto ad = Loaded<RewardedVideoAd>("rv");
+    ad->Show();
+    engine.RunFrames(2);
+    EXPECT_NE(MediationScreen::AdObject("rv"), nullptr); // drawn while it plays
+    EXPECT_FALSE(standIn.TapClose(Serial(*ad)));
+    engine.RunFrames(4);
+    EXPECT_EQ(tracker, (std::vector<std::string>{"shown", "clicked", "completed", "rewarded", "closed"}));
+    EXPECT_EQ(MediationScreen::AdObject("rv"), nullptr);
+}
+
+TEST_F(MediationScreenTest, BannersAndMixedViewsAreRectanglesAtTheirDpPlace) {
+    // 420 dpi: 2.625 pixels a dp; the banner is 320 x 50 dp = 840 x 131.25.
+    struct Case {
+        const char* name;
+        MediationAdKind kind;
+        int preset;
+        bool custom;
+        int x, y, w, h;
+        Rect pixels;
+    };
+    const std::vector<Case> cases = {
+        {"banner at the bottom",
+         MediationAdKind::Banner,
+         MediationPosition::Bottom,
+         false,
+         0,
+         0,
+         320,
+         50,
+         {120, 1788.75f, 840, 131.25f}},
+        {"banner at the top",
+         MediationAdKind::Banner,
+         MediationPosition::Top,
+         false,
+         0,
+         0,
+         320,
+         50,
+         {120, 0, 840, 131.25f}},
+        {"banner at a point",
+         MediationAdKind::Banner,
+         MediationPosition::Custom,
+         true,
+         10,
+         20,
+         320,
+         50,
+         {26.25f, 52.5f, 840, 131.25f}},
+        {"mixed view, lower right with an offset",
+         MediationAdKind::MixView,
+         MediationPosition::BottomRight,
+         false,
+         -10,
+         -20,
+         300,
+         250,
+         {1080 - 787.5f - 26.25f, 1920 - 656.25f - 52.5f, 787.5f, 656.25f}},
+        {"mixed view, centred",
+         MediationAdKind::MixView,
+         MediationPosition::Center,
+         false,
+         0,
+         0,
+         200,
+         100,
+         {277.5f, 828.75f, 525, 262.5f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MediationScreenAd ad;
+        ad.kind = c.kind;
+        ad.positionPreset = c.preset;
+        ad.customPosition = c.custom;
+        ad.xDp = c.x;
+        ad.yDp = c.y;
+        ad.widthDp = c.w;
+        ad.heightDp = c.h;
+        const Rect r = MediationScreen::PixelRectOf(ad);
+        EXPECT_NEAR(r.x, c.pixels.x, 0.01);
+        EXPECT_NEAR(r.y, c.pixels.y, 0.01);
+        EXPECT_NEAR(r.width, c.pixels.width, 0.01);
+        EXPECT_NEAR(r.height, c.pixels.height, 0.01);
+    }
+
+    // Drawn where the ad says, until hidden; a tap is a click.
+    ASSERT_TRUE(standIn.LoadScript(R"({"units": {"*": {"frames": 1}}})"));
+    auto banner = Loaded<BannerAd>("ban");
+    banner->SetPosition(MediationPosition::Top);
+    banner->Show();
+    auto mix = Loaded<MixViewAd>("mv");
+    mix->SetExpressAdSize(200, 100);
+    mix->SetPositionRelative(MediationPosition::Center, 0, 0);
+    mix->Show();
+    engine.RunFrames(2);
+    const auto ads = standIn.ScreenAds();
+    ASSERT_EQ(ads.size(), 2u);
+    EXPECT_EQ(ads[0].unitId, "ban");
+    EXPECT_FALSE(ads[0].fullScreen);
+    EXPECT_EQ(ads[1].widthDp, 200);
+    auto* rt = MediationScreen::AdObject("mv")->GetComponent<RectTransform>();
+    EXPECT_NEAR(rt->anchoredPosition().x, 277.5f, 0.01);
+    EXPECT_NEAR(rt->anchoredPosition().y, -828.75f, 0.01);
+    EXPECT_NEAR(rt->sizeDelta().y, 262.5f, 0.01);
+    tracker.clear();
+    ASSERT_TRUE(InputScript::TapObject("MediationScreen/Ad-ban"));
+    engine.RunFrames(InputScript::pendingFrames() + 1);
+    EXPECT_EQ(tracker, std::vector<std::string>{"clicked"});
+    // An Android width wins over the express size.
+    mix->SetAndroidWidth(250);
+    engine.RunFrames(1);
+    EXPECT_EQ(standIn.ScreenAds()[1].widthDp, 250);
+    banner->Hide();
+    engine.RunFrames(1);
+    EXPECT_EQ(MediationScreen::AdObject("ban"), nullptr);
+    EXPECT_NE(MediationScreen::AdObject("mv"), nullptr);
+    mix->Hide();
+    engine.RunFrames(1);
+    EXPECT_TRUE(standIn.ScreenAds().empty());
+    EXPECT_FALSE(standIn.TapAd(Serial(*mix)));
+}
+
+TEST_F(MediationScreenTest, TheSplashCoversTheScreenUntilClosed) {
+    ASSERT_TRUE(standIn.LoadScript(R"({"units": {"spl": {"countdownSeconds": 1}}})"));
+    SplashAd splash("spl");
+    splash.Show(SplashAd::kPortrait);
+    engine.RunFrames(1);
+    ASSERT_NE(MediationScreen::AdObject("spl"), nullptr);
+    EXPECT_TRUE(standIn.ScreenAds()[0].fullScreen);
+    EXPECT_FALSE(standIn.TapClose(splash.session()->serial));
+    engine.AdvanceSeconds(1.1);
+    EXPECT_TRUE(standIn.TapClose(splash.session()->serial));
+    engine.RunFrames(1);
+    EXPECT_EQ(MediationScreen::AdObject("spl"), nullptr);
+    EXPECT_TRUE(tracker.empty()); // a splash reports nothing
+}
+
+} // namespace
+} // namespace Engine
