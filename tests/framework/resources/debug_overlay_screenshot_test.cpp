@@ -1,11 +1,11 @@
 // The debug tools on screen: the frame rate, the vertex and triangle counts
 // and the logger's list drawn on the debug overlay, in front of a panel.
 // The picture is written to the build folder ("debug-overlay.png").
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "framework/foundation/core/Log.h"
 #include "framework/foundation/kit/DebugLogger.h"
@@ -20,20 +20,14 @@
 #include "platform/render/Surface.h"
 #include "platform/ui/UI.h"
 #include "tests/framework/foundation/log_capture.h"
+#include "tests/platform/render/RenderTestUtil.h"
 
 namespace Ostrel {
 namespace {
 
 using Engine::Color32;
 
-// Counts the pixels in a GUI rect (origin top left) that pass `test`.
-template <class Test>
-int CountPixels(const Engine::Surface& s, int x0, int y0, int w, int h, Test test) {
-    int n = 0;
-    for (int y = std::max(0, y0); y < std::min(s.height(), y0 + h); ++y)
-        for (int x = std::max(0, x0); x < std::min(s.width(), x0 + w); ++x) n += test(s.GetPixel(x, y)) ? 1 : 0;
-    return n;
-}
+using Engine::RenderTest::CountPixels;
 
 bool White(Color32 c) { return c.r > 200 && c.g > 200 && c.b > 200; }
 bool Red(Color32 c) { return c.r > 180 && c.g < 90 && c.b < 90; }

@@ -1,20 +1,21 @@
 // Shared helpers of the renderer tests: the golden scene and picture checks.
 #pragma once
 
-#include "platform/assets/Sprite.h"
-#include "platform/assets/Texture.h"
-#include "platform/engine/SceneObject.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/serialize/ObjectTree.h"
-#include "platform/render/Surface.h"
-#include "platform/ui/Image.h"
-
-#include <gtest/gtest.h>
-
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/assets/Sprite.h"
+#include "platform/assets/Texture.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/serialize/ObjectTree.h"
+#include "platform/render/Surface.h"
+#include "platform/ui/Image.h"
 
 namespace Engine::RenderTest {
 
@@ -77,6 +78,15 @@ inline void ExpectMatchesGolden(const Surface& actual, const std::string& name, 
                       << d.pixelsOverTolerance << " of " << d.pixelCount << " pixels beyond " << tolerance
                       << " (largest difference " << d.maxChannelDelta << "); the actual picture is " << out;
     }
+}
+
+// Counts the pixels in a GUI rect (origin top left) that pass `test`.
+template <class Test>
+int CountPixels(const Surface& s, int x0, int y0, int w, int h, Test test) {
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(s.height(), y0 + h); ++y)
+        for (int x = std::max(0, x0); x < std::min(s.width(), x0 + w); ++x) n += test(s.GetPixel(x, y)) ? 1 : 0;
+    return n;
 }
 
 } // namespace Engine::RenderTest

@@ -14,6 +14,7 @@
 #include "platform/render/Surface.h"
 #include "platform/sdk/MediationScreen.h"
 #include "platform/ui/UI.h"
+#include "tests/platform/render/RenderTestUtil.h"
 #include "torvane_fixture.h"
 
 namespace Ostrel::adtest {
@@ -21,13 +22,7 @@ namespace {
 
 using Engine::Color32;
 
-template <class Test>
-int CountPixels(const Engine::Surface& s, int x0, int y0, int w, int h, Test test) {
-    int n = 0;
-    for (int y = std::max(0, y0); y < std::min(s.height(), y0 + h); ++y)
-        for (int x = std::max(0, x0); x < std::min(s.width(), x0 + w); ++x) n += test(s.GetPixel(x, y)) ? 1 : 0;
-    return n;
-}
+using Engine::RenderTest::CountPixels;
 
 // The game behind: a warm paper colour.
 bool Game(Color32 c) { return c.r > 215 && c.g > 205 && c.b > 175 && c.r - c.b > 15; }
