@@ -261,7 +261,8 @@ void FBTestPanel::OnUIInit() {
     if (m_OpenSharePanelButton)
         m_OpenSharePanelButton->onClick().AddListener([] { Log::i("This is the share Button Click"); });
     // The login, rank, score-test and like buttons do nothing; the invite button is not wired.
-    for (auto* button : {m_LoginButton.Get(), m_OpenRankPanelButton.Get(), m_OpenScoreTestButton.Get(), m_LikeButton.Get()})
+    for (auto* button :
+         {m_LoginButton.Get(), m_OpenRankPanelButton.Get(), m_OpenScoreTestButton.Get(), m_LikeButton.Get()})
         if (button != nullptr) button->onClick().AddListener([] {});
 }
 

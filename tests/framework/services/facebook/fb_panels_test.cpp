@@ -2,14 +2,14 @@
 // a game that starts the layer would, and played with scripted taps on the
 // simulated clock. A picture of the ranking is written to the build folder
 // ("fb-rank-panel.png", and its capture as "fb-rank-panel.jpg").
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
-#include "framework/foundation/runtime/KeyCodeEventInfo.h"
+#include <gtest/gtest.h>
+
 #include "framework/foundation/core/EngineEventID.h"
+#include "framework/foundation/runtime/KeyCodeEventInfo.h"
 #include "framework/sdk/core/SDKUI.h"
 #include "framework/services/clipboard/CaptureHelper.h"
 #include "framework/services/facebook/FBPanels.h"
@@ -48,7 +48,8 @@ protected:
         FBHelper::ResetInstance();
         UIDataTable::AddPanelData(SDKUI::FBLoginPanel, "FBLoginPanel", "SDK/Facebook/FBLoginPanel", true, 0);
         UIDataTable::AddPanelData(SDKUI::FBLogoutPanel, "FBLogoutPanel", "SDK/Facebook/FBLogoutPanel", true, 0);
-        UIDataTable::AddPanelData(SDKUI::FBPlayerInfoPanel, "FBPlayerInfoPanel", "SDK/Facebook/FBPlayerInfoPanel", true, 0);
+        UIDataTable::AddPanelData(SDKUI::FBPlayerInfoPanel, "FBPlayerInfoPanel", "SDK/Facebook/FBPlayerInfoPanel", true,
+                                  0);
         UIDataTable::AddPanelData(SDKUI::FBRankPanel, "FBRankPanel", "SDK/Facebook/FBRankPanel", true, 0);
         UIDataTable::AddPanelData(SDKUI::FBTestPanel, "FBTestPanel", "SDK/Facebook/FBTestPanel", true, 0);
         EXPECT_TRUE(Engine::SocialNetworkStandIn::Local()->LoadScript(kScript));
@@ -148,7 +149,7 @@ TEST_F(FBPanelsTest, AFailedLoginOffersRetryAndClose) {
 TEST_F(FBPanelsTest, WhileLoggedInTheLoginPanelShowsOKAtOnceAndAsksNothing) {
     Login(false);
     const int before = Calls("logInWithReadPermissions");
-    FBHelper::S().Login();  // read rights only: the panel still opens
+    FBHelper::S().Login(); // read rights only: the panel still opens
     Frame(1);
     auto* panel = Panel<FBLoginPanel>(SDKUI::FBLoginPanel);
     ASSERT_NE(panel, nullptr);
@@ -157,11 +158,11 @@ TEST_F(FBPanelsTest, WhileLoggedInTheLoginPanelShowsOKAtOnceAndAsksNothing) {
 }
 
 TEST_F(FBPanelsTest, TheHelperOpensLoginOrLogoutByThePublishRights) {
-    FBHelper::S().Logout();  // no publish rights: nothing
+    FBHelper::S().Logout(); // no publish rights: nothing
     Frame(2);
     EXPECT_EQ(m_Mgr->FindPanel(SDKUI::FBLogoutPanel), nullptr);
     Login(true);
-    FBHelper::S().Login();   // publish rights: nothing
+    FBHelper::S().Login(); // publish rights: nothing
     Frame(2);
     EXPECT_EQ(m_Mgr->FindPanel(SDKUI::FBLoginPanel), nullptr);
     FBHelper::S().Logout();
@@ -185,12 +186,12 @@ TEST_F(FBPanelsTest, TheRankPanelIsReadyOnlyOnceAPlayerIsRanked) {
     EXPECT_FALSE(panel->isReady2Show());
     EXPECT_FALSE(Active(panel->listView()));
     EXPECT_TRUE(Active(panel->loginButton()));
-    EXPECT_EQ(Calls("graphRequest"), 0);  // not logged in: no score request
+    EXPECT_EQ(Calls("graphRequest"), 0); // not logged in: no score request
 
-    Tap(panel->loginButton());            // the login panel, over the ranking
+    Tap(panel->loginButton()); // the login panel, over the ranking
     auto* login = Panel<FBLoginPanel>(SDKUI::FBLoginPanel);
     ASSERT_NE(login, nullptr);
-    Frame(3);                             // login answer, then the rank request and its answer
+    Frame(3); // login answer, then the rank request and its answer
     EXPECT_TRUE(panel->isReady2Show());
     EXPECT_EQ(readyCalls, 1);
     EXPECT_TRUE(Active(panel->listView()));
@@ -251,7 +252,7 @@ TEST_F(FBPanelsTest, ThePlayerInfoPanelAsksForTheOwnRecordWhenUnknown) {
     auto* panel = Panel<FBPlayerInfoPanel>(SDKUI::FBPlayerInfoPanel);
     ASSERT_NE(panel, nullptr);
     EXPECT_FALSE(Shows(panel, "Ada"));
-    Frame(2);  // the name arrives and the panel updates
+    Frame(2); // the name arrives and the panel updates
     EXPECT_TRUE(Shows(panel, "Ada"));
 }
 
