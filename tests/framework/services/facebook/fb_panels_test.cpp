@@ -275,3 +275,92 @@ TEST_F(FBPanelsTest, TheTestPanelsShareButtonLogsAndItsLoginAnswerShowsTheIcon) 
 
 } // namespace
 } // namespace Ostrel::testing
+
+namespace Ostrel::testing {
+namespace {
+
+// ---- the ranking on screen ----
+
+double MeanDiff(const Engine::Surface& png, const Engine::Texture2D& jpeg, int x0, int y0, int w, int h) {
+    double sum = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            // Surface rows run from the top, texture rows from the bottom.
+            const Engine::Color32 a = png.GetPixel(x0 + x, png.height() - 1 - (y0 + y));
+            const Engine::Color32 b = jpeg.GetPixel32(x, y);
+            sum += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+        }
+    return sum / (3.0 * w * h);
+}
+
+TEST_F(FBPanelsTest, TheRankingIsDrawnAndItsCaptureMatchesTheScreenshot) {
+    Login(false);
+    m_Mgr->OpenTopPanel(SDKUI::FBRankPanel, PanelListener());
+    Frame(6); // the rank request, its answer, the photos
+    auto* panel = Panel<FBRankPanel>(SDKUI::FBRankPanel);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isReady2Show());
+
+    Engine::SoftwareRenderer renderer;
+    const std::string png = (std::filesystem::current_path() / "fb-rank-panel.png").string();
+    std::string error;
+    ASSERT_TRUE(Engine::WriteScreenshot(renderer, png, &error)) << error;
+    Engine::Surface shot;
+    ASSERT_TRUE(shot.ReadPng(png, &error)) << error;
+    ASSERT_EQ(shot.width(), 540);
+
+    // The dark background, the white first row, the gold crown on it.
+    auto at = [&](int x, int yFromTop) { return shot.GetPixel(x, yFromTop); };
+    EXPECT_LT(at(10, 10).r, 60);
+    int white = 0, gold = 0;
+    for (int y = 200; y < 320; ++y)
+        for (int x = 20; x < 520; ++x) {
+            const Engine::Color32 c = at(x, y);
+            white += c.r > 240 && c.g > 240 && c.b > 240;
+            gold += c.r > 190 && c.g > 140 && c.b < 80;
+        }
+    EXPECT_GT(white, 5000);
+    EXPECT_GT(gold, 80);
+
+    // The same frame captured as a JPEG under "Capture/", decoded: within the loss of the format.
+    std::string capture;
+    m_Mgr->uiRoot()->StartRoutine(CaptureHelper::CaptureScreenTexture(
+        "rank", 0, 0, 540, 960, [&](bool ok, const std::string& path) { capture = ok ? path : "failed"; }, false));
+    Frame(1);
+    ASSERT_FALSE(capture.empty());
+    ASSERT_NE(capture, "failed");
+    std::ifstream in(capture, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::copy_file(capture, std::filesystem::current_path() / "fb-rank-panel.jpg",
+                               std::filesystem::copy_options::overwrite_existing);
+    auto jpeg = Engine::Texture2D::DecodeJpeg(bytes.data(), bytes.size(), "capture", &error);
+    ASSERT_NE(jpeg, nullptr) << error;
+    EXPECT_LT(MeanDiff(shot, *jpeg, 0, 0, 540, 960), 3.0);
+}
+
+TEST_F(FBPanelsTest, ThePlayerInfoPanelIsDrawnOverItsMask) {
+    Login(false);
+    m_Adapter->RefreshRankScore(30);
+    Frame();
+    m_Mgr->OpenTopPanel(SDKUI::FBPlayerInfoPanel, PanelListener());
+    Frame(4);
+    ASSERT_NE(Panel<FBPlayerInfoPanel>(SDKUI::FBPlayerInfoPanel), nullptr);
+    Engine::SoftwareRenderer renderer;
+    const std::string png = (std::filesystem::current_path() / "fb-player-info.png").string();
+    std::string error;
+    ASSERT_TRUE(Engine::WriteScreenshot(renderer, png, &error)) << error;
+    Engine::Surface shot;
+    ASSERT_TRUE(shot.ReadPng(png, &error)) << error;
+    // The box in the middle is white, the photo's orange shoulders show in its left half.
+    EXPECT_EQ(shot.GetPixel(450, 560).r, 255);
+    int orange = 0;
+    for (int y = 380; y < 520; ++y)
+        for (int x = 100; x < 260; ++x) {
+            const Engine::Color32 c = shot.GetPixel(x, y);
+            orange += c.r > 200 && c.g > 110 && c.g < 190 && c.b < 90;
+        }
+    EXPECT_GT(orange, 300);
+}
+
+} // namespace
+} // namespace Ostrel::testing
