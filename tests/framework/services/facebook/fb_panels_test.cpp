@@ -117,6 +117,16 @@ TEST_F(FBPanelsTest, TheLoginPanelLogsInThenOffersOK) {
     EXPECT_FALSE(Active(panel->retryButton()));
     EXPECT_FALSE(Active(panel->closeButton()));
     EXPECT_EQ(m_Adapter->socialState(), SocialState::Logined);
+    Engine::SoftwareRenderer renderer;
+    const std::string png = (std::filesystem::current_path() / "fb-login-panel.png").string();
+    std::string error;
+    ASSERT_TRUE(Engine::WriteScreenshot(renderer, png, &error)) << error;
+    Engine::Surface shot;
+    ASSERT_TRUE(shot.ReadPng(png, &error)) << error;
+    // The green OK button in the lower middle of the box, nothing of Retry on its left.
+    const Engine::Color32 ok = shot.GetPixel(270, 565);
+    EXPECT_TRUE(ok.g > 140 && ok.r < 90) << int(ok.r) << "," << int(ok.g) << "," << int(ok.b);
+    EXPECT_EQ(shot.GetPixel(160, 565).r, 255);
     Tap(panel->okButton());
     EXPECT_EQ(m_Mgr->FindPanel(SDKUI::FBLoginPanel), nullptr);
     EXPECT_EQ(m_Mgr->FindPanel(EngineUI::MaskPanel), nullptr);
