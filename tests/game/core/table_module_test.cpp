@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/foundation/core/EngineEventID.h"
+#include "framework/foundation/core/EventSystem.h"
 #include "framework/foundation/data/FileMgr.h"
 #include "framework/foundation/data/FilePath.h"
 #include "framework/foundation/runtime/AbstractModuleMgr.h"
@@ -136,6 +138,31 @@ TEST(TableModule, AMissingWoodShopFileStillFinishesWithAnErrorAndFreeProps) {
     EXPECT_EQ(log.Count("The wood-shop table is empty"), 1);
     EXPECT_LT(log.IndexOf("The wood-shop table is empty"), log.IndexOf("Load table finished"));
     EXPECT_EQ(TDWoodshopTable::GetPrice("Bomb"), 0);
+    TDLevelsTable::Clear();
+}
+
+} // namespace
+} // namespace Corbell::Game
+
+namespace Corbell::Game {
+namespace {
+
+TEST(TableModule, ALanguageChangeKeepsTheLevelRowsOfTheLanguageChosenAtStart) {
+    GameStartScope scope;
+    GameLogCapture log;
+    Ostrel::I18Mgr::S().SetLang("fr");
+    auto* root = Engine::SceneObject::Create("Root")->AddComponent<TestRoot>();
+    TableModule* module = root->AddCom<TableModule>();
+    ASSERT_TRUE(scope.RunUntil([&] { return module->isTableLoadFinish(); }));
+    ASSERT_NE(TDLevelsTable::GetData(100), nullptr);
+    EXPECT_EQ(TDLevelsTable::GetData(100)->keyword(), "Enfermée dehors");
+
+    Ostrel::I18Mgr::S().SetLang("en");
+    Ostrel::EventSystem::S().Send(Ostrel::EngineEventID::OnLanguageChange);
+    ASSERT_TRUE(
+        scope.RunUntil([&] { return module->isTableLoadFinish() && log.Count("OnLanguageSwitchLoadFinish.") == 1; }));
+    EXPECT_EQ(TDLevelsTable::GetData(100)->keyword(), "Enfermée dehors");
+    EXPECT_EQ(log.Count("Parse Success TDLevels"), 1);
     TDLevelsTable::Clear();
 }
 
