@@ -30,7 +30,7 @@ bool Skeleton2D::Reload(bool overwrite) {
         return false;
     }
     m_Pose = std::make_unique<SkeletonPose>(m_Definition);
-    m_Tracks = std::make_unique<AnimationTracks>(m_Definition);
+    m_Tracks = std::make_shared<AnimationTracks>(m_Definition);
     if (!m_StartSkin.empty()) m_Pose->SetSkin(m_StartSkin);
     if (!m_StartAnimation.empty()) m_Tracks->SetAnimation(0, m_StartAnimation, m_StartLoop);
     m_Tracks->Apply(*m_Pose);
@@ -39,9 +39,10 @@ bool Skeleton2D::Reload(bool overwrite) {
 
 void Skeleton2D::Advance(float seconds) {
     if (!built()) return;
-    m_Tracks->Update(seconds);
-    // A listener may have reloaded the skeleton.
-    if (built()) m_Tracks->Apply(*m_Pose);
+    std::shared_ptr<AnimationTracks> tracks = m_Tracks;
+    tracks->Update(seconds);
+    // A listener may have rebuilt the skeleton (then the new one stands at rest).
+    if (built() && tracks == m_Tracks) m_Tracks->Apply(*m_Pose);
 }
 
 // ---- SceneSkeleton -------------------------------------------------------------------------

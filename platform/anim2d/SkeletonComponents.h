@@ -84,7 +84,7 @@ protected:
 private:
     SkeletonDefinitionPtr m_Definition;
     std::unique_ptr<SkeletonPose> m_Pose;
-    std::unique_ptr<AnimationTracks> m_Tracks;
+    std::shared_ptr<AnimationTracks> m_Tracks; // shared: Advance keeps it alive across a reload by a listener
     std::shared_ptr<Texture> m_AtlasOverride;
 };
 

@@ -235,6 +235,15 @@ TEST(SceneSkeleton, PlaysItsStartAnimationOnTheGameClock) {
     engine.AdvanceSeconds(1.2);
     EXPECT_EQ(done, 2);
 
+    // A listener may rebuild the skeleton it listens to.
+    int rebuilt = 0;
+    skel->tracks()->GetCurrent(0)->OnCompleted([&](TrackPlay&) {
+        if (rebuilt++ == 0) skel->Reload(true);
+    });
+    engine.AdvanceSeconds(0.5);
+    EXPECT_EQ(rebuilt, 1);
+    ASSERT_TRUE(skel->built());
+
     // Without overwrite the built skeleton stays; with it, a new one.
     SkeletonPose* before = skel->pose();
     skel->Reload(false);
