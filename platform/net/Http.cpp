@@ -4,12 +4,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/World.h"
+#include "platform/net/NetWorkers.h"
 
 namespace Engine {
 
@@ -25,32 +23,16 @@ void EnsureCurl() {
 
 } // namespace
 
-// The threads of the requests in flight. A generation number tells results
-// of requests started before the last world reset from current ones.
+// The threads of the requests in flight.
 struct HttpWorker {
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<std::pair<std::shared_ptr<HttpRequest>, std::thread>> running;
-    std::vector<std::thread> finished;  // joined on the next start or abort
-    std::uint64_t generation = 1;
-
-    static HttpWorker& Get() {
-        static HttpWorker* s_Worker = [] {
-            auto* worker = new HttpWorker();  // lives to the end of the process
+    static NetWorkers& Get() {
+        static NetWorkers* s_Workers = [] {
+            auto* workers = new NetWorkers();  // lives to the end of the process
             World::AddResetListener([] { Http::AbortAll(); });
             std::atexit([] { Http::AbortAll(); });
-            return worker;
+            return workers;
         }();
-        return *s_Worker;
-    }
-
-    void JoinFinishedLocked(std::unique_lock<std::mutex>& lock) {
-        auto threads = std::move(finished);
-        finished.clear();
-        lock.unlock();
-        for (auto& t : threads)
-            if (t.joinable()) t.join();
-        lock.lock();
+        return *s_Workers;
     }
 };
 
@@ -207,7 +189,7 @@ bool Http::IsAllowedUrl(const std::string& url) {
 
 HttpRequestPtr Http::Get(HttpRequestOptions options, HttpRequest::Callback callback) {
     auto request = std::make_shared<HttpRequest>(std::move(options), std::move(callback));
-    HttpWorker& worker = HttpWorker::Get();
+    NetWorkers& worker = HttpWorker::Get();
     if (!IsAllowedUrl(request->m_Url)) {
         request->m_Error = "refused address (only http and https are allowed)";
         std::weak_ptr<HttpRequest> weak = request;
@@ -216,49 +198,16 @@ HttpRequestPtr Http::Get(HttpRequestOptions options, HttpRequest::Callback callb
         });
         return request;
     }
-    std::unique_lock lock(worker.mutex);
-    worker.JoinFinishedLocked(lock);
-    request->m_Generation = worker.generation;
-    std::thread thread([request] {
-        request->RunOnWorker();
-        HttpWorker& w = HttpWorker::Get();
-        std::unique_lock lock(w.mutex);
-        if (request->m_Generation == w.generation) {
-            FrameLoop::PostToMainThread([request] { request->CompleteOnMain(); });
-        }
-        // Hand our own thread object over to be joined later.
-        auto it = std::find_if(w.running.begin(), w.running.end(), [&](const auto& e) { return e.first == request; });
-        if (it != w.running.end()) {
-            w.finished.push_back(std::move(it->second));
-            w.running.erase(it);
-        }
-        w.changed.notify_all();
-    });
-    worker.running.emplace_back(request, std::move(thread));
+    worker.Start([request] { request->RunOnWorker(); },
+                 [request] { FrameLoop::PostToMainThread([request] { request->CompleteOnMain(); }); },
+                 [request] { request->m_Abort.store(true); });
     return request;
 }
 
-int Http::activeCount() {
-    HttpWorker& worker = HttpWorker::Get();
-    std::lock_guard lock(worker.mutex);
-    return static_cast<int>(worker.running.size());
-}
+int Http::activeCount() { return HttpWorker::Get().activeCount(); }
 
-void Http::AbortAll() {
-    HttpWorker& worker = HttpWorker::Get();
-    std::unique_lock lock(worker.mutex);
-    ++worker.generation;
-    for (auto& entry : worker.running) entry.first->m_Abort.store(true);
-    worker.changed.wait(lock, [&] { return worker.running.empty(); });
-    worker.JoinFinishedLocked(lock);
-}
+void Http::AbortAll() { HttpWorker::Get().AbortAll(); }
 
-bool Http::WaitUntilIdle(double maxSeconds) {
-    HttpWorker& worker = HttpWorker::Get();
-    std::unique_lock lock(worker.mutex);
-    const bool idle = worker.changed.wait_for(lock, std::chrono::duration<double>(maxSeconds), [&] { return worker.running.empty(); });
-    worker.JoinFinishedLocked(lock);
-    return idle;
-}
+bool Http::WaitUntilIdle(double maxSeconds) { return HttpWorker::Get().WaitUntilIdle(maxSeconds); }
 
 } // namespace Engine

@@ -82,7 +82,6 @@ public:
 
 private:
     friend class Http;
-    friend struct HttpWorker;
     void RunOnWorker();
     void CompleteOnMain();
 
@@ -97,7 +96,6 @@ private:
     std::atomic<std::int64_t> m_Total{0};
     std::atomic<bool> m_Abort{false};
     bool m_Aborted = false;
-    std::uint64_t m_Generation = 0;
 };
 
 using HttpRequestPtr = std::shared_ptr<HttpRequest>;

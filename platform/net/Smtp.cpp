@@ -3,17 +3,14 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <ctime>
-#include <mutex>
-#include <thread>
 
 #include <openssl/evp.h>
 
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/World.h"
 #include "platform/net/NetTrust.h"
+#include "platform/net/NetWorkers.h"
 
 namespace Engine {
 
@@ -23,35 +20,17 @@ struct CurlGlobal {
     CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
 };
 
-// The threads of the sends in flight; a generation tells sends started
-// before the last world reset from current ones.
-struct SmtpWorkers {
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<std::pair<std::shared_ptr<SmtpClient>, std::thread>> running;
-    std::vector<std::thread> finished;
-    std::uint64_t generation = 1;
-
-    static SmtpWorkers& Get() {
-        static SmtpWorkers* s_Workers = [] {
-            static CurlGlobal s_Curl;
-            auto* w = new SmtpWorkers();  // lives to the end of the process
-            World::AddResetListener([] { SmtpClient::CancelAll(); });
-            std::atexit([] { SmtpClient::CancelAll(); });
-            return w;
-        }();
-        return *s_Workers;
-    }
-
-    void JoinFinishedLocked(std::unique_lock<std::mutex>& lock) {
-        auto threads = std::move(finished);
-        finished.clear();
-        lock.unlock();
-        for (auto& t : threads)
-            if (t.joinable()) t.join();
-        lock.lock();
-    }
-};
+// The threads of the sends in flight.
+NetWorkers& Workers() {
+    static NetWorkers* s_Workers = [] {
+        static CurlGlobal s_Curl;
+        auto* workers = new NetWorkers();  // lives to the end of the process
+        World::AddResetListener([] { SmtpClient::CancelAll(); });
+        std::atexit([] { SmtpClient::CancelAll(); });
+        return workers;
+    }();
+    return *s_Workers;
+}
 
 bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
 
@@ -168,7 +147,7 @@ std::string SmtpClient::HeaderText(const std::string& value) {
 }
 
 void SmtpClient::SendAsync(SmtpMessage message, Completion completed) {
-    SmtpWorkers& workers = SmtpWorkers::Get();
+    NetWorkers& workers = Workers();
     auto self = shared_from_this();
     if (m_Busy.exchange(true)) {
         FrameLoop::PostToMainThread([completed] {
@@ -177,53 +156,26 @@ void SmtpClient::SendAsync(SmtpMessage message, Completion completed) {
         return;
     }
     m_Cancel.store(false);
-    std::unique_lock lock(workers.mutex);
-    workers.JoinFinishedLocked(lock);
-    const std::uint64_t generation = workers.generation;
-    std::thread thread([self, message = std::move(message), completed = std::move(completed), generation]() mutable {
-        const std::string error = Send(*self, message, self->m_Cancel);
-        SmtpResult result;
-        result.cancelled = self->m_Cancel.load();
-        if (!result.cancelled) result.error = error;
-        SmtpWorkers& w = SmtpWorkers::Get();
-        std::unique_lock guard(w.mutex);
-        self->m_Busy.store(false);
-        if (generation == w.generation) {
-            FrameLoop::PostToMainThread([completed = std::move(completed), result] {
-                if (completed) completed(result);
+    auto result = std::make_shared<SmtpResult>();
+    workers.Start(
+        [self, result, message = std::move(message)] {
+            const std::string error = Send(*self, message, self->m_Cancel);
+            result->cancelled = self->m_Cancel.load();
+            if (!result->cancelled) result->error = error;
+            self->m_Busy.store(false);
+        },
+        [result, completed = std::move(completed)] {
+            FrameLoop::PostToMainThread([completed, result] {
+                if (completed) completed(*result);
             });
-        }
-        auto it = std::find_if(w.running.begin(), w.running.end(), [&](const auto& e) { return e.first == self; });
-        if (it != w.running.end()) {
-            w.finished.push_back(std::move(it->second));
-            w.running.erase(it);
-        }
-        w.changed.notify_all();
-    });
-    workers.running.emplace_back(self, std::move(thread));
+        },
+        [self] { self->m_Cancel.store(true); });
 }
 
-int SmtpClient::activeCount() {
-    SmtpWorkers& workers = SmtpWorkers::Get();
-    std::lock_guard lock(workers.mutex);
-    return static_cast<int>(workers.running.size());
-}
+int SmtpClient::activeCount() { return Workers().activeCount(); }
 
-bool SmtpClient::WaitUntilIdle(double maxSeconds) {
-    SmtpWorkers& workers = SmtpWorkers::Get();
-    std::unique_lock lock(workers.mutex);
-    const bool idle = workers.changed.wait_for(lock, std::chrono::duration<double>(maxSeconds), [&] { return workers.running.empty(); });
-    workers.JoinFinishedLocked(lock);
-    return idle;
-}
+bool SmtpClient::WaitUntilIdle(double maxSeconds) { return Workers().WaitUntilIdle(maxSeconds); }
 
-void SmtpClient::CancelAll() {
-    SmtpWorkers& workers = SmtpWorkers::Get();
-    std::unique_lock lock(workers.mutex);
-    ++workers.generation;
-    for (auto& entry : workers.running) entry.first->m_Cancel.store(true);
-    workers.changed.wait(lock, [&] { return workers.running.empty(); });
-    workers.JoinFinishedLocked(lock);
-}
+void SmtpClient::CancelAll() { Workers().AbortAll(); }
 
 } // namespace Engine
