@@ -170,8 +170,8 @@ void AdDisplayer::ShowAD() {
     }
     const std::string name = GetAdInterfaceName(r.m_AdIndex);
     // After a wait that ran out, the interface gets one more try without
-    // waiting; interstitial requests keep waiting until their time-out.
-    const bool wait = !r.m_WaitExpired || name.rfind("Inter", 0) == 0;
+    // waiting; interstitial requests keep waiting while their time-out runs.
+    const bool wait = !r.m_WaitExpired || (name.rfind("Inter", 0) == 0 && r.m_ErrorTimer != -1);
     if (name.empty() || !ShowFullAd(name, wait)) OnAdShowFailed();
 }
 

@@ -178,6 +178,7 @@ TEST_F(DisplayerTest, ASecondInterstitialFollowsOnlyForNonOrganicUsersWithPacing
         int wait;
         int shows;
         AdResult result;
+        bool nextLoads = true;
     };
     const std::vector<Case> cases = {
         {"organic", "Organic", "secinter_time\t5\n", 2, 1, {true, true, false, "gold"}},
@@ -186,6 +187,15 @@ TEST_F(DisplayerTest, ASecondInterstitialFollowsOnlyForNonOrganicUsersWithPacing
         // The second cannot show at once and may not wait: the first ad's
         // result stands.
         {"non-organic, second not ready", "non-organic", "secinter_time\t5\n", 0, 1, {true, true, false, "gold"}},
+        // The second never loads: its wait runs out (the time-out ended
+        // with the first ad), one more try, and the first ad's result.
+        {"non-organic, second never loads",
+         "non-organic",
+         "secinter_time\t5\n",
+         2,
+         1,
+         {true, true, false, "gold"},
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,7 +208,12 @@ TEST_F(DisplayerTest, ASecondInterstitialFollowsOnlyForNonOrganicUsersWithPacing
         engine.RunFrames(3);
         ASSERT_EQ(h->script.shows, 1);
         h->HandleOnAdClosed();
-        Loaded(h); // the SDK has the next ad ready
+        if (c.nextLoads) {
+            Loaded(h); // the SDK has the next ad ready
+        } else {
+            h->script.preloadAnswer = false;
+            engine.RunFrames(1);
+        }
         engine.AdvanceSeconds(3.0);
         if (h->script.shows == 2) EndAd(h, false);
         engine.RunFrames(3);
