@@ -23,13 +23,10 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Transform.h"
 #include "platform/engine/serialize/Fields.h"
-
-namespace Engine {
-class CanvasScaler;
-class SceneObject;
-class Transform;
-} // namespace Engine
+#include "platform/ui/Canvas.h"
 
 namespace Ostrel {
 

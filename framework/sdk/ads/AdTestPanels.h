@@ -19,20 +19,17 @@
 #include "framework/sdk/ads/AdsMgr.h"
 #include "framework/ui/AbstractPanel.h"
 #include "framework/ui/widgets/IUListView.h"
+#include "framework/ui/widgets/USimpleListView.h"
 #include "platform/engine/Handle.h"
-
-namespace Engine {
-class Button;
-class InputField;
-class Text;
-class Toggle;
-} // namespace Engine
+#include "platform/ui/InputField.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 
 namespace Ostrel {
 
 class AdInterface;
 class IAdAdapter;
-class USimpleListView;
 class ADVideoPanel;
 
 class VideoItem : public UListItemView {

@@ -15,10 +15,7 @@
 #include "framework/sdk/ads/AdAnchors.h"
 #include "framework/ui/AbstractPanel.h"
 #include "platform/engine/Handle.h"
-
-namespace Engine {
-class Button;
-}
+#include "platform/ui/Selectable.h"
 
 namespace Ostrel {
 

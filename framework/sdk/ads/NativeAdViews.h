@@ -24,15 +24,9 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/serialize/Fields.h"
-
-namespace Engine {
-class Button;
-class Image;
-class SceneObject;
-class Sprite;
-class Text;
-class Transform;
-} // namespace Engine
+#include "platform/ui/Image.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 
 namespace Ostrel {
 

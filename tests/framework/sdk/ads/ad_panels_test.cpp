@@ -111,7 +111,9 @@ TEST_F(AdPanelTest, WithoutAMixedAdTheMixedPanelShowsNothingAndStillCallsBack) {
 }
 
 // What the player sees: the mixed ad centred over the dimmed game, the
-// back button at the card's corner. Written to test-output/sdk/mixed-panel.png.
+// back button at the card's corner, over scripted handlers (the stand-in
+// drawing the ad is in mixed_panel_screenshot_test.cpp). Written to
+// test-output/sdk/mixed-panel-card.png.
 TEST_F(AdPanelTest, TheMixedPanelPicture) {
     Engine::Screen::SetResolution(540, 960);
     Loaded(Handler<ScriptedMixHandler>("MixFull0"));
@@ -122,7 +124,7 @@ TEST_F(AdPanelTest, TheMixedPanelPicture) {
     Engine::SoftwareRenderer renderer;
     const std::filesystem::path folder = std::filesystem::current_path() / "test-output" / "sdk";
     std::filesystem::create_directories(folder);
-    const std::string file = (folder / "mixed-panel.png").string();
+    const std::string file = (folder / "mixed-panel-card.png").string();
     std::string error;
     ASSERT_TRUE(Engine::WriteScreenshot(renderer, file, &error)) << error;
     Engine::Surface shot;
