@@ -11,8 +11,11 @@
 #include "framework/sdk/core/SDKUI.h"
 #include "framework/ui/UIData.h"
 #include "framework/ui/UIMgr.h"
+#include "framework/ui/UIRoot.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace Ostrel::adtest {
@@ -60,5 +63,28 @@ public:
 
     std::vector<AdResult> results;
 };
+
+// The game under ads and ad panels in pictures: a full-screen page of the UI
+// root in a warm paper colour, with one line of a level's text.
+inline Engine::RectTransform* BuildGamePage() {
+    UIRoot* root = UIMgr::S()->uiRoot();
+    if (!root) return nullptr;
+    auto* parent = root->rootCanvas()->sceneObject()->GetComponent<Engine::RectTransform>();
+    Engine::RectTransform* page = Engine::RectTransform::Create("Game", parent);
+    page->sceneObject()->layer(5);
+    page->SetAnchors({0, 0}, {1, 1});
+    page->sizeDelta({0, 0});
+    page->sceneObject()->AddComponent<Engine::Image>()->color({0.96f, 0.92f, 0.80f, 1});
+    page->transform()->SetAsFirstSibling();
+    Engine::RectTransform* line = Engine::RectTransform::Create("Line", page);
+    line->sceneObject()->layer(5);
+    line->SetAnchors({0.1f, 0.55f}, {0.9f, 0.65f});
+    line->sizeDelta({0, 0});
+    auto* text = line->sceneObject()->AddComponent<Engine::Text>();
+    text->text("Level 3: who ate the cake?");
+    text->fontSize(64);
+    text->color({0.25f, 0.2f, 0.15f, 1});
+    return page;
+}
 
 } // namespace Ostrel::adtest

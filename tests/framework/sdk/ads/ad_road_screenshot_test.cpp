@@ -45,25 +45,7 @@ protected:
     }
 
     // The game under the ads: a full-screen page of the UI root.
-    void BuildGame() {
-        UIRoot* root = UIMgr::S()->uiRoot();
-        ASSERT_NE(root, nullptr);
-        auto* parent = root->rootCanvas()->sceneObject()->GetComponent<Engine::RectTransform>();
-        Engine::RectTransform* page = Engine::RectTransform::Create("Game", parent);
-        page->sceneObject()->layer(5);
-        page->SetAnchors({0, 0}, {1, 1});
-        page->sizeDelta({0, 0});
-        page->sceneObject()->AddComponent<Engine::Image>()->color({0.96f, 0.92f, 0.80f, 1});
-        page->transform()->SetAsFirstSibling();
-        Engine::RectTransform* line = Engine::RectTransform::Create("Line", page);
-        line->sceneObject()->layer(5);
-        line->SetAnchors({0.1f, 0.55f}, {0.9f, 0.65f});
-        line->sizeDelta({0, 0});
-        auto* text = line->sceneObject()->AddComponent<Engine::Text>();
-        text->text("Level 3: who ate the cake?");
-        text->fontSize(64);
-        text->color({0.25f, 0.2f, 0.15f, 1});
-    }
+    void BuildGame() { ASSERT_NE(BuildGamePage(), nullptr); }
 
     Engine::Surface Shot(const std::string& name) {
         const std::string file = (m_Folder / name).string();

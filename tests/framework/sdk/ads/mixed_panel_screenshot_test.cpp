@@ -51,17 +51,7 @@ protected:
                                        "MixView0\ttorvane_native_layout\tRatio\t0.8\ttitle|icon\tRatio\t0.45\n");
         StartTorvane(DefaultAdRows() + AdRow("mv_a", 5, "MixView0", "ravsdk", 60, "mv-60"),
                      DefaultPlacementRows() + PlacementRow("MainMixView", "MixView0", "", 0, -1));
-        BuildGame();
-    }
-    // The game under the panel: a full-screen page of the UI root.
-    static void BuildGame() {
-        auto* parent = UIMgr::S()->uiRoot()->rootCanvas()->sceneObject()->GetComponent<Engine::RectTransform>();
-        Engine::RectTransform* page = Engine::RectTransform::Create("Game", parent);
-        page->sceneObject()->layer(5);
-        page->SetAnchors({0, 0}, {1, 1});
-        page->sizeDelta({0, 0});
-        page->sceneObject()->AddComponent<Engine::Image>()->color({0.96f, 0.92f, 0.80f, 1});
-        page->transform()->SetAsFirstSibling();
+        BuildGamePage();
     }
     Engine::Surface Shot(const std::string& name) {
         const std::filesystem::path folder = std::filesystem::current_path() / "test-output" / "sdk";
@@ -115,7 +105,7 @@ TEST_F(MixedPanelPicture, TheMixedAdShowsCentredOverThePanelAndLeavesWithIt) {
     EXPECT_EQ(closed, 1);
     Engine::Surface after = Shot("mixed-panel-closed.png");
     EXPECT_EQ(CountPixels(after, 0, 0, kWidth, kHeight, MixedAd), 0);
-    EXPECT_GT(CountPixels(after, 0, 0, kWidth, kHeight, Game), kWidth * kHeight * 95 / 100);
+    EXPECT_GT(CountPixels(after, 0, 0, kWidth, kHeight, Game), kWidth * kHeight * 85 / 100);
 }
 
 } // namespace
