@@ -7,6 +7,7 @@
 #include "framework/foundation/core/EventSystem.h"
 #include "framework/foundation/core/Log.h"
 #include "framework/foundation/data/SafeFile.h"
+#include "framework/sdk/ads/AdsMgr.h"
 #include "framework/sdk/analytics/DataAnalysisDefine.h"
 #include "framework/sdk/analytics/DataAnalysisMgr.h"
 #include "framework/sdk/core/SDKConfig.h"
@@ -155,6 +156,7 @@ void FirebaseMgr::InitDataMgr() {
                      RemoteValues::Text("LevelEvents_Top30Percent"), RemoteValues::Text("RewardVideo_Top40Percent"),
                      RemoteValues::Text("RewardVideo_Top35Percent"), RemoteValues::Text("RewardVideo_Top30Percent")));
     }
+    AdsMgr::S().InitRemoteInterCd(RemoteValues::Text("intervideo_config"));
 }
 
 // ---- user segment ----

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "framework/foundation/log_capture.h"
+#include "framework/sdk/ads/AdsMgr.h"
 #include "framework/services/firebase/FirebaseMgr.h"
 #include "framework/services/revenue/GgMgr.h"
 #include "framework/services/revenue/TaichiMgr.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/LogSink.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/sdk/SdkRecord.h"
 #include "tests/framework/services/services_test_support.h"
@@ -78,8 +80,24 @@ TEST_F(FirebaseTest, AFirstRunServesTheDefaultsAndTheFetchedValuesFromTheNextRun
 }
 
 TEST_F(FirebaseTest, TheConsumersGetTheDefaultsInTheirArgumentOrderOnAFirstRun) {
-    Script("Firebase", R"({"values": {"Taichi25_Top50Percent": "id=1", "LevelEvents_Top40Percent": "id=2"}})");
+    Script("Firebase", R"({"values": {"Taichi25_Top50Percent": "id=1", "LevelEvents_Top40Percent": "id=2",
+                                      "intervideo_config": "5|10|6|20"}})");
+    // What each consumer finds of the others when its hand-over logs.
+    std::vector<std::string> order;
+    const int listener =
+        Engine::LogSink::AddListener([&](const std::string& message, const std::string&, Engine::LogKind) {
+            if (message.rfind("pelko  taichi config", 0) == 0 && order.empty()) {
+                order.push_back(std::string("taichi, gg ") + (GgMgr::S()->isInit() ? "ready" : "not yet"));
+            }
+            if (message.rfind("pelko inter config", 0) == 0) {
+                order.push_back(std::string("ads, gg ") + (GgMgr::S()->isInit() ? "ready" : "not yet"));
+            }
+        });
     Run();
+    Engine::LogSink::RemoveListener(listener);
+    EXPECT_EQ(order, (std::vector<std::string>{"taichi, gg not yet", "ads, gg ready"}));
+    EXPECT_FLOAT_EQ(AdsMgr::S().interCd(), 22.0f);
+    EXPECT_FLOAT_EQ(AdsMgr::S().subInterCd(), -1.0f);
     ASSERT_TRUE(TaichiMgr::S()->isInit());
     EXPECT_EQ(Values(TaichiMgr::S()->configByCountry(), "id"), (std::vector<int>{32, 46, 65, 96, 162}));
     ASSERT_TRUE(GgMgr::S()->isInit());
@@ -116,6 +134,7 @@ TEST_F(FirebaseTest, TheDependencyContinuationOnlyHandsItsWorkToTheMainThread) {
 
 TEST_F(FirebaseTest, UnavailableDependenciesStopTheRunAfterOneErrorLine) {
     Script("Firebase", R"({"dependencies": "UnavailableMissing"})");
+    AdsMgr::S().SetInterCd(-1, -1, -1, -1);
     Ostrel::testing::LogCapture log;
     CountFinish();
     Run();
@@ -127,6 +146,7 @@ TEST_F(FirebaseTest, UnavailableDependenciesStopTheRunAfterOneErrorLine) {
     EXPECT_TRUE(Engine::SdkRecord::Entries("firebase", "remoteconfig").empty());
     EXPECT_FALSE(TaichiMgr::S()->isInit());
     EXPECT_FALSE(GgMgr::S()->isInit());
+    EXPECT_FLOAT_EQ(AdsMgr::S().interCd(), -1.0f);
 }
 
 // ---- the user segment ----
