@@ -43,14 +43,22 @@ std::vector<WoodenBlockPuzzleData> ToPuzzlePresets(const WoodenblockPuzzleData& 
     return out;
 }
 
-std::vector<WoodenBlockPuzzleData> LoadPuzzlePresets(const std::string& path) {
+namespace {
+
+// The record asset at `path`, or null with one error naming it.
+template <class T>
+std::shared_ptr<const T> LoadRecord(const std::string& path, const char* className, const char* fallback) {
     auto asset = Engine::Resources::Default().Load<Engine::RecordAsset>(path);
-    std::shared_ptr<const WoodenblockPuzzleData> data = asset ? asset->As<WoodenblockPuzzleData>() : nullptr;
-    if (!data) {
-        Ostrel::Log::e("Not Find WoodenblockPuzzleData: " + path + "; no pieces");
-        return {};
-    }
-    return ToPuzzlePresets(*data);
+    std::shared_ptr<const T> data = asset ? asset->As<T>() : nullptr;
+    if (!data) Ostrel::Log::e(std::string("Not Find ") + className + ": " + path + "; " + fallback);
+    return data;
+}
+
+} // namespace
+
+std::vector<WoodenBlockPuzzleData> LoadPuzzlePresets(const std::string& path) {
+    auto data = LoadRecord<WoodenblockPuzzleData>(path, "WoodenblockPuzzleData", "no pieces");
+    return data ? ToPuzzlePresets(*data) : std::vector<WoodenBlockPuzzleData>{};
 }
 
 std::vector<WoodenblockGuidStepData> ToGuidSteps(const WoodenblockGuidData& asset) {
@@ -68,13 +76,8 @@ std::vector<WoodenblockGuidStepData> ToGuidSteps(const WoodenblockGuidData& asse
 }
 
 std::vector<WoodenblockGuidStepData> LoadGuidSteps(const std::string& path) {
-    auto asset = Engine::Resources::Default().Load<Engine::RecordAsset>(path);
-    std::shared_ptr<const WoodenblockGuidData> data = asset ? asset->As<WoodenblockGuidData>() : nullptr;
-    if (!data) {
-        Ostrel::Log::e("Not Find WoodenblockGuidData: " + path + "; no tutorial boards");
-        return {};
-    }
-    return ToGuidSteps(*data);
+    auto data = LoadRecord<WoodenblockGuidData>(path, "WoodenblockGuidData", "no tutorial boards");
+    return data ? ToGuidSteps(*data) : std::vector<WoodenblockGuidStepData>{};
 }
 
 } // namespace Corbell::Game
