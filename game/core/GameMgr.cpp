@@ -6,6 +6,7 @@
 #include "game/core/StartProcessModule.h"
 #include "game/core/UIDataModule.h"
 #include "game/core/UIID.h"
+#include "game/core/gameplay/GameplayMgr.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/Object.h"
 
@@ -76,13 +77,10 @@ void GameMgr::TryStartGameplay() {
 }
 
 void GameMgr::OnGamePrivacyChecked(int /*key*/, const Ostrel::Args& /*args*/) {
-    // Gameplay starts here: GameplayMgr::S()->InitGameplay(), then
-    // StartGuide(). Neither the gameplay manager nor the guide module is
-    // written yet, so the start-up road ends here. The gameplay manager
-    // closes the logo once it has preloaded its assets; until it exists the
-    // logo closes at this point.
-    Log::i("Gameplay is not built yet: start-up ends after the logo and the start process");
-    if (Ostrel::UIMgr* ui = Ostrel::UIMgr::S()) ui->ClosePanelAsUIID(UIID::LogoPanel);
+    // Gameplay starts here; the gameplay manager closes the logo on its
+    // next frame. StartGuide() follows once the guide module exists.
+    if (GameplayMgr* gameplay = GameplayMgr::S()) gameplay->InitGameplay();
+    StartGuide();
 }
 
 void GameMgr::StartGuide() {

@@ -20,7 +20,7 @@ TEST(ClickSound, TappingAMessageBoxButtonPlaysTheSampleClick) {
     GameStartScope scope;
     GameLogCapture log;
     ASSERT_TRUE(Engine::SceneLoader::LoadFirstScene().IsValid());
-    ASSERT_TRUE(scope.RunUntil([&] { return log.Count("Gameplay is not built yet") > 0; }));
+    ASSERT_TRUE(scope.RunUntil([&] { return log.Count("回传2") > 0; }));
 
     auto& device = Engine::NullAudioDevice::Default();
     device.Clear();
@@ -38,7 +38,9 @@ TEST(ClickSound, TappingAMessageBoxButtonPlaysTheSampleClick) {
     EXPECT_FALSE(play.loop);
     // Only the Firebase fetch's start and the level table's language-prefix
     // line, which they write at error level.
-    EXPECT_EQ(log.OfType(Engine::LogKind::Error), (std::vector<std::string>{"pelko Fetching data...", "pelko  en"}));
+    EXPECT_EQ(log.OfType(Engine::LogKind::Error),
+              (std::vector<std::string>{"pelko Fetching data...", "pelko  en", "Not Find Placement:MainBanner",
+                                        "split channel:googleplay"}));
 }
 
 } // namespace

@@ -50,7 +50,7 @@ protected:
         auto* root = Engine::Object::FindFirst<GameMgr>();
         const int gate = root ? root->gameplayInitSchedule() : 0;
         if (logoReportedAt < 0 && gate > (processFinishedAt >= 0 ? 1 : 0)) logoReportedAt = now;
-        if (gameplayAt < 0 && log.Count("Gameplay is not built yet") > 0) gameplayAt = now;
+        if (gameplayAt < 0 && log.Count("回传2") > 0) gameplayAt = now;
     }
 
     GameStartScope scope;
@@ -63,7 +63,7 @@ protected:
     double gameplayAt = -1;
 };
 
-TEST_F(StartUpTest, FirstSceneRunsTheStartSequenceShowsTheLogoForItsTimeAndStopsBeforeGameplay) {
+TEST_F(StartUpTest, FirstSceneRunsTheStartSequenceShowsTheLogoForItsTimeAndStartsGameplay) {
     ASSERT_TRUE(Engine::SceneLoader::LoadFirstScene().IsValid());
     // The loader's creation hook has brought up the application manager.
     EXPECT_EQ(log.Count("Init[ApplicationMgr]"), 1);
@@ -87,7 +87,7 @@ TEST_F(StartUpTest, FirstSceneRunsTheStartSequenceShowsTheLogoForItsTimeAndStops
                                             "AB test module load finish : True",
                                             "#BaseStartProcess: OnAllExecuteNodeEnd",
                                             "Start process finished",
-                                            "Gameplay is not built yet"};
+                                            "回传2"};
     int at = -1;
     for (const std::string& line : order) {
         const int next = log.IndexOf(line, at + 1);
@@ -105,10 +105,10 @@ TEST_F(StartUpTest, FirstSceneRunsTheStartSequenceShowsTheLogoForItsTimeAndStops
     EXPECT_LE(logoOpenedAt, 2.5 / 60.0);
     EXPECT_GE(logoReportedAt - logoOpenedAt, 1.0 - 1e-6);
     EXPECT_LE(logoReportedAt - logoOpenedAt, 1.0 + 2.5 / 60.0);
-    // Gameplay comes with the later of the two conditions, and the logo
-    // closes there.
+    // Gameplay comes with the later of the two conditions; the gameplay
+    // manager closes the logo on its next frame and opens the chat.
     EXPECT_DOUBLE_EQ(gameplayAt, std::max(logoReportedAt, processFinishedAt));
-    EXPECT_DOUBLE_EQ(logoClosedAt, gameplayAt);
+    EXPECT_NEAR(logoClosedAt - gameplayAt, 1.0 / 60.0, 1e-9);
 
     // What the road leaves behind.
     EXPECT_EQ(Engine::SceneObject::Find("AppLoader"), nullptr);
@@ -123,13 +123,18 @@ TEST_F(StartUpTest, FirstSceneRunsTheStartSequenceShowsTheLogoForItsTimeAndStops
     EXPECT_NE(root->GetCom<ABTestModule>(), nullptr);
     EXPECT_EQ(root->gameplayInitSchedule(), 2);
 
-    // It keeps running quietly, with nothing more to start.
+    // It keeps running with the chat panel open.
     for (int i = 0; i < 120; ++i) Step();
-    EXPECT_EQ(log.Count("Gameplay is not built yet"), 1);
+    EXPECT_NE(Ostrel::UIMgr::S()->FindPanel(UIID::MainGamePanel), nullptr);
+    EXPECT_EQ(log.Count("回传2"), 1);
     EXPECT_EQ(FindLogo(), nullptr);
-    // The Firebase manager writes the start of its fetch and the level table
-    // its language prefix at error level.
-    EXPECT_EQ(log.OfType(Engine::LogKind::Error), (std::vector<std::string>{"pelko Fetching data...", "pelko  en"}));
+    // The Firebase manager writes the start of its fetch, the level table
+    // its language prefix, the ad facade the banner placement its settings do
+    // not have before the SDK start, and the gameplay manager the channel, at
+    // error level.
+    EXPECT_EQ(log.OfType(Engine::LogKind::Error),
+              (std::vector<std::string>{"pelko Fetching data...", "pelko  en", "Not Find Placement:MainBanner",
+                                        "split channel:googleplay"}));
     EXPECT_EQ(log.OfType(Engine::LogKind::Exception), std::vector<std::string>{});
 }
 

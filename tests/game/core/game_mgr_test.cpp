@@ -60,12 +60,12 @@ TEST_F(GameMgrTest, GameplayWaitsForTheSecondConditionWhenTheProcessEndsFirst) {
     root->OnStartProcessFinish();
     EXPECT_EQ(log.Count("Start process finished"), 1);
     EXPECT_EQ(root->gameplayInitSchedule(), 1);
-    EXPECT_EQ(log.Count("Gameplay is not built yet"), 0);
+    EXPECT_EQ(log.Count("回传2"), 0);
     EXPECT_NE(Ostrel::UIMgr::S()->FindPanel(UIID::LogoPanel), nullptr);
 
     root->OnLogoPanelFinish();
     EXPECT_EQ(root->gameplayInitSchedule(), 2);
-    EXPECT_EQ(log.Count("Gameplay is not built yet"), 1);
+    EXPECT_EQ(log.Count("回传2"), 1);
     scope.RunFrames(1);
     EXPECT_EQ(Ostrel::UIMgr::S()->FindPanel(UIID::LogoPanel), nullptr);
 }
@@ -74,10 +74,10 @@ TEST_F(GameMgrTest, GameplayWaitsForTheSecondConditionWhenTheLogoEndsFirst) {
     GameMgr* root = GameMgr::S();
     root->OnLogoPanelFinish();
     EXPECT_EQ(root->gameplayInitSchedule(), 1);
-    EXPECT_EQ(log.Count("Gameplay is not built yet"), 0);
+    EXPECT_EQ(log.Count("回传2"), 0);
     root->OnStartProcessFinish();
     EXPECT_EQ(root->gameplayInitSchedule(), 2);
-    EXPECT_EQ(log.Count("Gameplay is not built yet"), 1);
+    EXPECT_EQ(log.Count("回传2"), 1);
 }
 
 TEST_F(GameMgrTest, NoRootIsMadeOnceQuittingHasBegun) {

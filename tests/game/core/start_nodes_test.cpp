@@ -152,7 +152,7 @@ TEST_F(StartNodesTest, ProcessRunsTheFiveNodesInOrderEachTakingAFrameAndThenLeav
     EXPECT_EQ(frameOf("ExecuteNode:ABTestNode"), login);
     EXPECT_EQ(frameOf("#BaseStartProcess: OnAllExecuteNodeEnd"), login + 1);
     EXPECT_GE(frameOf("Start process finished") - environment, 5);
-    EXPECT_EQ(root->gameplayInitSchedule(), log.Count("Gameplay is not built yet") > 0 ? 2 : 1);
+    EXPECT_EQ(root->gameplayInitSchedule(), log.Count("回传2") > 0 ? 2 : 1);
 
     scope.RunFrames(1);
     EXPECT_EQ(root->GetCom<StartProcessModule>(), nullptr);

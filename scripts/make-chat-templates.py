@@ -1,0 +1,183 @@
+#!/usr/bin/env python3
+"""Writes the chat panel's templates: the panel, both bubbles, both answer
+items and the typing indicator. Run from the repository root; the files are
+committed, so run it again only after changing the layout here."""
+import json
+import os
+
+FULL = dict(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0])
+
+
+def rt(**kw):
+    # The position is always written: a rect without one keeps its centre.
+    kw.setdefault("anchoredPosition", [0, 0])
+    return {"class": "RectTransform", "fields": kw}
+
+
+def obj(name, comps, children=(), active=True):
+    o = {"name": name, "layer": 5, "components": comps}
+    if not active:
+        o["active"] = False
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def img(color, raycast=False, **kw):
+    f = {"color": color, "raycastTarget": raycast}
+    f.update(kw)
+    return {"class": "Image", "fields": f}
+
+
+def text(t, size, color=(1, 1, 1, 1), align="MiddleCenter", **kw):
+    f = {"text": t, "fontSize": size, "alignment": align, "color": list(color), "raycastTarget": False}
+    f.update(kw)
+    return {"class": "Text", "fields": f}
+
+
+def ref(path, comp=None):
+    r = {"object": path}
+    if comp:
+        r["component"] = comp
+    return r
+
+
+def save(path, root):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump({"version": 1, "objects": [root]}, f, indent=2)
+        f.write("\n")
+
+
+TOP = dict(anchorMin=[0, 1], anchorMax=[0, 1], pivot=[0, 1])
+TOPR = dict(anchorMin=[1, 1], anchorMax=[1, 1], pivot=[1, 1])
+
+
+def bubble(name, user):
+    side = TOPR if user else TOP
+    sx = -1 if user else 1
+    fill = [0.58, 0.9, 0.52, 1] if user else [1, 1, 1, 1]
+    p = name + "/Root"
+    return obj(name, [rt(sizeDelta=[1000, 159], pivot=[0.5, 1]),
+                      {"class": "ChatItemBase", "fields": {
+                          "m_ChatTextBg": ref(p + "/Bg", "RectTransform"),
+                          "m_ChatStrText": ref(p + "/Bg/Text", "Text"),
+                          "m_ChatImg": ref(p + "/Img", "RawImage"),
+                          "m_HeadIconImg": ref(p + "/Head", "RawImage"),
+                          "m_Root": ref(p, "RectTransform"),
+                          "isUserChat": user,
+                          "m_TextPosOffsetX": 0 if user else 15}}],
+               [obj("Root", [rt(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0], anchoredPosition=[0, -40])], [
+                   obj("Head", [rt(sizeDelta=[96, 96], anchoredPosition=[sx * 24, -8], **side),
+                                {"class": "RawImage", "fields": {"color": [1, 1, 1, 1], "raycastTarget": False}}]),
+                   obj("Bg", [rt(sizeDelta=[300, 89], anchoredPosition=[sx * 140, -8], **side), img(fill)], [
+                       obj("Text", [rt(anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], pivot=[0, 1], sizeDelta=[300, 50]),
+                                    text("", 36, (0.12, 0.12, 0.15, 1), "MiddleLeft")])]),
+                   obj("Img", [rt(sizeDelta=[300, 300], anchoredPosition=[sx * 140, -8], **side),
+                               {"class": "RawImage", "fields": {"color": [1, 1, 1, 1], "raycastTarget": False}}],
+                       active=False)])])
+
+
+def answer(name, b):
+    p = name
+    comps = [rt(sizeDelta=[960, 120]), img([1, 1, 1, 1], True), {"class": "Button", "fields": {"targetGraphic": ref(p, "Image")}}]
+    fields = {"m_Text": ref(p + "/Text", "Text"), "m_Btn": ref(p, "Button"), "m_Image": ref(p, "Image")}
+    children = [obj("Text", [rt(**FULL), text("", 38, (0.1, 0.35, 0.75, 1))])]
+    if b:
+        comps.append({"class": "CanvasGroup"})
+        fields.update({
+            "m_Texts": [ref(p + "/Chosen/Label", "Text"), ref(p + "/Other/Label", "Text")],
+            "percentageImages": [ref(p + "/Chosen", "Image"), ref(p + "/Chosen/Fill", "Image"),
+                                 ref(p + "/Other", "Image"), ref(p + "/Other/Fill", "Image"),
+                                 ref(p + "/Chosen/Mark", "Image")],
+            "percentageTexts": [ref(p + "/Chosen/Figure", "Text"), ref(p + "/Other/Figure", "Text")]})
+        for part, color in (("Chosen", [0.3, 0.7, 0.35, 1]), ("Other", [0.6, 0.6, 0.65, 1])):
+            children.append(obj(part, [rt(**FULL), img([0.92, 0.92, 0.94, 1])], [
+                obj("Fill", [rt(**FULL), img(color, type="Filled", fillMethod="Horizontal", fillAmount=0)]),
+                obj("Label", [rt(anchorMin=[0, 0], anchorMax=[0, 1], pivot=[0, 0.5], sizeDelta=[600, 0]), text("", 34, (0.1, 0.1, 0.1, 1), "MiddleLeft")]),
+                obj("Figure", [rt(anchorMin=[1, 0], anchorMax=[1, 1], pivot=[1, 0.5], sizeDelta=[160, 0], anchoredPosition=[-20, 0]), text("", 34, (0.1, 0.1, 0.1, 1), "MiddleRight")])]
+                + ([obj("Mark", [rt(anchorMin=[0, 0.5], anchorMax=[0, 0.5], sizeDelta=[30, 30]), img([0.2, 0.6, 0.3, 1])])] if part == "Chosen" else []),
+                active=True))
+    comps.append({"class": "AnswerItemB" if b else "AnswerItem", "fields": fields})
+    return obj(name, comps, children)
+
+
+def wait_item():
+    return obj("WaitItem", [rt(sizeDelta=[1000, 110], pivot=[0.5, 1])], [
+        obj("Bg", [rt(sizeDelta=[160, 80], anchoredPosition=[140, -8], **TOP), img([1, 1, 1, 1])], [
+            obj("Dots", [rt(**FULL), text("• • •", 36, (0.45, 0.45, 0.5, 1))])])])
+
+
+def panel():
+    n = "MainGamePanel"
+    P = n + "/Layout0"
+    comps = [rt(**FULL), {"class": "Canvas"}, {"class": "GraphicRaycaster"},
+             {"class": n, "fields": {
+                 "m_ChatScrollRect": ref(P + "/Chat", "ScrollRect"),
+                 "m_ChatItemParent": ref(P + "/Chat/Viewport/Content", "RectTransform"),
+                 "m_UserAnswerItemParent": ref(P + "/Answers", "RectTransform"),
+                 "m_StartTipImg": ref(n + "/StartTip"),
+                 "m_StartTipItem": ref(n + "/StartTip/Card", "RectTransform"),
+                 "m_StartIipImgText": ref(n + "/StartTip/Card/Title", "Text"),
+                 "m_UserNameText_AB": [ref(P + "/Top/Name", "Text")],
+                 "m_AgainBtn_AB": [ref(P + "/Top/Again", "Button")],
+                 "m_SettingBtn_AB": [ref(P + "/Top/Setting", "Button")],
+                 "m_ShareBtn_AB": [ref(P + "/Top/Share", "Button")],
+                 "m_LayoutRoots": [ref(P)],
+                 "m_StateText": ref(P + "/Top/State", "Text"),
+                 "m_HeadIconImg": ref(P + "/Top/Head", "RawImage"),
+                 "m_GuideObj": ref(n + "/Guide"),
+                 "m_LevelText": ref(P + "/Top/Level", "Text"),
+                 "WinFX": ref(n + "/WinFX"),
+                 "LoseFx": ref(n + "/LoseFx"),
+                 "m_MaskObj": ref(n + "/Mask"),
+                 "m_BackgroundImg": ref(n + "/Background", "Image")}}]
+    button = lambda name, label, x, color: obj(name, [rt(sizeDelta=[150, 90], anchoredPosition=[x, -35], **TOPR),
+                                                      img(color, True), {"class": "Button", "fields": {"targetGraphic": ref(P + "/Top/" + name, "Image")}}],
+                                               [obj("Text", [rt(**FULL), text(label, 32)])])
+    top = obj("Top", [rt(anchorMin=[0, 1], anchorMax=[1, 1], pivot=[0.5, 1], sizeDelta=[0, 170]), img([0.16, 0.42, 0.78, 1])], [
+        obj("Head", [rt(sizeDelta=[110, 110], anchoredPosition=[30, -30], **TOP), {"class": "RawImage", "fields": {"raycastTarget": False}}]),
+        obj("Name", [rt(sizeDelta=[500, 60], anchoredPosition=[160, -30], **TOP), text("", 44, align="MiddleLeft")]),
+        obj("State", [rt(sizeDelta=[500, 44], anchoredPosition=[160, -95], **TOP), text("", 30, (0.85, 0.92, 1, 1), "MiddleLeft")]),
+        obj("Level", [rt(sizeDelta=[120, 40], anchoredPosition=[-360, -110], **TOPR), text("", 28)], active=False),
+        button("Again", "Again", -200, [0.95, 0.65, 0.2, 1]),
+        button("Setting", "Menu", -30, [0.3, 0.3, 0.35, 1]),
+        obj("Share", [rt(sizeDelta=[10, 10], **TOPR), img([0, 0, 0, 0], True), {"class": "Button"}], active=False)])
+    chat = obj("Chat", [rt(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, -690], anchoredPosition=[0, 175]),
+                        {"class": "ScrollRect", "fields": {"content": ref(P + "/Chat/Viewport/Content", "RectTransform"),
+                                                           "viewport": ref(P + "/Chat/Viewport", "RectTransform"),
+                                                           "horizontal": False, "vertical": True}}], [
+        obj("Viewport", [rt(**FULL), img([1, 1, 1, 0.01], True), {"class": "RectClip"}], [
+            obj("Content", [rt(anchorMin=[0, 1], anchorMax=[1, 1], pivot=[0.5, 1], sizeDelta=[0, 30]),
+                            {"class": "VerticalLayoutGroup", "fields": {
+                                "padding": {"left": 20, "right": 20, "top": 20, "bottom": 0}, "spacing": 10,
+                                "childAlignment": "UpperCenter", "childControlWidth": True, "childControlHeight": False,
+                                "childForceExpandWidth": True, "childForceExpandHeight": False}}])])])
+    answers = obj("Answers", [rt(anchorMin=[0, 0], anchorMax=[1, 0], pivot=[0.5, 0], sizeDelta=[0, 500]),
+                              {"class": "VerticalLayoutGroup", "fields": {
+                                  "padding": {"left": 60, "right": 60, "top": 40, "bottom": 40}, "spacing": 24,
+                                  "childAlignment": "UpperCenter", "childControlWidth": True, "childControlHeight": False,
+                                  "childForceExpandWidth": True, "childForceExpandHeight": False}}])
+    layout = obj("Layout0", [rt(**FULL)], [top, chat, answers])
+    start = obj("StartTip", [rt(**FULL)], [
+        obj("Card", [rt(sizeDelta=[800, 180], anchoredPosition=[-1100, 300]), img([1, 0.97, 0.85, 1])], [
+            obj("Title", [rt(**FULL), text("", 52, (0.35, 0.25, 0.1, 1))])])])
+    fx = lambda name, label, color: obj(name, [rt(sizeDelta=[900, 200], anchoredPosition=[0, 200])], [
+        obj("Text", [rt(**FULL), text(label, 96, color)])], active=False)
+    return obj(n, comps, [
+        obj("Backdrop", [rt(**FULL), img([0.93, 0.94, 0.96, 1])]),
+        obj("Background", [rt(**FULL), img([1, 1, 1, 1])], active=False),
+        layout, start,
+        obj("Guide", [rt(sizeDelta=[600, 70], anchorMin=[0.5, 0], anchorMax=[0.5, 0], anchoredPosition=[0, 540])], [
+            obj("Text", [rt(**FULL), text("Tap an answer", 34, (0.16, 0.42, 0.78, 1))])], active=False),
+        fx("WinFX", "You did it!", (0.2, 0.65, 0.25, 1)),
+        fx("LoseFx", "Oh no...", (0.8, 0.2, 0.2, 1)),
+        obj("Mask", [rt(**FULL), img([0, 0, 0, 0], True)], active=False)])
+
+
+save("Resources/Prefabs/AIChatItem.prefab.json", bubble("AIChatItem", False))
+save("Resources/Prefabs/UserChatItem.prefab.json", bubble("UserChatItem", True))
+save("Resources/Prefabs/AnswerItem.prefab.json", answer("AnswerItem", False))
+save("Resources/Prefabs/AnswerItemB.prefab.json", answer("AnswerItemB", True))
+save("Resources/Prefabs/WaitItem.prefab.json", wait_item())
+save("Resources/UI/Panels/GamePanels/MainGamePanel/MainGamePanel.prefab.json", panel())
