@@ -5,6 +5,7 @@
 //   heapSize   bytes the C heap holds from the system (mallinfo2 arena + mapped)
 //   heapUsed   bytes of the heap in use (mallinfo2 uordblks + mapped)
 // The C heap stands in for a scripting heap, which this machine has none of.
+// A sanitizer's allocator replaces the C heap's: its heap measures are 0.
 //
 // Tests set any measure with Override; an engine world reset clears the
 // overrides. Any thread.
