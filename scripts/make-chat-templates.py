@@ -58,7 +58,7 @@ def bubble(name, user):
     sx = -1 if user else 1
     fill = [0.58, 0.9, 0.52, 1] if user else [1, 1, 1, 1]
     p = name + "/Root"
-    return obj(name, [rt(sizeDelta=[1000, 159], pivot=[0.5, 1]),
+    return obj(name, [rt(sizeDelta=[1000, 159]),
                       {"class": "ChatItemBase", "fields": {
                           "m_ChatTextBg": ref(p + "/Bg", "RectTransform"),
                           "m_ChatStrText": ref(p + "/Bg/Text", "Text"),
@@ -103,7 +103,7 @@ def answer(name, b):
 
 
 def wait_item():
-    return obj("WaitItem", [rt(sizeDelta=[1000, 110], pivot=[0.5, 1])], [
+    return obj("WaitItem", [rt(sizeDelta=[1000, 110])], [
         obj("Bg", [rt(sizeDelta=[160, 80], anchoredPosition=[140, -8], **TOP), img([1, 1, 1, 1])], [
             obj("Dots", [rt(**FULL), text("• • •", 36, (0.45, 0.45, 0.5, 1))])])])
 

@@ -19,34 +19,37 @@
 // Sound: a window run in real time plays through the machine's audio output
 // (SDL_AUDIODRIVER picks SDL's driver); without one it logs a line and, like
 // headless runs and screenshots, keeps the recording null device.
-#include "framework/foundation/util/RandomHelper.h"
-#include "platform/audio/SystemAudio.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Random.h"
-#include "platform/input/InputScript.h"
-#include "platform/engine/scenes/SceneLoader.h"
-#include "platform/render/GameWindow.h"
-#include "platform/render/Screenshot.h"
-#include "platform/render/SoftwareRenderer.h"
-
-#include <fmt/format.h>
-
 #include <charconv>
-#include <fstream>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <fmt/format.h>
+
+#include "framework/foundation/util/RandomHelper.h"
+#include "platform/audio/SystemAudio.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/scenes/SceneLoader.h"
+#include "platform/input/InputScript.h"
+#include "platform/net/NetInfo.h"
+#include "platform/render/GameWindow.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/SoftwareRenderer.h"
+
 namespace {
 
 constexpr const char* kUsage =
-    "usage: corbell [--headless] [--seconds S] [--frames N] [--seed N] [--input-script F] [--screenshot FILE] [--data-dir DIR] [--package-dir DIR]\n"
+    "usage: corbell [--headless] [--seconds S] [--frames N] [--seed N] [--input-script F] [--reachability R] "
+    "[--screenshot FILE] [--data-dir DIR] [--package-dir DIR]\n"
     "  --headless         simulated clock, no window\n"
     "  --seconds S        stop after S seconds (simulated when headless or taking a screenshot)\n"
     "  --frames N         stop after N frames\n"
     "  --seed N           seed the random generators (engine and game) with N\n"
     "  --input-script F   play the input script in file F (taps, drags, keys, world points)\n"
+    "  --reachability R   pin the network state: online or offline\n"
     "  --screenshot FILE  run on the simulated clock, then write the last frame to a PNG file\n"
     "  --data-dir DIR     persistent data folder (default: CORBELL_DATA_DIR or ~/.local/share/corbell)\n"
     "  --package-dir DIR  packaged data folder (default: CORBELL_PACKAGE_DIR or the source tree)\n";
@@ -141,6 +144,16 @@ int ParseOptions(const std::vector<std::string>& args, Options& o) {
                 return 2;
             }
             o.inputScript = v;
+        } else if (value("--reachability", v)) {
+            if (v == "online") {
+                Engine::NetInfo::SetReachability(Engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+            } else if (v == "offline") {
+                Engine::NetInfo::SetReachability(Engine::NetworkReachability::NotReachable);
+            } else {
+                Engine::LogSink::Write(Engine::LogKind::Error,
+                                       fmt::format("corbell: bad --reachability value '{}' (online or offline)", v));
+                return 2;
+            }
         } else if (value("--seed", v)) {
             if (!ParseNumber(v, o.seed)) {
                 Engine::LogSink::Write(Engine::LogKind::Error, fmt::format("corbell: bad --seed value '{}'", v));

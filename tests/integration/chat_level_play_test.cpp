@@ -1,0 +1,122 @@
+// A chat level a player plays: the game from its first scene, sample level 1
+// won with the input script a player's taps would make, on the simulated
+// clock; what the analytics stand-ins received, the saved level, and the
+// picture of the chat panel against its golden.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "framework/ui/UIMgr.h"
+#include "game/core/UIID.h"
+#include "game/core/data/GameDataMgr.h"
+#include "game/core/data/PlayerInfoData.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/scenes/SceneLoader.h"
+#include "platform/input/InputScript.h"
+#include "platform/net/NetInfo.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/SoftwareRenderer.h"
+#include "platform/render/Surface.h"
+#include "platform/ui/Screen.h"
+#include "tests/game/core/game_test_support.h"
+
+namespace Corbell::Game {
+namespace {
+
+using testing::GameLogCapture;
+using testing::GameStartScope;
+
+std::filesystem::path Source() { return CORBELL_SOURCE_DIR; }
+
+std::string ReadFile(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The events one analytics stand-in received, in order, as "name" or
+// "name:key=value" for the keys asked.
+std::vector<std::string> Events(const std::filesystem::path& file, const std::string& service) {
+    std::vector<std::string> out;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        auto j = nlohmann::json::parse(line, nullptr, false);
+        if (j.is_discarded() || j.value("service", "") != service) continue;
+        const std::string name = j.value("name", "");
+        if (name.rfind("gt_", 0) == 0 || name == "game_end" || name.rfind("w_key_behavior", 0) == 0) {
+            std::string e = name;
+            const auto& props = j["args"].contains("properties") ? j["args"]["properties"] : j["args"];
+            for (const char* key : {"ectype_name", "result", "level_uniqueid", "game_id"})
+                if (props.contains(key)) e += std::string(":") + key + "=" + props[key].dump();
+            out.push_back(e);
+        }
+    }
+    return out;
+}
+
+class ChatLevelPlayTest : public ::testing::Test {
+protected:
+    ChatLevelPlayTest() { Engine::NetInfo::SetReachability(Engine::NetworkReachability::ReachableViaLocalAreaNetwork); }
+    ~ChatLevelPlayTest() override { Engine::NetInfo::SetReachability(std::nullopt); }
+
+    GameStartScope scope;
+    GameLogCapture log;
+};
+
+TEST_F(ChatLevelPlayTest, TheScriptWinsLevelOneAndTheNextLevelIsSaved) {
+    ASSERT_TRUE(Engine::InputScript::Parse(ReadFile(Source() / "tests/integration/scripts/level1-win.txt")));
+    ASSERT_TRUE(Engine::SceneLoader::LoadFirstScene().IsValid());
+    ASSERT_TRUE(scope.RunUntil([&] {
+        return log.Count("game_end") > 0 || scope.engine().persistentFolder().empty() ||
+               (GameDataMgr::S().GetPlayerInfoData() != nullptr &&
+                GameDataMgr::S().GetPlayerInfoData()->GetLevel() == 2);
+    }));
+    scope.RunFrames(5);
+    EXPECT_EQ(GameDataMgr::S().GetPlayerInfoData()->GetLevel(), 2);
+    EXPECT_EQ(Ostrel::UIMgr::S()->FindPanel(UIID::MainGamePanel), nullptr); // closed after the win
+
+    const auto file = std::filesystem::path(scope.engine().persistentFolder()) / "sdk" / "analytics.jsonl";
+    EXPECT_EQ(Events(file, "thinkingdata"),
+              (std::vector<std::string>{
+                  "gt_start_play:ectype_name=\"1\"", "gt_level_uniqueid:level_uniqueid=\"102\"",
+                  "gt_level_uniqueid:level_uniqueid=\"105\"", "gt_level_uniqueid:level_uniqueid=\"108\"",
+                  "gt_end_play:ectype_name=\"1\":result=\"success\"", "w_key_behavior4", "game_end:game_id=\"1\""}));
+    EXPECT_EQ(log.OfType(Engine::LogKind::Exception), std::vector<std::string>{});
+}
+
+TEST_F(ChatLevelPlayTest, PictureOfTheChatPanel) {
+    Engine::Screen::SetResolution(540, 960);
+    ASSERT_TRUE(Engine::SceneLoader::LoadFirstScene().IsValid());
+    ASSERT_TRUE(scope.RunUntil([&] { return Ostrel::UIMgr::S()->FindPanel(UIID::MainGamePanel) != nullptr; }));
+    scope.engine().AdvanceSeconds(2.5); // the start card and the bubble have arrived
+    Engine::SoftwareRenderer renderer;
+    const std::filesystem::path out = std::filesystem::current_path() / "test-output" / "game";
+    std::filesystem::create_directories(out);
+    std::string error;
+    ASSERT_TRUE(Engine::WriteScreenshot(renderer, (out / "chat.png").string(), &error)) << error;
+    Engine::Surface shot;
+    ASSERT_TRUE(shot.ReadPng((out / "chat.png").string(), &error)) << error;
+    const auto golden = Source() / "tests/integration/data/chat_panel.png";
+    if (const char* update = std::getenv("CORBELL_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+        std::filesystem::create_directories(golden.parent_path());
+        ASSERT_TRUE(shot.WritePng(golden.string(), &error)) << error;
+        GTEST_SKIP() << "rewrote " << golden;
+    }
+    Engine::Surface expected;
+    ASSERT_TRUE(expected.ReadPng(golden.string(), &error)) << error;
+    const Engine::SurfaceDiff d = Engine::CompareSurfaces(shot, expected, 8);
+    EXPECT_TRUE(d.sameSize);
+    EXPECT_LE(static_cast<double>(d.pixelsOverTolerance), 0.002 * static_cast<double>(d.pixelCount))
+        << "the chat panel differs from its golden; the picture is " << (out / "chat.png");
+}
+
+} // namespace
+} // namespace Corbell::Game
