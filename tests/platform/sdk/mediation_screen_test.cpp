@@ -1,7 +1,9 @@
 // The mediation stand-in's ads on screen: the full-screen cards with their
 // countdown, skip and close, the events in an SDK's order, the auto-close of
 // headless runs, and banners and mixed views at their dp rectangles.
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -259,6 +261,43 @@ TEST_F(MediationScreenTest, BannersAndMixedViewsAreRectanglesAtTheirDpPlace) {
     engine.RunFrames(1);
     EXPECT_TRUE(standIn.ScreenAds().empty());
     EXPECT_FALSE(standIn.TapAd(Serial(*mix)));
+}
+
+TEST_F(MediationScreenTest, OnTheWorkerThreadTheDrawnAdsEventsArriveThereInOrder) {
+    ASSERT_TRUE(standIn.LoadScript(R"({"thread": "worker", "units": {"rv": {"frames": 1, "countdownSeconds": 1}}})"));
+    std::mutex mutex;
+    std::vector<std::string> seen;
+    bool offMain = true;
+    const auto main = std::this_thread::get_id();
+    auto ad = std::make_unique<RewardedVideoAd>("rv");
+    auto note = [&](const char* what) {
+        return [&, what](const AdEventArgs&) {
+            std::lock_guard lock(mutex);
+            seen.emplace_back(what);
+            offMain = offMain && std::this_thread::get_id() != main;
+        };
+    };
+    ad->OnShown().Add(note("shown"));
+    ad->OnClicked().Add(note("clicked"));
+    ad->OnRewarded().Add(note("rewarded"));
+    ad->OnClosed().Add(note("closed"));
+    ad->LoadAd();
+    for (int i = 0; i < 3; ++i) {
+        engine.RunFrames(1);
+        standIn.WaitIdle();
+    }
+    ASSERT_TRUE(ad->IsReady());
+    ad->Show();
+    engine.RunFrames(2);
+    standIn.WaitIdle();
+    EXPECT_TRUE(standIn.TapAd(Serial(*ad)));
+    engine.AdvanceSeconds(1.1);
+    standIn.WaitIdle();
+    EXPECT_TRUE(standIn.TapClose(Serial(*ad)));
+    standIn.WaitIdle();
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(seen, (std::vector<std::string>{"shown", "clicked", "rewarded", "closed"}));
+    EXPECT_TRUE(offMain);
 }
 
 TEST_F(MediationScreenTest, TheSplashCoversTheScreenUntilClosed) {
