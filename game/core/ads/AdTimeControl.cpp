@@ -37,10 +37,8 @@ void AdTimeControl::AddPositionTime(int Pos, int time) {
     if (value <= m_AdTimeDiclimitMin[Pos]) value = m_AdTimeDiclimitMin[Pos];
     m_AdTimeDicStart[Pos] = value;
     m_AdTimeDic[Pos] = value;
-    if (Pos == 1)
-        StartPostion1Ad();
-    else
-        StartPostion2Ad();
+    if (Pos == 1) StartPostion1Ad();
+    else StartPostion2Ad();
 }
 
 } // namespace Corbell::Game

@@ -34,12 +34,9 @@ class EffectActivePanelData {
 public:
     EffectActivePanelData(std::string bgImageName, std::string titleText, std::string descriptionText,
                           std::string contentImageName, Ostrel::Run<> confirmCallback, Ostrel::Run<> closeCallback)
-        : bgImageName(std::move(bgImageName)),
-          titleText(std::move(titleText)),
-          descriptionText(std::move(descriptionText)),
-          contentImageName(std::move(contentImageName)),
-          confirmCallback(std::move(confirmCallback)),
-          closeCallback(std::move(closeCallback)) {}
+        : bgImageName(std::move(bgImageName)), titleText(std::move(titleText)),
+          descriptionText(std::move(descriptionText)), contentImageName(std::move(contentImageName)),
+          confirmCallback(std::move(confirmCallback)), closeCallback(std::move(closeCallback)) {}
 
     std::string bgImageName;
     std::string titleText;
@@ -56,11 +53,8 @@ public:
     EffectActivePanel() = default;
     // A clone takes the template's settings, never its run-time state.
     EffectActivePanel(const EffectActivePanel& other)
-        : AbstractAnimPanel(other),
-          m_TitleText(other.m_TitleText),
-          m_ContentImage(other.m_ContentImage),
-          m_ConfirmBtn(other.m_ConfirmBtn),
-          m_DetailText(other.m_DetailText) {}
+        : AbstractAnimPanel(other), m_TitleText(other.m_TitleText), m_ContentImage(other.m_ContentImage),
+          m_ConfirmBtn(other.m_ConfirmBtn), m_DetailText(other.m_DetailText) {}
     static void DeclareFields(Engine::FieldList<EffectActivePanel>& f);
 
     static bool s_IsOpening;

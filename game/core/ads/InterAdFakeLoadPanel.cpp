@@ -22,14 +22,14 @@ void InterAdFakeLoadPanel::OnPanelOpen(const Ostrel::Args& args) {
     if (m_TimerId > 0) timer->Cancel(m_TimerId);
     // The timer holds the panel by handle: the action runs whatever became
     // of the panel, the close only while it lives and is open.
-    m_TimerId = timer->Post2Really(Ostrel::Run<int>([self = Engine::Handle<InterAdFakeLoadPanel>(this),
-                                                     action](int /*count*/) {
-                                       if (InterAdFakeLoadPanel* panel = self.Get()) panel->m_TimerId = -1;
-                                       if (action) action();
-                                       InterAdFakeLoadPanel* panel = self.Get();
-                                       if (panel != nullptr && panel->m_IsShown) panel->CloseSelfPanel();
-                                   }),
-                                   kWaitSeconds);
+    m_TimerId =
+        timer->Post2Really(Ostrel::Run<int>([self = Engine::Handle<InterAdFakeLoadPanel>(this), action](int /*count*/) {
+                               if (InterAdFakeLoadPanel* panel = self.Get()) panel->m_TimerId = -1;
+                               if (action) action();
+                               InterAdFakeLoadPanel* panel = self.Get();
+                               if (panel != nullptr && panel->m_IsShown) panel->CloseSelfPanel();
+                           }),
+                           kWaitSeconds);
 }
 
 void InterAdFakeLoadPanel::OnClose() {

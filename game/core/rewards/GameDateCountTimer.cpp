@@ -38,10 +38,8 @@ double GameDateCountTimer::SecondsToDeadLine() const { return -LocalTimeText::Se
 void GameDateCountTimer::StartTimer() {
     // A full counter has nothing to regain.
     if (m_CurrentCount >= m_Count) return;
-    if (SecondsToDeadLine() > 0)
-        StartCountDown();
-    else
-        OnTimerReach();
+    if (SecondsToDeadLine() > 0) StartCountDown();
+    else OnTimerReach();
 }
 
 void GameDateCountTimer::StopTimer() {
@@ -73,9 +71,7 @@ void GameDateCountTimer::OnTimerReach() {
 
 void GameDateCountTimer::CheckOfflineTime() {
     const double d = std::min(SecondsToDeadLine(), 0.0);
-    const int extra = m_IntervalSecs > 0
-                          ? static_cast<int>(std::floor(static_cast<float>(-d / m_IntervalSecs)))
-                          : 0;
+    const int extra = m_IntervalSecs > 0 ? static_cast<int>(std::floor(static_cast<float>(-d / m_IntervalSecs))) : 0;
     m_CurrentCount = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(m_CurrentCount) + extra, m_Count));
     Engine::Prefs::SetInt(m_CurCountCachStr, m_CurrentCount);
     m_LastDelta = d + static_cast<double>(extra) * m_IntervalSecs;

@@ -12,10 +12,8 @@ void MainTaskData::OnTaskFinished(int taskId) {
 }
 
 void MainTaskData::OnTaskRewardClaimed(int taskId) {
-    if (MainTaskItemData* item = GetMainTaskItemData(taskId))
-        item->isRewardClaimed = true;
-    else
-        Ostrel::Log::e("OnTaskRewardClaimed, task not found in list : " + std::to_string(taskId));
+    if (MainTaskItemData* item = GetMainTaskItemData(taskId)) item->isRewardClaimed = true;
+    else Ostrel::Log::e("OnTaskRewardClaimed, task not found in list : " + std::to_string(taskId));
     SetDataDirty();
 }
 

@@ -44,8 +44,7 @@ Engine::DateTime OfflineRewardMgr::GetLastPlayDate(const std::string& lastPlayTi
     const char* end = lastPlayTime.data() + lastPlayTime.size();
     auto [ptr, ec] = std::from_chars(lastPlayTime.data(), end, seconds);
     if (ec != std::errc() || ptr != end) {
-        Ostrel::Log::w("Offline reward: the last play time is no number, counting from 1970: \"" + lastPlayTime +
-                       "\"");
+        Ostrel::Log::w("Offline reward: the last play time is no number, counting from 1970: \"" + lastPlayTime + "\"");
         seconds = 0;
     }
     return Engine::DateTime::FromUnixSeconds(seconds);

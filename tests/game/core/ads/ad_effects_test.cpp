@@ -30,7 +30,7 @@ class AdEffectTest : public ::testing::Test {
 protected:
     AdEffectTest() {
         Engine::WallClock::SetUtcOffset(0);
-        Engine::WallClock::Set(1'780'000'000);  // 2026-05-28 20:26:40
+        Engine::WallClock::Set(1'780'000'000); // 2026-05-28 20:26:40
         TimeUpdateMgr::S().Reset();
         AdEffectHandleMgr::ResetInstance();
         AdEffectParams::Reset();
@@ -68,13 +68,13 @@ TEST_F(AdEffectTest, FirstVideoRunsTenSecondsAndAFurtherVideoExtendsTheSameEffec
     Video(h);
     EXPECT_EQ(h.adEffectTime(), 20);
     EXPECT_EQ(Engine::Prefs::GetInt(kBaseTotalKey), 20);
-    EXPECT_EQ(h.GetLeftSeconds(), 6);  // the left time follows at the next tick
+    EXPECT_EQ(h.GetLeftSeconds(), 6); // the left time follows at the next tick
     Advance(1.0);
     EXPECT_EQ(h.GetLeftSeconds(), 15);
     EXPECT_FLOAT_EQ(h.GetLeftTime(), 15.0f);
     EXPECT_EQ(starts, 1);
 
-    Advance(14.3);  // 19.4 s after the first video
+    Advance(14.3); // 19.4 s after the first video
     EXPECT_TRUE(h.GetIsShowAd());
     Advance(1.0);
     EXPECT_FALSE(h.GetIsShowAd());
@@ -146,7 +146,7 @@ TEST_F(AdEffectTest, AnEffectRunsOnAcrossARestartAndEndsAtItsStartPlusItsTotal) 
         Video(running);
         Advance(3.1);
         EXPECT_EQ(running.GetLeftSeconds(), 7);
-    }  // the game closes 3 s in
+    } // the game closes 3 s in
     Engine::Clock::SkipRealTime(2.0);
     PersistentlyAdEffectHandler restored(AdType::Supply);
     restored.Init();
@@ -154,7 +154,7 @@ TEST_F(AdEffectTest, AnEffectRunsOnAcrossARestartAndEndsAtItsStartPlusItsTotal) 
     EXPECT_EQ(restored.GetLeftSeconds(), 5);
     EXPECT_EQ(restored.curTickCount(), 5);
     EXPECT_EQ(starts, 2);
-    EXPECT_EQ(log.Count("init left time is: 0"), 1);  // the first Init had nothing saved
+    EXPECT_EQ(log.Count("init left time is: 0"), 1); // the first Init had nothing saved
     Advance(4.4);
     EXPECT_TRUE(restored.GetIsShowAd());
     Advance(1.0);
@@ -165,7 +165,7 @@ TEST_F(AdEffectTest, AnEffectRunsOnAcrossARestartAndEndsAtItsStartPlusItsTotal) 
 TEST_F(AdEffectTest, ASavedEffectThatEndedOrCannotBeReadIsClearedWithoutAnEvent) {
     struct Row {
         const char* name;
-        std::string start;  // empty: a video, then the game closes
+        std::string start; // empty: a video, then the game closes
         double away;
         const char* warning;
     };

@@ -92,14 +92,14 @@ TEST_F(AdPanelsTest, EffectPanelShowsItsDataOverTheMaskAndClosesItselfAfterOneAn
     EXPECT_EQ(panel->titleText()->text(), "Double income");
     EXPECT_EQ(panel->detailText()->text(), "Every coin counts twice for 30 minutes");
     ASSERT_NE(panel->contentImage()->sprite(), nullptr);
-    EXPECT_EQ(panel->contentImage()->rectTransform()->sizeDelta().x, 160);  // native size
+    EXPECT_EQ(panel->contentImage()->rectTransform()->sizeDelta().x, 160); // native size
 
     scope.engine().AdvanceSeconds(1.3);
     EXPECT_EQ(calls, "");
     EXPECT_NE(Effect(), nullptr);
-    scope.engine().AdvanceSeconds(0.3);  // hiding began at 1.5 s
+    scope.engine().AdvanceSeconds(0.3); // hiding began at 1.5 s
     EXPECT_EQ(calls, "close;");
-    scope.engine().AdvanceSeconds(0.5);  // the hide animation ended
+    scope.engine().AdvanceSeconds(0.5); // the hide animation ended
     EXPECT_EQ(Effect(), nullptr);
     EXPECT_EQ(Mgr()->FindPanel(Ostrel::EngineUI::MaskPanel), nullptr);
     EXPECT_FALSE(EffectActivePanel::s_IsOpening);
@@ -109,12 +109,12 @@ TEST_F(AdPanelsTest, EffectPanelShowsItsDataOverTheMaskAndClosesItselfAfterOneAn
 TEST_F(AdPanelsTest, ConfirmCallsConfirmThenCloseOnceAndHidesAtOnce) {
     Mgr()->OpenPanel(kEffectPanelId, Ostrel::PanelListener(), Ostrel::MakeArgs(Data("")));
     scope.RunFrames(2);
-    scope.engine().AdvanceSeconds(0.3);  // shown
+    scope.engine().AdvanceSeconds(0.3); // shown
     EffectActivePanel* panel = Effect();
     ASSERT_NE(panel, nullptr);
     Tap(panel->confirmBtn());
     EXPECT_EQ(calls, "confirm;close;");
-    scope.engine().AdvanceSeconds(2.0);  // past the automatic close
+    scope.engine().AdvanceSeconds(2.0); // past the automatic close
     EXPECT_EQ(Effect(), nullptr);
     EXPECT_EQ(calls, "confirm;close;");
 }
@@ -139,7 +139,7 @@ TEST_F(AdPanelsTest, EffectPanelWithoutAPictureKeepsTheTemplateImageAndAScaleRes
 TEST_F(AdPanelsTest, PictureOfTheEffectPanel) {
     Mgr()->OpenPanel(kEffectPanelId, Ostrel::PanelListener(), Ostrel::MakeArgs(Data(kIcon)));
     scope.RunFrames(2);
-    scope.engine().AdvanceSeconds(0.5);  // fully shown
+    scope.engine().AdvanceSeconds(0.5); // fully shown
     const Engine::Surface shot = Picture("effect-active-panel.png");
     auto at = [&](int x, int y) { return shot.GetPixel(x, y); };
     // The orange header above the middle, the gold coin, the green button low.
@@ -165,7 +165,7 @@ TEST_F(AdPanelsTest, LoadingPanelRunsItsActionOnceAfterASecondAndCloses) {
     scope.engine().AdvanceSeconds(0.95);
     EXPECT_EQ(runs, 0);
     const std::string label = panel->txtLoading()->text();
-    EXPECT_EQ(label, "loading....");  // a dot at once, then one each 0.3 s
+    EXPECT_EQ(label, "loading...."); // a dot at once, then one each 0.3 s
     scope.engine().AdvanceSeconds(0.1);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(Loading(), nullptr);

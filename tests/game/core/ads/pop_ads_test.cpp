@@ -52,8 +52,8 @@ protected:
 TEST_F(PopAdTest, AddPositionTimeAdaptsWithinFloorAndCeilingAndStartsTheNextOffer) {
     struct Row {
         int pos, time;
-        int adapted;     // the position's later waits; 0: nothing changes
-        int offerWaits;  // the offer started at once; 0: none
+        int adapted;    // the position's later waits; 0: nothing changes
+        int offerWaits; // the offer started at once; 0: none
     };
     const Row rows[] = {{1, 100, 120, 120}, {1, -100, 90, 90}, {2, 5, 45, 45}, {3, 10, 0, 0}, {1, 15, 105, 105}};
     for (const Row& r : rows) {
@@ -83,8 +83,9 @@ TEST_F(PopAdTest, PositionsTakeTurnsAndOnlyTheFirstOfferWaitsTheStartValue) {
         AdType type;
         int wait;
     };
-    const Want want[] = {{AdType::PowerUp, 60},       {AdType::SummonGiant, 40}, {AdType::SummonPowerUp, 90},
-                         {AdType::SummonReinforcements, 40}, {AdType::PowerUp, 90},     {AdType::SummonGiant, 40}};
+    const Want want[] = {{AdType::PowerUp, 60},       {AdType::SummonGiant, 40},
+                         {AdType::SummonPowerUp, 90}, {AdType::SummonReinforcements, 40},
+                         {AdType::PowerUp, 90},       {AdType::SummonGiant, 40}};
     for (std::size_t i = 0; i < running.size(); ++i) {
         EXPECT_EQ(running[i]->adType(), want[i].type) << i;
         EXPECT_EQ(running[i]->cdTime(), want[i].wait) << i;
@@ -109,7 +110,7 @@ TEST_F(PopAdTest, ReadyOffersLeaveFiveSecondsApartAndNoMoreThanTwoAreOut) {
     EXPECT_EQ(mgr.waitQueue().size(), 2u);
     EXPECT_TRUE(mgr.runningList().empty());
     Play(30);
-    ASSERT_EQ(shown.size(), 2u);  // the third waits while two are out
+    ASSERT_EQ(shown.size(), 2u); // the third waits while two are out
     EXPECT_EQ(shown[1], AdType::SummonGiant);
     EXPECT_GE(shownAt[1] - shownAt[0], 5.0 - 1e-6);
     EXPECT_LT(shownAt[1] - shownAt[0], 5.1);
@@ -143,7 +144,7 @@ TEST_F(PopAdTest, AnItemCountsItsCoolDownOnTheTicker) {
         int tick = 0;
         PopAdItemBase item(AdType::SummonPowerUp, r.cd, [&](PopAdItemBase& ad) {
             EXPECT_EQ(&ad, &item);
-            EXPECT_EQ(ad.GetTickCount(), 0);  // reset before the callback
+            EXPECT_EQ(ad.GetTickCount(), 0); // reset before the callback
             called.push_back(tick);
         });
         item.StartCDTimeCounter(r.start);
@@ -165,7 +166,7 @@ TEST_F(PopAdTest, AnItemStartedTwiceCountsOnceFromTheNewValue) {
     TimeUpdateMgr::S().Tick(2);
     TimeUpdateMgr::S().Tick(3);
     EXPECT_FALSE(TimeUpdateMgr::S().Contains(&item));
-    EXPECT_EQ(log.Count("Pop ad cd time over: PowerUp"), 1);  // no callback: only the line
+    EXPECT_EQ(log.Count("Pop ad cd time over: PowerUp"), 1); // no callback: only the line
 }
 
 TEST_F(PopAdTest, ShowADUISendsItsKindAndLogsOneLine) {
