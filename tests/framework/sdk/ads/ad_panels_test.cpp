@@ -110,6 +110,28 @@ TEST_F(AdPanelTest, WithoutAMixedAdTheMixedPanelShowsNothingAndStillCallsBack) {
     EXPECT_EQ(Handler<ScriptedMixHandler>("MixFull0")->script.shows, 0);
 }
 
+TEST_F(AdPanelTest, TheMixedViewsCloseNoticesHideTheAdAndCloseThePanel) {
+    for (bool withLog : {false, true}) {
+        log.Clear();
+        Loaded(Handler<ScriptedMixHandler>("MixFull0"));
+        int closed = 0;
+        auto* panel = Open<CreditMixAdDisplayPanel>(
+            kMixPanelId, MakeArgs(std::string("MainMixfull"), Ostrel::Run<>([&] { ++closed; })));
+        ASSERT_NE(panel, nullptr);
+        const int hides = Handler<ScriptedMixHandler>("MixFull0")->script.hides;
+        if (withLog) {
+            panel->OnMixViewClose(0, EmptyArgs);
+        } else {
+            panel->OnMixViewEventClosePanel(0, EmptyArgs);
+        }
+        engine.RunFrames(1);
+        EXPECT_EQ(UIMgr::S()->FindPanel(kMixPanelId), nullptr) << withLog;
+        EXPECT_EQ(Handler<ScriptedMixHandler>("MixFull0")->script.hides, hides + 1) << withLog;
+        EXPECT_EQ(closed, 1) << withLog;
+        EXPECT_EQ(log.Count(Engine::LogKind::Log, "--ad mixfull close"), withLog ? 1 : 0);
+    }
+}
+
 // What the player sees: the mixed ad centred over the dimmed game, the
 // back button at the card's corner, over scripted handlers (the stand-in
 // drawing the ad is in mixed_panel_screenshot_test.cpp). Written to
@@ -292,6 +314,11 @@ TEST_F(AdPanelTest, TheAdTestPanelFillsItsFieldsAndChoosesAnAdapter) {
     for (const auto& toggle : panel->adapterToggles()) EXPECT_FALSE(toggle->sceneObject()->activeOwn());
     EXPECT_EQ(panel->selectAdapterIndex(), -1);
     EXPECT_EQ(panel->adsAdapter(), nullptr);
+    // The native-banner button asks for its test panel (registered here with the ad test template).
+    UIDataTable::AddPanelData(SDKUI::NativeBannerTestPanel, "AdTestPanel", "SDK/AdTestPanel", true, 0);
+    panel->openNativeBannerTestButton()->Press();
+    engine.RunFrames(2);
+    EXPECT_NE(UIMgr::S()->FindPanel(SDKUI::NativeBannerTestPanel), nullptr);
     panel->closeButton()->Press();
     engine.RunFrames(1);
     EXPECT_EQ(UIMgr::S()->FindPanel(SDKUI::AdTestPanel), nullptr);
