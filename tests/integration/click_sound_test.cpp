@@ -2,6 +2,7 @@
 // box tapped with the input script (through the UI root's event system), and
 // the default click sound of the constant table played by the audio manager
 // from the sample sounds (headless, so on the recording null device).
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "framework/ui/panels/MsgBox.h"
@@ -38,9 +39,10 @@ TEST(ClickSound, TappingAMessageBoxButtonPlaysTheSampleClick) {
     EXPECT_FALSE(play.loop);
     // Only the Firebase fetch's start and the level table's language-prefix
     // line, which they write at error level.
-    EXPECT_EQ(log.OfType(Engine::LogKind::Error),
-              (std::vector<std::string>{"pelko Fetching data...", "pelko  en", "Not Find Placement:MainBanner",
-                                        "split channel:googleplay"}));
+    // The Firebase line comes from its worker thread's answer, so the order varies.
+    EXPECT_THAT(log.OfType(Engine::LogKind::Error),
+                ::testing::UnorderedElementsAre("pelko Fetching data...", "pelko  en", "Not Find Placement:MainBanner",
+                                                "split channel:googleplay"));
 }
 
 } // namespace

@@ -1,11 +1,12 @@
 // The game's start-up road, headless on the simulated clock: the first
 // scene's loader, the application manager, the root actor with the logo and
 // the start process, up to where gameplay would begin.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "framework/ui/UIMgr.h"
 #include "game/core/ABTestModule.h"
@@ -16,9 +17,9 @@
 #include "game/core/TableModule.h"
 #include "game/core/UIDataModule.h"
 #include "game/core/UIID.h"
-#include "platform/engine/SceneObject.h"
 #include "platform/engine/LogSink.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/scenes/SceneLoader.h"
 #include "tests/game/core/game_test_support.h"
@@ -132,9 +133,10 @@ TEST_F(StartUpTest, FirstSceneRunsTheStartSequenceShowsTheLogoForItsTimeAndStart
     // its language prefix, the ad facade the banner placement its settings do
     // not have before the SDK start, and the gameplay manager the channel, at
     // error level.
-    EXPECT_EQ(log.OfType(Engine::LogKind::Error),
-              (std::vector<std::string>{"pelko Fetching data...", "pelko  en", "Not Find Placement:MainBanner",
-                                        "split channel:googleplay"}));
+    // The Firebase line comes from its worker thread's answer, so the order varies.
+    EXPECT_THAT(log.OfType(Engine::LogKind::Error),
+                ::testing::UnorderedElementsAre("pelko Fetching data...", "pelko  en", "Not Find Placement:MainBanner",
+                                                "split channel:googleplay"));
     EXPECT_EQ(log.OfType(Engine::LogKind::Exception), std::vector<std::string>{});
 }
 
