@@ -39,10 +39,14 @@ TEST(ClickSound, TappingAMessageBoxButtonPlaysTheSampleClick) {
     EXPECT_FALSE(play.loop);
     // Only the Firebase fetch's start and the level table's language-prefix
     // line, which they write at error level.
-    // The Firebase line comes from its worker thread's answer, so the order varies.
-    EXPECT_THAT(log.OfType(Engine::LogKind::Error),
-                ::testing::UnorderedElementsAre("pelko Fetching data...", "pelko  en", "Not Find Placement:MainBanner",
-                                                "split channel:googleplay"));
+    // The Firebase line comes from its worker thread's answer, so the order
+    // varies; the banner's line only comes when the game asks for the banner
+    // before the permission answer (from the permission service's thread)
+    // has started the ads.
+    std::vector<std::string> errors = log.OfType(Engine::LogKind::Error);
+    std::erase(errors, "Not Find Placement:MainBanner");
+    EXPECT_THAT(errors,
+                ::testing::UnorderedElementsAre("pelko Fetching data...", "pelko  en", "split channel:googleplay"));
 }
 
 } // namespace
