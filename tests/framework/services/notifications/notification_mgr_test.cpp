@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "framework/sdk/analytics/DataAnalysisMgr.h"
 #include "framework/services/notifications/NotificationMgr.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/testing/EngineTestScope.h"
@@ -126,6 +127,14 @@ TEST_F(NotificationMgrTest, ReturningFromTheBackgroundCancelsShownAndScheduled) 
     Engine::Application::NotifyPause(false);
     EXPECT_TRUE(NotificationCentre::shown().empty());
     EXPECT_TRUE(NotificationCentre::scheduled().empty());
+}
+
+TEST_F(NotificationMgrTest, ActionSendsItsAnalyticsEvent) {
+    DataAnalysisMgr* analytics = DataAnalysisMgr::S();
+    ASSERT_NE(analytics, nullptr);
+    const std::size_t before = analytics->heldCallCount();  // no adapters yet: the call is held for them
+    mgr->OnAction("reminder");
+    EXPECT_EQ(analytics->heldCallCount(), before + 1);
 }
 
 } // namespace
