@@ -241,6 +241,19 @@ TEST_F(AdPanelTest, NativeWidgetsFollowTheHandlersState) {
     EXPECT_FALSE(spinner->activeOwn());
 }
 
+TEST_F(AdPanelTest, TheSpinnerTurnsOnceInFiveSecondsWhileTheAdLoads) {
+    auto* panel = Open<NativeAdPanel>(SDKUI::NativeAdPanel, MakeArgs(std::string("MainNative")));
+    ASSERT_NE(panel, nullptr);
+    Engine::Transform* spinner = panel->nativeAdView()->sceneObject()->transform()->Find("Loading");
+    ASSERT_TRUE(spinner->sceneObject()->activeOwn());
+    const float start = spinner->localEulerAngles().z;
+    engine.AdvanceSeconds(1.25);
+    // A quarter turn clockwise: -90 degrees, read back as 270.
+    float turned = spinner->localEulerAngles().z - start;
+    if (turned < 0.0f) turned += 360.0f;
+    EXPECT_NEAR(turned, 270.0f, 2.0f);
+}
+
 TEST_F(AdPanelTest, AnExtraUnbindKeepsTheCountAtZero) {
     Engine::SceneObject* holder = Engine::SceneObject::Create("Handlers");
     auto* handler = holder->AddComponent<ScriptedNativeHandler>();
