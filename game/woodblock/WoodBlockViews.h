@@ -1,0 +1,137 @@
+// The wood mode's visible pieces:
+//   WoodenBlockBase   one block: brightens when its line would clear, greys out
+//                     when its piece fits nowhere, flies off under 3D physics
+//   WoodenBlockGround one board cell's ground: lit under a dragged piece, a
+//                     marker for the best-spot hint
+//   WoodenBlockPuzzle one waiting piece: its shape and blocks, follows the
+//                     finger, flies home, asks the controller whether it fits
+//
+// Local origin of a piece: its shape's centre; cell (i, j) at (i - 2, j - 2, 0).
+// At home a piece has scale 0.35, on the board 1.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "game/woodblock/WoodenBlockPuzzleData.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Handle.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Routine.h"
+
+namespace Engine {
+class Material;
+class SceneObject;
+class Sprite;
+class SpriteRenderer;
+class Rigidbody;
+class BoxCollider;
+struct RaycastHit;
+} // namespace Engine
+
+namespace Corbell::Game {
+
+// The wood pictures and the block material's shader, made once per run.
+struct WoodArt {
+    static std::shared_ptr<Engine::Sprite> Block();
+    static std::shared_ptr<Engine::Sprite> BlockFlying();
+    static std::shared_ptr<Engine::Sprite> Ground();
+    static std::shared_ptr<Engine::Sprite> GroundLit();
+    // A new material on the "brightness and grey" program ("_liangdu", "_huidu").
+    static std::shared_ptr<Engine::Material> NewBlockMaterial();
+};
+
+class WoodenBlockBase : public Engine::Component {
+public:
+    // A block object: two looks as children ("Look", "FlyLook"), a shadow, a
+    // kinematic body and a unit box collider. The caller shows it.
+    static WoodenBlockBase* CreateBlock(Engine::Transform* parent);
+
+    void Init();
+    void SetShadowLayerIsOnUi(bool isOn);
+    void HighLightSelf(bool isCan);
+    void DarkSelf(bool isCan);
+    void DestroySelf();
+
+    bool isDestroyed = false;
+    float DarkValue() const { return m_DarkValue; }
+    float Brightness() const;
+
+    // A flown block further than this below the board is removed.
+    static constexpr float kOutOfViewY = -30.0f;
+
+protected:
+    void Update() override;
+
+private:
+    Engine::Routine BeDark(bool isCan);
+
+    Engine::Handle<Engine::Rigidbody> m_Rigidbody;
+    Engine::Handle<Engine::SceneObject> m_Blocks[2];
+    Engine::Handle<Engine::SpriteRenderer> m_Renderer[2];
+    Engine::Handle<Engine::SceneObject> m_ShadowObj;
+    float m_DarkValue = 0;
+    Engine::RoutineHandle m_BeDarkRoutine;
+};
+
+class WoodenBlockGround : public Engine::Component {
+public:
+    void OpenHightLightGround();
+    void CloseHightLightGround();
+    void SetFX();
+    void CloseFx();
+    bool IsLit() const { return m_Lit; }
+    bool HasFx() const { return m_Fx; }
+
+private:
+    void Show();
+    bool m_Lit = false;
+    bool m_Fx = false;
+};
+
+class WoodenBlockPuzzle : public Engine::Component {
+public:
+    // A piece object with this component and a collider the touch can hit.
+    static WoodenBlockPuzzle* CreatePiece(Engine::Transform* parent);
+
+    void Init(const WoodenBlockPuzzleData& shape, Engine::Transform* home);
+    void SaveOrginWoodenBlockPuzzleData() { m_OrginWoodenBlockPuzzleData = m_WoodenBlockPuzzleData; }
+    void LoadOrginWoodenBlockPuzzleData();
+    void GenerateBlocks();
+    void MirrorPuzzle() { m_WoodenBlockPuzzleData.Mirror(); }
+    void RotatePuzzle() { m_WoodenBlockPuzzleData.Rotate(); }
+    void MoveWithTouch(Engine::Vector3 screenPosition);
+    void BackToHome();
+    void MoveTo(Engine::Vector3 position, float scale, bool isImmediately);
+    int GetBlockcount() const { return static_cast<int>(woodenBlockBases.size()); }
+    bool IsCanGetDown();
+    void PutAllBlockDown();
+    void SetShadowLayerIsOnUi(bool isOn);
+    void HighLightGround();
+    void HighLightBlock();
+    void DarkAllBlock(bool isCan);
+    void DestroySelf();
+    void ClearSelf();
+
+    const WoodenBlockPuzzleData& WoodenBlockPuzzleDataRef() const { return m_WoodenBlockPuzzleData; }
+    std::vector<WoodenBlockBase*> WoodenBlockBases() const;
+    int BlockPopState() const { return m_blockPopState; }
+    void BlockPopState(int v) { m_blockPopState = v; }
+    Engine::Transform* Home() const;
+    // Becomes a child of `home`, keeping its place (it flies there with BackToHome).
+    void SetHome(Engine::Transform* home);
+
+    static constexpr float kHomeScale = 0.35f;
+
+private:
+    // The first hit on "WoodenGround" straight below the piece (+z).
+    bool RayBelow(Engine::Vector3& point) const;
+
+    std::vector<Engine::Handle<WoodenBlockBase>> woodenBlockBases;
+    WoodenBlockPuzzleData m_WoodenBlockPuzzleData;
+    WoodenBlockPuzzleData m_OrginWoodenBlockPuzzleData;
+    Engine::Handle<Engine::SceneObject> m_Home;
+    int m_blockPopState = 0;
+};
+
+} // namespace Corbell::Game

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include "framework/foundation/core/EventSystem.h"
+#include "game/core/EventID.h"
+#include "game/core/data/GameDataMgr.h"
+#include "game/core/data/PlayerInfoData.h"
+#include "game/woodblock/WoodenblockMatrixCtrl.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/scenes/SceneLoader.h"
+#include "platform/input/InputScript.h"
+#include "platform/ui/Screen.h"
+#include "tests/game/core/game_test_support.h"
+
+namespace Corbell::Game {
+namespace {
+
+using Engine::Vector3;
+using testing::GameLogCapture;
+using testing::GameStartScope;
+
+WoodenblockMatrixGroupPtr Cell(MatrixGroupState s, int x, int y) {
+    auto c = std::make_shared<WoodenblockMatrixGroup>();
+    c->Init(s, x, y);
+    return c;
+}
+
+WoodenblockPuzzleSlot SlotOf(std::initializer_list<std::pair<int, int>> filled) {
+    auto slot = std::make_shared<std::vector<WoodenblockMatrixGroupPtr>>();
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j) {
+            bool on = false;
+            for (auto [fi, fj] : filled) on = on || (fi == i && fj == j);
+            slot->push_back(Cell(on ? MatrixGroupState::Block : MatrixGroupState::Null, i, j));
+        }
+    return slot;
+}
+
+// A record past the tutorial: row 0 holds blocks in columns 0..8, the
+// pieces are a single cell, a bar of two and a square of four.
+class WoodPlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::Screen::SetResolution(750, 1334);
+        Engine::EngineRandom::Seed(7);
+        WoodenblockMatrixData::ResetInstance();
+        GameDataMgr::S().Init();
+        player = GameDataMgr::S().GetPlayerInfoData();
+        ASSERT_NE(player, nullptr);
+        player->guidNum = 5;
+        player->curScore = 40;
+        player->bastScore = 500;
+        for (auto& c : player->woodenblockMatrixGroups)
+            if (c->y == 0 && c->x < 9) c->PutBlockDown();
+        player->puzzleDatas = {SlotOf({{2, 2}}), SlotOf({{2, 2}, {3, 2}}), SlotOf({{2, 2}, {3, 2}, {2, 3}, {3, 3}})};
+        ASSERT_TRUE(Engine::SceneLoader::LoadScene("WoodGameScene", Engine::SceneLoadMode::Additive).IsValid());
+        scope.RunFrames(3);
+        ctrl = WoodenblockMatrixCtrl::S();
+        ASSERT_NE(ctrl, nullptr);
+    }
+    void TearDown() override { GameDataMgr::S().Forget(); }
+
+    // Drags piece k so that its centre comes down over cell (x, y): the
+    // piece floats four units above the finger.
+    void DropPiece(int k, int x, int y, int frames = 20) {
+        const Vector3 home = ctrl->Anchor(k)->position();
+        const Vector3 target = ctrl->CellCentre(x, y) + Vector3(0, -4, 0);
+        Engine::InputScript::DragWorld(Vector3(home.x, home.y, 0), Vector3(target.x, target.y, 0), frames);
+        scope.RunFrames(Engine::InputScript::pendingFrames() + 1);
+    }
+    int BlocksOnBoard() const {
+        int n = 0;
+        for (auto& column : WoodenblockMatrixData::S().WoodenblockMatrixGroups())
+            for (auto& c : column) n += c->MyMatrixGroupState() == MatrixGroupState::Block ? 1 : 0;
+        return n;
+    }
+
+    GameStartScope scope;
+    PlayerInfoData* player = nullptr;
+    WoodenblockMatrixCtrl* ctrl = nullptr;
+};
+
+TEST_F(WoodPlay, TheSavedGameComesBackWithItsBoardAndPieces) {
+    EXPECT_EQ(ctrl->CurrentState(), "Game");
+    ASSERT_EQ(ctrl->CurrentPieces().size(), 3u);
+    EXPECT_EQ(ctrl->CurrentPieces()[2]->GetBlockcount(), 4);
+    EXPECT_EQ(BlocksOnBoard(), 9);
+    for (int x = 0; x < 9; ++x) EXPECT_NE(ctrl->BlockAt(x, 0), nullptr) << x;
+    EXPECT_EQ(ctrl->BlockAt(9, 0), nullptr);
+    EXPECT_EQ(WoodenblockMatrixData::S().CurScore(), 40);
+}
+
+TEST_F(WoodPlay, DroppingTheSingleCellClosesTheRowScoresAndSaves) {
+    std::vector<Ostrel::Args> scores;
+    Ostrel::OnEvent listener([&](int, const Ostrel::Args& a) { scores.push_back(a); });
+    Ostrel::EventSystem::S().Register(EventID::OnEliminateBlocks, listener);
+    WoodenBlockBase* flying = ctrl->BlockAt(4, 0);
+
+    DropPiece(0, 9, 0);
+    ASSERT_EQ(scores.size(), 1u);
+    EXPECT_EQ(std::any_cast<int>(scores[0][0]), 40 + 110);
+    EXPECT_EQ(std::any_cast<int>(scores[0][1]), 110);
+    EXPECT_EQ(std::any_cast<int>(scores[0][2]), 1);
+    EXPECT_EQ(BlocksOnBoard(), 0);
+    EXPECT_EQ(player->curScore, 150); // saved into the record at once
+    EXPECT_EQ(ctrl->CurrentPieces().size(), 2u);
+    ASSERT_EQ(player->puzzleDatas.size(), 3u);
+    EXPECT_EQ(player->puzzleDatas[0], nullptr);
+
+    // The blocks fly 0.3 s later and are gone once out of view.
+    ASSERT_NE(flying, nullptr);
+    EXPECT_FALSE(flying->isDestroyed);
+    scope.engine().AdvanceSeconds(0.35);
+    EXPECT_TRUE(flying->isDestroyed);
+    Engine::Handle<WoodenBlockBase> gone(flying);
+    scope.engine().AdvanceSeconds(4);
+    EXPECT_FALSE(gone);
+    Ostrel::EventSystem::S().UnRegister(EventID::OnEliminateBlocks, listener);
+}
+
+TEST_F(WoodPlay, ATapNeitherMovesNorDropsAndADropThatDoesNotFitGoesHome) {
+    WoodenBlockPuzzle* piece = ctrl->CurrentPieces()[2];
+    const Vector3 home = ctrl->Anchor(2)->position();
+    Engine::InputScript::TapWorld(Vector3(home.x, home.y, 0), 3); // 0.05 s
+    scope.RunFrames(Engine::InputScript::pendingFrames() + 1);
+    EXPECT_EQ(ctrl->CurrentPieces().size(), 3u);
+    EXPECT_NEAR(piece->transform()->position().x, home.x, 1e-3);
+
+    // The square over the full bottom row does not fit.
+    DropPiece(2, 3, 0);
+    EXPECT_EQ(ctrl->CurrentPieces().size(), 3u);
+    EXPECT_EQ(BlocksOnBoard(), 9);
+    scope.engine().AdvanceSeconds(1);
+    EXPECT_NEAR(piece->transform()->position().x, home.x, 1e-3);
+    EXPECT_EQ(GameAudioMgr::S().played().back(), GameAudioClips::PuzzleReturn);
+}
+
+TEST_F(WoodPlay, UsingAllThreePiecesDealsThreeNewOnes) {
+    DropPiece(0, 9, 0);
+    DropPiece(1, 4, 5);
+    EXPECT_EQ(ctrl->CurrentPieces().size(), 1u);
+    DropPiece(2, 7, 7);
+    EXPECT_EQ(ctrl->CurrentPieces().size(), 3u);
+    EXPECT_EQ(BlocksOnBoard(), 6);
+    for (auto& slot : player->puzzleDatas) EXPECT_NE(slot, nullptr);
+}
+
+TEST_F(WoodPlay, WhenNothingFitsTheGameIsLostAndGivingUpEndsIt) {
+    GameLogCapture log;
+    // Every second cell blocked: only single cells fit, and there is none.
+    WoodenblockSettingData setting;
+    setting.Init();
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 10; ++c) setting.mapToggles[r][c] = (r + c) % 2 == 0;
+    setting.puzzleToggles[0][2][2] = setting.puzzleToggles[0][2][3] = true;
+    setting.puzzleToggles[1][2][2] = setting.puzzleToggles[1][1][2] = true;
+    setting.puzzleToggles[2][2][2] = setting.puzzleToggles[2][3][2] = true;
+    Ostrel::EventSystem::S().Send(EventID::OnMapSettings, Ostrel::MakeArgs(setting));
+    scope.RunFrames(2);
+    EXPECT_EQ(log.Count("你输了"), 1);
+    scope.RunFrames(1);
+    EXPECT_EQ(ctrl->CurrentState(), "OverWaiting");
+
+    player->curScore = 0;
+    WoodenblockMatrixData::S().CurScore(900);
+    Ostrel::EventSystem::S().Send(EventID::OnLosePanelClick, Ostrel::MakeArgs(1));
+    scope.RunFrames(2);
+    EXPECT_EQ(ctrl->CurrentState(), "Over");
+    EXPECT_EQ(player->lastScore, 900);
+    EXPECT_EQ(WoodenblockMatrixData::S().BestScore(), 900);
+    EXPECT_EQ(WoodenblockMatrixData::S().CurScore(), 0);
+    EXPECT_EQ(BlocksOnBoard(), 0);
+    EXPECT_TRUE(ctrl->CurrentPieces().empty());
+
+    // The end panel's next: a new game with three pieces.
+    scope.engine().AdvanceSeconds(3.1);
+    ctrl->ChangeFsmState(WoodenCtrlFsmState::Game);
+    scope.RunFrames(2);
+    EXPECT_EQ(ctrl->CurrentState(), "Game");
+    EXPECT_EQ(ctrl->CurrentPieces().size(), 3u);
+}
+
+TEST_F(WoodPlay, ContinuingAfterALossHandsOutThreeRescuePieces) {
+    WoodenblockSettingData setting;
+    setting.Init();
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 10; ++c) setting.mapToggles[r][c] = (r + c) % 2 == 0;
+    setting.puzzleToggles[0][2][2] = setting.puzzleToggles[0][2][3] = true;
+    Ostrel::EventSystem::S().Send(EventID::OnMapSettings, Ostrel::MakeArgs(setting));
+    scope.RunFrames(3);
+    ASSERT_EQ(ctrl->CurrentState(), "OverWaiting");
+    scope.engine().AdvanceSeconds(1.6);
+    Ostrel::EventSystem::S().Send(EventID::OnLosePanelClick, Ostrel::MakeArgs(0));
+    scope.RunFrames(2);
+    EXPECT_EQ(ctrl->CurrentState(), "Game");
+    ASSERT_EQ(ctrl->CurrentPieces().size(), 3u);
+    for (WoodenBlockPuzzle* p : ctrl->CurrentPieces()) EXPECT_EQ(p->GetBlockcount(), 1);
+}
+
+TEST_F(WoodPlay, UnloadingTheSceneCancelsTheControllersTimers) {
+    DropPiece(0, 9, 0, 8); // the 0.3 s clearing timer is running
+    ASSERT_GT(ctrl->PendingTimerCount(), 0);
+    Engine::Handle<WoodenblockMatrixCtrl> handle(ctrl);
+    for (auto* root : ctrl->sceneObject()->scene().GetRootObjects()) Engine::Object::Destroy(root);
+    scope.RunFrames(1);
+    EXPECT_FALSE(handle);
+    scope.engine().AdvanceSeconds(1); // a timer reaching the destroyed view would crash here
+}
+
+} // namespace
+} // namespace Corbell::Game
