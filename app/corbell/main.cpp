@@ -2,6 +2,7 @@
 // quits or a limit is reached.
 //
 //   corbell [--headless] [--seconds S] [--frames N] [--seed N] [--input-script F] [--screenshot FILE]
+//           [--start wood]
 //           [--data-dir DIR] [--package-dir DIR]
 //
 // With a display (and without --headless) the game runs in a window in real
@@ -29,6 +30,8 @@
 #include <fmt/format.h>
 
 #include "framework/foundation/util/RandomHelper.h"
+#include "game/core/GameMgr.h"
+#include "game/core/data/GameDataMgr.h"
 #include "platform/audio/SystemAudio.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
@@ -43,7 +46,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: corbell [--headless] [--seconds S] [--frames N] [--seed N] [--input-script F] [--reachability R] "
-    "[--screenshot FILE] [--data-dir DIR] [--package-dir DIR]\n"
+    "[--screenshot FILE] [--start wood] [--data-dir DIR] [--package-dir DIR]\n"
     "  --headless         simulated clock, no window\n"
     "  --seconds S        stop after S seconds (simulated when headless or taking a screenshot)\n"
     "  --frames N         stop after N frames\n"
@@ -51,6 +54,7 @@ constexpr const char* kUsage =
     "  --input-script F   play the input script in file F (taps, drags, keys, world points)\n"
     "  --reachability R   pin the network state: online or offline\n"
     "  --screenshot FILE  run on the simulated clock, then write the last frame to a PNG file\n"
+    "  --start wood       load the wood-block scene once the start process is over\n"
     "  --data-dir DIR     persistent data folder (default: CORBELL_DATA_DIR or ~/.local/share/corbell)\n"
     "  --package-dir DIR  packaged data folder (default: CORBELL_PACKAGE_DIR or the source tree)\n";
 
@@ -62,7 +66,22 @@ struct Options {
     int64_t seed = 0;
     bool seeded = false;
     std::string inputScript;
+    std::string start; // "wood": the wood-block scene once the start process is over
 };
+
+// --start wood: once both start conditions are met, the game record is
+// opened (when nothing has opened it yet) and "WoodGameScene" is loaded on top.
+void StartWoodAfterStartProcess() {
+    static int hook = -1;
+    hook = Engine::FrameLoop::AddSystemHook(Engine::FramePhase::BeforeUpdate, [] {
+        auto* game = Engine::Object::FindFirst<Corbell::Game::GameMgr>();
+        if (!game || game->gameplayInitSchedule() < 2) return;
+        Engine::FrameLoop::RemoveSystemHook(hook);
+        if (!Corbell::Game::GameDataMgr::S().GetPlayerInfoData()) Corbell::Game::GameDataMgr::S().Init();
+        Engine::LogSink::Write(Engine::LogKind::Log, "corbell: --start wood, loading WoodGameScene");
+        Engine::SceneLoader::LoadScene("WoodGameScene", Engine::SceneLoadMode::Additive);
+    });
+}
 
 // Queues the input script of a file; false (logged) when it cannot be read
 // or a line is bad.
@@ -160,6 +179,12 @@ int ParseOptions(const std::vector<std::string>& args, Options& o) {
                 return 2;
             }
             o.seeded = true;
+        } else if (value("--start", v)) {
+            if (v != "wood") {
+                Engine::LogSink::Write(Engine::LogKind::Error, fmt::format("corbell: unknown --start '{}' (known: wood)", v));
+                return 2;
+            }
+            o.start = v;
         } else if (value("--frames", v)) {
             if (!ParseNumber(v, o.frames)) {
                 Engine::LogSink::Write(Engine::LogKind::Error, fmt::format("corbell: bad --frames value '{}'", v));
@@ -204,6 +229,7 @@ int main(int argc, char** argv) {
                                              Application::persistentDataPath(), Application::streamingAssetsPath()));
 
     if (!options.inputScript.empty() && !QueueInputScript(options.inputScript)) return 2;
+    if (options.start == "wood") StartWoodAfterStartProcess();
 
     // The first scene, named in the packaged engine settings.
     Scene first = SceneLoader::LoadFirstScene();

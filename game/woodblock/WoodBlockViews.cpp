@@ -163,10 +163,11 @@ void WoodenBlockBase::Update() {
 // ---- WoodenBlockGround ----
 
 void WoodenBlockGround::Show() {
-    if (auto* r = sceneObject()->GetComponent<Engine::SpriteRenderer>())
-        r->sprite(m_Lit || m_Fx ? WoodArt::GroundLit() : WoodArt::Ground());
-    if (auto* r = sceneObject()->GetComponent<Engine::SpriteRenderer>())
-        r->color(m_Fx && !m_Lit ? Engine::Color(0.75f, 1.0f, 0.75f, 1) : Engine::Color::white());
+    auto* r = sceneObject()->GetComponentInChildren<Engine::SpriteRenderer>();
+    if (!r) return;
+    r->sprite(m_Lit || m_Fx ? WoodArt::GroundLit() : WoodArt::Ground());
+    // The hint's marker: a green tint.
+    r->color(m_Fx && !m_Lit ? Engine::Color(0.75f, 1.0f, 0.75f, 1) : Engine::Color::white());
 }
 
 void WoodenBlockGround::OpenHightLightGround() {

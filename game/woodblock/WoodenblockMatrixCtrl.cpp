@@ -193,7 +193,10 @@ void WoodenblockMatrixCtrl::BuildBoardView() {
             Engine::SceneObject* ground = Engine::SceneObject::Create("Ground", cell->transform());
             ground->transform()->localPosition(Vector3(0, 0, 0.5f));
             ground->layer(groundLayer < 0 ? 0 : groundLayer);
-            auto* r = ground->AddComponent<Engine::SpriteRenderer>();
+            // The picture lies in the board's plane, the collider behind it.
+            Engine::SceneObject* look = Engine::SceneObject::Create("Look", ground->transform());
+            look->transform()->localPosition(Vector3(0, 0, -0.49f));
+            auto* r = look->AddComponent<Engine::SpriteRenderer>();
             r->sprite(WoodArt::Ground());
             r->sortingOrder(0);
             ground->AddComponent<Engine::BoxCollider>()->size(Vector3(1, 1, 0.2f));
