@@ -374,8 +374,9 @@ std::string RemoteValues::ActiveFilePath() {
 
 void FirebaseAnalytics::Record(std::string_view name, const FirebaseParameters& parameters) {
     nlohmann::ordered_json args = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : parameters) {
-        std::visit([&args, &key](const auto& v) { args[key] = v; }, value);
+    for (const auto& entry : parameters) {
+        const auto& key = entry.first;  // a plain name: lambdas may not capture structured bindings everywhere
+        std::visit([&args, &key](const auto& v) { args[key] = v; }, entry.second);
     }
     SdkRecord::Write("firebase", "analytics", "logEvent", name, std::move(args));
 }
