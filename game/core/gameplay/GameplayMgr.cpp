@@ -18,10 +18,13 @@
 #include "game/core/EventID.h"
 #include "game/core/MusicMgr.h"
 #include "game/core/UIID.h"
+#include "game/core/ads/AdEffects.h"
+#include "game/core/ads/PopAdMgr.h"
 #include "game/core/chat/ChatMgr.h"
 #include "game/core/data/GameDataMgr.h"
 #include "game/core/data/PlayerInfoData.h"
 #include "game/core/minigame/SmallGameManager.h"
+#include "game/core/rewards/OfflineRewardMgr.h"
 #include "game/core/time/TimeUpdateMgr.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/Time.h"
@@ -40,12 +43,13 @@ using Ostrel::Log;
 void GameWorldMgr::Init() {
     Log::i("--------------World init--------------");
     m_IsInited = true;
-    // The offline reward and the ad-effect registry join here once they exist.
+    OfflineRewardMgr::S().Init();
     TimeUpdateMgr::S().Start();
+    AdEffectHandleMgr::S();
 }
 
 void GameWorldMgr::Update() {
-    // The pop-ad step joins here once the offers exist.
+    if (m_IsInited) PopAdMgr::S().Update();
 }
 
 void GameWorldMgr::OnReset() { GameDataMgr::S().OnReset(); }

@@ -7,6 +7,8 @@
 #include "game/core/EventID.h"
 #include "game/core/ads/AdTimeControl.h"
 #include "game/core/ads/PopAdMgr.h"
+#include "game/core/gameplay/GameplayMgr.h"
+#include "game/core/rewards/OfflineRewardMgr.h"
 #include "game/core/time/TimeUpdateMgr.h"
 #include "platform/engine/Time.h"
 #include "tests/game/core/game_test_support.h"
@@ -177,6 +179,26 @@ TEST_F(PopAdTest, ShowADUISendsItsKindAndLogsOneLine) {
     const std::vector<std::string> lines = log.StartingWith("Pop ad show ad ui: ");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("Pop ad show ad ui: SummonReinforcements Time: 2", 0), 0u) << lines[0];
+}
+
+TEST_F(PopAdTest, TheGameWorldStartsTheOfflineCheckAndStepsTheQueueOnceInited) {
+    GameWorldMgr& world = GameWorldMgr::ResetInstance();
+    PopAdMgr& mgr = PopAdMgr::S();
+    PopAdItemBase* ad = mgr.AwakePopAd(AdType::PowerUp, 60);
+    mgr.OnSelfCDOver(*ad);
+    scope.engine().AdvanceSeconds(6);
+    world.Update(); // not inited: no step
+    EXPECT_TRUE(shown.empty());
+    world.Init();
+    EXPECT_TRUE(TimeUpdateMgr::S().isStarted());
+    EXPECT_TRUE(TimeUpdateMgr::S().Contains(&OfflineRewardMgr::S()));
+    for (int i = 0; i < 6 * 60 && shown.empty(); ++i) {
+        scope.RunFrames(1);
+        world.Update();
+    }
+    EXPECT_EQ(shown, std::vector<AdType>{AdType::PowerUp});
+    TimeUpdateMgr::S().Reset();
+    GameWorldMgr::ResetInstance();
 }
 
 } // namespace
