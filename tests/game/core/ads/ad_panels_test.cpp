@@ -5,6 +5,7 @@
 
 #include "framework/foundation/core/Args.h"
 #include "framework/foundation/core/Run.h"
+#include "framework/tables/I18Mgr.h"
 #include "framework/ui/UIData.h"
 #include "framework/ui/UIDefine.h"
 #include "framework/ui/UIMgr.h"
@@ -134,6 +135,23 @@ TEST_F(AdPanelsTest, EffectPanelWithoutAPictureKeepsTheTemplateImageAndAScaleRes
     ASSERT_NE(Effect(), nullptr);
     EXPECT_NE(Effect()->contentImage()->sprite(), nullptr);
     EXPECT_FLOAT_EQ(Effect()->contentImage()->transform()->localScale().x, 1.5f);
+}
+
+TEST_F(AdPanelsTest, TheDetailTextIsSmallerInEnglish) {
+    struct Row {
+        const char* lang;
+        int size;
+    };
+    for (const Row r : {Row{"en", 35}, Row{"zh", 40}}) {
+        Ostrel::I18Mgr::ResetInstance().SetLang(r.lang);
+        Mgr()->OpenPanel(kEffectPanelId, Ostrel::PanelListener(), Ostrel::MakeArgs(Data("")));
+        scope.RunFrames(2);
+        ASSERT_NE(Effect(), nullptr) << r.lang;
+        EXPECT_EQ(Effect()->detailText()->fontSize(), r.size) << r.lang;
+        scope.engine().AdvanceSeconds(2.5);
+        ASSERT_EQ(Effect(), nullptr);
+    }
+    Ostrel::I18Mgr::ResetInstance();
 }
 
 TEST_F(AdPanelsTest, PictureOfTheEffectPanel) {
