@@ -9,6 +9,10 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/scenes/SceneLoader.h"
 #include "platform/input/InputScript.h"
+#include "platform/render/RenderTestUtil.h"
+#include "platform/render/SoftwareRenderer.h"
+#include "platform/render/Surface.h"
+#include "platform/ui/Camera.h"
 #include "platform/ui/Screen.h"
 #include "tests/game/core/game_test_support.h"
 
@@ -116,6 +120,35 @@ TEST_F(WoodPlay, DroppingTheSingleCellClosesTheRowScoresAndSaves) {
     scope.engine().AdvanceSeconds(4);
     EXPECT_FALSE(gone);
     Ostrel::EventSystem::S().UnRegister(EventID::OnEliminateBlocks, listener);
+}
+
+// The board's picture: light wood where blocks lie, dark cells elsewhere,
+// the three pieces small below the board.
+TEST_F(WoodPlay, TheBoardsPictureShowsTheBlocksAndThePieces) {
+    Engine::SoftwareRenderer renderer;
+    Engine::Surface frame(Engine::Screen::width(), Engine::Screen::height());
+    renderer.RenderFrame(frame);
+    frame.WritePng(Engine::Application::persistentDataPath() + "/wood_board.png"); // for a look
+    Engine::Camera* cam = Engine::Camera::main();
+    ASSERT_NE(cam, nullptr);
+    auto light = [](Engine::Color32 c) { return c.r > 200 && c.g > 140 && c.b < 170; };
+    auto dark = [](Engine::Color32 c) { return c.r < 130 && c.g < 90; };
+    auto at = [&](Vector3 world) {
+        const Vector3 s = cam->WorldToScreenPoint(world);
+        return Engine::Vector2(s.x, static_cast<float>(frame.height()) - s.y); // rows from the top
+    };
+    for (auto [x, y, isBlock] :
+         {std::tuple{0, 0, true}, std::tuple{8, 0, true}, std::tuple{9, 0, false}, std::tuple{4, 5, false}}) {
+        const Engine::Vector2 p = at(ctrl->CellCentre(x, y));
+        const int lit = Engine::RenderTest::CountPixels(frame, int(p.x) - 10, int(p.y) - 10, 20, 20, light);
+        const int unlit = Engine::RenderTest::CountPixels(frame, int(p.x) - 10, int(p.y) - 10, 20, 20, dark);
+        if (isBlock) EXPECT_GT(lit, 300) << x << "," << y;
+        else EXPECT_GT(unlit, 300) << x << "," << y;
+    }
+    for (int k = 0; k < 3; ++k) {
+        const Engine::Vector2 p = at(ctrl->Anchor(k)->position());
+        EXPECT_GT(Engine::RenderTest::CountPixels(frame, int(p.x) - 6, int(p.y) - 6, 12, 12, light), 40) << k;
+    }
 }
 
 TEST_F(WoodPlay, ATapNeitherMovesNorDropsAndADropThatDoesNotFitGoesHome) {
