@@ -2,10 +2,22 @@
 
 #include "framework/foundation/core/Log.h"
 #include "framework/foundation/runtime/Timer.h"
+#include "framework/foundation/util/Helper.h"
+#include "framework/guide/UINodeFinder.h"
+#include "framework/resources/AudioMgr.h"
+#include "framework/ui/UIMgr.h"
+#include "platform/engine/SceneObject.h"
 
 namespace Ostrel {
 
 ENGINE_REGISTER_CLASS(DelayCommand, AbstractGuideCommand);
+ENGINE_REGISTER_CLASS(ButtonCommand, AbstractGuideCommand);
+ENGINE_REGISTER_CLASS(EventPauseCommand, AbstractGuideCommand);
+ENGINE_REGISTER_CLASS(PlayAudioCommand, AbstractGuideCommand);
+
+void FreezeAllPanels(bool freeze) {
+    if (UIMgr* mgr = UIMgr::S()) mgr->topPanelHideMask(freeze ? PanelHideMask::UnInteractive : PanelHideMask::None);
+}
 
 // ---- DelayCommand ----------------------------------------------------------------
 DelayCommand::~DelayCommand() { CancelTimer(); }
@@ -41,5 +53,70 @@ void DelayCommand::OnTimer(int) {
 }
 
 void DelayCommand::OnFinish(bool) { CancelTimer(); }
+
+} // namespace Ostrel
+
+namespace Ostrel {
+
+// ---- ButtonCommand ---------------------------------------------------------------
+ButtonCommand::~ButtonCommand() { Release(); }
+
+void ButtonCommand::SetParam(const Args& pv) { m_Finder = ParamFinder(pv, 0); }
+
+void ButtonCommand::OnStart() {
+    Engine::RectTransform* node = m_Finder ? m_Finder->FindNode(false) : nullptr;
+    if (!node) return;
+    auto* button = node->sceneObject()->GetComponent<Engine::Button>();
+    if (!button) return;
+    m_TargetButton = Engine::Handle<Engine::Button>(button);
+    // Added last: the button's own action runs first.
+    m_ListenerID = button->onClick().AddListener(this, &ButtonCommand::OnClick);
+}
+
+void ButtonCommand::Release() {
+    if (Engine::Button* button = m_TargetButton.Get(); button && m_ListenerID >= 0)
+        button->onClick().RemoveListener(m_ListenerID);
+    m_TargetButton = {};
+    m_ListenerID = -1;
+}
+
+void ButtonCommand::OnClick() {
+    Release();
+    FinishStep();
+}
+
+void ButtonCommand::OnFinish(bool) { Release(); }
+
+// ---- PlayAudioCommand --------------------------------------------------------------
+PlayAudioCommand::~PlayAudioCommand() { StopSound(); }
+
+void PlayAudioCommand::SetParam(const Args& pv) {
+    if (pv.empty()) {
+        Log::w("PlayAudioCommand Init With Invalid Param.");
+        return;
+    }
+    m_AudioName = ParamText(pv, 0);
+    if (pv.size() > 1) m_FinishStep = Helper::String2Bool(ParamText(pv, 1));
+}
+
+void PlayAudioCommand::OnStart() {
+    AudioMgr* audio = AudioMgr::S();
+    m_AudioID = audio ? audio->PlaySound(m_AudioName, false, Run<int>(this, &PlayAudioCommand::OnSoundEnd), -1) : -1;
+}
+
+void PlayAudioCommand::OnSoundEnd(int) {
+    m_AudioID = -1;
+    if (m_FinishStep) FinishStep();
+}
+
+// Sound ids start at 0: a stored id of 0 is a playing sound too.
+void PlayAudioCommand::StopSound() {
+    if (m_AudioID >= 0) {
+        if (AudioMgr* audio = AudioMgr::S()) audio->Stop(m_AudioID);
+    }
+    m_AudioID = -1;
+}
+
+void PlayAudioCommand::OnFinish(bool) { StopSound(); }
 
 } // namespace Ostrel

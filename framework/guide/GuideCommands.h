@@ -1,9 +1,18 @@
 // The framework's guide commands.
 //
-//   DelayCommand:seconds   ends its step after that many seconds of game time.
+//   DelayCommand:seconds      ends its step after that many seconds of game time
+//   ButtonCommand:#n          ends its step when the button on the found node is clicked
+//   EventPauseCommand         freezes every panel while it runs; never ends its step
+//   PlayAudioCommand:name,end plays a sound once; with `end` set, ends its step
+//                             when the sound has played to its end
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "framework/guide/GuideCore.h"
+#include "platform/engine/Handle.h"
+#include "platform/ui/Selectable.h"
 
 namespace Ostrel {
 
@@ -23,6 +32,52 @@ private:
 
     float m_Delay = 0.0f;
     int m_Timer = -1;
+};
+
+class ButtonCommand : public AbstractGuideCommand {
+public:
+    ~ButtonCommand() override;
+    void SetParam(const Args& pv) override;
+
+protected:
+    void OnStart() override;
+    void OnFinish(bool forceClean) override;
+
+private:
+    void Release();
+    void OnClick();
+
+    std::shared_ptr<IUINodeFinder> m_Finder;
+    Engine::Handle<Engine::Button> m_TargetButton;
+    int m_ListenerID = -1;
+};
+
+// Freezing is the UI manager's one top-panel mask: any unfreeze ends every freeze.
+void FreezeAllPanels(bool freeze);
+
+class EventPauseCommand : public AbstractGuideCommand {
+protected:
+    void OnStart() override { FreezeAllPanels(true); }
+    void OnFinish(bool) override { FreezeAllPanels(false); }
+};
+
+class PlayAudioCommand : public AbstractGuideCommand {
+public:
+    ~PlayAudioCommand() override;
+    void SetParam(const Args& pv) override;
+    int audioID() const { return m_AudioID; }
+
+protected:
+    void OnStart() override;
+    void OnFinish(bool forceClean) override;
+
+private:
+    void OnSoundEnd(int id);
+    void StopSound();
+
+    std::string m_AudioName;
+    bool m_FinishStep = false;
+    int m_AudioID = -1;
 };
 
 } // namespace Ostrel

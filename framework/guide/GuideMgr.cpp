@@ -8,6 +8,7 @@
 #include "framework/foundation/data/DataRecord.h"
 #include "framework/guide/GuideCommands.h"
 #include "framework/guide/GuideTriggers.h"
+#include "framework/guide/UINodeFinder.h"
 
 namespace Ostrel {
 
@@ -22,14 +23,22 @@ void GuideMgr::OnSingletonInit() {
 void GuideMgr::InitGuideCommandFactory() {
     GuideCommandFactory::S().Clear();
     RegisterGuideCommand<DelayCommand>();
+    RegisterGuideCommand<PlayAudioCommand>();
+    RegisterGuideCommand<EventPauseCommand>();
+    RegisterGuideCommand<ButtonCommand>();
 }
 
 void GuideMgr::InitGuideTriggerFactory() {
     GuideTriggerFactory::S().Clear();
+    RegisterGuideTrigger<TopPanelTrigger>();
+    RegisterGuideTrigger<UINodeVisibleTrigger>();
     RegisterGuideTrigger<EmptyTrigger>();
 }
 
-void GuideMgr::InitRuntimeParamFactory() { RuntimeParamFactory::S().Clear(); }
+void GuideMgr::InitRuntimeParamFactory() {
+    RuntimeParamFactory::S().Clear();
+    RegisterRuntimeParam<UINodeFinder>();
+}
 
 std::string GuideMgr::GetGuideKey(int guideID) { return fmt::format("guide_{}", guideID); }
 std::string GuideMgr::GetLastKeyStepKey(int guideID) { return fmt::format("guidekey_{}", guideID); }

@@ -1,8 +1,19 @@
 // The framework's guide triggers.
 //
-//   EmptyTrigger   always ready; reports once inside Start.
+//   EmptyTrigger                  always ready; reports once inside Start
+//   TopPanelTrigger:Panel         the top panel (the guide's own hand and
+//                                 mask panels left out) is that panel
+//   UINodeVisibleTrigger:#n       the node finder #n finds its node
+//   UINodeInvisibleTrigger:#n     it finds nothing (registered nowhere)
+//
+// The panel and node triggers report at every panel update of the UI manager.
 #pragma once
 
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "framework/foundation/core/EventSystem.h"
 #include "framework/guide/GuideCore.h"
 
 namespace Ostrel {
@@ -15,6 +26,54 @@ public:
         if (listener) listener(true, this);
     }
     void Stop() override {}
+};
+
+// Base of the triggers that listen to panel updates.
+class PanelUpdateTrigger : public ITrigger {
+public:
+    ~PanelUpdateTrigger() override;
+    void Start(TriggerListener listener) override;
+    void Stop() override;
+
+protected:
+    void Report();
+    TriggerListener m_Listener;
+
+private:
+    void OnPanelUpdate(int key, const Args& param);
+    bool m_Registered = false;
+};
+
+class TopPanelTrigger : public PanelUpdateTrigger {
+public:
+    bool isReady() const override;
+    void SetParam(const Args& param) override;
+    void Start(TriggerListener listener) override;
+    int uiID() const { return m_UIID; }
+
+    // The panels left out of "top", shared by every instance; built at the
+    // first start. Reset for tests.
+    static void ResetBlackList() { s_BlackList.reset(); }
+
+private:
+    int m_UIID = -1;
+    static inline std::optional<std::vector<int>> s_BlackList;
+};
+
+class UINodeVisibleTrigger : public PanelUpdateTrigger {
+public:
+    bool isReady() const override;
+    void SetParam(const Args& param) override;
+    void Start(TriggerListener listener) override;
+
+protected:
+    std::shared_ptr<IUINodeFinder> m_Finder;
+};
+
+class UINodeInvisibleTrigger : public UINodeVisibleTrigger {
+public:
+    bool isReady() const override;
+    void Start(TriggerListener listener) override { PanelUpdateTrigger::Start(std::move(listener)); }
 };
 
 } // namespace Ostrel
