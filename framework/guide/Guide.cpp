@@ -17,27 +17,37 @@ void GuideAnalytics(const std::string& label) {
     if (DataAnalysisMgr* hub = DataAnalysisMgr::S()) hub->CustomEvent("Guide", label);
 }
 
+// One list text made into objects of a factory: an unknown name is logged
+// and skipped; an item with parameters gets them through SetParam.
+template <class Product>
+std::vector<std::shared_ptr<Product>> LoadGuideItems(const GuideFactory<Product>& factory, const std::string& context,
+                                                     const std::string& common, const std::string& createFailed,
+                                                     std::string_view paramFailed) {
+    std::vector<std::shared_ptr<Product>> made;
+    if (context.empty()) return made;
+    const Args commonList = GuideConfigParamProcess::BuildCommonParams(common, paramFailed);
+    for (const auto& item : GuideConfigParamProcess::SplitList(context)) {
+        std::shared_ptr<Product> product = factory.Create(item.name);
+        if (!product) {
+            Log::e(createFailed + item.name);
+            continue;
+        }
+        Args param;
+        if (item.hasParam && GuideConfigParamProcess::ProcessParam(item.param, &commonList, param))
+            product->SetParam(param);
+        made.push_back(std::move(product));
+    }
+    return made;
+}
+
 } // namespace
 
 // ---- trigger handler -------------------------------------------------------------
 GuideTriggerHandler::~GuideTriggerHandler() = default;
 
 std::vector<TriggerPtr> GuideTriggerHandler::LoadTrigger(const std::string& context, const std::string& common) {
-    std::vector<TriggerPtr> triggers;
-    if (context.empty()) return triggers;
-    const Args commonList = GuideConfigParamProcess::BuildCommonParams(common, "Create Runtime Param Failed:");
-    for (const auto& item : GuideConfigParamProcess::SplitList(context)) {
-        TriggerPtr trigger = GuideTriggerFactory::S().Create(item.name);
-        if (!trigger) {
-            Log::e("Create Trigger Failed:" + item.name);
-            continue;
-        }
-        Args param;
-        if (item.hasParam && GuideConfigParamProcess::ProcessParam(item.param, &commonList, param))
-            trigger->SetParam(param);
-        triggers.push_back(std::move(trigger));
-    }
-    return triggers;
+    return LoadGuideItems(GuideTriggerFactory::S(), context, common, "Create Trigger Failed:",
+                          "Create Runtime Param Failed:");
 }
 
 bool GuideTriggerHandler::StartTrack() {
@@ -91,23 +101,10 @@ std::vector<TriggerPtr> GuideStep::GetTriggerArray() {
 }
 
 std::vector<CommandPtr> GuideStep::LoadCommands() {
-    std::vector<CommandPtr> commands;
     const auto row = TDGuideStepTable::GetData(m_GuideStepID);
-    if (!row || row->command().empty()) return commands;
-    const Args commonList =
-        GuideConfigParamProcess::BuildCommonParams(row->commonParam(), "Create RuntimeParam Failed:");
-    for (const auto& item : GuideConfigParamProcess::SplitList(row->command())) {
-        CommandPtr command = GuideCommandFactory::S().Create(item.name);
-        if (!command) {
-            Log::e("Create Command Failed:" + item.name);
-            continue;
-        }
-        Args param;
-        if (item.hasParam && GuideConfigParamProcess::ProcessParam(item.param, &commonList, param))
-            command->SetParam(param);
-        commands.push_back(std::move(command));
-    }
-    return commands;
+    if (!row) return {};
+    return LoadGuideItems(GuideCommandFactory::S(), row->command(), row->commonParam(), "Create Command Failed:",
+                          "Create RuntimeParam Failed:");
 }
 
 void GuideStep::OnAllTriggerEvent(bool ready) {
