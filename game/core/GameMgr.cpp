@@ -7,6 +7,7 @@
 #include "game/core/UIDataModule.h"
 #include "game/core/UIID.h"
 #include "game/core/gameplay/GameplayMgr.h"
+#include "game/core/guide/GuideModule.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/Object.h"
 
@@ -78,13 +79,13 @@ void GameMgr::TryStartGameplay() {
 
 void GameMgr::OnGamePrivacyChecked(int /*key*/, const Ostrel::Args& /*args*/) {
     // Gameplay starts here; the gameplay manager closes the logo on its
-    // next frame. StartGuide() follows once the guide module exists.
+    // next frame; the guides start after it.
     if (GameplayMgr* gameplay = GameplayMgr::S()) gameplay->InitGameplay();
     StartGuide();
 }
 
 void GameMgr::StartGuide() {
-    // GetCom<GuideModule>()->StartGuide() once the guide module exists.
+    if (GuideModule* guide = GetCom<GuideModule>()) guide->StartGuide();
 }
 
 } // namespace Corbell::Game

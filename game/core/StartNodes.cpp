@@ -10,6 +10,7 @@
 #include "game/core/ABTestModule.h"
 #include "game/core/ColorModule.h"
 #include "game/core/CommonResModule.h"
+#include "game/core/guide/GuideModule.h"
 #include "game/core/GameMgr.h"
 #include "game/core/TableModule.h"
 #include "game/core/UIDataModule.h"
@@ -47,8 +48,7 @@ void InitModuleNode::OnBegin() {
         root->AddCom<UIDataModule>();
         root->AddCom<InputModule>();
         root->AddCom<CommonResModule>();
-        // GuideModule (the tutorial guides) comes here once the guide layer
-        // exists; guides are off in the settings until then.
+        root->AddCom<GuideModule>();
     }
     ColorModule::S().Init();
     Ostrel::SignSystem::S().InitSignSystem();
