@@ -18,31 +18,20 @@
 #include "platform/input/InputScript.h"
 #include "platform/ui/Screen.h"
 #include "tests/game/core/game_test_support.h"
+#include "tests/game/woodblock/wood_test_support.h"
 
 namespace Corbell::Game {
 namespace {
 
 using testing::GameLogCapture;
 using testing::GameStartScope;
+using testing::SlotOf;
 
 std::string ReadFile(const std::filesystem::path& p) {
     std::ifstream in(p);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-WoodenblockPuzzleSlot SlotOf(std::initializer_list<std::pair<int, int>> filled) {
-    auto slot = std::make_shared<std::vector<WoodenblockMatrixGroupPtr>>();
-    for (int i = 0; i < 5; ++i)
-        for (int j = 0; j < 5; ++j) {
-            bool on = false;
-            for (auto [fi, fj] : filled) on = on || (fi == i && fj == j);
-            auto c = std::make_shared<WoodenblockMatrixGroup>();
-            c->Init(on, i, j);
-            slot->push_back(c);
-        }
-    return slot;
 }
 
 TEST(WoodPlayScript, ClearsAColumnLosesGivesUpAndStartsAgain) {

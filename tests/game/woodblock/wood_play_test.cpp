@@ -15,30 +15,16 @@
 #include "platform/ui/Camera.h"
 #include "platform/ui/Screen.h"
 #include "tests/game/core/game_test_support.h"
+#include "tests/game/woodblock/wood_test_support.h"
 
 namespace Corbell::Game {
 namespace {
 
 using Engine::Vector3;
+using testing::BlocksOnBoard;
 using testing::GameLogCapture;
 using testing::GameStartScope;
-
-WoodenblockMatrixGroupPtr Cell(MatrixGroupState s, int x, int y) {
-    auto c = std::make_shared<WoodenblockMatrixGroup>();
-    c->Init(s, x, y);
-    return c;
-}
-
-WoodenblockPuzzleSlot SlotOf(std::initializer_list<std::pair<int, int>> filled) {
-    auto slot = std::make_shared<std::vector<WoodenblockMatrixGroupPtr>>();
-    for (int i = 0; i < 5; ++i)
-        for (int j = 0; j < 5; ++j) {
-            bool on = false;
-            for (auto [fi, fj] : filled) on = on || (fi == i && fj == j);
-            slot->push_back(Cell(on ? MatrixGroupState::Block : MatrixGroupState::Null, i, j));
-        }
-    return slot;
-}
+using testing::SlotOf;
 
 // A record past the tutorial: row 0 holds blocks in columns 0..8, the
 // pieces are a single cell, a bar of two and a square of four.
@@ -71,12 +57,6 @@ protected:
         const Vector3 target = ctrl->CellCentre(x, y) + Vector3(0, -4, 0);
         Engine::InputScript::DragWorld(Vector3(home.x, home.y, 0), Vector3(target.x, target.y, 0), frames);
         scope.RunFrames(Engine::InputScript::pendingFrames() + 1);
-    }
-    int BlocksOnBoard() const {
-        int n = 0;
-        for (auto& column : WoodenblockMatrixData::S().WoodenblockMatrixGroups())
-            for (auto& c : column) n += c->MyMatrixGroupState() == MatrixGroupState::Block ? 1 : 0;
-        return n;
     }
 
     GameStartScope scope;

@@ -10,10 +10,12 @@
 #include "platform/engine/scenes/SceneLoader.h"
 #include "platform/ui/Screen.h"
 #include "tests/game/core/game_test_support.h"
+#include "tests/game/woodblock/wood_test_support.h"
 
 namespace Corbell::Game {
 namespace {
 
+using testing::BlocksOnBoard;
 using testing::GameLogCapture;
 using testing::GameStartScope;
 
@@ -34,12 +36,6 @@ protected:
         ASSERT_NE(ctrl, nullptr);
     }
     void TearDown() override { GameDataMgr::S().Forget(); }
-    int Blocks() const {
-        int n = 0;
-        for (auto& column : WoodenblockMatrixData::S().WoodenblockMatrixGroups())
-            for (auto& c : column) n += c->MyMatrixGroupState() == MatrixGroupState::Block ? 1 : 0;
-        return n;
-    }
 
     GameStartScope scope;
     PlayerInfoData* player = nullptr;
@@ -56,7 +52,7 @@ TEST_F(WoodStates, TheLoaderPicksTheTutorialOrFreePlayByStep) {
     for (Case c : {Case{0, "Guid", 7}, Case{1, "Guid", 8}, Case{3, "Guid", 7}, Case{4, "", 0}, Case{5, "Game", 0}}) {
         Start(c.g);
         EXPECT_EQ(ctrl->CurrentState(), c.state) << c.g;
-        EXPECT_EQ(Blocks(), c.blocks) << c.g;
+        EXPECT_EQ(BlocksOnBoard(), c.blocks) << c.g;
         TearDown();
         for (auto* root : ctrl->sceneObject()->scene().GetRootObjects()) Engine::Object::Destroy(root);
         scope.RunFrames(1);
@@ -69,7 +65,7 @@ TEST_F(WoodStates, StepFourWithSubStepTwoPlaysItsBoardFree) {
     Ostrel::EventSystem::S().Send(EventID::OnGuidPuss);
     scope.RunFrames(2);
     EXPECT_EQ(ctrl->CurrentState(), "Game");
-    EXPECT_EQ(Blocks(), 18); // board 4: row 0 and column 0 but the corner
+    EXPECT_EQ(BlocksOnBoard(), 18); // board 4: row 0 and column 0 but the corner
     EXPECT_EQ(ctrl->CurrentPieces().size(), 3u);
 }
 
