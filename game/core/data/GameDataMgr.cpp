@@ -30,13 +30,14 @@ PlayerInfoData* GameDataMgr::GetPlayerInfoData() const {
 
 GameData* GameDataMgr::GetGameData() const { return m_GameDataHandler ? m_GameDataHandler->GetGameData() : nullptr; }
 
-bool GameDataMgr::Save() { return m_GameDataHandler ? GameDataHandler::Save() : false; }
+bool GameDataMgr::Save() { return m_GameDataHandler && !m_SavingStopped ? GameDataHandler::Save() : false; }
 
 void GameDataMgr::OnReset() {
     if (PlayerInfoData* player = GetPlayerInfoData()) player->OnReset();
 }
 
 void GameDataMgr::Forget() {
+    m_SavingStopped = false;
     if (!m_GameDataHandler) return;
     auto& events = Ostrel::EventSystem::S();
     events.UnRegister(EventID::OnAddCoinNum, Ostrel::OnEvent(this, &GameDataMgr::OnAddCoinNum));

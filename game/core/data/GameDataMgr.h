@@ -31,6 +31,10 @@ public:
     // A forced write; false before Init or when the write failed.
     bool Save();
     void OnReset();
+    // From now until the next run no save writes the file (a log-out that
+    // deleted it); Save answers false.
+    void StopSavingForRun() { m_SavingStopped = true; }
+    bool savingStopped() const { return m_SavingStopped; }
 
     // Forgets the handler and the listeners (an engine world reset does it).
     void Forget();
@@ -40,6 +44,7 @@ private:
     void OnApplicationQuit(int key, const Ostrel::Args& args);
 
     std::unique_ptr<GameDataHandler> m_GameDataHandler;
+    bool m_SavingStopped = false;
 };
 
 } // namespace Corbell::Game
