@@ -1,0 +1,552 @@
+#!/usr/bin/env python3
+"""Writes the templates of the panels between chat levels: the level map
+(two pages of 45 buttons), the result panels, the settings and rating
+panels, the offers, the small panels and the mini-game stand-in, and the
+few pictures they use.
+
+    python3 scripts/make-between-templates.py      # from the repository root
+
+Every template is a plain tree of rectangles, images, texts, buttons and
+toggles on a 1080 x 1920 screen; the panel component sits on the root.
+"""
+
+import json
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from sample_png import write_png  # noqa: E402
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+PANELS = os.path.join(ROOT, "Resources", "UI", "Panels")
+ART = "UI/Panels/GamePanels/Art"
+
+# ---- palette -----------------------------------------------------------------
+
+WHITE = [1, 1, 1, 1]
+DARK = [0.16, 0.17, 0.22, 1]
+GREY = [0.58, 0.6, 0.65, 1]
+CARD = [0.98, 0.97, 0.95, 1]
+GREEN = [0.3, 0.72, 0.42, 1]
+BLUE = [0.26, 0.5, 0.86, 1]
+ORANGE = [0.96, 0.6, 0.22, 1]
+RED = [0.86, 0.32, 0.32, 1]
+GOLD = [0.98, 0.8, 0.2, 1]
+DIM = [0, 0, 0, 0.55]
+
+# ---- tree helpers ------------------------------------------------------------
+
+
+def rect(size=None, pos=None, stretch=False, anchor=None):
+    f = {}
+    if stretch:
+        f.update({"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]})
+    if anchor is not None:
+        f.update({"anchorMin": anchor, "anchorMax": anchor})
+    if size is not None:
+        f["sizeDelta"] = size
+    if pos is not None:
+        f["anchoredPosition"] = pos
+    return {"class": "RectTransform", "fields": f}
+
+
+def node(name, *components, children=None, active=True):
+    n = {"name": name, "layer": 5, "components": list(components)}
+    if not active:
+        n["active"] = False
+    if children:
+        n["children"] = children
+    return n
+
+
+def image(color, sprite=None, raycast=True):
+    f = {"color": color}
+    if sprite:
+        f["sprite"] = sprite
+    if not raycast:
+        f["raycastTarget"] = False
+    return {"class": "Image", "fields": f}
+
+
+def text_comp(value, size=44, color=DARK, align="MiddleCenter"):
+    return {"class": "Text", "fields": {"text": value, "fontSize": size, "alignment": align, "color": color,
+                                         "raycastTarget": False}}
+
+
+def label(name, value, size=44, color=DARK, box=None, pos=None, stretch=False):
+    return node(name, rect(size=box, pos=pos, stretch=stretch), text_comp(value, size, color))
+
+
+def button(name, caption, size, pos, color=BLUE, text_color=WHITE, font=44, active=True, sprite=None):
+    return node(name, rect(size=size, pos=pos), image(color, sprite), {"class": "Button", "fields": {}},
+                {"class": "ButtonSoundCompo", "fields": {}},
+                children=[label("Text", caption, font, text_color, stretch=True)] if caption else None,
+                active=active)
+
+
+def ref(path, component=None):
+    r = {"object": path}
+    if component:
+        r["component"] = component
+    return r
+
+
+def panel(name, cls, fields, children, dim=True):
+    comps = [rect(stretch=True), {"class": "Canvas"}, {"class": "GraphicRaycaster"},
+             {"class": cls, "fields": fields}]
+    kids = ([node("Dim", rect(stretch=True), image(DIM))] if dim else []) + children
+    return {"version": 1, "objects": [node(name, *comps, children=kids)]}
+
+
+def card(size, children, pos=None, color=CARD, name="Box"):
+    return node(name, rect(size=size, pos=pos), image(color), children=children)
+
+
+def write(relative, tree):
+    path = os.path.join(PANELS, relative + ".prefab.json")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(tree, f, indent=2, ensure_ascii=False)
+        f.write("\n")
+
+
+# ---- pictures ----------------------------------------------------------------
+
+
+def disc_pixels(w, h, rgba, radius_share=0.5):
+    px = []
+    r = min(w, h) * radius_share
+    cx, cy = (w - 1) / 2, (h - 1) / 2
+    for y in range(h):
+        for x in range(w):
+            # a rounded pill: distance to the centre line
+            dx = max(0.0, abs(x - cx) - (w / 2 - r))
+            dy = abs(y - cy)
+            inside = dx * dx + dy * dy <= r * r
+            px.append(rgba if inside else [0, 0, 0, 0])
+    return px
+
+
+def star_pixels(size, rgba):
+    import math
+    px = []
+    c = (size - 1) / 2
+    outer, inner = size * 0.48, size * 0.2
+    pts = []
+    for i in range(10):
+        a = -math.pi / 2 + i * math.pi / 5
+        r = outer if i % 2 == 0 else inner
+        pts.append((c + r * math.cos(a), c + r * math.sin(a)))
+    for y in range(size):
+        for x in range(size):
+            inside = False
+            j = len(pts) - 1
+            for i in range(len(pts)):
+                xi, yi = pts[i]
+                xj, yj = pts[j]
+                if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
+                    inside = not inside
+                j = i
+            px.append(rgba if inside else [0, 0, 0, 0])
+    return px
+
+
+def write_pictures():
+    folder = os.path.join(ROOT, "Resources", ART)
+    write_png(os.path.join(folder, "switch_on.png"), 64, 32, disc_pixels(64, 32, [76, 184, 107, 255]))
+    write_png(os.path.join(folder, "switch_off.png"), 64, 32, disc_pixels(64, 32, [150, 153, 165, 255]))
+    write_png(os.path.join(folder, "level_disc.png"), 48, 48, disc_pixels(48, 48, [255, 255, 255, 255]))
+    write_png(os.path.join(folder, "star.png"), 48, 48, star_pixels(48, [255, 255, 255, 255]))
+
+
+DISC = ART + "/level_disc"
+STAR = ART + "/star"
+
+# ---- level map ---------------------------------------------------------------
+
+PAGE_BUTTONS = 45
+COLUMNS = 5
+
+
+def level_button(path, number, pos):
+    """A map button: its three looks, a number; the states are shown by the panel."""
+    name = "Level%d" % number
+    me = path + "/" + name
+    looks = [
+        node("Locked", rect(stretch=True), image([0.72, 0.74, 0.78, 1], DISC, raycast=False), active=False),
+        node("Current", rect(size=[150, 150]), image(ORANGE, DISC, raycast=False), active=False),
+        node("Passed", rect(stretch=True), image(GREEN, DISC, raycast=False), active=False),
+        label("Number", str(number), 46, WHITE, stretch=True),
+    ]
+    item = {"class": "LevelItem", "fields": {
+        "levelGo": ref(me + "/Locked"), "currentGo": ref(me + "/Current"), "passGo": ref(me + "/Passed"),
+        "levelText": ref(me + "/Number", "Text"), "LevelNumber": number, "IsShowSpecialImg": False,
+        "isAutoSort": False}}
+    return node(name, rect(size=[130, 130], pos=pos), item, children=looks)
+
+
+def grid_position(index):
+    # rows bottom to top, the road snaking left-right then right-left
+    row, col = divmod(index, COLUMNS)
+    if row % 2 == 1:
+        col = COLUMNS - 1 - col
+    return [-400 + col * 200, -690 + row * 165]
+
+
+def map_page(root, page):
+    path = "%s/Pages/Page%d" % (root, page)
+    first = page * PAGE_BUTTONS + 1
+    buttons = [level_button(path + "/Levels", first + i, grid_position(i)) for i in range(PAGE_BUTTONS)]
+    tint = [0.93, 0.96, 1, 1] if page == 0 else [0.96, 0.94, 1, 1]
+    title = "Chapter %d" % (page + 1)
+    return node("Page%d" % page, rect(stretch=True), image(tint, raycast=False), children=[
+        label("Title", title, 56, DARK, box=[800, 100], pos=[0, 780]),
+        node("Levels", rect(stretch=True), children=buttons),
+    ], active=(page == 0))
+
+
+def level_panel_b():
+    root = "LevelPanelB"
+    fields = {
+        "LevelItemsContent": [ref(root + "/Pages/Page0/Levels", "Transform"),
+                              ref(root + "/Pages/Page1/Levels", "Transform")],
+        "Contents": [ref(root + "/Pages/Page0", "RectTransform"), ref(root + "/Pages/Page1", "RectTransform")],
+        "m_SettingBtn": ref(root + "/Settings", "Button"),
+        "m_ContinueBtn": ref(root + "/Continue", "Button"),
+        "m_WoodGameBtn": ref(root + "/WoodGame", "Button"),
+        "m_newMapTips": ref(root + "/NewMapTips", "RectTransform"),
+    }
+    children = [
+        node("Pages", rect(stretch=True), children=[map_page(root, 0), map_page(root, 1)]),
+        button("Settings", "Settings", [240, 100], [390, 870], GREY, font=38),
+        button("Continue", "Continue", [520, 140], [0, -860], GREEN, font=56),
+        button("WoodGame", "Wood", [220, 120], [-400, -860], ORANGE, font=40, active=False),
+        node("NewMapTips", rect(size=[900, 160], pos=[0, -2200]), image(BLUE), children=[
+            label("Text", "A new map opens!", 54, WHITE, stretch=True)], active=False),
+    ]
+    return panel(root, "LevelPanel", fields, children, dim=False)
+
+
+def level_panel_a():
+    root = "LevelPanelA"
+    content = root + "/List/Viewport/Content"
+    buttons = [level_button(content, i + 1, [0, -100 - i * 170]) for i in range(PAGE_BUTTONS)]
+    fields = {
+        "LevelItemsContent": ref(content, "Transform"),
+        "m_SettingBtn": ref(root + "/Settings", "Button"),
+        "m_ContinueBtn": ref(root + "/Continue", "Button"),
+        "m_sr": ref(root + "/List", "ScrollRect"),
+    }
+    scroll = node("List", rect(size=[1080, 1500], pos=[0, 40]), image([0.93, 0.96, 1, 1]),
+                  {"class": "ScrollRect", "fields": {"content": ref(content, "RectTransform"),
+                                                      "viewport": ref(root + "/List/Viewport", "RectTransform"),
+                                                      "horizontal": False}},
+                  children=[node("Viewport", rect(stretch=True), {"class": "RectClip", "fields": {}}, children=[
+                      node("Content", {"class": "RectTransform", "fields": {
+                          "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
+                          "sizeDelta": [0, PAGE_BUTTONS * 170 + 60]}}, children=buttons)])])
+    children = [scroll,
+                button("Settings", "Settings", [240, 100], [390, 870], GREY, font=38),
+                button("Continue", "Continue", [520, 140], [0, -860], GREEN, font=56)]
+    return panel(root, "LevelPanelA", fields, children, dim=False)
+
+
+# ---- result panels -----------------------------------------------------------
+
+
+def faild_panel():
+    root = "FaildPanel"
+    box = root + "/Box"
+    fields = {"m_ContinueBtn": ref(box + "/Skip", "Button"), "m_AgainBtn": ref(box + "/Again", "Button")}
+    children = [card([880, 900], [
+        node("Header", rect(size=[880, 180], pos=[0, 360]), image(RED), children=[
+            label("Text", "You lost", 72, WHITE, stretch=True)]),
+        label("Question", "The chat went the wrong way.\nTry again, or skip this level.", 44, DARK,
+              box=[780, 260], pos=[0, 90]),
+        button("Skip", "Skip level", [620, 140], [0, -150], ORANGE, font=52),
+        button("Again", "Try again", [620, 140], [0, -330], GREEN, font=52),
+    ])]
+    return panel(root, "FaildPanel", fields, children)
+
+
+def success_panel():
+    root = "SuccessPanel"
+    fields = {"m_ContinueBtn": ref(root + "/Box/Continue", "Button")}
+    children = [card([880, 760], [
+        node("Header", rect(size=[880, 180], pos=[0, 290]), image(GREEN), children=[
+            label("Text", "Well done!", 72, WHITE, stretch=True)]),
+        node("Star", rect(size=[200, 200], pos=[0, 40]), image(GOLD, STAR, raycast=False)),
+        button("Continue", "Continue", [620, 140], [0, -250], BLUE, font=52),
+    ])]
+    return panel(root, "SuccessPanel", fields, children)
+
+
+# ---- settings ----------------------------------------------------------------
+
+
+def switch_row(root, name, caption, y, toggle=False):
+    path = root + "/Box/" + name
+    parts = [
+        label("Caption", caption, 46, DARK, box=[420, 100], pos=[-160, 0]),
+        node("Switch", rect(size=[200, 100], pos=[230, 0]), image(WHITE, ART + "/switch_on"), children=[
+            node("On", rect(size=[80, 80], pos=[50, 0]), image(WHITE, DISC, raycast=False)),
+            node("Off", rect(size=[80, 80], pos=[-50, 0]), image(WHITE, DISC, raycast=False), active=False),
+        ]),
+    ]
+    control = {"class": "Toggle", "fields": {"isOn": True}} if toggle else {"class": "Button", "fields": {}}
+    return node(name, rect(size=[760, 120], pos=[0, y]), image([0, 0, 0, 0]), control, children=parts), path
+
+
+def setting_panel():
+    root = "SettingPanel"
+    box = root + "/Box"
+    music, mp = switch_row(root, "Music", "Music", 300)
+    sound, sp = switch_row(root, "Sound", "Sound", 160)
+    push, pp = switch_row(root, "Notification", "Notification", 20, toggle=True)
+    fields = {
+        "m_PrivateBtn": ref(box + "/Privacy", "Button"),
+        "m_UserBtn": ref(box + "/Agreement", "Button"),
+        "m_LogOutBtn": ref(box + "/LogOut", "Button"),
+        "m_CloseBtn": ref(box + "/Close", "Button"),
+        "m_MusicToggle": ref(mp, "Button"),
+        "m_SoundToggle": ref(sp, "Button"),
+        "m_TuiSongToggle": ref(pp, "Toggle"),
+        "m_MusicToggleBgImage": ref(mp + "/Switch", "Image"),
+        "m_MusicToggleIconImage": ref(mp + "/Switch/On", "Image"),
+        "m_MusicToggleIconImageOff": ref(mp + "/Switch/Off", "Image"),
+        "m_SoundToggleBgImage": ref(sp + "/Switch", "Image"),
+        "m_SoundToggleIconImage": ref(sp + "/Switch/On", "Image"),
+        "m_SoundToggleIconImageOff": ref(sp + "/Switch/Off", "Image"),
+        "m_TuiSongToggleBgImage": ref(pp + "/Switch", "Image"),
+        "m_TuiSongToggleIconImage": ref(pp + "/Switch/On", "Image"),
+        "m_TuiSongIconImageOff": ref(pp + "/Switch/Off", "Image"),
+        "m_ToggleOnBgImg": ART + "/switch_on",
+        "m_ToggleOffBgImg": ART + "/switch_off",
+        "m_BtnAgeTips": ref(box + "/AgeTips", "Button"),
+    }
+    children = [card([900, 1200], [
+        node("Header", rect(size=[900, 160], pos=[0, 520]), image(BLUE), children=[
+            label("Text", "Settings", 64, WHITE, stretch=True)]),
+        music, sound, push,
+        button("Privacy", "Privacy policy", [600, 110], [0, -140], GREY, font=40),
+        button("Agreement", "User agreement", [600, 110], [0, -270], GREY, font=40),
+        button("LogOut", "Log out", [600, 110], [0, -400], RED, font=40),
+        button("AgeTips", "12+", [120, 80], [-360, -540], ORANGE, font=34),
+        button("Close", "X", [100, 100], [390, 520], RED, font=48),
+    ])]
+    return panel(root, "SettingPanel", fields, children)
+
+
+# ---- rating ------------------------------------------------------------------
+
+
+def stars(box_path, count=5, y=0):
+    nodes, refs = [], []
+    for i in range(count):
+        name = "Star%d" % i
+        path = box_path + "/Stars/" + name
+        nodes.append(node(name, rect(size=[120, 120], pos=[-260 + i * 130, 0]), image([0.8, 0.8, 0.82, 1], STAR),
+                          {"class": "Toggle", "fields": {"isOn": False,
+                                                          "graphic": ref(path + "/On", "Image")}},
+                          children=[node("On", rect(stretch=True), image(GOLD, STAR, raycast=False))]))
+        refs.append(ref(path, "Toggle"))
+    return node("Stars", rect(size=[700, 140], pos=[0, y]), children=nodes), refs
+
+
+def review_panel():
+    root = "ReviewPanel"
+    box = root + "/Box"
+    row, refs = stars(box, y=20)
+    fields = {"m_StarToggles": refs, "m_BtnClose": ref(box + "/Close", "Button"),
+              "m_BtnSure": ref(box + "/Sure", "Button")}
+    children = [card([880, 760], [
+        label("Title", "Enjoying the chats?", 58, DARK, box=[800, 120], pos=[0, 270]),
+        label("Hint", "Tap the stars to rate us.", 40, GREY, box=[800, 80], pos=[0, 170]),
+        row,
+        button("Sure", "Submit", [520, 130], [0, -240], GREEN, font=50),
+        button("Close", "X", [100, 100], [380, 330], RED, font=48),
+    ], color=WHITE)]
+    return panel(root, "ReviewPanel", fields, children, dim=False)
+
+
+def game_rate_panel():
+    root = "GameRatePanel"
+    box = root + "/Box"
+    row, refs = stars(box, y=-60)
+    fields = {"m_StarToggles": refs, "m_TitleText": ref(box + "/Title", "Text"),
+              "m_DescribeLabel": ref(box + "/Describe", "Text")}
+    children = [card([880, 640], [
+        label("Title", "", 56, DARK, box=[800, 110], pos=[0, 220]),
+        label("Describe", "", 40, GREY, box=[800, 140], pos=[0, 90]),
+        row,
+    ], color=WHITE)]
+    return panel(root, "GameRatePanel", fields, children, dim=False)
+
+
+def common_rate_panel():
+    root = "RatePanel"
+    box = root + "/Box"
+    row, refs = stars(box, y=-40)
+    fields = {"m_StarToggles": refs, "m_TitleText": ref(box + "/Title", "Text"),
+              "m_DescribText": ref(box + "/Describe", "Text"), "m_RateTipText": ref(box + "/Tip", "Text"),
+              "m_CloseBtn": ref(box + "/Close", "Button")}
+    children = [card([880, 720], [
+        label("Title", "Rate us", 58, DARK, box=[800, 110], pos=[0, 260]),
+        label("Describe", "", 40, GREY, box=[800, 130], pos=[0, 130]),
+        row,
+        label("Tip", "", 34, GREY, box=[800, 80], pos=[0, -200]),
+        button("Close", "X", [100, 100], [380, 310], RED, font=48),
+    ], color=WHITE)]
+    return panel(root, "RatePanel", fields, children, dim=False)
+
+
+# ---- offers and notices ------------------------------------------------------
+
+
+def check_network_panel():
+    root = "CheckNetWorkPanel"
+    fields = {"m_BtnCloses": ref(root + "/Box/Ok", "Button")}
+    children = [card([860, 620], [
+        label("Title", "No connection", 60, DARK, box=[780, 110], pos=[0, 200]),
+        label("Text", "Please check your network and try again.", 42, GREY, box=[760, 160], pos=[0, 40]),
+        button("Ok", "OK", [480, 130], [0, -190], BLUE, font=50),
+    ], color=WHITE)]
+    return panel(root, "CheckNetWorkPanel", fields, children, dim=False)
+
+
+def cheat_play_video_panel():
+    root = "CheatPlayVideoPanel"
+    fields = {"m_BtnPlay": ref(root + "/Box/Play", "Button"), "m_BtnCloses": ref(root + "/Box/Close", "Button")}
+    children = [card([860, 700], [
+        label("Title", "A little break?", 60, DARK, box=[780, 110], pos=[0, 240]),
+        label("Text", "Watch a short video before the next game.", 42, GREY, box=[760, 160], pos=[0, 80]),
+        button("Play", "Watch", [480, 130], [0, -140], GREEN, font=50),
+        button("Close", "No thanks", [480, 110], [0, -280], GREY, font=42),
+    ], color=WHITE)]
+    return panel(root, "CheatPlayVideoPanel", fields, children, dim=False)
+
+
+def get_background_panel():
+    root = "GetBackgroundPanel"
+    box = root + "/Box"
+    fields = {"m_ContinueBtn": ref(box + "/Take", "Button"), "m_BackBtn": ref(box + "/Back", "Button"),
+              "m_BackGroudImg": ref(box + "/Picture", "Image"), "m_Panel": ref(box, "Transform"),
+              "m_Mask": ref(root + "/Mask", "Image")}
+    return {"version": 1, "objects": [node(root, rect(stretch=True), {"class": "Canvas"},
+                                           {"class": "GraphicRaycaster"},
+                                           {"class": "GetBackgroundPanel", "fields": fields}, children=[
+        node("Mask", rect(stretch=True), image([0, 0, 0, 0])),
+        card([860, 1100], [
+            label("Title", "A new background!", 58, DARK, box=[780, 110], pos=[0, 440]),
+            node("Picture", rect(size=[520, 620], pos=[0, 60]), image(WHITE, raycast=False)),
+            button("Take", "Watch and take", [560, 130], [0, -340], GREEN, font=46),
+            button("Back", "No thanks", [400, 100], [0, -480], GREY, font=40),
+        ], color=WHITE)])]}
+
+
+def privacy_panel():
+    root = "PrivacyAgreementPanel"
+    box = root + "/Box"
+    fields = {"m_AgreeBtn": ref(box + "/Agree", "Button"), "m_DisAgreeBtn": ref(box + "/DisAgree", "Button"),
+              "m_PrivacyPolicyBtn": ref(box + "/Privacy", "Button"),
+              "m_UserPolicyBtn": ref(box + "/Agreement", "Button")}
+    children = [card([880, 1000], [
+        label("Title", "Your privacy", 60, DARK, box=[780, 110], pos=[0, 390]),
+        label("Text", "Please read how we treat your data\nbefore you play.", 40, GREY, box=[780, 180],
+              pos=[0, 230]),
+        button("Privacy", "Privacy policy", [560, 110], [0, 60], GREY, font=40),
+        button("Agreement", "User agreement", [560, 110], [0, -70], GREY, font=40),
+        button("Agree", "Agree", [560, 130], [0, -240], GREEN, font=48),
+        button("DisAgree", "Disagree", [560, 100], [0, -380], RED, font=40),
+    ], color=WHITE)]
+    return panel(root, "PrivacyAgreementPanel", fields, children)
+
+
+# ---- small panels ------------------------------------------------------------
+
+
+def health_tip_panel():
+    root = "HealthGameTipPanel"
+    fields = {"m_Txt1": ref(root + "/Box/Text1", "Text"), "m_Txt2": ref(root + "/Box/Text2", "Text"),
+              "m_img": ref(root + "/Box/Icon", "Image")}
+    children = [card([900, 560], [
+        node("Icon", rect(size=[120, 120], pos=[0, 170]), image(GREEN, DISC, raycast=False)),
+        label("Text1", "Play in moderation.", 50, DARK, box=[820, 90], pos=[0, 20]),
+        label("Text2", "Take a break now and then; rest your eyes.", 38, GREY, box=[820, 140], pos=[0, -130]),
+    ], color=WHITE)]
+    return panel(root, "HealthGameTipPanel", fields, children)
+
+
+def logout_confirm_panel():
+    root = "LogoutConfirmPanel"
+    fields = {"m_ConfirmBtn": ref(root + "/Box/Confirm", "Button"), "m_CancelBtn": ref(root + "/Box/Cancel", "Button")}
+    children = [card([860, 640], [
+        label("Title", "Log out?", 60, DARK, box=[780, 110], pos=[0, 210]),
+        label("Text", "Your progress on this device will be erased\nand the game will close.", 40, GREY,
+              box=[780, 160], pos=[0, 50]),
+        button("Confirm", "Log out", [320, 120], [-180, -190], RED, font=44),
+        button("Cancel", "Cancel", [320, 120], [180, -190], GREY, font=44),
+    ], color=WHITE)]
+    return panel(root, "LogOutConfirmPanel", fields, children)
+
+
+def claim_panel():
+    root = "ClaimPanel"
+    fields = {"m_ClaimBtn": ref(root + "/Box/Claim", "Button")}
+    children = [card([800, 500], [
+        label("Title", "Your reward", 56, DARK, box=[700, 110], pos=[0, 140]),
+        button("Claim", "Claim", [420, 130], [0, -110], GREEN, font=48),
+    ], color=WHITE)]
+    return panel(root, "ClaimPanel", fields, children)
+
+
+def log_tools_panel():
+    root = "LogTools"
+    fields = {"m_LogBtn": ref(root + "/LogBtn", "Button"), "m_ContentText": ref(root + "/Content", "Text")}
+    children = [
+        button("LogBtn", "Log", [160, 90], [430, 880], GREY, font=36),
+        node("Content", rect(size=[1000, 1400], pos=[0, 80]), text_comp("", 30, DARK, "UpperLeft")),
+    ]
+    return panel(root, "LogTools", fields, children, dim=False)
+
+
+def test_panel():
+    root = "TestPanel"
+    children = [button("StartGame", "Start game", [480, 140], [0, 0], GREEN, font=48)]
+    return panel(root, "TestPanel", {}, children)
+
+
+def small_game_standin():
+    root = "SmallGamePanel"
+    fields = {"m_TitleText": ref(root + "/Box/Title", "Text")}
+    children = [card([880, 520], [
+        label("Title", "", 54, DARK, box=[800, 110], pos=[0, 120]),
+        label("Text", "This mini-game is on its way.", 40, GREY, box=[800, 120], pos=[0, -40]),
+    ], color=WHITE)]
+    return panel(root, "SmallGameStandInPanel", fields, children)
+
+
+def main():
+    write_pictures()
+    write("GamePanels/LevelPanel/LevelPanelB", level_panel_b())
+    write("GamePanels/LevelPanel/LevelPanelA", level_panel_a())
+    write("GamePanels/FaildPanel/FaildPanel", faild_panel())
+    write("GamePanels/SuccessPanel/SuccessPanel", success_panel())
+    write("GamePanels/SettingPanel/SettingPanel", setting_panel())
+    write("GamePanels/ReviewPanel/ReviewPanel", review_panel())
+    write("GamePanels/GameRatePanel/GameRatePanel", game_rate_panel())
+    write("Common/RatePanel", common_rate_panel())
+    write("GamePanels/CheckNetWorkPanel/CheckNetWorkPanel", check_network_panel())
+    write("GamePanels/CheatPlayVideoPanel/CheatPlayVideoPanel", cheat_play_video_panel())
+    write("GamePanels/GetBackgroundPanel/GetBackgroundPanel", get_background_panel())
+    write("GamePanels/PrivacyAgreementPanel/PrivacyAgreementPanel", privacy_panel())
+    write("GamePanels/HealthGameTipPanel/HealthGameTipPanel", health_tip_panel())
+    write("GamePanels/LogOutConfirmPanel/LogoutConfirmPanel", logout_confirm_panel())
+    write("GamePanels/ClaimPanel/ClaimPanel", claim_panel())
+    write("GamePanels/LogTools/LogTools", log_tools_panel())
+    write("GamePanels/TestPanel/TestPanel", test_panel())
+    write("GamePanels/SmallGamePanel/SmallGamePanel", small_game_standin())
+
+
+if __name__ == "__main__":
+    main()
