@@ -91,9 +91,13 @@ def ref(path, component=None):
     return r
 
 
-def panel(name, cls, fields, children, dim=True):
+def panel(name, cls, fields, children, dim=True, anim=False):
     comps = [rect(stretch=True), {"class": "Canvas"}, {"class": "GraphicRaycaster"},
              {"class": cls, "fields": fields}]
+    if anim:
+        # the panel's own element, named after the template: it hides the panel
+        comps.append({"class": "UIAnimElement", "fields": {"elementName": name, "showDuration": 0.25,
+                                                            "hideDuration": 0.25}})
     kids = ([node("Dim", rect(stretch=True), image(DIM))] if dim else []) + children
     return {"version": 1, "objects": [node(name, *comps, children=kids)]}
 
@@ -397,7 +401,7 @@ def common_rate_panel():
         label("Tip", "", 34, GREY, box=[800, 80], pos=[0, -200]),
         button("Close", "X", [100, 100], [380, 310], RED, font=48),
     ], color=WHITE)]
-    return panel(root, "RatePanel", fields, children, dim=False)
+    return panel(root, "RatePanel", fields, children, dim=False, anim=True)
 
 
 # ---- offers and notices ------------------------------------------------------
@@ -411,7 +415,7 @@ def check_network_panel():
         label("Text", "Please check your network and try again.", 42, GREY, box=[760, 160], pos=[0, 40]),
         button("Ok", "OK", [480, 130], [0, -190], BLUE, font=50),
     ], color=WHITE)]
-    return panel(root, "CheckNetWorkPanel", fields, children, dim=False)
+    return panel(root, "CheckNetWorkPanel", fields, children, dim=False, anim=True)
 
 
 def cheat_play_video_panel():

@@ -31,7 +31,8 @@ void CollectItems(const Container& containers, std::vector<Engine::Handle<LevelI
         Engine::Transform* content = handle.Get();
         if (content == nullptr) continue;
         for (int i = 0; i < content->childCount(); ++i) {
-            if (auto* item = content->GetChild(i)->sceneObject()->template GetComponent<LevelItem>()) out.emplace_back(item);
+            if (auto* item = content->GetChild(i)->sceneObject()->template GetComponent<LevelItem>())
+                out.emplace_back(item);
         }
     }
 }
@@ -138,8 +139,8 @@ void LevelPanel::UpdateLevelItemState() {
 
 void LevelPanel::OnContinueClicked() {
     if (!BetweenLevels::IsCheating()) {
-        Ostrel::AdsMgr::S().PlayInterAd("ChoiceLevelPanel_Continue", Ostrel::Run<bool>([](bool) {}), BetweenLevels::CurLevel(),
-                             "Inter0", "MainInter");
+        Ostrel::AdsMgr::S().PlayInterAd("ChoiceLevelPanel_Continue", Ostrel::Run<bool>([](bool) {}),
+                                        BetweenLevels::CurLevel(), "Inter0", "MainInter");
     }
     OnContinueBtnClick();
 }

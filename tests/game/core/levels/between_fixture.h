@@ -21,6 +21,7 @@
 #include "game/core/data/GameDataMgr.h"
 #include "game/core/data/PlayerInfoData.h"
 #include "game/core/gameplay/GameplayMgr.h"
+#include "game/core/minigame/SmallGameManager.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/input/InputScript.h"
@@ -72,6 +73,9 @@ protected:
         Row(UIID::CheatPlayVideoPanel, "GamePanels/CheatPlayVideoPanel/CheatPlayVideoPanel");
         Row(UIID::CheckNetWorkPanel, "GamePanels/CheckNetWorkPanel/CheckNetWorkPanel");
         GameDataMgr::S().Init();
+        // The shipped mini-game links: completing level 2 leads to a mini-game.
+        SmallGameManager::ResetInstance();
+        SmallGameManager::S().Init();
         Ostrel::DataAnalysisMgr::S()->InitSupplement();
         Ostrel::DataAnalysisMgr::S()->AddAdapter(std::make_unique<BetweenRecorder>(&events), "between");
     }
@@ -80,13 +84,16 @@ protected:
     PlayerInfoData& Player() { return *GameDataMgr::S().GetPlayerInfoData(); }
     void Cheat(bool on) { GameplayMgr::S()->SetCheatingForTest(on); }
 
-    template <class P>
-    P* Find(UIID id) {
+    template <class P, class K>
+    P* Find(K id) {
         return dynamic_cast<P*>(Ostrel::UIMgr::S()->FindPanel(id));
     }
-    bool IsOpen(UIID id) { return Ostrel::UIMgr::S()->FindPanel(id) != nullptr; }
-    template <class P>
-    P* Open(UIID id, const Ostrel::Args& args = Ostrel::EmptyArgs, bool top = true) {
+    template <class K>
+    bool IsOpen(K id) {
+        return Ostrel::UIMgr::S()->FindPanel(id) != nullptr;
+    }
+    template <class P, class K>
+    P* Open(K id, const Ostrel::Args& args = Ostrel::EmptyArgs, bool top = true) {
         if (top) Ostrel::UIMgr::S()->OpenTopPanel(id, Ostrel::PanelListener(), args);
         else Ostrel::UIMgr::S()->OpenPanel(id, Ostrel::PanelListener(), args);
         scope.RunFrames(2);

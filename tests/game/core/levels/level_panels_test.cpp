@@ -115,12 +115,12 @@ TEST_F(LevelPanelTest, TheWoodButtonShowsFromLevelFiveAndWithoutItsSceneKeepsThe
 }
 
 TEST_F(LevelPanelTest, ContinueWithoutAMiniGameOpensTheNextChatLevel) {
-    LevelPanel* map = OpenMap(3);
+    LevelPanel* map = OpenMap(4);
     Tap(map->continueBtn());
     EXPECT_FALSE(IsOpen(UIID::LevelPanelABTest));
     ASSERT_EQ(Events("game_start").size(), 1u);
     EXPECT_EQ(Events("game_start")[0],
-              R"(game_start:{"start_type":"newGame","game_type":"mainGameLevel","game_id":"3"})");
+              R"(game_start:{"start_type":"newGame","game_type":"mainGameLevel","game_id":"4"})");
     // The chat panel's row is not registered here: the open was asked for.
     EXPECT_EQ(log.Count("Not Find UIData for UIID:3"), 1);
 }

@@ -70,14 +70,14 @@ TEST_F(ResultPanelsTest, WithoutAReadyVideoTheSkipLeavesThePanelAndItsButtons) {
 }
 
 TEST_F(ResultPanelsTest, ARewardAfterThePanelClosedStillGrantsTheSkip) {
-    FaildPanel* panel = OpenFailed(2);
+    FaildPanel* panel = OpenFailed(3);
     Tap(panel->continueBtn()); // asks for the video
     Ostrel::UIMgr::S()->ClosePanel(panel);
     scope.RunFrames(2);
     FaildPanel::LookRewardADCallBackMethod(false); // the video's reward arrives late
     scope.RunFrames(1);
-    EXPECT_EQ(Player().GetLevel(), 3);
-    EXPECT_EQ(Player().GetLevelPassCount(2), 1);
+    EXPECT_EQ(Player().GetLevel(), 4);
+    EXPECT_EQ(Player().GetLevelPassCount(3), 1);
     EXPECT_EQ(log.Count("Not Find UIData for UIID:3"), 1); // the next chat level was asked for
 }
 
@@ -123,8 +123,9 @@ TEST_F(ResultPanelsTest, SuccessContinueGoesToTheNextMiniGameOrTheNextChatLevel)
     ASSERT_NE(panel, nullptr);
     events.clear();
     Tap(panel->continueBtn());
-    EXPECT_EQ(Events("game_start"),
-              std::vector<std::string>{R"(game_start:{"start_type":"newGame","game_type":"mainGameLevel","game_id":"5"})"});
+    EXPECT_EQ(
+        Events("game_start"),
+        std::vector<std::string>{R"(game_start:{"start_type":"newGame","game_type":"mainGameLevel","game_id":"5"})"});
     EXPECT_FALSE(IsOpen(UIID::SuccessPanel));
 }
 

@@ -1,0 +1,52 @@
+// The mini-game stand-in between the level map and the success panel, on
+// the shipped mini-game links (completing level 2 leads to one mini-game).
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "game/core/levels/LevelPanel.h"
+#include "game/core/minigame_standin/SmallGameStandInPanel.h"
+#include "game/core/results/SuccessPanel.h"
+#include "tests/game/core/levels/between_fixture.h"
+
+namespace Corbell::Game {
+namespace {
+
+using testing::BetweenTest;
+
+class StandInTest : public BetweenTest {};
+
+TEST_F(StandInTest, ContinueAfterLevelTwoPlaysTheStandInThenTheSuccessPanelLeadsToLevelThree) {
+    Player().UpdateLevel(3);
+    auto* map = Open<LevelPanel>(UIID::LevelPanelABTest, Ostrel::EmptyArgs, false);
+    ASSERT_NE(map, nullptr);
+    Tap(map->continueBtn());
+    EXPECT_EQ(
+        Events("game_start"),
+        std::vector<std::string>{R"(game_start:{"start_type":"newGame","game_type":"miniGameLevel","game_id":"3"})"});
+    EXPECT_FALSE(IsOpen(UIID::LevelPanelABTest));
+    scope.RunFrames(2);
+    EXPECT_EQ(log.Count("Mini-game CloseClockScene after level 2 is not built yet: counted as passed"), 1);
+    EXPECT_FALSE(IsOpen(UIID::SmallGamePanel));
+    auto* success = Find<SuccessPanel>(UIID::SuccessPanel);
+    ASSERT_NE(success, nullptr);
+    EXPECT_EQ(Player().GetUserPassCurrentLevelSmallGameCount(), 1);
+    events.clear();
+    Tap(success->continueBtn());
+    EXPECT_EQ(
+        Events("game_start"),
+        std::vector<std::string>{R"(game_start:{"start_type":"newGame","game_type":"mainGameLevel","game_id":"3"})"});
+    EXPECT_FALSE(IsOpen(UIID::SuccessPanel));
+}
+
+TEST_F(StandInTest, WithoutAMiniGameForTheLevelTheStandInClosesAtOnce) {
+    Player().UpdateLevel(4);
+    Ostrel::UIMgr::S()->OpenTopPanel(UIID::SmallGamePanel, Ostrel::PanelListener());
+    scope.RunFrames(2);
+    EXPECT_FALSE(IsOpen(UIID::SmallGamePanel));
+    EXPECT_EQ(log.Count("游戏数据为空3"), 1);
+    EXPECT_FALSE(IsOpen(UIID::SuccessPanel));
+}
+
+} // namespace
+} // namespace Corbell::Game
