@@ -101,17 +101,19 @@ TEST_F(LevelPanelTest, TheSelectedPageIsInViewAfterThePageTurn) {
     EXPECT_FALSE(Shown(map->newMapTips()));
 }
 
-TEST_F(LevelPanelTest, TheWoodButtonShowsFromLevelFiveAndWithoutItsSceneKeepsTheMap) {
+TEST_F(LevelPanelTest, TheWoodButtonShowsFromLevelFiveAndStartsTheWoodMode) {
     EXPECT_FALSE(Shown(OpenMap(4)->woodGameBtn()));
     Ostrel::UIMgr::S()->ClosePanelAsUIID(UIID::LevelPanelABTest);
     scope.RunFrames(2);
     LevelPanel* map = OpenMap(5);
     ASSERT_TRUE(Shown(map->woodGameBtn()));
-    Tap(map->woodGameBtn());
-    EXPECT_EQ(log.Count("The wood-block mode is not built yet"), 1);
-    EXPECT_TRUE(IsOpen(UIID::LevelPanelABTest));
-    EXPECT_TRUE(Events("c_enter_woodgame").empty());
-    EXPECT_TRUE(Events("game_start").empty());
+    events.clear();
+    map->woodGameBtn()->onClick().Invoke();
+    EXPECT_EQ(events, (std::vector<std::string>{
+                          R"(c_enter_woodgame:{"item_level":"5"})",
+                          R"(game_start:{"start_type":"newGame","game_type":"specialLevel","game_id":"10086"})"}));
+    scope.RunFrames(1);
+    EXPECT_FALSE(IsOpen(UIID::LevelPanelABTest));
 }
 
 TEST_F(LevelPanelTest, ContinueWithoutAMiniGameOpensTheNextChatLevel) {
