@@ -4,6 +4,7 @@
 // scripted input on the simulated clock.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/input/InputScript.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/SoftwareRenderer.h"
+#include "platform/render/Surface.h"
 #include "tests/game/core/game_test_support.h"
 
 namespace Corbell::Game::testing {
@@ -115,6 +119,24 @@ protected:
     static bool Shown(Engine::Component* c) { return c != nullptr && c->sceneObject()->activeInTree(); }
     static bool Shown(Engine::SceneObject* go) { return go != nullptr && go->activeInTree(); }
 
+    // Draws the screen into the build folder as `file` and reads it back
+    // into `shot`; false (with a test failure) when either step failed.
+    bool Screenshot(const std::string& file) {
+        Engine::SoftwareRenderer renderer;
+        const std::string png = (std::filesystem::current_path() / file).string();
+        std::string error;
+        if (!Engine::WriteScreenshot(renderer, png, &error) || !shot.ReadPng(png, &error)) {
+            ADD_FAILURE() << error;
+            return false;
+        }
+        return true;
+    }
+    // The pixel at a point of the 1080 x 1920 layout (centre origin, y up).
+    Engine::Color32 At(double x, double y) const {
+        const double sx = shot.width() / 1080.0, sy = shot.height() / 1920.0;
+        return shot.GetPixel(static_cast<int>((540 + x) * sx), static_cast<int>((960 - y) * sy));
+    }
+
     // Recorded events whose name is `id`.
     std::vector<std::string> Events(const std::string& id) const {
         std::vector<std::string> out;
@@ -126,6 +148,7 @@ protected:
     GameStartScope scope;
     GameLogCapture log;
     std::vector<std::string> events;
+    Engine::Surface shot;
 };
 
 } // namespace Corbell::Game::testing

@@ -148,22 +148,13 @@ TEST_F(LevelPanelTest, LevelPanelAScrollsToThePlayerLevel) {
 
 TEST_F(LevelPanelTest, TheMapIsDrawn) {
     OpenMap(12);
-    Engine::SoftwareRenderer renderer;
-    const std::string png = (std::filesystem::current_path() / "level-map.png").string();
-    std::string error;
-    ASSERT_TRUE(Engine::WriteScreenshot(renderer, png, &error)) << error;
-    Engine::Surface shot;
-    ASSERT_TRUE(shot.ReadPng(png, &error)) << error;
-    const double sx = shot.width() / 1080.0, sy = shot.height() / 1920.0;
-    auto at = [&](double x, double y) {
-        return shot.GetPixel(static_cast<int>((540 + x) * sx), static_cast<int>((960 - y) * sy));
-    };
+    ASSERT_TRUE(Screenshot("level-map.png"));
     // Level 1 (passed, green) at the bottom left; level 12 (current, orange); level 13 locked grey.
-    const Engine::Color32 passed = at(-400 + 45, -690);
+    const Engine::Color32 passed = At(-400 + 45, -690);
     EXPECT_TRUE(passed.g > 150 && passed.r < 120) << int(passed.r) << "," << int(passed.g) << "," << int(passed.b);
-    const Engine::Color32 current = at(-200 + 45, -690 + 2 * 165);
+    const Engine::Color32 current = At(-200 + 45, -690 + 2 * 165);
     EXPECT_TRUE(current.r > 200 && current.b < 100) << int(current.r) << "," << int(current.g) << "," << int(current.b);
-    const Engine::Color32 locked = at(0 + 45, -690 + 2 * 165);
+    const Engine::Color32 locked = At(0 + 45, -690 + 2 * 165);
     EXPECT_TRUE(locked.r > 150 && locked.r < 215 && std::abs(locked.r - locked.b) < 30)
         << int(locked.r) << "," << int(locked.g) << "," << int(locked.b);
 }

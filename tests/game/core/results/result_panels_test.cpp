@@ -96,23 +96,14 @@ TEST_F(ResultPanelsTest, AgainOpensTheSameLevelInTheSameFrame) {
 
 TEST_F(ResultPanelsTest, TheFailedPanelIsDrawn) {
     OpenFailed(3);
-    Engine::SoftwareRenderer renderer;
-    const std::string png = (std::filesystem::current_path() / "failed-panel.png").string();
-    std::string error;
-    ASSERT_TRUE(Engine::WriteScreenshot(renderer, png, &error)) << error;
-    Engine::Surface shot;
-    ASSERT_TRUE(shot.ReadPng(png, &error)) << error;
-    const double sx = shot.width() / 1080.0, sy = shot.height() / 1920.0;
-    auto at = [&](double x, double y) {
-        return shot.GetPixel(static_cast<int>((540 + x) * sx), static_cast<int>((960 - y) * sy));
-    };
-    const Engine::Color32 header = at(-380, 420); // red header
+    ASSERT_TRUE(Screenshot("failed-panel.png"));
+    const Engine::Color32 header = At(-380, 420); // red header
     EXPECT_TRUE(header.r > 180 && header.g < 110) << int(header.r) << "," << int(header.g);
-    const Engine::Color32 skip = at(-280, -150); // orange skip
+    const Engine::Color32 skip = At(-280, -150); // orange skip
     EXPECT_TRUE(skip.r > 200 && skip.g > 120 && skip.b < 100) << int(skip.r) << "," << int(skip.g);
-    const Engine::Color32 again = at(-280, -330); // green again
+    const Engine::Color32 again = At(-280, -330); // green again
     EXPECT_TRUE(again.g > 150 && again.r < 120) << int(again.r) << "," << int(again.g);
-    const Engine::Color32 outside = at(-500, 800); // dimmed backdrop
+    const Engine::Color32 outside = At(-500, 800); // dimmed backdrop
     EXPECT_LT(outside.r, 60);
 }
 
