@@ -50,14 +50,7 @@ protected:
     }
     void TearDown() override { GameDataMgr::S().Forget(); }
 
-    // Drags piece k so that its centre comes down over cell (x, y): the
-    // piece floats four units above the finger.
-    void DropPiece(int k, int x, int y, int frames = 20) {
-        const Vector3 home = ctrl->Anchor(k)->position();
-        const Vector3 target = ctrl->CellCentre(x, y) + Vector3(0, -4, 0);
-        Engine::InputScript::DragWorld(Vector3(home.x, home.y, 0), Vector3(target.x, target.y, 0), frames);
-        scope.RunFrames(Engine::InputScript::pendingFrames() + 1);
-    }
+    void DropPiece(int k, int x, int y, int frames = 20) { testing::DropPiece(scope.engine(), ctrl, k, x, y, frames); }
 
     GameStartScope scope;
     PlayerInfoData* player = nullptr;

@@ -59,6 +59,32 @@ TEST_F(WoodStates, TheLoaderPicksTheTutorialOrFreePlayByStep) {
     }
 }
 
+TEST_F(WoodStates, TutorialBoardsZeroAndOneThenStepFourWaitsForTheHud) {
+    Start(0);
+    ASSERT_EQ(ctrl->CurrentState(), "Guid");
+    const int before = WoodenblockMatrixData::S().CurScore();
+    testing::DropPiece(scope.engine(), ctrl, 0, 8, 0); // the bar of three closes row 0
+    EXPECT_EQ(BlocksOnBoard(), 0);
+    testing::DropPiece(scope.engine(), ctrl, 1, 4, 5);
+    testing::DropPiece(scope.engine(), ctrl, 2, 2, 7);
+    scope.RunFrames(2);
+    EXPECT_EQ(ctrl->CurrentState(), "Wait");
+    EXPECT_EQ(WoodenblockMatrixData::S().CurScore(), before); // tutorial moves score nothing
+    scope.engine().AdvanceSeconds(2.1);
+    EXPECT_EQ(player->guidNum, 1);
+    scope.RunFrames(2);
+    EXPECT_EQ(ctrl->CurrentState(), "Guid");
+    EXPECT_EQ(BlocksOnBoard(), 8); // board 1: column 0 up to row 7
+
+    testing::DropPiece(scope.engine(), ctrl, 0, 0, 8); // the bar of two closes column 0
+    testing::DropPiece(scope.engine(), ctrl, 1, 5, 5);
+    testing::DropPiece(scope.engine(), ctrl, 2, 5, 7);
+    scope.engine().AdvanceSeconds(2.2);
+    // Step 1 finished skips to step 4, which waits for the HUD's taps.
+    EXPECT_EQ(player->guidNum, 4);
+    EXPECT_EQ(ctrl->CurrentState(), "Wait");
+}
+
 TEST_F(WoodStates, StepFourWithSubStepTwoPlaysItsBoardFree) {
     Start(4);
     player->SetSonGuidNum(2);

@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "game/core/data/WoodenblockMatrixGroup.h"
+#include "game/woodblock/WoodenblockMatrixCtrl.h"
 #include "game/woodblock/WoodenblockMatrixData.h"
+#include "platform/engine/testing/EngineTestScope.h"
+#include "platform/input/InputScript.h"
 
 namespace Corbell::Game::testing {
 
@@ -32,6 +35,16 @@ inline int BlocksOnBoard() {
     for (auto& column : WoodenblockMatrixData::S().WoodenblockMatrixGroups())
         for (auto& c : column) n += c && c->MyMatrixGroupState() == MatrixGroupState::Block ? 1 : 0;
     return n;
+}
+
+// Drags piece k so that its centre comes down over cell (x, y) (a held
+// piece floats four units above the finger), then plays the frames.
+inline void DropPiece(Engine::EngineTestScope& engine, WoodenblockMatrixCtrl* ctrl, int k, int x, int y,
+                      int frames = 20) {
+    const Engine::Vector3 home = ctrl->Anchor(k)->position();
+    const Engine::Vector3 target = ctrl->CellCentre(x, y) + Engine::Vector3(0, -4, 0);
+    Engine::InputScript::DragWorld(Engine::Vector3(home.x, home.y, 0), Engine::Vector3(target.x, target.y, 0), frames);
+    engine.RunFrames(Engine::InputScript::pendingFrames() + 1);
 }
 
 } // namespace Corbell::Game::testing
