@@ -7,6 +7,8 @@
 #include "framework/foundation/core/Log.h"
 #include "framework/foundation/data/DataRecord.h"
 #include "framework/guide/GuideCommands.h"
+#include "framework/guide/GuideHand.h"
+#include "framework/guide/GuideHighlight.h"
 #include "framework/guide/GuideTriggers.h"
 #include "framework/guide/UINodeFinder.h"
 
@@ -23,6 +25,8 @@ void GuideMgr::OnSingletonInit() {
 void GuideMgr::InitGuideCommandFactory() {
     GuideCommandFactory::S().Clear();
     RegisterGuideCommand<DelayCommand>();
+    RegisterGuideCommand<HighlightUICommand>();
+    RegisterGuideCommand<GuideHandCommand>();
     RegisterGuideCommand<PlayAudioCommand>();
     RegisterGuideCommand<EventPauseCommand>();
     RegisterGuideCommand<ButtonCommand>();

@@ -3,6 +3,11 @@
 
 #include "framework/foundation/core/EngineEventID.h"
 #include "framework/guide/GuideCommands.h"
+#include "framework/guide/GuideHand.h"
+#include "framework/guide/GuideHighlight.h"
+#include "framework/ui/UIDefine.h"
+#include "platform/engine/serialize/ObjectTree.h"
+#include "platform/ui/Canvas.h"
 #include "framework/guide/GuideMgr.h"
 #include "framework/guide/GuideTriggers.h"
 #include "framework/guide/UINodeFinder.h"
@@ -21,8 +26,23 @@ protected:
         TopPanelTrigger::ResetBlackList();
         RegisterPanel(1, "Home");
         RegisterPanel(2, "Shop");
-        RegisterPanel(3, "GuideHandPanel");
-        RegisterPanel(4, "HighlightMaskPanel");
+        for (const char* name : {"GuideHandPanel", "HighlightMaskPanel"}) {
+            const std::string file = std::string(CORBELL_SOURCE_DIR) + "/Resources/UI/Panels/Guide/" + name + ".prefab.json";
+            Engine::SerializeError error;
+            auto tree = Engine::ObjectTree::ParseFile(file, name, &error);
+            EXPECT_TRUE(tree) << file;
+            m_Templates.Put(std::string("Guide/") + name, std::make_shared<Engine::TemplateAsset>(tree));
+        }
+        UIDataTable::AddPanelData(EngineUI::HighlightMaskPanel, "", "Guide/HighlightMaskPanel", true, 0);
+        UIDataTable::AddPanelData(EngineUI::GuideHandPanel, "", "Guide/GuideHandPanel", true, 0);
+    }
+    static constexpr int kHand = static_cast<int>(EngineUI::GuideHandPanel);
+    static constexpr int kMask = static_cast<int>(EngineUI::HighlightMaskPanel);
+    static void Tables(const std::string& guides, const std::string& steps) {
+        TDGuideTable::ParseText("d\td\td\td\td\nint\tstring\tstring\tstring\tint\n"
+                                "Id\tTrigger\tJumpTrigger\tCommonParam\tRequireGuideId\n" + guides);
+        TDGuideStepTable::ParseText("d\td\td\td\td\td\td\nint\tint\tstring\tstring\tstring\tint\tbool\n"
+                                    "Id\tGuideID\tTrigger\tCommand\tCommonParam\tRequireStepId\tKeyFrame\n" + steps);
     }
     ~GuideUITest() override {
         TDGuideTable::Clear();
@@ -85,8 +105,8 @@ TEST_F(GuideUITest, TheTopPanelTriggerLooksPastTheGuidesOwnPanels) {
     trigger.Start(r.listener);
     Open(1);
     EXPECT_TRUE(trigger.isReady());
-    Open(3);
-    Open(4);
+    Open(kHand);
+    Open(kMask);
     EXPECT_TRUE(trigger.isReady()); // hand and mask on top still count as Home
     Open(2);
     EXPECT_FALSE(trigger.isReady());
@@ -150,6 +170,138 @@ TEST_F(GuideUITest, AButtonCommandEndsItsStepAfterTheButtonsOwnAction) {
     EXPECT_EQ(order.front(), "own");
     button->Press();
     EXPECT_EQ(m_Log.Count("#Guide Finish:1"), 1);
+}
+
+// ---- hand and highlight -----------------------------------------------------------
+class GuideHandHighlightTest : public GuideUITest {
+protected:
+    void SetUp() override {
+        Open(1);
+        button = AddButton(1);
+        node = button->transform();
+        node->localPosition(Engine::Vector3(100, -200, 0));
+    }
+    GuideHandPanel* Hand() { return dynamic_cast<GuideHandPanel*>(m_Mgr->FindPanel(kHand)); }
+    AbstractPanel* Mask() { return m_Mgr->FindPanel(kMask); }
+    Engine::Button* button = nullptr;
+    Engine::Transform* node = nullptr;
+};
+
+TEST_F(GuideHandHighlightTest, TheHandSitsAtItsOffsetBobsAndFollowsAMovedNode) {
+    GuideHandCommand command;
+    command.SetParam(Args{RuntimeParamPtr(Finder("Home", "Content/Go")), std::string("1"), std::string("0|50|0")});
+    command.Start();
+    Frame(1);
+    GuideHandPanel* hand = Hand();
+    ASSERT_NE(hand, nullptr);
+    EXPECT_FALSE(hand->button()->sceneObject()->activeOwn()); // opened with a node: no button
+    Engine::Transform* h = hand->handImage()->transform();
+    const Engine::Vector3 start = node->position() + Engine::Vector3(0, 50, 0);
+    EXPECT_NEAR(h->position().x, start.x, 0.01);
+    EXPECT_NEAR(h->position().y, start.y, 2.0); // the bob has begun
+    m_Engine.AdvanceSeconds(0.5);
+    EXPECT_NEAR(h->position().y - start.y, 7.5, 1.0);
+    m_Engine.AdvanceSeconds(0.6); // restarted from the start
+    EXPECT_NEAR(h->position().y - start.y, 1.5, 1.0);
+    node->localPosition(Engine::Vector3(-50, 0, 0));
+    Frame(1);
+    EXPECT_NEAR(h->position().x, node->position().x, 0.01);
+    EXPECT_NEAR(h->position().y, node->position().y + 50, 1.0);
+    command.Finish(false);
+    Frame(2);
+    EXPECT_EQ(Hand(), nullptr);
+}
+
+TEST_F(GuideHandHighlightTest, TheHandPanelWithoutArgumentsShowsItsButtonWhichSendsTheClick) {
+    int clicks = 0;
+    OnEvent count([&](int, const Args&) { ++clicks; });
+    EventSystem::S().Register(EngineEventID::OnWorldHandBeClick, count);
+    m_Mgr->OpenPanel(kHand);
+    Frame(2);
+    ASSERT_NE(Hand(), nullptr);
+    EXPECT_TRUE(Hand()->button()->sceneObject()->activeOwn());
+    Hand()->button()->Press();
+    EXPECT_EQ(clicks, 1);
+    EventSystem::S().UnRegister(EngineEventID::OnWorldHandBeClick, count);
+}
+
+TEST_F(GuideHandHighlightTest, TheHighlightLiftsTheNodeOverTheMaskAndGivesItBack) {
+    struct Case {
+        const char* name;
+        int ownOrder; // -1: the node has no canvas
+    } cases[] = {{"no canvas", -1}, {"canvas at 3", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.ownOrder >= 0) node->sceneObject()->AddComponent<Engine::Canvas>()->sortingOrder(c.ownOrder);
+        HighlightUICommand command;
+        command.SetParam(Args{RuntimeParamPtr(Finder("Home", "Content/Go"))});
+        command.Start();
+        Frame(2);
+        ASSERT_NE(Mask(), nullptr);
+        auto* canvas = node->sceneObject()->GetComponent<Engine::Canvas>();
+        ASSERT_NE(canvas, nullptr);
+        EXPECT_TRUE(canvas->overrideSorting());
+        EXPECT_EQ(canvas->sortingOrder(), Mask()->sortingOrder() + 1);
+        EXPECT_NE(node->sceneObject()->GetComponent<Engine::GraphicRaycaster>(), nullptr);
+        canvas->sortingOrder(0);
+        m_Engine.AdvanceSeconds(0.15); // re-asserted on the timer
+        EXPECT_EQ(canvas->sortingOrder(), Mask()->sortingOrder() + 1);
+        command.Finish(false);
+        Frame(2);
+        EXPECT_EQ(Mask(), nullptr);
+        EXPECT_FALSE(command.reasserting());
+        EXPECT_EQ(node->sceneObject()->GetComponent<Engine::GraphicRaycaster>(), nullptr);
+        auto* after = node->sceneObject()->GetComponent<Engine::Canvas>();
+        if (c.ownOrder < 0) {
+            EXPECT_EQ(after, nullptr);
+        } else {
+            ASSERT_NE(after, nullptr);
+            EXPECT_EQ(after->sortingOrder(), 3);
+            after->sortingOrder(7);
+            m_Engine.AdvanceSeconds(0.3); // the chain has stopped
+            EXPECT_EQ(after->sortingOrder(), 7);
+            Engine::Object::Destroy(after);
+            Frame(1);
+        }
+    }
+}
+
+TEST_F(GuideHandHighlightTest, TheCloseFlagKeepsTheMaskAfterANormalEndButAWithdrawalClosesIt) {
+    struct Case {
+        bool force;
+        bool maskOpen;
+    } cases[] = {{false, true}, {true, false}};
+    for (const Case& c : cases) {
+        HighlightUICommand command;
+        command.SetParam(Args{RuntimeParamPtr(Finder("Home", "Content/Go")), std::string("false")});
+        command.Start();
+        Frame(2);
+        command.Finish(c.force);
+        Frame(2);
+        EXPECT_EQ(Mask() != nullptr, c.maskOpen);
+        m_Mgr->ClosePanelAsUIID(kMask);
+        Frame(2);
+    }
+}
+
+TEST_F(GuideHandHighlightTest, AGuidePlaysTheHandAndHighlightUntilTheHandIsClicked) {
+    // The step waits for its switch; the command list points at the button.
+    GuideMgr::RegisterGuideTrigger<EmptyTrigger>(); // already there: refused, first kept
+    Tables("1\tTopPanelTrigger:Home\t\t\t0\n",
+           "10\t1\tUINodeVisibleTrigger:#0\tHighlightUICommand:#0;GuideHandCommand:#0\tUINodeFinder:Home,Content/Go\t0\t1\n");
+    GuideMgr::S()->StartGuideTrack();
+    EventSystem::S().Send(EngineEventID::OnPanelUpdate);
+    Frame(2);
+    ASSERT_NE(Hand(), nullptr);
+    ASSERT_NE(Mask(), nullptr);
+    EXPECT_EQ(node->sceneObject()->GetComponent<Engine::Canvas>()->sortingOrder(), Mask()->sortingOrder() + 1);
+    m_Engine.AdvanceSeconds(1.0);
+    EventSystem::S().Send(EngineEventID::OnWorldHandBeClick);
+    Frame(2);
+    EXPECT_TRUE(GuideMgr::S()->IsGuideFinish(1));
+    EXPECT_EQ(Hand(), nullptr);
+    EXPECT_EQ(Mask(), nullptr);
+    EXPECT_EQ(node->sceneObject()->GetComponent<Engine::Canvas>(), nullptr);
 }
 
 TEST_F(GuideUITest, PlayAudioCommandWithoutAParameterWarns) {

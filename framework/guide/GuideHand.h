@@ -1,0 +1,77 @@
+// The pointing hand of the guides.
+//
+//   GuideHandCommand:#n[,close[,x|y|z]]   opens GuideHandPanel over the node
+//       found by #n (plus the offset); ends its step on OnWorldHandBeClick;
+//       closes the panel at its finish when `close` (default true) is set or
+//       the step is withdrawn.
+//
+// GuideHandPanel follows its target each frame: when the target's x or y
+// moved, the hand is placed on it (plus the offset) and bobs by m_MoveToPos
+// over 1 s, restarting without end.
+#pragma once
+
+#include <memory>
+
+#include "framework/guide/GuideCore.h"
+#include "framework/ui/AbstractPanel.h"
+#include "platform/engine/Handle.h"
+#include "platform/engine/Math.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+
+namespace Ostrel {
+
+class GuideHandPanel : public AbstractPanel {
+public:
+    GuideHandPanel() = default;
+    GuideHandPanel(const GuideHandPanel& other)
+        : AbstractPanel(other), m_HandImage(other.m_HandImage), m_Button(other.m_Button) {}
+    static void DeclareFields(Engine::FieldList<GuideHandPanel>& f);
+
+    Engine::RectTransform* handImage() const { return m_HandImage.Get(); }
+    Engine::Button* button() const { return m_Button.Get(); }
+    Engine::Transform* target() const { return m_Target.Get(); }
+    Engine::Vector3 GetHandPos() const;
+
+    using AbstractPanel::OnPanelOpen;
+
+protected:
+    void OnUIInit() override;
+    void OnPanelOpen(const Args& args) override;
+    void Update() override;
+
+private:
+    void UpdateHand();
+    void OnClick();
+
+    Engine::Handle<Engine::RectTransform> m_HandImage;
+    Engine::Handle<Engine::Button> m_Button;
+    Engine::Handle<Engine::Transform> m_Target;
+    Engine::Vector3 m_OffsetPos{0, 0, 0};
+    Engine::Vector3 m_MoveToPos{0, 15, 0};
+    Engine::Vector3 m_OldPos{0, 0, 0};
+    bool m_Placed = false; // a target at the world origin is placed too
+};
+
+class GuideHandCommand : public AbstractGuideCommand {
+public:
+    ~GuideHandCommand() override;
+    void SetParam(const Args& pv) override;
+    bool needClose() const { return m_NeedClose; }
+    Engine::Vector3 offset() const { return m_Offset; }
+
+protected:
+    void OnStart() override;
+    void OnFinish(bool forceClean) override;
+
+private:
+    void OnHandClick(int key, const Args& param);
+    void StopListening();
+
+    std::shared_ptr<IUINodeFinder> m_Finder;
+    bool m_NeedClose = true;
+    Engine::Vector3 m_Offset{0, 0, 0};
+    bool m_Listening = false;
+};
+
+} // namespace Ostrel
