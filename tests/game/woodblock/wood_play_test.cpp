@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "framework/foundation/app/AppConfig.h"
 #include "framework/foundation/core/EventSystem.h"
 #include "game/core/EventID.h"
 #include "game/core/data/GameDataMgr.h"
@@ -201,6 +202,28 @@ TEST_F(WoodPlay, ContinuingAfterALossHandsOutThreeRescuePieces) {
     EXPECT_EQ(ctrl->CurrentState(), "Game");
     ASSERT_EQ(ctrl->CurrentPieces().size(), 3u);
     for (WoodenBlockPuzzle* p : ctrl->CurrentPieces()) EXPECT_EQ(p->GetBlockcount(), 1);
+}
+
+// The debug key F puts the first piece on its best spot, outside the
+// Release app mode only.
+TEST_F(WoodPlay, TheBestSpotKeyWorksOutsideReleaseOnly) {
+    Ostrel::AppConfig* config = Ostrel::AppConfig::S();
+    ASSERT_NE(config, nullptr);
+    const Ostrel::APP_MODE mode = config->appMode();
+    struct Case {
+        Ostrel::APP_MODE mode;
+        std::size_t piecesLeft;
+    };
+    for (Case c : {Case{Ostrel::APP_MODE::ReleaseMode, 3}, Case{Ostrel::APP_MODE::TestMode, 2}}) {
+        config->appMode(c.mode);
+        ctrl->IsUseQuicDown(true);
+        Engine::InputScript::PressKey(Engine::KeyCode::F, 1);
+        scope.RunFrames(4);
+        EXPECT_EQ(ctrl->CurrentPieces().size(), c.piecesLeft) << Ostrel::EnumName(c.mode);
+    }
+    // The single cell went to the foot of column 9, its snuggest spot, and closed row 0.
+    EXPECT_EQ(BlocksOnBoard(), 0);
+    config->appMode(mode);
 }
 
 TEST_F(WoodPlay, UnloadingTheSceneCancelsTheControllersTimers) {
