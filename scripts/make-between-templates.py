@@ -194,7 +194,7 @@ def grid_position(index):
     row, col = divmod(index, COLUMNS)
     if row % 2 == 1:
         col = COLUMNS - 1 - col
-    return [-400 + col * 200, -690 + row * 165]
+    return [-400 + col * 200, -540 + row * 150]
 
 
 def map_page(root, page):
@@ -215,16 +215,17 @@ def level_panel_b():
         "LevelItemsContent": [ref(root + "/Pages/Page0/Levels", "Transform"),
                               ref(root + "/Pages/Page1/Levels", "Transform")],
         "Contents": [ref(root + "/Pages/Page0", "RectTransform"), ref(root + "/Pages/Page1", "RectTransform")],
-        "m_SettingBtn": ref(root + "/Settings", "Button"),
-        "m_ContinueBtn": ref(root + "/Continue", "Button"),
+        "m_SettingBtn": ref(root + "/MapSettings", "Button"),
+        "m_ContinueBtn": ref(root + "/MapContinue", "Button"),
         "m_WoodGameBtn": ref(root + "/WoodGame", "Button"),
         "m_newMapTips": ref(root + "/NewMapTips", "RectTransform"),
     }
     children = [
         node("Pages", rect(stretch=True), children=[map_page(root, 0), map_page(root, 1)]),
-        button("Settings", "Settings", [240, 100], [390, 870], GREY, font=38),
-        button("Continue", "Continue", [520, 140], [0, -860], GREEN, font=56),
-        button("WoodGame", "Wood", [220, 120], [-400, -860], ORANGE, font=40, active=False),
+        # the bottom buttons stay above the banner band
+        button("MapSettings", "Settings", [240, 100], [390, 870], GREY, font=38),
+        button("MapContinue", "Continue", [520, 140], [40, -700], GREEN, font=56),
+        button("WoodGame", "Wood", [220, 120], [-390, -700], ORANGE, font=40, active=False),
         node("NewMapTips", rect(size=[900, 160], pos=[0, -2200]), image(BLUE), children=[
             label("Text", "A new map opens!", 54, WHITE, stretch=True)], active=False),
     ]
@@ -261,26 +262,26 @@ def level_panel_a():
 def faild_panel():
     root = "FaildPanel"
     box = root + "/Box"
-    fields = {"m_ContinueBtn": ref(box + "/Skip", "Button"), "m_AgainBtn": ref(box + "/Again", "Button")}
+    fields = {"m_ContinueBtn": ref(box + "/FailedSkip", "Button"), "m_AgainBtn": ref(box + "/FailedAgain", "Button")}
     children = [card([880, 900], [
         node("Header", rect(size=[880, 180], pos=[0, 360]), image(RED), children=[
             label("Text", "You lost", 72, WHITE, stretch=True)]),
         label("Question", "The chat went the wrong way.\nTry again, or skip this level.", 44, DARK,
               box=[780, 260], pos=[0, 90]),
-        button("Skip", "Skip level", [620, 140], [0, -150], ORANGE, font=52),
-        button("Again", "Try again", [620, 140], [0, -330], GREEN, font=52),
+        button("FailedSkip", "Skip level", [620, 140], [0, -150], ORANGE, font=52),
+        button("FailedAgain", "Try again", [620, 140], [0, -330], GREEN, font=52),
     ])]
     return panel(root, "FaildPanel", fields, children)
 
 
 def success_panel():
     root = "SuccessPanel"
-    fields = {"m_ContinueBtn": ref(root + "/Box/Continue", "Button")}
+    fields = {"m_ContinueBtn": ref(root + "/Box/SuccessContinue", "Button")}
     children = [card([880, 760], [
         node("Header", rect(size=[880, 180], pos=[0, 290]), image(GREEN), children=[
             label("Text", "Well done!", 72, WHITE, stretch=True)]),
         node("Star", rect(size=[200, 200], pos=[0, 40]), image(GOLD, STAR, raycast=False)),
-        button("Continue", "Continue", [620, 140], [0, -250], BLUE, font=52),
+        button("SuccessContinue", "Continue", [620, 140], [0, -250], BLUE, font=52),
     ])]
     return panel(root, "SuccessPanel", fields, children)
 
@@ -361,14 +362,14 @@ def review_panel():
     root = "ReviewPanel"
     box = root + "/Box"
     row, refs = stars(box, y=20)
-    fields = {"m_StarToggles": refs, "m_BtnClose": ref(box + "/Close", "Button"),
-              "m_BtnSure": ref(box + "/Sure", "Button")}
+    fields = {"m_StarToggles": refs, "m_BtnClose": ref(box + "/ReviewClose", "Button"),
+              "m_BtnSure": ref(box + "/ReviewSure", "Button")}
     children = [card([880, 760], [
         label("Title", "Enjoying the chats?", 58, DARK, box=[800, 120], pos=[0, 270]),
         label("Hint", "Tap the stars to rate us.", 40, GREY, box=[800, 80], pos=[0, 170]),
         row,
-        button("Sure", "Submit", [520, 130], [0, -240], GREEN, font=50),
-        button("Close", "X", [100, 100], [380, 330], RED, font=48),
+        button("ReviewSure", "Submit", [520, 130], [0, -240], GREEN, font=50),
+        button("ReviewClose", "X", [100, 100], [380, 330], RED, font=48),
     ], color=WHITE)]
     return panel(root, "ReviewPanel", fields, children, dim=False)
 

@@ -1,0 +1,68 @@
+// The game played from its first scene with the play-through script on the
+// simulated clock: levels 1 and 2 won through the level map, the mini-game
+// stand-in and its success panel after level 2, level 3 lost and played
+// again from the failed panel.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "framework/ui/UIMgr.h"
+#include "game/core/UIID.h"
+#include "game/core/data/GameDataMgr.h"
+#include "game/core/data/PlayerInfoData.h"
+#include "platform/engine/scenes/SceneLoader.h"
+#include "platform/input/InputScript.h"
+#include "platform/net/NetInfo.h"
+#include "tests/game/core/game_test_support.h"
+
+namespace Corbell::Game {
+namespace {
+
+using testing::GameLogCapture;
+using testing::GameStartScope;
+
+std::string ReadScript() {
+    std::ifstream in(std::filesystem::path(CORBELL_SOURCE_DIR) / "tests/integration/scripts/play-through.txt");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class PlayThroughTest : public ::testing::Test {
+protected:
+    PlayThroughTest() { Engine::NetInfo::SetReachability(Engine::NetworkReachability::ReachableViaLocalAreaNetwork); }
+    ~PlayThroughTest() override { Engine::NetInfo::SetReachability(std::nullopt); }
+
+    GameStartScope scope;
+    GameLogCapture log;
+};
+
+TEST_F(PlayThroughTest, WinsOneAndTwoPassesTheMiniGameAndPlaysThreeAgainAfterALoss) {
+    ASSERT_TRUE(Engine::InputScript::Parse(ReadScript()));
+    ASSERT_TRUE(Engine::SceneLoader::LoadFirstScene().IsValid());
+    bool sawMap = false, sawSuccess = false, sawReview = false, sawFailed = false;
+    auto open = [](UIID id) { return Ostrel::UIMgr::S() && Ostrel::UIMgr::S()->FindPanel(id) != nullptr; };
+    ASSERT_TRUE(scope.RunUntil([&] {
+        sawMap |= open(UIID::LevelPanelABTest);
+        sawSuccess |= open(UIID::SuccessPanel);
+        sawReview |= open(UIID::ReviewPanel);
+        sawFailed |= open(UIID::FaildPanel);
+        return sawFailed && !open(UIID::FaildPanel) && open(UIID::MainGamePanel);
+    }));
+    EXPECT_TRUE(sawMap);
+    EXPECT_TRUE(sawSuccess);
+    EXPECT_TRUE(sawReview);
+    EXPECT_EQ(log.Count("Mini-game CloseClockScene after level 2 is not built yet: counted as passed"), 1);
+    PlayerInfoData* player = GameDataMgr::S().GetPlayerInfoData();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->GetLevel(), 3); // the loss kept the level; again plays it
+    EXPECT_EQ(player->GetPassSmallGameCountByLevelNumber("2"), 1);
+    EXPECT_EQ(log.Count("InputScript:"), 0) << "every scripted tap found its object";
+    EXPECT_EQ(log.OfType(Engine::LogKind::Exception), std::vector<std::string>{});
+}
+
+} // namespace
+} // namespace Corbell::Game
