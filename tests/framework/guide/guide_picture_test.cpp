@@ -1,0 +1,76 @@
+// The hand and the highlight over a shipped panel, drawn.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "framework/guide/GuideMgr.h"
+#include "framework/tables/TDGuideTable.h"
+#include "framework/ui/panels/MsgBox.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/SoftwareRenderer.h"
+#include "platform/render/Surface.h"
+#include "tests/framework/services/services_ui_support.h"
+
+namespace Ostrel::testing {
+namespace {
+
+class GuidePictureTest : public ShippedUITest {
+protected:
+    GuidePictureTest() {
+        UIDataTable::AddPanelData(EngineUI::MsgBoxPanel, "", "Common/MsgBoxPanel", true, 1);
+        UIDataTable::AddPanelData(EngineUI::HighlightMaskPanel, "", "Guide/HighlightMaskPanel", true, 0);
+        UIDataTable::AddPanelData(EngineUI::GuideHandPanel, "", "Guide/GuideHandPanel", true, 0);
+    }
+    ~GuidePictureTest() override {
+        TDGuideTable::Clear();
+        TDGuideStepTable::Clear();
+    }
+};
+
+TEST_F(GuidePictureTest, TheHandPointsAtTheLitButtonOverTheDarkMask) {
+    // The guide waits for the box on top, then shows hand and highlight on OK.
+    TDGuideTable::ParseText("d\td\td\td\td\nint\tstring\tstring\tstring\tint\n"
+                            "Id\tTrigger\tJumpTrigger\tCommonParam\tRequireGuideId\n"
+                            "1\tTopPanelTrigger:MsgBoxPanel\t\t\t0\n");
+    TDGuideStepTable::ParseText("d\td\td\td\td\td\td\nint\tint\tstring\tstring\tstring\tint\tbool\n"
+                                "Id\tGuideID\tTrigger\tCommand\tCommonParam\tRequireStepId\tKeyFrame\n"
+                                "10\t1\tUINodeVisibleTrigger:#0\tHighlightUICommand:#0;GuideHandCommand:#0;ButtonCommand:#0\t"
+                                "UINodeFinder:MsgBoxPanel,Box/ButtonOk\t0\t1\n");
+    GuideMgr::S()->StartGuideTrack();
+    bool clicked = false;
+    MsgBox::S().Show("Welcome", "Tap OK to begin.", false, MsgBoxUIStyle::Default, Ostrel::Run<>([&] { clicked = true; }), {},
+                     "OK", "Later");
+    Frame(3);
+    ASSERT_NE(m_Mgr->FindPanel(EngineUI::GuideHandPanel), nullptr);
+    ASSERT_NE(m_Mgr->FindPanel(EngineUI::HighlightMaskPanel), nullptr);
+    m_Engine.AdvanceSeconds(0.5);
+
+    Engine::SoftwareRenderer renderer;
+    const auto out = std::filesystem::current_path() / "test-output" / "guide";
+    std::filesystem::create_directories(out);
+    const std::string png = (out / "guide-hand-highlight.png").string();
+    std::string error;
+    ASSERT_TRUE(Engine::WriteScreenshot(renderer, png, &error)) << error;
+    Engine::Surface shot;
+    ASSERT_TRUE(shot.ReadPng(png, &error)) << error;
+    // Where the mask lies the box is darkened; the lit OK button keeps its colour.
+    auto* ok = m_Mgr->FindPanel(EngineUI::MsgBoxPanel)->transform()->Find("Box/ButtonOk");
+    ASSERT_NE(ok, nullptr);
+    const Engine::Color32 corner = shot.GetPixel(10, 10);
+    EXPECT_LT(corner.r + corner.g + corner.b, 3 * 90) << "the mask darkens the screen";
+    const Engine::Color32 lit = shot.GetPixel(300, 560); // the left of OK, clear of its label
+    EXPECT_GT(lit.b, 200) << "the OK button is drawn above the mask";
+    const Engine::Color32 dim = shot.GetPixel(130, 560); // Later stays under the mask
+    EXPECT_LT(dim.r + dim.g + dim.b, 3 * 120);
+
+    // The tap on OK runs the box's own action and ends the guide.
+    ok->sceneObject()->GetComponent<Engine::Button>()->Press();
+    Frame(2);
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(GuideMgr::S()->IsGuideFinish(1));
+    EXPECT_EQ(m_Mgr->FindPanel(EngineUI::GuideHandPanel), nullptr);
+    EXPECT_EQ(m_Mgr->FindPanel(EngineUI::HighlightMaskPanel), nullptr);
+}
+
+} // namespace
+} // namespace Ostrel::testing
