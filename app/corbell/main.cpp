@@ -30,7 +30,9 @@
 #include <fmt/format.h>
 
 #include "framework/foundation/util/RandomHelper.h"
+#include "framework/ui/UIMgr.h"
 #include "game/core/GameMgr.h"
+#include "game/core/UIID.h"
 #include "game/core/data/GameDataMgr.h"
 #include "platform/audio/SystemAudio.h"
 #include "platform/engine/Engine.h"
@@ -70,13 +72,20 @@ struct Options {
 };
 
 // --start wood: once both start conditions are met, the game record is
-// opened (when nothing has opened it yet) and "WoodGameScene" is loaded on top.
+// opened (when nothing has opened it yet) and "WoodGameScene" is loaded on
+// top, as the map's wood button does: the chat panel that gameplay opens
+// first is closed (waited for at most three seconds).
 void StartWoodAfterStartProcess() {
     static int hook = -1;
+    static int waited = -1;
     hook = Engine::FrameLoop::AddSystemHook(Engine::FramePhase::BeforeUpdate, [] {
         auto* game = Engine::Object::FindFirst<Corbell::Game::GameMgr>();
         if (!game || game->gameplayInitSchedule() < 2) return;
+        Ostrel::UIMgr* ui = Ostrel::UIMgr::S();
+        const bool chatOpen = ui && ui->FindPanel(Corbell::Game::UIID::MainGamePanel) != nullptr;
+        if (!chatOpen && ++waited < 180) return;
         Engine::FrameLoop::RemoveSystemHook(hook);
+        if (chatOpen) ui->ClosePanelAsUIID(Corbell::Game::UIID::MainGamePanel);
         if (!Corbell::Game::GameDataMgr::S().GetPlayerInfoData()) Corbell::Game::GameDataMgr::S().Init();
         Engine::LogSink::Write(Engine::LogKind::Log, "corbell: --start wood, loading WoodGameScene");
         Engine::SceneLoader::LoadScene("WoodGameScene", Engine::SceneLoadMode::Additive);
