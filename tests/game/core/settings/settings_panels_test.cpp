@@ -301,3 +301,30 @@ TEST_F(SettingsPanelsTest, TheLogBoxTogglesAndKeepsOnlyInfoLines) {
 
 } // namespace
 } // namespace Corbell::Game
+
+namespace Corbell::Game {
+namespace {
+
+TEST_F(SettingsPanelsTest, StillOfflineTheNetworkButtonQuits) {
+    Engine::NetInfo::SetReachability(Engine::NetworkReachability::NotReachable);
+    auto* panel = Open<CheckNetWorkPanel>(UIID::CheckNetWorkPanel);
+    ASSERT_NE(panel, nullptr);
+    Tap(panel->closeBtn());
+    EXPECT_TRUE(Engine::Application::quitRequested());
+    Engine::NetInfo::SetReachability(std::nullopt);
+}
+
+TEST_F(SettingsPanelsTest, TheSettingsPanelIsDrawnWithMusicOff) {
+    Ostrel::AudioMgr::S()->isMusicEnable(false);
+    auto* panel = Open<SettingPanel>(UIID::SettingPanel);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(Screenshot("settings-panel.png"));
+    // The music switch (top row) shows its grey off background, sound its green one.
+    const Engine::Color32 music = At(230, 300);
+    EXPECT_TRUE(music.g < 170 && std::abs(music.r - music.g) < 20) << int(music.r) << "," << int(music.g);
+    const Engine::Color32 sound = At(230, 160);
+    EXPECT_TRUE(sound.g > 160 && sound.r < 110) << int(sound.r) << "," << int(sound.g);
+}
+
+} // namespace
+} // namespace Corbell::Game
