@@ -3,6 +3,7 @@
 #include "framework/foundation/core/Log.h"
 #include "framework/foundation/runtime/Timer.h"
 #include "framework/foundation/util/Helper.h"
+#include "framework/guide/GuideEnumNames.h"
 #include "framework/guide/UINodeFinder.h"
 #include "framework/resources/AudioMgr.h"
 #include "framework/ui/UIMgr.h"
@@ -14,6 +15,7 @@ ENGINE_REGISTER_CLASS(DelayCommand, AbstractGuideCommand);
 ENGINE_REGISTER_CLASS(ButtonCommand, AbstractGuideCommand);
 ENGINE_REGISTER_CLASS(EventPauseCommand, AbstractGuideCommand);
 ENGINE_REGISTER_CLASS(PlayAudioCommand, AbstractGuideCommand);
+ENGINE_REGISTER_CLASS(OpenPanelCommand, AbstractGuideCommand);
 
 void FreezeAllPanels(bool freeze) {
     if (UIMgr* mgr = UIMgr::S()) mgr->topPanelHideMask(freeze ? PanelHideMask::UnInteractive : PanelHideMask::None);
@@ -118,5 +120,28 @@ void PlayAudioCommand::StopSound() {
 }
 
 void PlayAudioCommand::OnFinish(bool) { StopSound(); }
+
+} // namespace Ostrel
+
+namespace Ostrel {
+
+// ---- OpenPanelCommand --------------------------------------------------------------
+void OpenPanelCommand::SetParam(const Args& pv) {
+    m_TypeName = ParamText(pv, 0);
+    m_EnumName = ParamText(pv, 1);
+    try {
+        m_UIID = GuideEnumNames::Resolve32(m_TypeName, m_EnumName);
+    } catch (const std::exception& ex) {
+        Log::e(ex.what());
+        m_UIID = -1;
+    }
+}
+
+void OpenPanelCommand::OnStart() {
+    if (m_UIID >= 0) {
+        if (UIMgr* mgr = UIMgr::S()) mgr->OpenPanel(m_UIID, PanelType::Auto, PanelListener(), EmptyArgs);
+    }
+    FinishStep();
+}
 
 } // namespace Ostrel

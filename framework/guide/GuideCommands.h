@@ -5,6 +5,9 @@
 //   EventPauseCommand         freezes every panel while it runs; never ends its step
 //   PlayAudioCommand:name,end plays a sound once; with `end` set, ends its step
 //                             when the sound has played to its end
+//   OpenPanelCommand:Type,Member  opens that panel (a member of a registered
+//                             32-bit enum, e.g. "Ostrel.EngineUI") and ends
+//                             its step at once, opened or not
 #pragma once
 
 #include <memory>
@@ -78,6 +81,20 @@ private:
     std::string m_AudioName;
     bool m_FinishStep = false;
     int m_AudioID = -1;
+};
+
+class OpenPanelCommand : public AbstractGuideCommand {
+public:
+    void SetParam(const Args& pv) override;
+    int uiID() const { return m_UIID; }
+
+protected:
+    void OnStart() override;
+
+private:
+    std::string m_TypeName;
+    std::string m_EnumName;
+    int m_UIID = -1;
 };
 
 } // namespace Ostrel

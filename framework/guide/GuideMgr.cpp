@@ -29,6 +29,7 @@ void GuideMgr::InitGuideCommandFactory() {
     RegisterGuideCommand<GuideHandCommand>();
     RegisterGuideCommand<PlayAudioCommand>();
     RegisterGuideCommand<EventPauseCommand>();
+    RegisterGuideCommand<OpenPanelCommand>();
     RegisterGuideCommand<ButtonCommand>();
 }
 
@@ -36,6 +37,7 @@ void GuideMgr::InitGuideTriggerFactory() {
     GuideTriggerFactory::S().Clear();
     RegisterGuideTrigger<TopPanelTrigger>();
     RegisterGuideTrigger<UINodeVisibleTrigger>();
+    RegisterGuideTrigger<EventTrigger>();
     RegisterGuideTrigger<EmptyTrigger>();
 }
 

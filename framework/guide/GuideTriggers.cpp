@@ -1,6 +1,8 @@
 #include "framework/guide/GuideTriggers.h"
 
 #include "framework/foundation/core/EngineEventID.h"
+#include "framework/foundation/core/Log.h"
+#include "framework/guide/GuideEnumNames.h"
 #include "framework/guide/UINodeFinder.h"
 #include "framework/ui/UIData.h"
 #include "framework/ui/UIMgr.h"
@@ -11,6 +13,7 @@ ENGINE_REGISTER_CLASS(EmptyTrigger, ITrigger);
 ENGINE_REGISTER_CLASS(TopPanelTrigger, ITrigger);
 ENGINE_REGISTER_CLASS(UINodeVisibleTrigger, ITrigger);
 ENGINE_REGISTER_CLASS(UINodeInvisibleTrigger, ITrigger);
+ENGINE_REGISTER_CLASS(EventTrigger, ITrigger);
 
 // ---- panel updates -----------------------------------------------------------------
 PanelUpdateTrigger::~PanelUpdateTrigger() { Stop(); }
@@ -66,5 +69,40 @@ void UINodeVisibleTrigger::Start(TriggerListener listener) {
 bool UINodeVisibleTrigger::isReady() const { return m_Finder && m_Finder->FindNode(true) != nullptr; }
 
 bool UINodeInvisibleTrigger::isReady() const { return !m_Finder || m_Finder->FindNode(true) == nullptr; }
+
+// ---- EventTrigger -----------------------------------------------------------------
+EventTrigger::~EventTrigger() { Stop(); }
+
+void EventTrigger::SetParam(const Args& param) {
+    m_TypeName = ParamText(param, 0);
+    m_EnumName = ParamText(param, 1);
+    try {
+        m_EventID = GuideEnumNames::Resolve32(m_TypeName, m_EnumName);
+    } catch (const std::exception& ex) {
+        Log::e(ex.what());
+        m_EventID = -1;
+    }
+}
+
+void EventTrigger::Start(TriggerListener listener) {
+    m_Listener = std::move(listener);
+    if (!m_Registered) {
+        m_Registered = true;
+        EventSystem::S().Register(m_EventID, OnEvent(this, &EventTrigger::OnEventArrived));
+    }
+}
+
+void EventTrigger::Stop() {
+    m_Listener = {};
+    if (m_Registered) {
+        m_Registered = false;
+        EventSystem::S().UnRegister(m_EventID, OnEvent(this, &EventTrigger::OnEventArrived));
+    }
+}
+
+void EventTrigger::OnEventArrived(int, const Args&) {
+    m_IsReady = true;
+    if (TriggerListener listener = m_Listener) listener(true, this);
+}
 
 } // namespace Ostrel

@@ -5,12 +5,16 @@
 //                                 mask panels left out) is that panel
 //   UINodeVisibleTrigger:#n       the node finder #n finds its node
 //   UINodeInvisibleTrigger:#n     it finds nothing (registered nowhere)
+//   EventTrigger:Type,Member      the event (a member of a registered 32-bit
+//                                 enum, e.g. "Ostrel.EngineEventID") was sent
+//                                 while started; ready for good from then on
 //
 // The panel and node triggers report at every panel update of the UI manager.
 #pragma once
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "framework/foundation/core/EventSystem.h"
@@ -74,6 +78,26 @@ class UINodeInvisibleTrigger : public UINodeVisibleTrigger {
 public:
     bool isReady() const override;
     void Start(TriggerListener listener) override { PanelUpdateTrigger::Start(std::move(listener)); }
+};
+
+class EventTrigger : public ITrigger {
+public:
+    ~EventTrigger() override;
+    bool isReady() const override { return m_IsReady; }
+    void SetParam(const Args& param) override;
+    void Start(TriggerListener listener) override;
+    void Stop() override;
+    int eventID() const { return m_EventID; }
+
+private:
+    void OnEventArrived(int key, const Args& param);
+
+    std::string m_TypeName;
+    std::string m_EnumName;
+    int m_EventID = -1;
+    bool m_IsReady = false;
+    bool m_Registered = false;
+    TriggerListener m_Listener;
 };
 
 } // namespace Ostrel

@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "framework/foundation/app/AppConfig.h"
+#include "framework/guide/GuideEnumNames.h"
 #include "framework/guide/GuideMgr.h"
+#include "game/core/EventID.h"
+#include "game/core/UIID.h"
 #include "platform/engine/ClassRegistry.h"
 
 namespace Corbell::Game {
@@ -33,3 +36,8 @@ bool GuideObjectMgr::IsGuideFinish(int guide) const {
 } // namespace Corbell::Game
 
 ENGINE_REGISTER_CLASS(Corbell::Game::GuideMaskPanel, Ostrel::AbstractPanel)
+
+// The game's id enums for EventTrigger and OpenPanelCommand (the 8-bit panel
+// ids are refused there, by their size).
+GUIDE_REGISTER_ENUM(Corbell::Game::EventID, "Corbell.Game.EventID")
+GUIDE_REGISTER_ENUM(Corbell::Game::UIID, "Corbell.Game.UIID")

@@ -304,6 +304,71 @@ TEST_F(GuideHandHighlightTest, AGuidePlaysTheHandAndHighlightUntilTheHandIsClick
     EXPECT_EQ(node->sceneObject()->GetComponent<Engine::Canvas>(), nullptr);
 }
 
+// ---- names of enum members ---------------------------------------------------------
+TEST_F(GuideUITest, AnEventTriggerCatchesItsEventWhileStartedAndStaysReady) {
+    EventTrigger trigger;
+    trigger.SetParam(MakeArgs(std::string("Ostrel.EngineEventID"), std::string("OnWorldHandBeClick")));
+    EXPECT_EQ(trigger.eventID(), static_cast<int>(EngineEventID::OnWorldHandBeClick));
+    EventSystem::S().Send(EngineEventID::OnWorldHandBeClick); // before the start: missed
+    EXPECT_FALSE(trigger.isReady());
+    Reports r;
+    trigger.Start(r.listener);
+    EventSystem::S().Send(EngineEventID::OnWorldHandBeClick);
+    EXPECT_TRUE(trigger.isReady());
+    EXPECT_EQ(r.seen, std::vector<bool>{true});
+    trigger.Stop();
+    trigger.Start(r.listener);
+    EXPECT_TRUE(trigger.isReady()); // kept across a restart
+    trigger.Stop();
+
+    struct Case {
+        std::string type, member, log;
+    } cases[] = {
+        {"Ostrel.NoSuchEnum", "X", "Unknown enum type: Ostrel.NoSuchEnum"},
+        {"Ostrel.EngineEventID", "NoSuchEvent", "No member NoSuchEvent in Ostrel.EngineEventID"},
+        {"Ostrel.PanelType", "Top", "Unknown enum type: Ostrel.PanelType"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.log);
+        EventTrigger bad;
+        bad.SetParam(MakeArgs(c.type, c.member));
+        EXPECT_EQ(bad.eventID(), -1);
+        EXPECT_EQ(m_Log.Count(c.log), 1);
+    }
+}
+
+TEST_F(GuideUITest, OpenPanelCommandOpensARegisteredPanelAndEndsItsStepEitherWay) {
+    RegisterPanel(static_cast<int>(EngineUI::MaskPanel), "MaskPanel");
+    struct Case {
+        std::string type, member;
+        bool opens;
+    } cases[] = {
+        {"Ostrel.EngineUI", "MaskPanel", true},
+        {"Ostrel.EngineUI", "NoSuchPanel", false},
+        {"Ostrel.Nowhere", "MaskPanel", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type + "." + c.member);
+        Tables("1\tEmptyTrigger\t\t\t0\n",
+               "10\t1\tEmptyTrigger\tOpenPanelCommand:" + c.type + "," + c.member + "\t\t0\t0\n");
+        m_Engine.~EngineTestScope();
+        new (&m_Engine) Engine::EngineTestScope();
+        EventSystem::ResetInstance();
+        m_Root = nullptr;
+        // A fresh run: a new UI root and manager, a new guide manager.
+        Engine::SceneObject* rootObject = Engine::SceneObject::Create("UIRoot");
+        Engine::SceneObject* panels = Engine::SceneObject::Create("PanelRoot", rootObject->transform());
+        Engine::SceneObject* hidden = Engine::SceneObject::Create("HideRoot", rootObject->transform());
+        hidden->SetActive(false);
+        rootObject->AddComponent<UIRoot>()->Setup(panels->transform(), hidden->transform(), nullptr, nullptr);
+        m_Mgr = UIMgr::S();
+        GuideMgr::S()->StartGuideTrack();
+        Frame(2);
+        EXPECT_TRUE(GuideMgr::S()->IsGuideFinish(1));
+        EXPECT_EQ(m_Mgr->FindPanel(EngineUI::MaskPanel) != nullptr, c.opens);
+    }
+}
+
 TEST_F(GuideUITest, PlayAudioCommandWithoutAParameterWarns) {
     PlayAudioCommand command;
     command.SetParam({});

@@ -1,9 +1,10 @@
-#include "game/core/guide/GuideModule.h"
-
 #include <gtest/gtest.h>
 
 #include "framework/foundation/app/AppConfig.h"
+#include "framework/guide/GuideEnumNames.h"
 #include "framework/guide/GuideMgr.h"
+#include "game/core/EventID.h"
+#include "game/core/guide/GuideModule.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/testing/EngineTestScope.h"
 
@@ -56,6 +57,21 @@ TEST(GuideObjectMgrTest, ObserversAreKeptOnceInOrder) {
     EXPECT_EQ(mgr.observers(), std::vector<IGuideObserver*>{&b});
     mgr.Clear();
     EXPECT_TRUE(mgr.observers().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(GuideGameEnums, TheGameEventsResolveAndTheEightBitPanelIdsAreRefused) {
+    EXPECT_EQ(Ostrel::GuideEnumNames::Resolve32("Corbell.Game.EventID", "OnGuideClickAnswerItemHiddle"),
+              static_cast<int>(Corbell::Game::EventID::OnGuideClickAnswerItemHiddle));
+    try {
+        Ostrel::GuideEnumNames::Resolve32("Corbell.Game.UIID", "SettingPanel");
+        ADD_FAILURE() << "an 8-bit enum answered";
+    } catch (const std::invalid_argument& ex) {
+        EXPECT_EQ(std::string(ex.what()), "Corbell.Game.UIID.SettingPanel: only 32-bit enums are accepted");
+    }
 }
 
 } // namespace
