@@ -5,6 +5,7 @@
 #include "framework/guide/GuideCommands.h"
 #include "framework/guide/GuideHand.h"
 #include "framework/guide/GuideHighlight.h"
+#include "framework/foundation/data/DataRecord.h"
 #include "framework/ui/UIDefine.h"
 #include "platform/engine/serialize/ObjectTree.h"
 #include "platform/ui/Canvas.h"
@@ -351,17 +352,11 @@ TEST_F(GuideUITest, OpenPanelCommandOpensARegisteredPanelAndEndsItsStepEitherWay
         SCOPED_TRACE(c.type + "." + c.member);
         Tables("1\tEmptyTrigger\t\t\t0\n",
                "10\t1\tEmptyTrigger\tOpenPanelCommand:" + c.type + "," + c.member + "\t\t0\t0\n");
-        m_Engine.~EngineTestScope();
-        new (&m_Engine) Engine::EngineTestScope();
-        EventSystem::ResetInstance();
-        m_Root = nullptr;
-        // A fresh run: a new UI root and manager, a new guide manager.
-        Engine::SceneObject* rootObject = Engine::SceneObject::Create("UIRoot");
-        Engine::SceneObject* panels = Engine::SceneObject::Create("PanelRoot", rootObject->transform());
-        Engine::SceneObject* hidden = Engine::SceneObject::Create("HideRoot", rootObject->transform());
-        hidden->SetActive(false);
-        rootObject->AddComponent<UIRoot>()->Setup(panels->transform(), hidden->transform(), nullptr, nullptr);
-        m_Mgr = UIMgr::S();
+        // A fresh run of the guides: a new manager over a fresh record.
+        Engine::Object::DestroyImmediate(GuideMgr::S());
+        DataRecord::S().Reset();
+        m_Mgr->ClosePanelAsUIID(EngineUI::MaskPanel);
+        Frame(2);
         GuideMgr::S()->StartGuideTrack();
         Frame(2);
         EXPECT_TRUE(GuideMgr::S()->IsGuideFinish(1));
