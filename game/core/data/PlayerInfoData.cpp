@@ -145,6 +145,11 @@ void PlayerInfoData::UpdateLevelPassCount(int levelNumber, int count) {
     SetDataDirty();
 }
 
+void PlayerInfoData::UpdateLevelPassCount(const std::string& key, int count) {
+    AddCount(levelPassDic, key, count);
+    SetDataDirty();
+}
+
 int PlayerInfoData::GetLevelEnterCount(int levelNumber) const {
     return CountOf(levelEnterDic, std::to_string(levelNumber));
 }

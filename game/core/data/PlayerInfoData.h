@@ -97,6 +97,8 @@ public:
     void UpdateLevel(int level);
     void UpdateLevelEnterCount(int levelNumber, int count);
     void UpdateLevelPassCount(int levelNumber, int count);
+    // The same for a text key (a mini-game attempt "12_0").
+    void UpdateLevelPassCount(const std::string& key, int count);
     int GetLevelEnterCount(int levelNumber) const;
     int GetLevelPassCount(int levelNumber) const;
     bool UserIsPassCurrentLevelChat() const;

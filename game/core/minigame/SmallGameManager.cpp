@@ -38,12 +38,15 @@ PlayerInfoData* Player() { return GameDataMgr::S().GetPlayerInfoData(); }
 void SmallGameManager::Init() {
     auto asset = Engine::Resources::Default().Load<Engine::RecordAsset>(SmallGameData::kResourcePath);
     auto data = asset ? asset->As<SmallGameData>() : nullptr;
+    m_SceneSmallGameData = nullptr; // it pointed into the previous asset
     m_SmallGameData = data ? std::make_shared<SmallGameData>(*data) : nullptr;
-    if (!m_Registered) {
-        m_Registered = true;
-        Ostrel::EventSystem::S().Register(EventID::OnUpdateSmallGameData,
-                                          Ostrel::OnEvent(this, &SmallGameManager::OnUpdateSmallGameDataCallBack));
-    }
+    // The event system may have been made afresh since the last Init (a
+    // reset of the run): register again, once.
+    Ostrel::EventSystem& events = Ostrel::EventSystem::S();
+    const Ostrel::OnEvent listener(this, &SmallGameManager::OnUpdateSmallGameDataCallBack);
+    events.UnRegister(EventID::OnUpdateSmallGameData, listener);
+    events.Register(EventID::OnUpdateSmallGameData, listener);
+    m_Registered = true;
     UpdateCurrentSceneSmallGameData();
 }
 
@@ -107,6 +110,14 @@ const SingleSmallGameData2* SmallGameManager::GetGameDataByLevel(int /*level*/) 
     auto& item = const_cast<SingleSmallGameData2&>(entry->SmallGameDataList[static_cast<std::size_t>(i)]);
     item.m_GameOrder = i;
     return &item;
+}
+
+int SmallGameManager::GetRepeatSceneCount(int level) const {
+    const SingleSceneLoadSmallGameData* entry = m_SceneSmallGameData;
+    if (entry == nullptr || entry->SmallGameDataList.empty()) return 0;
+    int c = Player() != nullptr ? Player()->GetPassSmallGameCountByLevelNumber(std::to_string(level - 1)) : 0;
+    if (c < 0 || c >= static_cast<int>(entry->SmallGameDataList.size())) c = 0;
+    return entry->SmallGameDataList[static_cast<std::size_t>(c)].LoadGameObjIndex;
 }
 
 } // namespace Corbell::Game

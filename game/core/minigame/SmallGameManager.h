@@ -65,6 +65,10 @@ public:
     bool IsFinishedSmallGameByLevelNumber(const std::string& levelNumber);
     // The mini-game to play next; null when there is none.
     const SingleSmallGameData2* GetGameDataByLevel(int level);
+    // The scene variant of the item that GetGameDataByLevel plays for the
+    // pass count of level - 1 (item 0 once the count reaches the item
+    // count); 0 when no entry is cached or it has no items.
+    int GetRepeatSceneCount(int level) const;
     const SingleSceneLoadSmallGameData* SceneSmallGameData();
     // The entry of the level just completed (the reduced key rule).
     const SingleSceneLoadSmallGameData* FindEntry() const;

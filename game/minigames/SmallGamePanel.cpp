@@ -1,0 +1,314 @@
+#include "game/minigames/SmallGamePanel.h"
+
+#include <fmt/format.h>
+
+#include "framework/foundation/core/EngineEventID.h"
+#include "framework/foundation/core/EventSystem.h"
+#include "framework/resources/AudioMgr.h"
+#include "framework/sdk/ads/AdsMgr.h"
+#include "framework/sdk/analytics/DataAnalysisMgr.h"
+#include "framework/tables/TDLanguageTable.h"
+#include "framework/ui/UIMgr.h"
+#include "game/core/EventID.h"
+#include "game/core/UIID.h"
+#include "game/core/data/GameDataMgr.h"
+#include "game/core/data/PlayerInfoData.h"
+#include "game/core/gameplay/GameplayMgr.h"
+#include "platform/engine/ClassRegistry.h"
+#include "platform/engine/LogSink.h"
+#include "platform/engine/scenes/SceneLoader.h"
+#include "platform/tween/Tween.h"
+
+namespace Corbell::Game {
+
+namespace {
+PlayerInfoData* Player() { return GameDataMgr::S().GetPlayerInfoData(); }
+int PlayerLevel() { return Player() != nullptr ? Player()->GetLevel() : 1; }
+bool Cheating() {
+    GameplayMgr* g = GameplayMgr::S();
+    return g != nullptr && g->IsCheating();
+}
+void Show(Engine::SceneObject* o, bool on) {
+    if (o != nullptr) o->SetActive(on);
+}
+template <class T>
+Engine::SceneObject* ObjectOf(const Engine::Handle<T>& h) {
+    T* c = h.Get();
+    return c != nullptr ? c->sceneObject() : nullptr;
+}
+} // namespace
+
+void SmallGamePanel::DeclareFields(Engine::FieldList<SmallGamePanel>& f) {
+    f.Inherit<AbstractAnimPanel>();
+    f.Add("m_JumpBtn", &SmallGamePanel::m_JumpBtn)
+        .Add("m_AgainBtn", &SmallGamePanel::m_AgainBtn)
+        .Add("m_TitleText", &SmallGamePanel::m_TitleText)
+        .Add("m_TipsImg", &SmallGamePanel::m_TipsImg)
+        .Add("m_TipsText", &SmallGamePanel::m_TipsText)
+        .Add("m_MaskObj", &SmallGamePanel::m_MaskObj);
+}
+
+int SmallGamePanel::WholeSecondsBetween(const Engine::DateTime& start, const Engine::DateTime& end) {
+    const std::int64_t ms =
+        (end.ToUnixSeconds() - start.ToUnixSeconds()) * 1000 + end.millisecond - start.millisecond;
+    return ms > 0 ? static_cast<int>(ms / 1000) : 0;
+}
+
+// ---- hooks ----
+
+void SmallGamePanel::OnUIInit() {
+    AbstractAnimPanel::OnUIInit();
+    m_WaitToOpenSuccessPanel = 0.0f;
+    Ostrel::EventSystem& events = Ostrel::EventSystem::S();
+    events.Register(EventID::OnUpdateSmallGameTitleName,
+                    Ostrel::OnEvent(this, &SmallGamePanel::OnUpdateSmallGameTitleNameCallBack));
+    events.Register(EventID::RestartSmallGame, Ostrel::OnEvent(this, &SmallGamePanel::RestartSmallGameCallBack));
+    m_UIRegistered = true;
+    Engine::Handle<SmallGamePanel> self = this;
+    if (Engine::Button* b = m_JumpBtn.Get())
+        b->onClick().AddListener([self] {
+            if (SmallGamePanel* p = self.Get()) p->OnJumpBtnClick();
+        });
+    if (Engine::Button* b = m_AgainBtn.Get())
+        b->onClick().AddListener([self] {
+            if (SmallGamePanel* p = self.Get()) p->OnAgainBtnClick();
+        });
+}
+
+void SmallGamePanel::OnPanelOpen(const Ostrel::Args& args) {
+    AbstractAnimPanel::OnPanelOpen(args);
+    m_Closed = false;
+    LoadData();
+    if (!m_CurrentPlaySmallGameData) return; // closed already
+    Show(m_MaskObj.Get(), true);
+    m_StartTime = Engine::WallClock::Now();
+    if (!m_Registered) {
+        Ostrel::EventSystem& events = Ostrel::EventSystem::S();
+        events.Register(EventID::OnPassSmallGame, Ostrel::OnEvent(this, &SmallGamePanel::OnPassSmallGameMethod));
+        events.Register(Ostrel::EngineEventID::OnApplicationQuit,
+                        Ostrel::OnEvent(this, &SmallGamePanel::OnApplicationQuitCallBack));
+        events.Register(EventID::OnChangeSmallGameBtnState,
+                        Ostrel::OnEvent(this, &SmallGamePanel::OnChangeSmallGameBtnState));
+        m_Registered = true;
+    }
+    Engine::Handle<SmallGamePanel> self = this;
+    Engine::TweenManager::Main().DelayedCall(kTipDelay, [self] {
+        SmallGamePanel* p = self.Get();
+        if (p == nullptr || p->m_Closed) return;
+        Ostrel::EventSystem::S().Send(EventID::OnSmallGameTipShowFinished);
+        if (SmallGamePanel* q = self.Get()) Show(q->m_MaskObj.Get(), false);
+    });
+    Show(ObjectOf(m_TipsImg), false);
+}
+
+void SmallGamePanel::LoadData() {
+    const int level = PlayerLevel() - 1;
+    const SingleSmallGameData2* item = SmallGameManager::S().GetGameDataByLevel(level);
+    if (item == nullptr) {
+        Engine::LogSink::Error(fmt::format("游戏数据为空{}", level));
+        m_CurrentPlaySmallGameData.reset();
+        CloseSelfPanel();
+        return;
+    }
+    m_CurrentPlaySmallGameData = *item;
+    if (Engine::SceneLoader::IndexOf(item->SceneNameStr()) < 0) {
+        Engine::LogSink::Error(fmt::format("SmallGamePanel: no scene \"{}\" for level {}", item->SceneNameStr(), level));
+        m_CurrentPlaySmallGameData.reset();
+        CloseSelfPanel();
+        return;
+    }
+    DataAnalySis(level);
+    Show(ObjectOf(m_AgainBtn), item->isShowAgainBtn);
+    LoadScene();
+    const std::string title = Ostrel::TDLanguageTable::Get(item->gameName);
+    if (Engine::Text* t = m_TitleText.Get()) t->text(title);
+    if (Engine::Text* t = m_TipsText.Get()) t->text(title);
+}
+
+bool SmallGamePanel::LoadScene() {
+    Engine::SerializeError error;
+    m_Scene = Engine::SceneLoader::LoadScene(m_CurrentPlaySmallGameData->SceneNameStr(), Engine::SceneLoadMode::Additive,
+                                             &error);
+    if (!m_Scene.IsValid()) {
+        Engine::LogSink::Error(fmt::format("SmallGamePanel: the scene \"{}\" did not load",
+                                           m_CurrentPlaySmallGameData->SceneNameStr()));
+        return false;
+    }
+    return true;
+}
+
+void SmallGamePanel::UnloadScene() {
+    if (m_Scene.IsValid()) Engine::SceneLoader::UnloadSceneAsync(m_Scene);
+    m_Scene = {};
+}
+
+void SmallGamePanel::CountAttempt() {
+    if (!m_CurrentPlaySmallGameData) return;
+    m_AttemptKey = fmt::format("{}_{}", PlayerLevel() - 1, m_CurrentPlaySmallGameData->GameOrder());
+    if (PlayerInfoData* p = Player()) p->UpdateLevelPassCount(m_AttemptKey, 1);
+}
+
+void SmallGamePanel::DataAnalySis(int /*level*/) {
+    CountAttempt();
+    if (Ostrel::DataAnalysisMgr* hub = Ostrel::DataAnalysisMgr::S()) {
+        Ostrel::EventObjDic dic;
+        dic.Set("ectype_name", m_AttemptKey);
+        hub->CustomEventDic("gt_start_play", &dic);
+    }
+}
+
+void SmallGamePanel::SendEndPlay(const char* result) {
+    CountAttempt();
+    if (Ostrel::DataAnalysisMgr* hub = Ostrel::DataAnalysisMgr::S()) {
+        Ostrel::EventObjDic dic;
+        dic.Set("ectype_name", m_AttemptKey);
+        dic.Set("result", std::string(result));
+        dic.Set("duration", WholeSecondsBetween(m_StartTime, Engine::WallClock::Now()));
+        hub->CustomEventDic("gt_end_play", &dic);
+    }
+}
+
+void SmallGamePanel::OnClose() {
+    AbstractAnimPanel::OnClose();
+    m_Closed = true;
+    m_RestartPending = false;
+    // A panel closed on the no-item road played nothing: no attempt, no report.
+    if (m_CurrentPlaySmallGameData) SendEndPlay("success");
+    Ostrel::EventSystem& events = Ostrel::EventSystem::S();
+    if (m_Registered) {
+        events.UnRegister(EventID::OnPassSmallGame, Ostrel::OnEvent(this, &SmallGamePanel::OnPassSmallGameMethod));
+        events.UnRegister(Ostrel::EngineEventID::OnApplicationQuit,
+                          Ostrel::OnEvent(this, &SmallGamePanel::OnApplicationQuitCallBack));
+        events.UnRegister(EventID::OnChangeSmallGameBtnState,
+                          Ostrel::OnEvent(this, &SmallGamePanel::OnChangeSmallGameBtnState));
+        m_Registered = false;
+    }
+    if (m_UIRegistered) {
+        events.UnRegister(EventID::OnUpdateSmallGameTitleName,
+                          Ostrel::OnEvent(this, &SmallGamePanel::OnUpdateSmallGameTitleNameCallBack));
+        events.UnRegister(EventID::RestartSmallGame, Ostrel::OnEvent(this, &SmallGamePanel::RestartSmallGameCallBack));
+        m_UIRegistered = false;
+    }
+}
+
+// ---- the win ----
+
+void SmallGamePanel::OnPassSmallGameMethod(int /*key*/, const Ostrel::Args& /*args*/) {
+    // One "game_end" per play: a later win before the success panel counts nothing.
+    if (m_IsPassed || m_WinPending || m_Closed) return;
+    m_WinPending = true;
+    if (Ostrel::DataAnalysisMgr* hub = Ostrel::DataAnalysisMgr::S()) {
+        Ostrel::EventDic dic;
+        dic.Set("start_type", "success");
+        dic.Set("game_type", "smallGameLevel");
+        dic.Set("game_id", std::to_string(PlayerLevel()));
+        dic.Set("is_win", "true");
+        dic.Set("end_type", "success");
+        dic.Set("game_detail", "null");
+        hub->CustomEventDic("game_end", &dic);
+    }
+    StartRoutine(WaitToOpenSuccessPanel());
+}
+
+Engine::Routine SmallGamePanel::WaitToOpenSuccessPanel() {
+    m_IsPassed = true;
+    m_RestartPending = false;
+    Show(m_MaskObj.Get(), true);
+    if (m_WaitToOpenSuccessPanel > 0.0f)
+        co_await Engine::WaitGameSeconds{m_WaitToOpenSuccessPanel};
+    else
+        co_await Engine::NextFrame{};
+    Show(m_MaskObj.Get(), false);
+    FinishPass();
+}
+
+void SmallGamePanel::FinishPass() {
+    if (Ostrel::UIMgr* ui = Ostrel::UIMgr::S()) ui->OpenTopPanel(UIID::SuccessPanel, Ostrel::PanelListener());
+    if (Ostrel::AudioMgr* audio = Ostrel::AudioMgr::S()) audio->PlaySound("WinSound", false, Ostrel::Run<int>(), -1);
+    UnloadScene();
+    if (PlayerInfoData* p = Player()) p->UpdateUserPassSmallGameCount();
+    CloseSelfPanel();
+}
+
+// ---- jump and again ----
+
+void SmallGamePanel::OnJumpBtnClick() {
+    if (m_IsPassed || m_WinPending || !m_CurrentPlaySmallGameData) return;
+    if (Cheating()) {
+        LookRewardADCallBackMethod(false);
+        return;
+    }
+    Engine::Handle<SmallGamePanel> self = this;
+    Ostrel::AdsMgr::S().PlayRewardAd("SmallGamePanel_Jump", Ostrel::Run<bool>([self](bool clicked) {
+                                         if (SmallGamePanel* p = self.Get()) p->LookRewardADCallBackMethod(clicked);
+                                     }),
+                                     Ostrel::Run<>(), "Reward0");
+}
+
+void SmallGamePanel::LookRewardADCallBackMethod(bool /*clicked*/) {
+    if (m_IsPassed || m_Closed) return;
+    m_IsPassed = true;
+    m_RestartPending = false; // the reload is dropped
+    if (PlayerInfoData* p = Player()) p->UpdateUserPassSmallGameCount();
+    if (Ostrel::UIMgr* ui = Ostrel::UIMgr::S()) ui->OpenTopPanel(UIID::SuccessPanel, Ostrel::PanelListener());
+    if (Ostrel::AudioMgr* audio = Ostrel::AudioMgr::S()) audio->PlaySound("WinSound", false, Ostrel::Run<int>(), -1);
+    UnloadScene();
+    CloseSelfPanel();
+}
+
+void SmallGamePanel::OnAgainBtnClick() {
+    // A restart under way is not asked for again (nor reported twice).
+    if (m_IsPassed || m_WinPending || m_RestartPending || !m_CurrentPlaySmallGameData) return;
+    OnApplicationQuitCallBack(0, Ostrel::Args());
+    if (!Cheating())
+        Ostrel::AdsMgr::S().PlayInterAd("SmallGamePanel_Again", Ostrel::Run<bool>([](bool) {}), PlayerLevel(), "Inter0",
+                                        "MainInter");
+    RestartSmallGame();
+}
+
+void SmallGamePanel::RestartSmallGameCallBack(int /*key*/, const Ostrel::Args& /*args*/) { RestartSmallGame(); }
+
+void SmallGamePanel::RestartSmallGame() {
+    if (m_IsPassed || m_WinPending || m_Closed || !m_CurrentPlaySmallGameData) return;
+    if (m_RestartPending) return; // one restart at a time
+    m_RestartPending = true;
+    Engine::Handle<SmallGamePanel> self = this;
+    auto reload = [self] {
+        SmallGamePanel* p = self.Get();
+        // A pass or a close meanwhile drops the reload.
+        if (p == nullptr || !p->m_RestartPending || p->m_Closed || p->m_IsPassed) return;
+        p->m_RestartPending = false;
+        if (!p->LoadScene()) return;
+        Ostrel::EventSystem::S().Send(EventID::OnChangeSmallGameBtnState, Ostrel::MakeArgs(true));
+    };
+    if (!m_Scene.IsValid()) {
+        reload();
+        return;
+    }
+    auto op = Engine::SceneLoader::UnloadSceneAsync(m_Scene);
+    m_Scene = {};
+    op->OnCompleted([reload](Engine::LoadOperation&) { reload(); });
+}
+
+// ---- events ----
+
+void SmallGamePanel::OnChangeSmallGameBtnState(int /*key*/, const Ostrel::Args& args) {
+    const bool* on = Ostrel::ArgAs<bool>(args, 0);
+    if (on == nullptr) return;
+    Show(ObjectOf(m_AgainBtn), *on);
+    Show(ObjectOf(m_JumpBtn), *on);
+}
+
+void SmallGamePanel::OnUpdateSmallGameTitleNameCallBack(int /*key*/, const Ostrel::Args& args) {
+    const std::string* title = Ostrel::ArgAs<std::string>(args, 0);
+    if (title == nullptr) return;
+    if (Engine::Text* t = m_TitleText.Get()) t->text(*title);
+    if (Engine::Text* t = m_TipsText.Get()) t->text(*title);
+}
+
+void SmallGamePanel::OnApplicationQuitCallBack(int /*key*/, const Ostrel::Args& /*args*/) { SendEndPlay("uncompleted"); }
+
+} // namespace Corbell::Game
+
+ENGINE_REGISTER_CLASS(Corbell::Game::SmallGamePanel, Ostrel::AbstractPanel)
+ENGINE_REGISTER_FIELDS(Corbell::Game::SmallGamePanel)

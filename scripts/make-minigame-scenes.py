@@ -1,0 +1,129 @@
+#!/usr/bin/env python3
+"""Writes the mini-game panel's template and the mini-game scenes (plain
+shapes only). Run from the repository root; the files are committed, so run
+it again only after changing the layout here."""
+import json
+import os
+
+FULL = dict(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0])
+MID = dict(anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5])
+
+
+def rt(**kw):
+    kw.setdefault("anchoredPosition", [0, 0])
+    return {"class": "RectTransform", "fields": kw}
+
+
+def obj(name, comps, children=(), active=True):
+    o = {"name": name, "layer": 5, "components": comps}
+    if not active:
+        o["active"] = False
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def img(color, raycast=False, **kw):
+    f = {"color": color, "raycastTarget": raycast}
+    f.update(kw)
+    return {"class": "Image", "fields": f}
+
+
+def text(t, size, color=(1, 1, 1, 1), align="MiddleCenter"):
+    return {"class": "Text", "fields": {"text": t, "fontSize": size, "alignment": align,
+                                        "color": list(color), "raycastTarget": False}}
+
+
+def ref(path, comp=None):
+    r = {"object": path}
+    if comp:
+        r["component"] = comp
+    return r
+
+
+def save(path, roots):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump({"version": 1, "objects": roots}, f, indent=2)
+        f.write("\n")
+
+
+def button(name, label, pos, size, color):
+    return obj(name, [rt(sizeDelta=size, anchoredPosition=pos, **MID), img(color, True),
+                      {"class": "Button", "fields": {"targetGraphic": ref(name, "Image")}}],
+               [obj("Text", [rt(**FULL), text(label, 40)])])
+
+
+def panel():
+    n = "SmallGamePanel"
+    top = dict(anchorMin=[0, 1], anchorMax=[1, 1], pivot=[0.5, 1])
+    comps = [rt(**FULL), {"class": "Canvas"}, {"class": "GraphicRaycaster"},
+             {"class": n, "fields": {
+                 "m_JumpBtn": ref(n + "/Top/Jump", "Button"),
+                 "m_AgainBtn": ref(n + "/Top/Again", "Button"),
+                 "m_TitleText": ref(n + "/Top/Title", "Text"),
+                 "m_TipsImg": ref(n + "/Tips", "RectTransform"),
+                 "m_TipsText": ref(n + "/Tips/Text", "Text"),
+                 "m_MaskObj": ref(n + "/Mask")}}]
+    children = [
+        obj("Top", [rt(sizeDelta=[0, 200], **top), img([0.16, 0.2, 0.32, 1])], [
+            obj("Title", [rt(sizeDelta=[600, 90], anchoredPosition=[0, 20], **MID), text("", 52)]),
+            obj("Again", [rt(sizeDelta=[180, 100], anchoredPosition=[-420, 0], **MID), img([0.95, 0.6, 0.2, 1], True),
+                          {"class": "Button", "fields": {"targetGraphic": ref(n + "/Top/Again", "Image")}}],
+                [obj("Text", [rt(**FULL), text("Again", 38)])]),
+            obj("Jump", [rt(sizeDelta=[180, 100], anchoredPosition=[420, 0], **MID), img([0.3, 0.7, 0.35, 1], True),
+                         {"class": "Button", "fields": {"targetGraphic": ref(n + "/Top/Jump", "Image")}}],
+                [obj("Text", [rt(**FULL), text("Skip", 38)])])]),
+        obj("Tips", [rt(sizeDelta=[800, 160], anchoredPosition=[0, 500], **MID), img([0, 0, 0, 0.6])],
+            [obj("Text", [rt(**FULL), text("", 44)])]),
+        obj("Mask", [rt(**FULL), img([0, 0, 0, 0.01], True)]),
+    ]
+    save("Resources/UI/Panels/GamePanels/SmallGamePanel/SmallGamePanel.prefab.json", [obj(n, comps, children)])
+
+
+def scene_canvas(name, manager, children):
+    # The scene's own canvas, drawn under the panels.
+    return obj(name, [rt(**FULL), {"class": "Canvas", "fields": {"sortingOrder": -10}},
+                      {"class": "CanvasScaler", "fields": {"uiScaleMode": "ScaleWithScreenSize",
+                                                           "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0}},
+                      {"class": "GraphicRaycaster"},
+                      manager], children)
+
+
+def close_clock():
+    n = "CloseClock"
+    variants = []
+    # Variant 0: a pale room; variant 1: a night room with the markers nearer.
+    for i, (bg, lb, rtp) in enumerate([([0.93, 0.9, 0.82, 1], [-380, -700], [380, 420]),
+                                       ([0.18, 0.2, 0.3, 1], [-300, -500], [300, 300])]):
+        v = "Variant%d" % i
+        p = n + "/" + v
+        variants.append(obj(v, [rt(**FULL), img(bg)], [
+            obj("LeftBottom", [rt(sizeDelta=[40, 40], anchoredPosition=lb, **MID), img([0.8, 0.3, 0.3, 1])]),
+            obj("RightTop", [rt(sizeDelta=[40, 40], anchoredPosition=rtp, **MID), img([0.8, 0.3, 0.3, 1])]),
+            obj("Clock", [rt(sizeDelta=[240, 240], anchoredPosition=[0, 0], **MID),
+                          img([0.95, 0.3, 0.25, 1], True),
+                          {"class": "Clock", "fields": {
+                              "leftBottomImg": ref(p + "/LeftBottom", "RectTransform"),
+                              "rightTopImg": ref(p + "/RightTop", "RectTransform"),
+                              "hand": ref(p + "/Clock/Hand"),
+                              "selfRT": ref(p + "/Clock", "RectTransform"),
+                              "ClockFX": ref(p + "/Fx"),
+                              "ClockFXParent": ref(p, "RectTransform")}}],
+                [obj("Face", [rt(sizeDelta=[190, 190], **MID), img([1, 1, 1, 1])]),
+                 obj("HandH", [rt(sizeDelta=[12, 70], anchoredPosition=[0, 30], **MID), img([0.1, 0.1, 0.1, 1])]),
+                 obj("HandM", [rt(sizeDelta=[60, 10], anchoredPosition=[28, 0], **MID), img([0.1, 0.1, 0.1, 1])]),
+                 obj("Hand", [rt(sizeDelta=[70, 90], anchoredPosition=[70, -90], **MID), img([1, 0.85, 0.6, 1])])]),
+            obj("Fx", [rt(sizeDelta=[300, 300], **MID), img([1, 0.9, 0.3, 0.5])], active=False),
+        ], active=(i == 0)))
+    mgr = {"class": "CloseClockManager", "fields": {
+        "goList": [ref(n + "/Variant0"), ref(n + "/Variant1")],
+        "Canvas": ref(n, "RectTransform"),
+        "m_RemainCountText": ref(n + "/Remain", "Text")}}
+    remain = obj("Remain", [rt(sizeDelta=[400, 120], anchoredPosition=[0, 560], **MID), text("", 90, (0.9, 0.35, 0.2, 1))])
+    save("Scenes/CloseClock.json", [scene_canvas(n, mgr, variants + [remain])])
+
+
+if __name__ == "__main__":
+    panel()
+    close_clock()
