@@ -2,56 +2,10 @@
 """Writes the mini-game panel's template and the mini-game scenes (plain
 shapes only). Run from the repository root; the files are committed, so run
 it again only after changing the layout here."""
-import json
-import os
 
-FULL = dict(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0])
+from ui_templates import FULL, img, obj, ref, rt, save, text
+
 MID = dict(anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5])
-
-
-def rt(**kw):
-    kw.setdefault("anchoredPosition", [0, 0])
-    return {"class": "RectTransform", "fields": kw}
-
-
-def obj(name, comps, children=(), active=True):
-    o = {"name": name, "layer": 5, "components": comps}
-    if not active:
-        o["active"] = False
-    if children:
-        o["children"] = list(children)
-    return o
-
-
-def img(color, raycast=False, **kw):
-    f = {"color": color, "raycastTarget": raycast}
-    f.update(kw)
-    return {"class": "Image", "fields": f}
-
-
-def text(t, size, color=(1, 1, 1, 1), align="MiddleCenter"):
-    return {"class": "Text", "fields": {"text": t, "fontSize": size, "alignment": align,
-                                        "color": list(color), "raycastTarget": False}}
-
-
-def ref(path, comp=None):
-    r = {"object": path}
-    if comp:
-        r["component"] = comp
-    return r
-
-
-def save(path, roots):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump({"version": 1, "objects": roots}, f, indent=2)
-        f.write("\n")
-
-
-def button(name, label, pos, size, color):
-    return obj(name, [rt(sizeDelta=size, anchoredPosition=pos, **MID), img(color, True),
-                      {"class": "Button", "fields": {"targetGraphic": ref(name, "Image")}}],
-               [obj("Text", [rt(**FULL), text(label, 40)])])
 
 
 def panel():
@@ -78,7 +32,7 @@ def panel():
             [obj("Text", [rt(**FULL), text("", 44)])]),
         obj("Mask", [rt(**FULL), img([0, 0, 0, 0.01], True)]),
     ]
-    save("Resources/UI/Panels/GamePanels/SmallGamePanel/SmallGamePanel.prefab.json", [obj(n, comps, children)])
+    save("Resources/UI/Panels/GamePanels/SmallGamePanel/SmallGamePanel.prefab.json", obj(n, comps, children))
 
 
 def scene_canvas(name, manager, children):
@@ -121,7 +75,7 @@ def close_clock():
         "Canvas": ref(n, "RectTransform"),
         "m_RemainCountText": ref(n + "/Remain", "Text")}}
     remain = obj("Remain", [rt(sizeDelta=[400, 120], anchoredPosition=[0, 560], **MID), text("", 90, (0.9, 0.35, 0.2, 1))])
-    save("Scenes/CloseClock.json", [scene_canvas(n, mgr, variants + [remain])])
+    save("Scenes/CloseClock.json", scene_canvas(n, mgr, variants + [remain]))
 
 
 if __name__ == "__main__":
