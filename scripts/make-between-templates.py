@@ -521,16 +521,6 @@ def test_panel():
     return panel(root, "TestPanel", {}, children)
 
 
-def small_game_standin():
-    root = "SmallGamePanel"
-    fields = {"m_TitleText": ref(root + "/Box/Title", "Text")}
-    children = [card([880, 520], [
-        label("Title", "", 54, DARK, box=[800, 110], pos=[0, 120]),
-        label("Text", "This mini-game is on its way.", 40, GREY, box=[800, 120], pos=[0, -40]),
-    ], color=WHITE)]
-    return panel(root, "SmallGameStandInPanel", fields, children)
-
-
 def main():
     write_pictures()
     write("GamePanels/LevelPanel/LevelPanelB", level_panel_b())
@@ -550,7 +540,6 @@ def main():
     write("GamePanels/ClaimPanel/ClaimPanel", claim_panel())
     write("GamePanels/LogTools/LogTools", log_tools_panel())
     write("GamePanels/TestPanel/TestPanel", test_panel())
-    write("GamePanels/SmallGamePanel/SmallGamePanel", small_game_standin())
 
 
 if __name__ == "__main__":

@@ -1,11 +1,12 @@
-// The mini-game stand-in between the level map and the success panel, on
-// the shipped mini-game links (completing level 2 leads to one mini-game).
+// The mini-game panel between the level map and the success panel, on the
+// shipped mini-game links (completing level 2 leads to one mini-game).
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "game/core/levels/LevelPanel.h"
-#include "game/core/minigame_standin/SmallGameStandInPanel.h"
+#include "framework/foundation/core/EventSystem.h"
+#include "game/core/EventID.h"
 #include "game/core/results/SuccessPanel.h"
 #include "tests/game/core/levels/between_fixture.h"
 
@@ -14,9 +15,9 @@ namespace {
 
 using testing::BetweenTest;
 
-class StandInTest : public BetweenTest {};
+class MiniGameRoadTest : public BetweenTest {};
 
-TEST_F(StandInTest, ContinueAfterLevelTwoPlaysTheStandInThenTheSuccessPanelLeadsToLevelThree) {
+TEST_F(MiniGameRoadTest, ContinueAfterLevelTwoPlaysTheMiniGameThenTheSuccessPanelLeadsToLevelThree) {
     Player().UpdateLevel(3);
     auto* map = Open<LevelPanel>(UIID::LevelPanelABTest, Ostrel::EmptyArgs, false);
     ASSERT_NE(map, nullptr);
@@ -26,7 +27,9 @@ TEST_F(StandInTest, ContinueAfterLevelTwoPlaysTheStandInThenTheSuccessPanelLeads
         std::vector<std::string>{R"(game_start:{"start_type":"newGame","game_type":"miniGameLevel","game_id":"3"})"});
     EXPECT_FALSE(IsOpen(UIID::LevelPanelABTest));
     scope.RunFrames(2);
-    EXPECT_EQ(log.Count("Mini-game CloseClockScene after level 2 is not built yet: counted as passed"), 1);
+    EXPECT_TRUE(IsOpen(UIID::SmallGamePanel));
+    Ostrel::EventSystem::S().Send(EventID::OnPassSmallGame); // the mini-game won
+    scope.RunFrames(2);
     EXPECT_FALSE(IsOpen(UIID::SmallGamePanel));
     auto* success = Find<SuccessPanel>(UIID::SuccessPanel);
     ASSERT_NE(success, nullptr);
@@ -39,7 +42,7 @@ TEST_F(StandInTest, ContinueAfterLevelTwoPlaysTheStandInThenTheSuccessPanelLeads
     EXPECT_FALSE(IsOpen(UIID::SuccessPanel));
 }
 
-TEST_F(StandInTest, WithoutAMiniGameForTheLevelTheStandInClosesAtOnce) {
+TEST_F(MiniGameRoadTest, WithoutAMiniGameForTheLevelThePanelClosesAtOnce) {
     Player().UpdateLevel(4);
     Ostrel::UIMgr::S()->OpenTopPanel(UIID::SmallGamePanel, Ostrel::PanelListener());
     scope.RunFrames(2);
