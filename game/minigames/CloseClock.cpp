@@ -22,6 +22,7 @@ void CloseClockManager::DeclareFields(Engine::FieldList<CloseClockManager>& f) {
 void CloseClockManager::Start() {
     NeedClickCount = Engine::EngineRandom::Range(kMinClicks, kMaxClicks + 1);
     currentClickCount = 0;
+    Ostrel::Log::i("CloseClock: " + std::to_string(NeedClickCount) + " taps needed");
     ShowRemain();
     if (!m_Listening) {
         m_Listening = true;

@@ -14,6 +14,7 @@
 #include "game/core/data/GameDataMgr.h"
 #include "game/core/data/PlayerInfoData.h"
 #include "platform/engine/scenes/SceneLoader.h"
+#include "platform/engine/Random.h"
 #include "platform/input/InputScript.h"
 #include "platform/net/NetInfo.h"
 #include "tests/game/core/game_test_support.h"
@@ -41,6 +42,7 @@ protected:
 };
 
 TEST_F(PlayThroughTest, WinsOneAndTwoPassesTheMiniGameAndPlaysThreeAgainAfterALoss) {
+    Engine::EngineRandom::Seed(11);
     ASSERT_TRUE(Engine::InputScript::Parse(ReadScript()));
     ASSERT_TRUE(Engine::SceneLoader::LoadFirstScene().IsValid());
     bool sawMap = false, sawSuccess = false, sawReview = false, sawFailed = false;
@@ -55,10 +57,11 @@ TEST_F(PlayThroughTest, WinsOneAndTwoPassesTheMiniGameAndPlaysThreeAgainAfterALo
     EXPECT_TRUE(sawMap);
     EXPECT_TRUE(sawSuccess);
     EXPECT_TRUE(sawReview);
-    EXPECT_EQ(log.Count("Mini-game CloseClockScene after level 2 is not built yet: counted as passed"), 1);
+    EXPECT_EQ(log.Count("CloseClock: "), 2) << ::testing::PrintToString(log.StartingWith("CloseClock:")); // both played
     PlayerInfoData* player = GameDataMgr::S().GetPlayerInfoData();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->GetLevel(), 3); // the loss kept the level; again plays it
+    EXPECT_EQ(player->GetPassSmallGameCountByLevelNumber("1"), 1);
     EXPECT_EQ(player->GetPassSmallGameCountByLevelNumber("2"), 1);
     EXPECT_EQ(log.Count("InputScript:"), 0) << "every scripted tap found its object";
     EXPECT_EQ(log.OfType(Engine::LogKind::Exception), std::vector<std::string>{});
