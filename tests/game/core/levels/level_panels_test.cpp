@@ -127,6 +127,25 @@ TEST_F(LevelPanelTest, ContinueWithoutAMiniGameOpensTheNextChatLevel) {
     EXPECT_EQ(log.Count("Not Find UIData for UIID:3"), 1);
 }
 
+TEST_F(LevelPanelTest, ContinueAsksForAnInterstitialFirstUnlessTheTestSwitchIsOn) {
+    for (bool cheat : {false, true}) {
+        SCOPED_TRACE(cheat);
+        Cheat(cheat);
+        LevelPanel* map = OpenMap(4);
+        events.clear();
+        Tap(map->continueBtn());
+        const std::vector<std::string> asked = Events("c_ads_inter_cilck");
+        EXPECT_EQ(asked.size(), cheat ? 0u : 1u);
+        if (!cheat) {
+            EXPECT_EQ(asked[0], "c_ads_inter_cilck:ChoiceLevelPanel_Continue");
+            EXPECT_EQ(events.front(), asked[0]); // before "game_start"
+        }
+        EXPECT_EQ(Events("game_start").size(), 1u); // the road goes on either way
+        EXPECT_FALSE(IsOpen(UIID::LevelPanelABTest));
+    }
+    Cheat(false);
+}
+
 TEST_F(LevelPanelTest, TheTestSwitchLetsAButtonJumpToItsLevel) {
     Cheat(true);
     LevelPanel* map = OpenMap(3);

@@ -95,6 +95,25 @@ TEST_F(ResultPanelsTest, AgainOpensTheSameLevelInTheSameFrame) {
     EXPECT_EQ(Player().GetLevel(), 3);
 }
 
+TEST_F(ResultPanelsTest, AgainAndSuccessContinueAskForTheirInterstitialUnlessTheTestSwitchIsOn) {
+    for (bool cheat : {false, true}) {
+        SCOPED_TRACE(cheat);
+        Cheat(cheat);
+        FaildPanel* failed = OpenFailed(3);
+        events.clear();
+        Tap(failed->againBtn());
+        EXPECT_EQ(Events("c_ads_inter_cilck").size(), cheat ? 0u : 1u);
+        auto* success = Open<SuccessPanel>(UIID::SuccessPanel);
+        ASSERT_NE(success, nullptr);
+        events.clear();
+        Tap(success->continueBtn());
+        EXPECT_EQ(Events("c_ads_inter_cilck"),
+                  cheat ? std::vector<std::string>{}
+                        : std::vector<std::string>{"c_ads_inter_cilck:SuccessPanelInterAD"});
+    }
+    Cheat(false);
+}
+
 TEST_F(ResultPanelsTest, TheFailedPanelIsDrawn) {
     OpenFailed(3);
     ASSERT_TRUE(Screenshot("failed-panel.png"));
