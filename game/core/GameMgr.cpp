@@ -1,7 +1,13 @@
 #include "game/core/GameMgr.h"
 
+#include "framework/foundation/core/EventSystem.h"
 #include "framework/foundation/core/Log.h"
 #include "framework/foundation/core/Run.h"
+#include "framework/foundation/data/DeviceID.h"
+#include "framework/sdk/analytics/DataAnalysisMgr.h"
+#include "framework/sdk/core/SDKEventID.h"
+#include "framework/sdk/core/SDKThread.h"
+#include "framework/services/startup/SDKMgr.h"
 #include "framework/ui/UIMgr.h"
 #include "game/core/StartProcessModule.h"
 #include "game/core/UIDataModule.h"
@@ -40,7 +46,34 @@ void GameMgr::Awake() {
 
 void GameMgr::InitGameMgr() {
     Log::i("Init[GameMgr]");
-    // Once the analytics hub exists: DataAnalysisMgr::S()->CustomEventDicLifeCircleSingle("new_device", device id).
+    // "new_device" is offered once the SDK layer has registered its analytics
+    // adapters (its after-permission step), so the event is not offered to
+    // nobody while its once-only mark is stored.
+    Ostrel::SDKMgr* sdk = Ostrel::SDKMgr::S();
+    if (sdk != nullptr && sdk->permissionChecked()) {
+        SendNewDevice(0, Ostrel::EmptyArgs);
+    } else {
+        // By handle: the listener stays registered and outlives no root.
+        Ostrel::EventSystem::S().Register(
+            Ostrel::SDKEventID::OnPemissionCallBack,
+            Ostrel::OnEvent([self = Engine::Handle<GameMgr>(this)](int key, const Ostrel::Args& args) {
+                if (GameMgr* root = self.Get()) root->SendNewDevice(key, args);
+            }));
+    }
+}
+
+void GameMgr::SendNewDevice(int /*key*/, const Ostrel::Args& /*args*/) {
+    Ostrel::RunOnMainThread([self = Engine::Handle<GameMgr>(this)] {
+        GameMgr* root = self.Get();
+        if (root == nullptr || root->m_NewDeviceOffered) return;
+        root->m_NewDeviceOffered = true;
+        if (Ostrel::DataAnalysisMgr* hub = Ostrel::DataAnalysisMgr::S()) {
+            Ostrel::EventDic dic;
+            dic.Set("#device_id", Ostrel::DeviceID::Get());
+            hub->CustomEventDicLifeCircleSingle("new_device", &dic);
+        }
+        Log::i("事件埋点：new_device");
+    });
 }
 
 void GameMgr::OnActorAwake() { ShowLogoPanel(); }

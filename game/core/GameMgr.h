@@ -33,8 +33,11 @@ public:
     // quits and none is live.
     static GameMgr* S();
 
-    // Logs "Init[GameMgr]" and offers the once-per-installation event.
+    // Logs "Init[GameMgr]"; the once-per-installation event "new_device"
+    // goes out when the SDK layer reports its after-permission step (at once
+    // when it already has), on the main thread, once.
     void InitGameMgr();
+    void SendNewDevice(int key, const Ostrel::Args& args);
     // Registers the logo's row and opens the logo on top with the finish
     // callback as its one argument.
     void ShowLogoPanel();
@@ -58,6 +61,7 @@ protected:
     void OnActorStart() override;
 
 private:
+    bool m_NewDeviceOffered = false;
     static inline Engine::Handle<GameMgr> s_Instance{};
 
     int m_GameplayInitSchedule = 0;

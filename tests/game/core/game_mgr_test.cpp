@@ -1,14 +1,15 @@
-#include "game/core/GameMgr.h"
-
 #include <gtest/gtest.h>
 
+#include "framework/foundation/core/EventSystem.h"
+#include "framework/sdk/core/SDKEventID.h"
 #include "framework/ui/UIData.h"
 #include "framework/ui/UIMgr.h"
+#include "game/core/GameMgr.h"
 #include "game/core/LogoPanel.h"
 #include "game/core/StartProcessModule.h"
 #include "game/core/UIID.h"
-#include "platform/engine/SceneObject.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/SceneObject.h"
 #include "tests/game/core/game_test_support.h"
 
 namespace Corbell::Game {
@@ -78,6 +79,16 @@ TEST_F(GameMgrTest, GameplayWaitsForTheSecondConditionWhenTheLogoEndsFirst) {
     root->OnStartProcessFinish();
     EXPECT_EQ(root->gameplayInitSchedule(), 2);
     EXPECT_EQ(log.Count("回传2"), 1);
+}
+
+TEST_F(GameMgrTest, NewDeviceIsOfferedOnceTheSdkLayerHasItsAdaptersAndOnlyOnce) {
+    GameMgr* root = GameMgr::S();
+    root->InitGameMgr();
+    EXPECT_EQ(log.Count("事件埋点：new_device"), 0); // the after-permission step has not run
+    Ostrel::EventSystem::S().Send(Ostrel::SDKEventID::OnPemissionCallBack);
+    EXPECT_EQ(log.Count("事件埋点：new_device"), 1);
+    Ostrel::EventSystem::S().Send(Ostrel::SDKEventID::OnPemissionCallBack);
+    EXPECT_EQ(log.Count("事件埋点：new_device"), 1);
 }
 
 TEST_F(GameMgrTest, NoRootIsMadeOnceQuittingHasBegun) {
