@@ -100,7 +100,7 @@ def panel():
         button("Again", "Again", -200, [0.95, 0.65, 0.2, 1]),
         button("Setting", "Menu", -30, [0.3, 0.3, 0.35, 1]),
         obj("Share", [rt(sizeDelta=[10, 10], **TOPR), img([0, 0, 0, 0], True), {"class": "Button"}], active=False)])
-    chat = obj("Chat", [rt(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, -690], anchoredPosition=[0, 175]),
+    chat = obj("Chat", [rt(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, -870], anchoredPosition=[0, 265]),
                         {"class": "ScrollRect", "fields": {"content": ref(P + "/Chat/Viewport/Content", "RectTransform"),
                                                            "viewport": ref(P + "/Chat/Viewport", "RectTransform"),
                                                            "horizontal": False, "vertical": True}}], [
@@ -110,7 +110,8 @@ def panel():
                                 "padding": {"left": 20, "right": 20, "top": 20, "bottom": 0}, "spacing": 10,
                                 "childAlignment": "UpperCenter", "childControlWidth": True, "childControlHeight": False,
                                 "childForceExpandWidth": True, "childForceExpandHeight": False}}])])])
-    answers = obj("Answers", [rt(anchorMin=[0, 0], anchorMax=[1, 0], pivot=[0.5, 0], sizeDelta=[0, 500]),
+    # The answers sit above the band the bottom banner covers.
+    answers = obj("Answers", [rt(anchorMin=[0, 0], anchorMax=[1, 0], pivot=[0.5, 0], sizeDelta=[0, 500], anchoredPosition=[0, 180]),
                               {"class": "VerticalLayoutGroup", "fields": {
                                   "padding": {"left": 60, "right": 60, "top": 40, "bottom": 40}, "spacing": 24,
                                   "childAlignment": "UpperCenter", "childControlWidth": True, "childControlHeight": False,
@@ -125,7 +126,7 @@ def panel():
         obj("Backdrop", [rt(**FULL), img([0.93, 0.94, 0.96, 1])]),
         obj("Background", [rt(**FULL), img([1, 1, 1, 1])], active=False),
         layout, start,
-        obj("Guide", [rt(sizeDelta=[600, 70], anchorMin=[0.5, 0], anchorMax=[0.5, 0], anchoredPosition=[0, 540])], [
+        obj("Guide", [rt(sizeDelta=[600, 70], anchorMin=[0.5, 0], anchorMax=[0.5, 0], anchoredPosition=[0, 720])], [
             obj("Text", [rt(**FULL), text("Tap an answer", 34, (0.16, 0.42, 0.78, 1))])], active=False),
         fx("WinFX", "You did it!", (0.2, 0.65, 0.25, 1)),
         fx("LoseFx", "Oh no...", (0.8, 0.2, 0.2, 1)),
