@@ -1,5 +1,6 @@
 #include "framework/guide/GuideCommands.h"
 
+#include "framework/foundation/app/AppLoopMgr.h"
 #include "framework/foundation/core/Log.h"
 #include "framework/foundation/runtime/Timer.h"
 #include "framework/foundation/util/Helper.h"
@@ -8,6 +9,9 @@
 #include "framework/resources/AudioMgr.h"
 #include "framework/ui/UIMgr.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/input/Input.h"
+#include "platform/ui/GraphicRaycaster.h"
+#include "platform/ui/UIEventSystem.h"
 
 namespace Ostrel {
 
@@ -16,6 +20,7 @@ ENGINE_REGISTER_CLASS(ButtonCommand, AbstractGuideCommand);
 ENGINE_REGISTER_CLASS(EventPauseCommand, AbstractGuideCommand);
 ENGINE_REGISTER_CLASS(PlayAudioCommand, AbstractGuideCommand);
 ENGINE_REGISTER_CLASS(OpenPanelCommand, AbstractGuideCommand);
+ENGINE_REGISTER_CLASS(ButtonHackCommand, AbstractGuideCommand);
 
 void FreezeAllPanels(bool freeze) {
     if (UIMgr* mgr = UIMgr::S()) mgr->topPanelHideMask(freeze ? PanelHideMask::UnInteractive : PanelHideMask::None);
@@ -142,6 +147,105 @@ void OpenPanelCommand::OnStart() {
         if (UIMgr* mgr = UIMgr::S()) mgr->OpenPanel(m_UIID, PanelType::Auto, PanelListener(), EmptyArgs);
     }
     FinishStep();
+}
+
+} // namespace Ostrel
+
+namespace Ostrel {
+
+// ---- ButtonHackCommand -------------------------------------------------------------
+ButtonHackCommand::~ButtonHackCommand() { StopWatching(); }
+
+void ButtonHackCommand::SetParam(const Args& pv) { m_Finder = ParamFinder(pv, 0); }
+
+bool ButtonHackCommand::IsPointerOn(Engine::SceneObject* target, Engine::Vector2 screen) {
+    if (!target) return false;
+    auto* raycaster = target->GetComponentInParent<Engine::GraphicRaycaster>(true);
+    if (!raycaster) return false;
+    Engine::PointerEventData data;
+    data.position = screen;
+    std::vector<Engine::RaycastResult> results;
+    // Freezing has turned the raycaster off for normal input; this one cast
+    // asks it anyway and leaves it as it was.
+    const bool wasEnabled = raycaster->enabled();
+    if (!wasEnabled) raycaster->enabled(true);
+    raycaster->Raycast(data, results);
+    if (!wasEnabled) raycaster->enabled(false);
+    for (auto it = results.rbegin(); it != results.rend(); ++it) {
+        for (Engine::Transform* t = it->sceneObject ? it->sceneObject->transform() : nullptr; t; t = t->parent()) {
+            if (t->sceneObject() == target) return true;
+        }
+    }
+    return false;
+}
+
+void ButtonHackCommand::OnStart() {
+    Engine::RectTransform* node = m_Finder ? m_Finder->FindNode(false) : nullptr;
+    if (!node) return;
+    m_TargetButton = Engine::Handle<Engine::SceneObject>(node->sceneObject());
+    FreezeAllPanels(true);
+    m_Frozen = true;
+    if (!m_Watching) {
+        if (AppLoopMgr* loop = AppLoopMgr::S()) {
+            loop->onUpdate += Run<>(this, &ButtonHackCommand::OnUpdate);
+            m_Watching = true;
+        }
+    }
+}
+
+void ButtonHackCommand::OnUpdate() {
+    Engine::SceneObject* target = m_TargetButton.Get();
+    if (!target) {
+        // The target is gone: the player must not be stuck behind frozen
+        // panels; freeze again once the node is back.
+        if (m_Frozen) {
+            FreezeAllPanels(false);
+            m_Frozen = false;
+        }
+        m_HasDown = false;
+        Engine::RectTransform* node = m_Finder ? m_Finder->FindNode(false) : nullptr;
+        if (!node) return;
+        m_TargetButton = Engine::Handle<Engine::SceneObject>(node->sceneObject());
+        FreezeAllPanels(true);
+        m_Frozen = true;
+        return;
+    }
+    const Engine::Vector3 mouse = Engine::Input::mousePosition();
+    const Engine::Vector2 screen(mouse.x, mouse.y);
+    if (Engine::Input::GetMouseButtonDown(0) && IsPointerOn(target, screen)) {
+        m_HasDown = true;
+        Engine::PointerEventData down;
+        down.position = screen;
+        Engine::UIEventSystem::Execute<Engine::IPointerDownHandler>(target, &Engine::IPointerDownHandler::OnPointerDown,
+                                                                    down);
+    }
+    if (m_HasDown && Engine::Input::GetMouseButtonUp(0)) {
+        m_HasDown = false;
+        if (IsPointerOn(target, screen)) {
+            const Engine::Handle<Engine::SceneObject> keep = m_TargetButton;
+            FinishStep(); // unfreezes first: the click runs on live panels
+            if (Engine::SceneObject* still = keep.Get()) {
+                Engine::PointerEventData click;
+                click.position = screen;
+                Engine::UIEventSystem::Execute<Engine::IPointerClickHandler>(
+                    still, &Engine::IPointerClickHandler::OnPointerClick, click);
+            }
+        }
+    }
+}
+
+void ButtonHackCommand::StopWatching() {
+    if (!m_Watching) return;
+    m_Watching = false;
+    if (AppLoopMgr* loop = AppLoopMgr::S()) loop->onUpdate -= Run<>(this, &ButtonHackCommand::OnUpdate);
+}
+
+void ButtonHackCommand::OnFinish(bool) {
+    FreezeAllPanels(false);
+    m_Frozen = false;
+    m_HasDown = false;
+    StopWatching();
+    m_TargetButton = {};
 }
 
 } // namespace Ostrel

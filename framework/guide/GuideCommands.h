@@ -5,6 +5,9 @@
 //   EventPauseCommand         freezes every panel while it runs; never ends its step
 //   PlayAudioCommand:name,end plays a sound once; with `end` set, ends its step
 //                             when the sound has played to its end
+//   ButtonHackCommand:#n      freezes every panel and lets a press on the found
+//                             node through: pressed and released on it, the
+//                             step ends first, then the node gets its click
 //   OpenPanelCommand:Type,Member  opens that panel (a member of a registered
 //                             32-bit enum, e.g. "Ostrel.EngineUI") and ends
 //                             its step at once, opened or not
@@ -15,6 +18,8 @@
 
 #include "framework/guide/GuideCore.h"
 #include "platform/engine/Handle.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/ui/Selectable.h"
 
 namespace Ostrel {
@@ -81,6 +86,31 @@ private:
     std::string m_AudioName;
     bool m_FinishStep = false;
     int m_AudioID = -1;
+};
+
+class ButtonHackCommand : public AbstractGuideCommand {
+public:
+    ~ButtonHackCommand() override;
+    void SetParam(const Args& pv) override;
+    Engine::SceneObject* target() const { return m_TargetButton.Get(); }
+
+    // Whether the pointer at `screen` hits `target` or a node below it, by a
+    // direct ray cast through the nearest raycaster (frozen or not).
+    static bool IsPointerOn(Engine::SceneObject* target, Engine::Vector2 screen);
+
+protected:
+    void OnStart() override;
+    void OnFinish(bool forceClean) override;
+
+private:
+    void OnUpdate();
+    void StopWatching();
+
+    std::shared_ptr<IUINodeFinder> m_Finder;
+    Engine::Handle<Engine::SceneObject> m_TargetButton;
+    bool m_HasDown = false;
+    bool m_Watching = false;
+    bool m_Frozen = false;
 };
 
 class OpenPanelCommand : public AbstractGuideCommand {

@@ -24,6 +24,7 @@ void GuideMgr::OnSingletonInit() {
 // own afterwards.
 void GuideMgr::InitGuideCommandFactory() {
     GuideCommandFactory::S().Clear();
+    RegisterGuideCommand<ButtonHackCommand>();
     RegisterGuideCommand<DelayCommand>();
     RegisterGuideCommand<HighlightUICommand>();
     RegisterGuideCommand<GuideHandCommand>();

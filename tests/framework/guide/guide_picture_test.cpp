@@ -1,11 +1,12 @@
 // The hand and the highlight over a shipped panel, drawn.
-#include <gtest/gtest.h>
-
 #include <filesystem>
+
+#include <gtest/gtest.h>
 
 #include "framework/guide/GuideMgr.h"
 #include "framework/tables/TDGuideTable.h"
 #include "framework/ui/panels/MsgBox.h"
+#include "platform/input/InputScript.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/SoftwareRenderer.h"
 #include "platform/render/Surface.h"
@@ -70,6 +71,40 @@ TEST_F(GuidePictureTest, TheHandPointsAtTheLitButtonOverTheDarkMask) {
     EXPECT_TRUE(GuideMgr::S()->IsGuideFinish(1));
     EXPECT_EQ(m_Mgr->FindPanel(EngineUI::GuideHandPanel), nullptr);
     EXPECT_EQ(m_Mgr->FindPanel(EngineUI::HighlightMaskPanel), nullptr);
+}
+
+TEST_F(GuidePictureTest, APressThroughTheFrozenPanelsEndsTheStepBeforeTheClick) {
+    TDGuideTable::ParseText("d\td\td\td\td\nint\tstring\tstring\tstring\tint\n"
+                            "Id\tTrigger\tJumpTrigger\tCommonParam\tRequireGuideId\n"
+                            "1\tTopPanelTrigger:MsgBoxPanel\t\t\t0\n");
+    TDGuideStepTable::ParseText("d\td\td\td\td\td\td\nint\tint\tstring\tstring\tstring\tint\tbool\n"
+                                "Id\tGuideID\tTrigger\tCommand\tCommonParam\tRequireStepId\tKeyFrame\n"
+                                "10\t1\tUINodeVisibleTrigger:#0\tButtonHackCommand:#0\t"
+                                "UINodeFinder:MsgBoxPanel,Box/ButtonOk\t0\t1\n");
+    GuideMgr::S()->StartGuideTrack();
+    int okClicks = 0, laterClicks = 0;
+    PanelHideMask maskAtClick = PanelHideMask::Hide;
+    MsgBox::S().Show("Welcome", "Tap OK to begin.", false, MsgBoxUIStyle::Default, Ostrel::Run<>([&] {
+                         ++okClicks;
+                         maskAtClick = m_Mgr->topPanelHideMask();
+                     }),
+                     Ostrel::Run<>([&] { ++laterClicks; }), "OK", "Later");
+    Frame(3);
+    EXPECT_EQ(m_Mgr->topPanelHideMask(), PanelHideMask::UnInteractive);
+    // Later (frozen) and the empty screen do nothing; OK goes through.
+    const Engine::Vector2 later(185, 960 - 574), empty(270, 960 - 100), ok(355, 960 - 574);
+    for (Engine::Vector2 p : {later, empty}) {
+        Engine::InputScript::TapScreen(p);
+        Frame(4);
+    }
+    EXPECT_EQ(laterClicks, 0);
+    EXPECT_EQ(okClicks, 0);
+    EXPECT_FALSE(GuideMgr::S()->IsGuideFinish(1));
+    Engine::InputScript::TapScreen(ok);
+    Frame(4);
+    EXPECT_EQ(okClicks, 1);
+    EXPECT_EQ(maskAtClick, PanelHideMask::None); // the step had ended before the click
+    EXPECT_TRUE(GuideMgr::S()->IsGuideFinish(1));
 }
 
 } // namespace
