@@ -364,6 +364,23 @@ TEST_F(GuideUITest, OpenPanelCommandOpensARegisteredPanelAndEndsItsStepEitherWay
     }
 }
 
+TEST_F(GuideUITest, ThePressThroughUnfreezesWhileItsTargetIsGoneAndFreezesWhenItReturns) {
+    Open(1);
+    Engine::Button* button = AddButton(1);
+    ButtonHackCommand command;
+    command.SetParam(Args{RuntimeParamPtr(Finder("Home", "Content/Go"))});
+    command.Start();
+    EXPECT_EQ(m_Mgr->topPanelHideMask(), PanelHideMask::UnInteractive);
+    Engine::Object::Destroy(button->sceneObject());
+    Frame(2);
+    EXPECT_EQ(m_Mgr->topPanelHideMask(), PanelHideMask::None);
+    AddButton(1);
+    Frame(2);
+    EXPECT_EQ(m_Mgr->topPanelHideMask(), PanelHideMask::UnInteractive);
+    command.Finish(false);
+    EXPECT_EQ(m_Mgr->topPanelHideMask(), PanelHideMask::None);
+}
+
 TEST_F(GuideUITest, PlayAudioCommandWithoutAParameterWarns) {
     PlayAudioCommand command;
     command.SetParam({});
