@@ -78,6 +78,45 @@ def close_clock():
     save("Scenes/CloseClock.json", scene_canvas(n, mgr, variants + [remain]))
 
 
+def clac_price():
+    n = "ClacPrice"
+    p = n + "/Variant0"
+    tag = [0.98, 0.85, 0.35, 1]
+    dark = (0.15, 0.15, 0.2, 1)
+    keys = []
+    layout = [[1, 2, 3], [4, 5, 6], [7, 8, 9], [-1, 0, None]]
+    for r, row in enumerate(layout):
+        for c, value in enumerate(row):
+            if value is None:
+                continue
+            name = "Key_Clear" if value == -1 else "Key_%d" % value
+            keys.append(obj(name, [rt(sizeDelta=[250, 170], anchoredPosition=[(c - 1) * 290, -60 - r * 200], **MID),
+                                   img([0.95, 0.55, 0.3, 1] if value == -1 else [1, 1, 1, 1], True),
+                                   {"class": "Button", "fields": {"targetGraphic": ref(p + "/" + name, "Image")}},
+                                   {"class": "NumberBtn", "fields": {"number": value}}],
+                            [obj("Text", [rt(**FULL), text("C" if value == -1 else str(value), 80,
+                                                           (1, 1, 1, 1) if value == -1 else dark)])]))
+    board = obj("Variant0", [rt(**FULL), img([0.85, 0.9, 0.95, 1])], [
+        obj("PriceA", [rt(sizeDelta=[300, 180], anchoredPosition=[-240, 560], **MID), img(tag)],
+            [obj("Text", [rt(**FULL), text("", 90, dark)])]),
+        obj("Plus", [rt(sizeDelta=[120, 120], anchoredPosition=[0, 560], **MID), text("+", 90, dark)]),
+        obj("PriceB", [rt(sizeDelta=[300, 180], anchoredPosition=[240, 560], **MID), img(tag)],
+            [obj("Text", [rt(**FULL), text("", 90, dark)])]),
+        obj("Result", [rt(sizeDelta=[700, 180], anchoredPosition=[0, 300], **MID), img([0.2, 0.24, 0.34, 1])],
+            [obj("Text", [rt(**FULL), text("", 100)])]),
+    ] + keys)
+    comps = [{"class": "SmallGameMgrBase", "fields": {"goList": [ref(p)], "Canvas": ref(n, "RectTransform")}},
+             {"class": "ClacPriceManager", "fields": {
+                 "numberAText": ref(p + "/PriceA/Text", "Text"), "numberBText": ref(p + "/PriceB/Text", "Text"),
+                 "resultText": ref(p + "/Result/Text", "Text"),
+                 "num_1_min": 5, "num_1_max": 30, "num_2_min": 5, "num_2_max": 30, "sumMax": 50,
+                 "m_CalcTotalCount": 3}}]
+    root = scene_canvas(n, comps[0], [board])
+    root["components"].append(comps[1])
+    save("Scenes/ClacPrice.json", root)
+
+
 if __name__ == "__main__":
     panel()
     close_clock()
+    clac_price()

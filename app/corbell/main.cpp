@@ -2,7 +2,7 @@
 // quits or a limit is reached.
 //
 //   corbell [--headless] [--seconds S] [--frames N] [--seed N] [--input-script F] [--screenshot FILE]
-//           [--start wood]
+//           [--start wood | --start minigame:NAME[:VARIANT]]
 //           [--data-dir DIR] [--package-dir DIR]
 //
 // With a display (and without --headless) the game runs in a window in real
@@ -23,6 +23,7 @@
 #include <charconv>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "framework/ui/UIMgr.h"
 #include "game/core/GameMgr.h"
 #include "game/core/UIID.h"
+#include "game/core/minigame/SmallGameManager.h"
 #include "game/core/data/GameDataMgr.h"
 #include "platform/audio/SystemAudio.h"
 #include "platform/engine/Engine.h"
@@ -48,7 +50,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: corbell [--headless] [--seconds S] [--frames N] [--seed N] [--input-script F] [--reachability R] "
-    "[--screenshot FILE] [--start wood] [--data-dir DIR] [--package-dir DIR]\n"
+    "[--screenshot FILE] [--start wood|minigame:NAME[:VARIANT]] [--data-dir DIR] [--package-dir DIR]\n"
     "  --headless         simulated clock, no window\n"
     "  --seconds S        stop after S seconds (simulated when headless or taking a screenshot)\n"
     "  --frames N         stop after N frames\n"
@@ -57,6 +59,7 @@ constexpr const char* kUsage =
     "  --reachability R   pin the network state: online or offline\n"
     "  --screenshot FILE  run on the simulated clock, then write the last frame to a PNG file\n"
     "  --start wood       load the wood-block scene once the start process is over\n"
+    "  --start minigame:NAME[:VARIANT]  then the mini-game panel on scene NAME (variant 0 by default)\n"
     "  --data-dir DIR     persistent data folder (default: CORBELL_DATA_DIR or ~/.local/share/corbell)\n"
     "  --package-dir DIR  packaged data folder (default: CORBELL_PACKAGE_DIR or the source tree)\n";
 
@@ -68,16 +71,19 @@ struct Options {
     int64_t seed = 0;
     bool seeded = false;
     std::string inputScript;
-    std::string start; // "wood": the wood-block scene once the start process is over
+    std::string start; // "wood" or "minigame:NAME[:VARIANT]", once the start process is over
+    std::string startScene;
+    int startVariant = 0;
 };
 
-// --start wood: once both start conditions are met, the game record is
-// opened (when nothing has opened it yet) and "WoodGameScene" is loaded on
-// top, as the map's wood button does: the chat panel that gameplay opens
-// first is closed (waited for at most three seconds).
-void StartWoodAfterStartProcess() {
+// Once both start conditions are met: the game record opened (when nothing
+// has opened it yet), the chat panel that gameplay opens first closed
+// (waited for at most three seconds), then `then`.
+void AfterStartProcess(std::function<void()> then) {
     static int hook = -1;
     static int waited = -1;
+    static std::function<void()> next;
+    next = std::move(then);
     hook = Engine::FrameLoop::AddSystemHook(Engine::FramePhase::BeforeUpdate, [] {
         auto* game = Engine::Object::FindFirst<Corbell::Game::GameMgr>();
         if (!game || game->gameplayInitSchedule() < 2) return;
@@ -87,8 +93,31 @@ void StartWoodAfterStartProcess() {
         Engine::FrameLoop::RemoveSystemHook(hook);
         if (chatOpen) ui->ClosePanelAsUIID(Corbell::Game::UIID::MainGamePanel);
         if (!Corbell::Game::GameDataMgr::S().GetPlayerInfoData()) Corbell::Game::GameDataMgr::S().Init();
+        next();
+    });
+}
+
+// --start wood: "WoodGameScene" loaded on top, as the map's wood button does.
+void StartWoodAfterStartProcess() {
+    AfterStartProcess([] {
         Engine::LogSink::Write(Engine::LogKind::Log, "corbell: --start wood, loading WoodGameScene");
         Engine::SceneLoader::LoadScene("WoodGameScene", Engine::SceneLoadMode::Additive);
+    });
+}
+
+// --start minigame:NAME[:VARIANT]: the mini-game panel on scene NAME, from a
+// one-item entry made for the run.
+void StartMiniGameAfterStartProcess(const std::string& scene, int variant) {
+    AfterStartProcess([scene, variant] {
+        Corbell::Game::SingleSmallGameData2 item;
+        item.gameName = "SmallGame_" + scene;
+        item.SceneName = scene;
+        item.isShowAgainBtn = true;
+        item.LoadGameObjIndex = variant;
+        Corbell::Game::SmallGameManager::S().PlayOnly(item);
+        Engine::LogSink::Write(Engine::LogKind::Log, fmt::format("corbell: --start minigame, playing {}:{}", scene, variant));
+        if (Ostrel::UIMgr* ui = Ostrel::UIMgr::S())
+            ui->OpenTopPanel(Corbell::Game::UIID::SmallGamePanel, Ostrel::PanelListener());
     });
 }
 
@@ -131,6 +160,20 @@ bool ParseNumber(std::string_view text, T& out) {
         auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
         return ec == std::errc() && p == text.data() + text.size() && out >= 0;
     }
+}
+
+// "minigame:NAME[:VARIANT]" into its scene and variant; false when malformed.
+bool ParseMiniGameStart(const std::string& v, std::string& scene, int& variant) {
+    constexpr std::string_view kPrefix = "minigame:";
+    if (v.rfind(kPrefix, 0) != 0) return false;
+    std::string rest = v.substr(kPrefix.size());
+    variant = 0;
+    if (const auto colon = rest.find(':'); colon != std::string::npos) {
+        if (!ParseNumber(rest.substr(colon + 1), variant)) return false;
+        rest.resize(colon);
+    }
+    scene = rest;
+    return !scene.empty();
 }
 
 // Returns 0 to run, else the exit code.
@@ -189,8 +232,9 @@ int ParseOptions(const std::vector<std::string>& args, Options& o) {
             }
             o.seeded = true;
         } else if (value("--start", v)) {
-            if (v != "wood") {
-                Engine::LogSink::Write(Engine::LogKind::Error, fmt::format("corbell: unknown --start '{}' (known: wood)", v));
+            if (v != "wood" && !ParseMiniGameStart(v, o.startScene, o.startVariant)) {
+                Engine::LogSink::Write(Engine::LogKind::Error,
+                                       fmt::format("corbell: unknown --start '{}' (known: wood, minigame:NAME[:VARIANT])", v));
                 return 2;
             }
             o.start = v;
@@ -239,6 +283,14 @@ int main(int argc, char** argv) {
 
     if (!options.inputScript.empty() && !QueueInputScript(options.inputScript)) return 2;
     if (options.start == "wood") StartWoodAfterStartProcess();
+    if (!options.startScene.empty()) {
+        if (SceneLoader::IndexOf(options.startScene) < 0) {
+            LogSink::Write(LogKind::Error, fmt::format("corbell: --start minigame: no scene '{}'", options.startScene));
+            World::Reset();
+            return 2;
+        }
+        StartMiniGameAfterStartProcess(options.startScene, options.startVariant);
+    }
 
     // The first scene, named in the packaged engine settings.
     Scene first = SceneLoader::LoadFirstScene();

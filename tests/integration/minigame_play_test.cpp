@@ -21,6 +21,7 @@
 #include "game/core/data/PlayerInfoData.h"
 #include "game/core/gameplay/GameplayMgr.h"
 #include "game/core/minigame/SmallGameManager.h"
+#include "game/minigames/ClacPrice.h"
 #include "game/minigames/CloseClock.h"
 #include "game/minigames/SmallGameMgrBase.h"
 #include "game/minigames/SmallGamePanel.h"
@@ -60,6 +61,35 @@ std::vector<std::string> Events(const std::filesystem::path& file) {
     return out;
 }
 
+int LoadedCopies(const char* name) {
+    int n = 0;
+    for (const Engine::Scene& scene : Engine::SceneRegistry::GetLoadedScenes()) n += scene.name() == name ? 1 : 0;
+    return n;
+}
+
+// The screen now against the golden picture `name`.png (CORBELL_UPDATE_GOLDEN=1 rewrites it).
+void ExpectPicture(const std::string& name) {
+    Engine::SoftwareRenderer renderer;
+    const std::filesystem::path out = std::filesystem::current_path() / "test-output" / "game";
+    std::filesystem::create_directories(out);
+    const std::string file = (out / (name + ".png")).string();
+    std::string error;
+    ASSERT_TRUE(Engine::WriteScreenshot(renderer, file, &error)) << error;
+    Engine::Surface shot;
+    ASSERT_TRUE(shot.ReadPng(file, &error)) << error;
+    const auto golden = std::filesystem::path(CORBELL_SOURCE_DIR) / "tests/integration/data" / (name + ".png");
+    if (const char* update = std::getenv("CORBELL_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+        ASSERT_TRUE(shot.WritePng(golden.string(), &error)) << error;
+        GTEST_SKIP() << "rewrote " << golden;
+    }
+    Engine::Surface expected;
+    ASSERT_TRUE(expected.ReadPng(golden.string(), &error)) << error;
+    const Engine::SurfaceDiff d = Engine::CompareSurfaces(shot, expected, 8);
+    EXPECT_TRUE(d.sameSize);
+    EXPECT_LE(static_cast<double>(d.pixelsOverTolerance), 0.002 * static_cast<double>(d.pixelCount))
+        << name << " differs from its golden; the picture is " << file;
+}
+
 class MiniGamePlayTest : public ::testing::Test {
 protected:
     MiniGamePlayTest() { Engine::NetInfo::SetReachability(Engine::NetworkReachability::ReachableViaLocalAreaNetwork); }
@@ -77,6 +107,27 @@ protected:
         EXPECT_TRUE(scope.RunUntil([&] { return Panel() != nullptr && Panel()->currentItem().has_value(); }))
             << ::testing::PrintToString(log.OfType(Engine::LogKind::Error));
         return Panel();
+    }
+    // The game started and the panel open on the one mini-game `scene`.
+    SmallGamePanel* OpenGame(const std::string& scene, const std::string& title) {
+        EXPECT_TRUE(Engine::SceneLoader::LoadFirstScene().IsValid());
+        EXPECT_TRUE(scope.RunUntil([&] { return Ostrel::UIMgr::S()->FindPanel(UIID::MainGamePanel) != nullptr; }));
+        Ostrel::UIMgr::S()->ClosePanelAsUIID(UIID::MainGamePanel);
+        SingleSmallGameData2 item;
+        item.gameName = title;
+        item.SceneName = scene;
+        SmallGameManager::S().PlayOnly(item);
+        Ostrel::UIMgr::S()->OpenTopPanel(UIID::SmallGamePanel, Ostrel::PanelListener());
+        EXPECT_TRUE(scope.RunUntil([&] { return Panel() != nullptr && Panel()->currentItem().has_value(); }))
+            << ::testing::PrintToString(log.OfType(Engine::LogKind::Error));
+        return Panel();
+    }
+    // Taps the keys of `number` on the keypad.
+    void TypeOnKeypad(int number) {
+        for (char digit : std::to_string(number)) {
+            ASSERT_TRUE(Engine::InputScript::TapObject(std::string("ClacPrice/Variant0/Key_") + digit));
+            scope.RunFrames(Engine::InputScript::pendingFrames());
+        }
     }
     static SmallGamePanel* Panel() {
         return dynamic_cast<SmallGamePanel*>(Ostrel::UIMgr::S()->FindPanel(UIID::SmallGamePanel));
@@ -127,13 +178,113 @@ TEST_F(MiniGamePlayTest, CloseTheClockIsWonByTappingTheClockThroughThePanel) {
                                                      "gt_end_play:ectype_name=1_0:result=success"}));
 }
 
-// ---- the panel's roads ----
+// ---- price keypad ----
 
-int LoadedCopies(const char* name) {
-    int n = 0;
-    for (const Engine::Scene& scene : Engine::SceneRegistry::GetLoadedScenes()) n += scene.name() == name ? 1 : 0;
-    return n;
+TEST_F(MiniGamePlayTest, ThePriceKeypadIsWonByTypingThreeSums) {
+    Engine::EngineRandom::Seed(5);
+    ASSERT_NE(OpenGame("ClacPrice", "SmallGame_ClacPrice"), nullptr);
+    scope.engine().AdvanceSeconds(0.6);
+    auto* game = Engine::Object::FindFirst<ClacPriceManager>();
+    ASSERT_NE(game, nullptr);
+    std::vector<int> firsts;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const int a = game->numberA, b = game->numberB;
+        firsts.push_back(a);
+        EXPECT_GE(a, 5);
+        EXPECT_LT(a, 30);
+        EXPECT_GE(b, 5);
+        EXPECT_LE(a + b, 50);
+        EXPECT_EQ(game->numberAText->text(), std::to_string(a));
+        TypeOnKeypad(a + b);
+        EXPECT_TRUE(game->m_IsCalcResult);
+        scope.engine().AdvanceSeconds(1.1);
+        if (round < 2) ASSERT_EQ(Engine::Object::FindFirst<ClacPriceManager>(), game);
+    }
+    scope.RunFrames(3);
+    EXPECT_EQ(Panel(), nullptr);
+    EXPECT_EQ(LoadedCopies("ClacPrice"), 0);
+    EXPECT_EQ(Player()->GetUserPassCurrentLevelSmallGameCount(), 1);
+    std::sort(firsts.begin(), firsts.end());
+    EXPECT_EQ(std::adjacent_find(firsts.begin(), firsts.end()), firsts.end()) << "a first price repeated";
 }
+
+TEST_F(MiniGamePlayTest, AWrongSumIsRedUntilClearedAndAgainStartsAFreshKeypad) {
+    ASSERT_NE(OpenGame("ClacPrice", "SmallGame_ClacPrice"), nullptr);
+    scope.engine().AdvanceSeconds(0.6);
+    auto* game = Engine::Object::FindFirst<ClacPriceManager>();
+    ASSERT_NE(game, nullptr);
+    game->numberA = 12;
+    game->numberB = 7;
+    struct Step {
+        int key;
+        const char* shown;
+        bool green;
+    };
+    // 1 is red; 9 makes 19, green; keys are then held for 1 s.
+    for (const Step& s : {Step{1, "1", false}, Step{9, "19", true}, Step{4, "19", true}}) {
+        Ostrel::EventSystem::S().Send(EventID::OnClickNumberBtn, Ostrel::MakeArgs(s.key));
+        EXPECT_EQ(game->resultText->text(), s.shown);
+        EXPECT_EQ(game->resultText->color().g > game->resultText->color().r, s.green) << s.shown;
+    }
+    scope.engine().AdvanceSeconds(1.1);
+    EXPECT_EQ(game->m_CurrentCalcCount, 1);
+    EXPECT_EQ(game->resultText->text(), "");
+    // A wrong entry only lengthens with more digits; the clear key empties it.
+    game->numberA = 12;
+    game->numberB = 7;
+    TypeOnKeypad(2);
+    TypeOnKeypad(0);
+    EXPECT_EQ(game->resultText->text(), "20");
+    ASSERT_TRUE(Engine::InputScript::TapObject("ClacPrice/Variant0/Key_Clear"));
+    scope.RunFrames(Engine::InputScript::pendingFrames());
+    EXPECT_EQ(game->resultText->text(), "");
+    // The loss road: again gives a fresh keypad and no pass.
+    Panel()->OnAgainBtnClick();
+    scope.RunFrames(3);
+    auto* fresh = Engine::Object::FindFirst<ClacPriceManager>();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, game);
+    EXPECT_EQ(fresh->m_CurrentCalcCount, 0);
+    EXPECT_EQ(Player()->GetUserPassCurrentLevelSmallGameCount(), 0);
+}
+
+TEST(ClacPriceRanges, TheSecondPriceKeepsTheSumAndAnEmptyRangeAnswersItsLowerBound) {
+    ClacPriceManager game;
+    game.num_1_min = 15;
+    game.num_1_max = 16;
+    game.num_2_min = 3;
+    game.num_2_max = 30;
+    game.sumMax = 20;
+    Engine::EngineRandom::Seed(1);
+    for (int i = 0; i < 20; ++i) {
+        game.Init();
+        EXPECT_EQ(game.numberA, 15);
+        EXPECT_GE(game.numberB, 3);
+        EXPECT_LE(game.numberB, 5);
+    }
+    game.sumMax = 16; // 16 - 15 + 1 = 2 <= 3: no second price fits
+    game.Init();
+    EXPECT_EQ(game.numberB, 3);
+}
+
+TEST_F(MiniGamePlayTest, PictureOfThePriceKeypad) {
+    Engine::Screen::SetResolution(540, 960);
+    Engine::EngineRandom::Seed(3);
+    ASSERT_NE(OpenGame("ClacPrice", "SmallGame_ClacPrice"), nullptr);
+    auto* game = Engine::Object::FindFirst<ClacPriceManager>();
+    ASSERT_NE(game, nullptr);
+    Engine::EngineRandom::Seed(3); // the drawn pair depends on nothing before
+    game->aryNum_1.clear();
+    game->Init();
+    scope.engine().AdvanceSeconds(1.0);
+    for (const char* part : {"ClacPrice/Variant0/PriceA", "ClacPrice/Variant0/PriceB", "ClacPrice/Variant0/Result",
+                             "ClacPrice/Variant0/Key_0", "ClacPrice/Variant0/Key_9", "ClacPrice/Variant0/Key_Clear"})
+        EXPECT_TRUE(Engine::InputScript::ScreenPointOf(part).has_value()) << part;
+    ExpectPicture("price_keypad");
+}
+
+// ---- the panel's roads ----
 
 TEST_F(MiniGamePlayTest, TwoWinsSendOneGameEndAndCountOnePass) {
     ASSERT_NE(OpenAfterLevel(1), nullptr);
@@ -227,29 +378,6 @@ TEST(SmallGamePanelDuration, IsTheWholeSecondsOfThePlay) {
     end.second = 5;
     EXPECT_EQ(SmallGamePanel::WholeSecondsBetween(start, end), 65);
     EXPECT_EQ(SmallGamePanel::WholeSecondsBetween(end, start), 0);
-}
-
-// The screen now against the golden picture `name`.png (CORBELL_UPDATE_GOLDEN=1 rewrites it).
-void ExpectPicture(const std::string& name) {
-    Engine::SoftwareRenderer renderer;
-    const std::filesystem::path out = std::filesystem::current_path() / "test-output" / "game";
-    std::filesystem::create_directories(out);
-    const std::string file = (out / (name + ".png")).string();
-    std::string error;
-    ASSERT_TRUE(Engine::WriteScreenshot(renderer, file, &error)) << error;
-    Engine::Surface shot;
-    ASSERT_TRUE(shot.ReadPng(file, &error)) << error;
-    const auto golden = std::filesystem::path(CORBELL_SOURCE_DIR) / "tests/integration/data" / (name + ".png");
-    if (const char* update = std::getenv("CORBELL_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-        ASSERT_TRUE(shot.WritePng(golden.string(), &error)) << error;
-        GTEST_SKIP() << "rewrote " << golden;
-    }
-    Engine::Surface expected;
-    ASSERT_TRUE(expected.ReadPng(golden.string(), &error)) << error;
-    const Engine::SurfaceDiff d = Engine::CompareSurfaces(shot, expected, 8);
-    EXPECT_TRUE(d.sameSize);
-    EXPECT_LE(static_cast<double>(d.pixelsOverTolerance), 0.002 * static_cast<double>(d.pixelCount))
-        << name << " differs from its golden; the picture is " << file;
 }
 
 TEST_F(MiniGamePlayTest, PictureOfCloseTheClock) {

@@ -112,6 +112,14 @@ const SingleSmallGameData2* SmallGameManager::GetGameDataByLevel(int /*level*/) 
     return &item;
 }
 
+void SmallGameManager::PlayOnly(const SingleSmallGameData2& item) {
+    auto data = std::make_shared<SmallGameData>();
+    data->SceneSmallGameDataList.push_back({1, {item}}); // key 1 of one entry: every level
+    m_SceneSmallGameData = nullptr;
+    m_SmallGameData = std::move(data);
+    UpdateCurrentSceneSmallGameData();
+}
+
 int SmallGameManager::GetRepeatSceneCount(int level) const {
     const SingleSceneLoadSmallGameData* entry = m_SceneSmallGameData;
     if (entry == nullptr || entry->SmallGameDataList.empty()) return 0;

@@ -73,6 +73,9 @@ public:
     // The entry of the level just completed (the reduced key rule).
     const SingleSceneLoadSmallGameData* FindEntry() const;
     bool hasData() const { return m_SmallGameData != nullptr; }
+    // For this run every level has the one mini-game `item` (corbell
+    // --start minigame:NAME, and tests); Init reads the asset again.
+    void PlayOnly(const SingleSmallGameData2& item);
 
 private:
     bool FinishedWith(int passCount);
