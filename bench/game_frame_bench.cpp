@@ -3,10 +3,10 @@
 // to a fixed state, then 600 frames timed one by one. The figure is all the
 // framework and game work of a frame (there is no renderer headless).
 //
-// The state is the furthest the game reaches today: the start-up road past
-// the logo, where the root actor waits for gameplay. As the game grows (the
-// chat panel open mid-level, its timers and ticker running) the warm-up
-// goes on to that state and this benchmark follows it.
+// Two states: the start-up road past the logo, and a chat level under way
+// (the chat panel open on sample level 1, its first answer tapped, the
+// reply's bubbles arriving on their timers and the ticker running). Each run
+// starts from empty registries, as a fresh process would.
 //
 // Also the peak resident memory of a whole headless run of `corbell` of 60
 // simulated seconds, from the operating system's account of the child.
@@ -25,13 +25,22 @@
 
 #include "bench/RunGame.h"
 
+#include "framework/foundation/core/EventSystem.h"
+#include "framework/tables/TDConstTable.h"
+#include "framework/tables/TDTableMetaData.h"
+#include "framework/ui/UIData.h"
+#include "framework/ui/UIMgr.h"
+#include "game/core/UIID.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/scenes/SceneLoader.h"
+#include "platform/input/InputScript.h"
+#include "platform/net/NetInfo.h"
 
 namespace {
 
 constexpr int kWarmUpFrames = 900;  // 15 s: past the logo and the start process
 constexpr int kTimedFrames = 600;
+constexpr int kMaxWaitFrames = 20000;  // for the chat panel to open
 constexpr double kFrameBudgetMs = 1000.0 / 60.0;
 
 // A fresh persistent data folder for a run, removed with the value.
@@ -53,22 +62,49 @@ private:
     std::string m_Path;
 };
 
-void BM_GameFrame_StartupRoad(benchmark::State& state) {
+// The registries a fresh process starts with.
+void ClearRegistries() {
+    Ostrel::EventSystem::ResetInstance();
+    Ostrel::UIDataTable::Clear();
+    Ostrel::PanelData::PREFIX_PATH.clear();
+    Ostrel::PageData::PREFIX_PATH.clear();
+    Ostrel::TDConstTable::ResetAll();
+    Ostrel::TableConfig::preLoadTableArray({});
+}
+
+void StepFrame() {
+    Engine::FrameLoop::Step();
+    std::this_thread::yield();  // the table worker finishes its loads between frames
+}
+
+// Starts the game, lets `reach` take it to the state (false: not reached),
+// then times kTimedFrames frames one by one. Every row sets the same
+// counters, as the CSV report needs.
+template <typename Reach>
+void TimeGameFrames(benchmark::State& state, Reach reach) {
     TempFolder data;
     if (data.path().empty()) {
         state.SkipWithError("no temporary folder");
         return;
     }
     ::setenv("CORBELL_DATA_DIR", data.path().c_str(), 1);
+    ClearRegistries();
+    Engine::NetInfo::SetReachability(Engine::NetworkReachability::ReachableViaLocalAreaNetwork);
     Engine::Clock::UseSimulated(1.0 / 60.0);
+    auto finish = [] {
+        Engine::World::Reset();
+        ClearRegistries();
+        Engine::NetInfo::SetReachability(std::nullopt);
+    };
     if (!Engine::SceneLoader::LoadFirstScene().IsValid()) {
         state.SkipWithError("the first scene could not be loaded");
-        Engine::World::Reset();
+        finish();
         return;
     }
-    for (int i = 0; i < kWarmUpFrames; ++i) {
-        Engine::FrameLoop::Step();
-        std::this_thread::yield();  // the table worker finishes its loads between frames
+    if (!reach()) {
+        state.SkipWithError("the game did not reach the state to measure");
+        finish();
+        return;
     }
 
     std::vector<double> frameMs;
@@ -81,7 +117,7 @@ void BM_GameFrame_StartupRoad(benchmark::State& state) {
         state.SetIterationTime(seconds);
         frameMs.push_back(seconds * 1000.0);
     }
-    Engine::World::Reset();
+    finish();
     if (frameMs.empty()) return;
     double sum = 0;
     for (double ms : frameMs) sum += ms;
@@ -90,13 +126,37 @@ void BM_GameFrame_StartupRoad(benchmark::State& state) {
     state.counters["mean_ms"] = mean;
     state.counters["worst_ms"] = worst;
     state.counters["share_pct"] = mean / kFrameBudgetMs * 100.0;
-    // The CSV report wants every counter in every row: this row's peak is the
-    // benchmark process's own.
+    // This row's peak is the benchmark process's own.
     struct rusage self {};
     getrusage(RUSAGE_SELF, &self);
     state.counters["peak_rss_mb"] = static_cast<double>(self.ru_maxrss) / 1024.0;
 }
+
+void BM_GameFrame_StartupRoad(benchmark::State& state) {
+    TimeGameFrames(state, [] {
+        for (int i = 0; i < kWarmUpFrames; ++i) StepFrame();
+        return true;
+    });
+}
 BENCHMARK(BM_GameFrame_StartupRoad)->Iterations(kTimedFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Sample level 1 under way: the chat panel open, its first answers shown and
+// the first one tapped as a player would; the timed
+// frames play the reply and the next turn's wait.
+void BM_GameFrame_ChatLevel(benchmark::State& state) {
+    TimeGameFrames(state, [] {
+        auto panelOpen = [] {
+            return Ostrel::UIMgr::S()->FindPanel(Corbell::Game::UIID::MainGamePanel) != nullptr;
+        };
+        for (int i = 0; i < kMaxWaitFrames && !panelOpen(); ++i) StepFrame();
+        if (!panelOpen()) return false;
+        for (int i = 0; i < 600 && !Engine::InputScript::ScreenPointOf("Answer_0"); ++i) StepFrame();
+        if (!Engine::InputScript::TapObject("Answer_0")) return false;
+        while (Engine::InputScript::pendingFrames() > 0) StepFrame();
+        return panelOpen();
+    });
+}
+BENCHMARK(BM_GameFrame_ChatLevel)->Iterations(kTimedFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 #ifdef CORBELL_APP_PATH
 // `corbell --headless --seconds 60` with a fresh data folder; the counter is

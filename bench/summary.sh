@@ -65,7 +65,8 @@ if [ -f "$out/game_frame_bench.csv" ]; then
   awk -F, '
     !header && /^name,/ { for (i = 1; i <= NF; ++i) { n = $i; gsub(/"/, "", n); col[n] = i }; header = 1; next }
     header && $1 ~ /^"BM_GameFrame_/ && $9 != "true" {
-      printf "  %-52s %7.3f ms mean, %.3f ms worst  (%.2f%% of a 60 fps frame; goal under 0.17 ms: %s)\n", "game frame, start-up road, 600 frames", $col["mean_ms"], $col["worst_ms"], $col["share_pct"], ($col["mean_ms"] < 0.17 ? "met" : "NOT met")
+      label = $1 ~ /ChatLevel/ ? "game frame, chat level under way, 600 frames" : "game frame, start-up road, 600 frames"
+      printf "  %-52s %7.3f ms mean, %.3f ms worst  (%.2f%% of a 60 fps frame; goal under 0.17 ms: %s)\n", label, $col["mean_ms"], $col["worst_ms"], $col["share_pct"], ($col["mean_ms"] < 0.17 ? "met" : "NOT met")
     }
     header && $1 ~ /^"BM_GameRun_PeakMemory/ && $9 != "true" {
       printf "  %-52s %7.1f MB  (goal under 64 MB: %s)\n", "peak resident memory, 60 s headless corbell", $col["peak_rss_mb"], ($col["peak_rss_mb"] < 64 ? "met" : "NOT met")

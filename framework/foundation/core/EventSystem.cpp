@@ -17,9 +17,18 @@ EventSystem::ListenerWrap* EventSystem::FindWrapInMap(int key) const {
 }
 
 void EventSystem::FinishReset() {
-    m_ResetPending = false;
     m_KeyCache.Clear();
     std::erase_if(m_AllListenerMap, [](const auto& kv) { return kv.second.m_EventList.empty(); });
+}
+
+void EventSystem::EndOfSend(ListenerWrap& wrap) {
+    std::erase_if(wrap.m_EventList, [](const Entry& e) { return e.removed; });
+    wrap.m_HasRemoved = false;
+    if (!wrap.m_AwaitsReset) return;
+    wrap.m_AwaitsReset = false;
+    // The sends under way at the reset nest in one another, so the last of
+    // their keys to end is the outermost send's: nothing walks a list now.
+    if (--m_ResetWaits == 0) FinishReset();
 }
 
 EventSystem::AddResult EventSystem::Add(int key, OnEvent&& fun) {
@@ -39,17 +48,12 @@ void EventSystem::Remove(int key, const OnEvent& fun) {
     auto& list = wrap.m_EventList;
     auto found = std::find_if(list.begin(), list.end(), [&](const Entry& e) { return !e.removed && e.listener == fun; });
     if (found == list.end()) return;
-    if (wrap.m_Firing > 0) {
+    if (wrap.m_Firing) {
         found->removed = true;
         wrap.m_HasRemoved = true;
     } else {
         list.erase(found);
     }
-}
-
-void EventSystem::Compact(ListenerWrap& wrap) {
-    std::erase_if(wrap.m_EventList, [](const Entry& e) { return e.removed; });
-    wrap.m_HasRemoved = false;
 }
 
 int EventSystem::CountOf(int key) const {
@@ -60,23 +64,28 @@ int EventSystem::CountOf(int key) const {
 }
 
 void EventSystem::OnCacheReset() {
-    if (m_Sending == 0) {
+    const bool sending = std::any_of(m_AllListenerMap.begin(), m_AllListenerMap.end(),
+                                     [](const auto& kv) { return kv.second.m_Firing; });
+    if (!sending) {
         m_KeyCache.Clear();
         m_AllListenerMap.clear();
         return;
     }
-    // A listener reset this instance mid-send: the walk under way still
-    // holds its key's list, so only mark everything; the empty keys go when
-    // the outermost send ends.
+    // A listener reset this instance mid-send: the walks under way still
+    // hold their keys' lists, so only mark everything; the empty keys go
+    // when the outermost send ends.
     for (auto& [key, wrap] : m_AllListenerMap) {
         for (Entry& e : wrap.m_EventList) e.removed = true;
-        if (wrap.m_Firing > 0) {
-            wrap.m_HasRemoved = !wrap.m_EventList.empty();
+        if (wrap.m_Firing) {
+            wrap.m_HasRemoved = true;
+            if (!wrap.m_AwaitsReset) {
+                wrap.m_AwaitsReset = true;
+                ++m_ResetWaits;
+            }
         } else {
             wrap.m_EventList.clear();
         }
     }
-    m_ResetPending = true;
 }
 
 } // namespace Ostrel

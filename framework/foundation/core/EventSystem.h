@@ -26,6 +26,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -100,21 +101,28 @@ private:
     // The listeners of one key. Once created it stays in the map.
     struct ListenerWrap {
         std::vector<Entry> m_EventList;
-        int m_Firing = 0;          // sends of this key under way (nested sends count)
-        bool m_HasRemoved = false; // marked entries wait for the last send to end
+        bool m_Firing = false;     // a send of this key is under way (nested sends included)
+        bool m_HasRemoved = false; // work waits for the outermost send to end: marked entries, a reset
+        bool m_AwaitsReset = false;  // a reset came while this key was being sent
     };
 
-    // Counts a send in progress; when the last send of a key ends, the
-    // listeners removed meanwhile are taken out (also when a listener threw).
+    // Marks a send of a key in progress. When the outermost send of the key
+    // ends (also when a listener threw), the listeners removed meanwhile are
+    // taken out, and a reset that came during it is finished once every key
+    // that was being sent has ended. Sends nest strictly, so a flag and
+    // whether this scope set it replace a count: the flag is only written
+    // with constants, and a send costs no read-modify-write of a counter.
     class FiringScope {
     public:
-        FiringScope(EventSystem& system, ListenerWrap& wrap) : m_System(system), m_Wrap(wrap) {
-            ++m_System.m_Sending;
-            ++m_Wrap.m_Firing;
+        FiringScope(EventSystem& system, ListenerWrap& wrap)
+            : m_System(system), m_Wrap(wrap), m_Outermost(!wrap.m_Firing) {
+            m_Wrap.m_Firing = true;
         }
         ~FiringScope() {
-            if (--m_Wrap.m_Firing == 0 && m_Wrap.m_HasRemoved) Compact(m_Wrap);
-            if (--m_System.m_Sending == 0 && m_System.m_ResetPending) m_System.FinishReset();
+            if (m_Outermost) {
+                m_Wrap.m_Firing = false;
+                if (m_Wrap.m_HasRemoved) m_System.EndOfSend(m_Wrap);
+            }
         }
         FiringScope(const FiringScope&) = delete;
         FiringScope& operator=(const FiringScope&) = delete;
@@ -122,6 +130,7 @@ private:
     private:
         EventSystem& m_System;
         ListenerWrap& m_Wrap;
+        const bool m_Outermost;
     };
 
     // Recently used keys and their listener lists, so that a send of a key
@@ -130,26 +139,38 @@ private:
     // and a copy of the system starts with an empty one.
     class KeyCache {
     public:
-        KeyCache() = default;
-        KeyCache(const KeyCache&) {}
+        KeyCache() { Clear(); }
+        KeyCache(const KeyCache&) { Clear(); }
         KeyCache& operator=(const KeyCache&) {
             Clear();
             return *this;
         }
         ListenerWrap* Find(int key) const {
             const Line& line = m_Lines[Index(key)];
-            return line.wrap != nullptr && line.key == key ? line.wrap : nullptr;
+            return line.key == key ? line.wrap : nullptr;
+        }
+        // The send's form: whether the key is cached, and its list when it is
+        // (a cached list is never null, so a hit needs no second test).
+        bool Hit(int key, ListenerWrap*& wrap) const {
+            const Line& line = m_Lines[Index(key)];
+            wrap = line.wrap;
+            return line.key == key;
         }
         void Put(int key, ListenerWrap* wrap) { m_Lines[Index(key)] = Line{key, wrap}; }
-        void Clear() { m_Lines.fill(Line{}); }
+        // An empty line holds a key that belongs to the next line, so no key
+        // looked up in it matches and it needs no test of its own.
+        void Clear() {
+            for (std::size_t i = 0; i < kLines; ++i) m_Lines[i] = Line{static_cast<int>(i + 1), nullptr};
+        }
 
     private:
+        static constexpr std::size_t kLines = 16;
         struct Line {
-            int key = 0;
-            ListenerWrap* wrap = nullptr;
+            int key;
+            ListenerWrap* wrap;
         };
-        static std::size_t Index(int key) { return static_cast<std::size_t>(static_cast<unsigned>(key)) & 15u; }
-        std::array<Line, 16> m_Lines{};
+        static std::size_t Index(int key) { return static_cast<std::size_t>(static_cast<unsigned>(key)) & (kLines - 1); }
+        std::array<Line, kLines> m_Lines;
     };
 
     // The listener list of a key, or null when the key was never registered.
@@ -158,6 +179,10 @@ private:
         return FindWrapInMap(key);
     }
     ListenerWrap* FindWrapInMap(int key) const;
+    // The outermost send of a key ended with work waiting: takes out its
+    // marked listeners, and finishes a reset once no key it found being
+    // sent is still being sent.
+    void EndOfSend(ListenerWrap& wrap);
     // Drops the keys left empty by a reset that came during a send.
     void FinishReset();
 
@@ -165,27 +190,29 @@ private:
     void Remove(int key, const OnEvent& fun);
     // Inline: a send is on the hot path of every caller.
     bool Fire(int key, const Args& param) {
-        ListenerWrap* wrap = FindWrap(key);
-        if (wrap == nullptr) return false;
+        ListenerWrap* wrap;
+        if (!m_KeyCache.Hit(key, wrap)) [[unlikely]] {
+            wrap = FindWrapInMap(key);
+            if (wrap == nullptr) return false;
+        }
         // The list's node stays put while listeners add keys.
         FiringScope scope(*this, *wrap);
-        // Indexes, not iterators: listeners added during the send grow the vector.
+        // Indexes, not iterators: listeners added during the send grow the
+        // vector, so its storage and end are read again after every call.
         const std::vector<Entry>& list = wrap->m_EventList;
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const Entry& e = list[i];
+        for (std::size_t i = 0; list.data() + i != std::to_address(list.end()); ++i) {
+            const Entry& e = list.data()[i];
             if (e.removed) continue;
             e.listener(key, param);  // reads its target before the call; `e` is not used after
         }
         return true;
     }
     int CountOf(int key) const;
-    static void Compact(ListenerWrap& wrap);
 
     std::unordered_map<int, ListenerWrap> m_AllListenerMap;
     mutable KeyCache m_KeyCache;
     bool m_CacheFlag = false;
-    int m_Sending = 0;             // sends under way on this instance
-    bool m_ResetPending = false;   // OnCacheReset came during a send
+    int m_ResetWaits = 0;          // keys being sent when a reset came, not yet ended
 };
 
 } // namespace Ostrel

@@ -205,6 +205,55 @@ TEST_F(EventSystemTest, CacheResetForgetsEverythingEvenMidSend) {
     EXPECT_FALSE(events.Send(2));
 }
 
+TEST_F(EventSystemTest, ResetInANestedSendOfAnotherKeyEndsWithTheOutermostSend) {
+    struct Case {
+        const char* what;
+        bool innerThrows;
+    };
+    for (const Case& testCase : {Case{"returns", false}, Case{"throws", true}}) {
+        events.OnCacheReset();
+        calls.clear();
+        events.Register(1, a.Fn());
+        events.Register(1, b.Fn());
+        events.Register(2, c.Fn());
+        events.Register(2, d.Fn());
+        a.action = [this] { events.Send(2); };
+        c.action = [this, &testCase] {
+            events.OnCacheReset();
+            if (testCase.innerThrows) throw std::runtime_error("listener failed");
+        };
+        if (testCase.innerThrows) {
+            EXPECT_THROW(events.Send(1), std::runtime_error) << testCase.what;
+        } else {
+            EXPECT_TRUE(events.Send(1)) << testCase.what;
+        }
+        EXPECT_EQ(calls, (std::vector<std::string>{"A", "C"})) << testCase.what;
+        EXPECT_FALSE(events.Send(1)) << testCase.what;
+        EXPECT_FALSE(events.Send(2)) << testCase.what;
+        a.action = c.action = nullptr;
+        calls.clear();
+        EXPECT_TRUE(events.Register(2, c.Fn())) << testCase.what;
+        EXPECT_TRUE(events.Send(2)) << testCase.what;
+        EXPECT_EQ(calls, (std::vector<std::string>{"C"})) << testCase.what;
+    }
+}
+
+TEST_F(EventSystemTest, KeysSharingARecentKeySlotStayApart) {
+    for (int key = -17; key <= 33; ++key) EXPECT_FALSE(events.Send(key)) << key;
+    events.Register(0, a.Fn());
+    events.Register(16, b.Fn());
+    events.Register(-16, c.Fn());
+    for (int round = 0; round < 2; ++round) {
+        calls.clear();
+        events.Send(16);
+        events.Send(0);
+        events.Send(-16);
+        events.Send(32);
+        EXPECT_EQ(calls, (std::vector<std::string>{"B", "A", "C"}));
+    }
+    EXPECT_FALSE(events.Send(1));
+}
+
 TEST_F(EventSystemTest, NullListenerIsRefused) {
     EXPECT_FALSE(events.Register(3, OnEvent()));
     EXPECT_FALSE(events.Send(3));
