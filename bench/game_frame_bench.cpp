@@ -25,16 +25,13 @@
 
 #include "bench/RunGame.h"
 
-#include "framework/foundation/core/EventSystem.h"
-#include "framework/tables/TDConstTable.h"
-#include "framework/tables/TDTableMetaData.h"
-#include "framework/ui/UIData.h"
 #include "framework/ui/UIMgr.h"
 #include "game/core/UIID.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/scenes/SceneLoader.h"
 #include "platform/input/InputScript.h"
 #include "platform/net/NetInfo.h"
+#include "tests/game/core/game_test_support.h"
 
 namespace {
 
@@ -62,15 +59,7 @@ private:
     std::string m_Path;
 };
 
-// The registries a fresh process starts with.
-void ClearRegistries() {
-    Ostrel::EventSystem::ResetInstance();
-    Ostrel::UIDataTable::Clear();
-    Ostrel::PanelData::PREFIX_PATH.clear();
-    Ostrel::PageData::PREFIX_PATH.clear();
-    Ostrel::TDConstTable::ResetAll();
-    Ostrel::TableConfig::preLoadTableArray({});
-}
+using Corbell::Game::testing::GameStartScope;
 
 void StepFrame() {
     Engine::FrameLoop::Step();
@@ -88,12 +77,12 @@ void TimeGameFrames(benchmark::State& state, Reach reach) {
         return;
     }
     ::setenv("CORBELL_DATA_DIR", data.path().c_str(), 1);
-    ClearRegistries();
+    GameStartScope::ClearRegistries();
     Engine::NetInfo::SetReachability(Engine::NetworkReachability::ReachableViaLocalAreaNetwork);
     Engine::Clock::UseSimulated(1.0 / 60.0);
     auto finish = [] {
         Engine::World::Reset();
-        ClearRegistries();
+        GameStartScope::ClearRegistries();
         Engine::NetInfo::SetReachability(std::nullopt);
     };
     if (!Engine::SceneLoader::LoadFirstScene().IsValid()) {

@@ -103,7 +103,8 @@ public:
         return done();
     }
 
-private:
+    // The registries a fresh process starts with (the frame benchmark's runs
+    // start from them too).
     static void ClearRegistries() {
         Ostrel::EventSystem::ResetInstance();
         Ostrel::UIDataTable::Clear();
@@ -113,6 +114,7 @@ private:
         Ostrel::TableConfig::preLoadTableArray({});
     }
 
+private:
     Engine::EngineTestScope m_Engine;
 };
 
