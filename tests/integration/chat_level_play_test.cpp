@@ -2,7 +2,6 @@
 // won with the input script a player's taps would make, on the simulated
 // clock; what the analytics stand-ins received, the saved level, and the
 // picture of the chat panel against its golden.
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,11 +19,9 @@
 #include "platform/engine/scenes/SceneLoader.h"
 #include "platform/input/InputScript.h"
 #include "platform/net/NetInfo.h"
-#include "platform/render/Screenshot.h"
-#include "platform/render/SoftwareRenderer.h"
-#include "platform/render/Surface.h"
 #include "platform/ui/Screen.h"
 #include "tests/game/core/game_test_support.h"
+#include "tests/integration/golden_picture.h"
 
 namespace Corbell::Game {
 namespace {
@@ -97,35 +94,7 @@ TEST_F(ChatLevelPlayTest, PictureOfTheChatPanel) {
     ASSERT_TRUE(Engine::SceneLoader::LoadFirstScene().IsValid());
     ASSERT_TRUE(scope.RunUntil([&] { return Ostrel::UIMgr::S()->FindPanel(UIID::MainGamePanel) != nullptr; }));
     scope.engine().AdvanceSeconds(2.5); // the start card and the bubble have arrived
-    Engine::SoftwareRenderer renderer;
-    const std::filesystem::path out = std::filesystem::current_path() / "test-output" / "game";
-    std::filesystem::create_directories(out);
-    std::string error;
-    ASSERT_TRUE(Engine::WriteScreenshot(renderer, (out / "chat.png").string(), &error)) << error;
-    Engine::Surface shot;
-    ASSERT_TRUE(shot.ReadPng((out / "chat.png").string(), &error)) << error;
-    const auto golden = Source() / "tests/integration/data/chat_panel.png";
-    if (const char* update = std::getenv("CORBELL_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-        std::filesystem::create_directories(golden.parent_path());
-        ASSERT_TRUE(shot.WritePng(golden.string(), &error)) << error;
-        GTEST_SKIP() << "rewrote " << golden;
-    }
-    Engine::Surface expected;
-    ASSERT_TRUE(expected.ReadPng(golden.string(), &error)) << error;
-    ASSERT_EQ(shot.width(), expected.width());
-    ASSERT_EQ(shot.height(), expected.height());
-    // The bottom band is left out: the SDK layer starts on its stand-ins'
-    // threads, so whether the drawn banner is up yet depends on the machine.
-    const int rows = shot.height() * 85 / 100;
-    int over = 0;
-    for (int y = 0; y < rows; ++y) {
-        for (int x = 0; x < shot.width(); ++x) {
-            const Engine::Color32 a = shot.GetPixel(x, y), b = expected.GetPixel(x, y);
-            if (std::abs(a.r - b.r) > 8 || std::abs(a.g - b.g) > 8 || std::abs(a.b - b.b) > 8) ++over;
-        }
-    }
-    EXPECT_LE(over, shot.width() * rows / 500) << "the chat panel differs from its golden; the picture is "
-                                               << (out / "chat.png");
+    testing::ExpectGamePicture("chat_panel");
 }
 
 } // namespace

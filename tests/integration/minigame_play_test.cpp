@@ -35,6 +35,7 @@
 #include "platform/render/Surface.h"
 #include "platform/ui/Screen.h"
 #include "tests/game/core/game_test_support.h"
+#include "tests/integration/golden_picture.h"
 
 namespace Corbell::Game {
 namespace {
@@ -68,27 +69,7 @@ int LoadedCopies(const char* name) {
 }
 
 // The screen now against the golden picture `name`.png (CORBELL_UPDATE_GOLDEN=1 rewrites it).
-void ExpectPicture(const std::string& name) {
-    Engine::SoftwareRenderer renderer;
-    const std::filesystem::path out = std::filesystem::current_path() / "test-output" / "game";
-    std::filesystem::create_directories(out);
-    const std::string file = (out / (name + ".png")).string();
-    std::string error;
-    ASSERT_TRUE(Engine::WriteScreenshot(renderer, file, &error)) << error;
-    Engine::Surface shot;
-    ASSERT_TRUE(shot.ReadPng(file, &error)) << error;
-    const auto golden = std::filesystem::path(CORBELL_SOURCE_DIR) / "tests/integration/data" / (name + ".png");
-    if (const char* update = std::getenv("CORBELL_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-        ASSERT_TRUE(shot.WritePng(golden.string(), &error)) << error;
-        GTEST_SKIP() << "rewrote " << golden;
-    }
-    Engine::Surface expected;
-    ASSERT_TRUE(expected.ReadPng(golden.string(), &error)) << error;
-    const Engine::SurfaceDiff d = Engine::CompareSurfaces(shot, expected, 8);
-    EXPECT_TRUE(d.sameSize);
-    EXPECT_LE(static_cast<double>(d.pixelsOverTolerance), 0.002 * static_cast<double>(d.pixelCount))
-        << name << " differs from its golden; the picture is " << file;
-}
+void ExpectPicture(const std::string& name) { testing::ExpectGamePicture(name); }
 
 class MiniGamePlayTest : public ::testing::Test {
 protected:
