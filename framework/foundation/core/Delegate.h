@@ -107,7 +107,8 @@ public:
     // The target is read into locals before the call, so a delegate stored in
     // a container that moves during the call does not pull the target away.
     R operator()(A... args) const {
-        if (m_Direct != nullptr) return m_Direct(m_DirectInstance, std::forward<A>(args)...);
+        if (m_Direct != nullptr) [[likely]]
+            return m_Direct(m_DirectInstance, std::forward<A>(args)...);
         if (m_Thunk == nullptr) throw std::bad_function_call();
         return m_Thunk(m_Instance, m_Target, std::forward<A>(args)...);
     }

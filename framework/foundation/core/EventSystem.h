@@ -119,9 +119,9 @@ private:
             m_Wrap.m_Firing = true;
         }
         ~FiringScope() {
-            if (m_Outermost) {
+            if (m_Outermost) [[likely]] {
                 m_Wrap.m_Firing = false;
-                if (m_Wrap.m_HasRemoved) m_System.EndOfSend(m_Wrap);
+                if (m_Wrap.m_HasRemoved) [[unlikely]] m_System.EndOfSend(m_Wrap);
             }
         }
         FiringScope(const FiringScope&) = delete;
@@ -202,7 +202,7 @@ private:
         const std::vector<Entry>& list = wrap->m_EventList;
         for (std::size_t i = 0; list.data() + i != std::to_address(list.end()); ++i) {
             const Entry& e = list.data()[i];
-            if (e.removed) continue;
+            if (e.removed) [[unlikely]] continue;
             e.listener(key, param);  // reads its target before the call; `e` is not used after
         }
         return true;
