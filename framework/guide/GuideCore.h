@@ -1,4 +1,4 @@
-// The pieces a guide is made of: commands, triggers, runtime parameters, the
+// The parts a guide is made of: commands, triggers, runtime parameters, the
 // three closed factories that make them from the short class names written in
 // the guide tables, and the parser of a table cell's parameter text.
 //

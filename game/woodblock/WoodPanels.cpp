@@ -8,7 +8,7 @@
 #include "game/core/UIID.h"
 #include "game/core/data/GameDataMgr.h"
 #include "game/core/data/PlayerInfoData.h"
-#include "game/core/widgets/ScenePieces.h"
+#include "game/core/widgets/RenderHelpers.h"
 #include "game/woodblock/WoodServices.h"
 #include "game/woodblock/WoodenblockMatrixCtrl.h"
 #include "platform/engine/ClassRegistry.h"

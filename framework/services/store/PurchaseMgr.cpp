@@ -1,4 +1,4 @@
-// Sections: the shared base | PurchaseMgr | QuenbyIapMgr | small pieces
+// Sections: the shared base | PurchaseMgr | QuenbyIapMgr | small helpers
 #include "framework/services/store/PurchaseMgr.h"
 
 #include <algorithm>
@@ -348,7 +348,7 @@ void QuenbyIapMgr::Grant(const TDPurchaseTable::RowPtr& row, const Engine::Store
     Engine::Prefs::SetInt(kPurchaseUserTag, 1);
 }
 
-// ---- small pieces ----
+// ---- small helpers ----
 
 bool PurchaseDefine::NeedRestoreButton() {
     return Engine::Application::platform() == Engine::PlatformKind::IPhonePlayer ||

@@ -160,7 +160,7 @@ protected:
     void Grant(const TDPurchaseTable::RowPtr& row, const Engine::StoreProduct& product) override;
 };
 
-// ---- small pieces ----
+// ---- small helpers ----
 
 class PurchaseDefine {
 public:

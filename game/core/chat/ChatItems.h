@@ -1,4 +1,4 @@
-// The pieces of a chat level's screen: a chat bubble (ChatItemBase), an
+// The parts of a chat level's screen: a chat bubble (ChatItemBase), an
 // answer button (AnswerItem, layout A) and the answer button of layout B
 // (AnswerItemB), which shows how many players picked each answer.
 //

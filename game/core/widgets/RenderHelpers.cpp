@@ -1,4 +1,4 @@
-#include "game/core/widgets/ScenePieces.h"
+#include "game/core/widgets/RenderHelpers.h"
 
 #include "platform/assets/Mesh.h"
 #include "platform/assets/Sprite.h"

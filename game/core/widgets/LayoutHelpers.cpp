@@ -1,4 +1,4 @@
-#include "game/core/widgets/LayoutPieces.h"
+#include "game/core/widgets/LayoutHelpers.h"
 
 #include <cmath>
 

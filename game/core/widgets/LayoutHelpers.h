@@ -1,4 +1,4 @@
-// Small layout and scene pieces that templates and scenes place:
+// Small layout helpers that templates and scenes place:
 //
 //   GameContentSizeFitter  its height from its active children: from the
 //                          top-most child top to the bottom-most child

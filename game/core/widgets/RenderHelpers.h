@@ -1,4 +1,4 @@
-// Scene pieces:
+// Render helpers that scenes place:
 //
 //   CombineMesh         at its start merges the meshes of the mesh filters
 //                       below its object into its own filter's mesh, with

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "game/core/widgets/LayoutPieces.h"
+#include "game/core/widgets/LayoutHelpers.h"
 #include "game/core/widgets/PolygonButton.h"
-#include "game/core/widgets/ScenePieces.h"
+#include "game/core/widgets/RenderHelpers.h"
 #include "platform/assets/Mesh.h"
 #include "platform/assets/Sprite.h"
 #include "platform/engine/SceneObject.h"
@@ -211,7 +211,7 @@ TEST(CombineMesh, TwoCubesBecomeOneMeshRelativeToItsObjectAndTheInputsGoOff) {
 
 // ---- DepthTextureRender, RenderCamMgr ------------------------------------------------------
 
-TEST(ScenePieces, DepthTextureRenderAndTheRenderCameraTexture) {
+TEST(RenderHelpers, DepthTextureRenderAndTheRenderCameraTexture) {
     GameStartScope scope;
     Engine::Camera* main = MainCamera(true);
     Engine::SceneObject::Create("Depth")->AddComponent<DepthTextureRender>();
