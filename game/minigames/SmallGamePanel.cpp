@@ -64,15 +64,8 @@ void SmallGamePanel::OnUIInit() {
                     Ostrel::OnEvent(this, &SmallGamePanel::OnUpdateSmallGameTitleNameCallBack));
     events.Register(EventID::RestartSmallGame, Ostrel::OnEvent(this, &SmallGamePanel::RestartSmallGameCallBack));
     m_UIRegistered = true;
-    Engine::Handle<SmallGamePanel> self = this;
-    if (Engine::Button* b = m_JumpBtn.Get())
-        b->onClick().AddListener([self] {
-            if (SmallGamePanel* p = self.Get()) p->OnJumpBtnClick();
-        });
-    if (Engine::Button* b = m_AgainBtn.Get())
-        b->onClick().AddListener([self] {
-            if (SmallGamePanel* p = self.Get()) p->OnAgainBtnClick();
-        });
+    if (Engine::Button* b = m_JumpBtn.Get()) b->onClick().AddListener(this, &SmallGamePanel::OnJumpBtnClick);
+    if (Engine::Button* b = m_AgainBtn.Get()) b->onClick().AddListener(this, &SmallGamePanel::OnAgainBtnClick);
 }
 
 void SmallGamePanel::OnPanelOpen(const Ostrel::Args& args) {

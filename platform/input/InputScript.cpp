@@ -108,19 +108,32 @@ std::optional<Vector2> InputScript::ScreenPointOf(std::string_view scenePath) {
     return S().locator(go);
 }
 
+// Taps the object's screen point; `label` names it in the error.
+bool InputScript::TapLocated(SceneObject* go, std::string_view label, int holdFrames) {
+    std::optional<Vector2> p = S().locator ? S().locator(go) : std::nullopt;
+    if (!p) {
+        LogSink::Error("InputScript: \"" + std::string(label) + "\" has no screen point to tap");
+        return false;
+    }
+    TapScreen(*p, holdFrames);
+    return true;
+}
+
 bool InputScript::TapObject(std::string_view scenePath, int holdFrames) {
     SceneObject* go = SceneObject::Find(scenePath);
     if (!go) {
         LogSink::Error("InputScript: no active object at \"" + std::string(scenePath) + "\" to tap");
         return false;
     }
-    std::optional<Vector2> p = S().locator ? S().locator(go) : std::nullopt;
-    if (!p) {
-        LogSink::Error("InputScript: \"" + std::string(scenePath) + "\" has no screen point to tap");
+    return TapLocated(go, scenePath, holdFrames);
+}
+
+bool InputScript::TapObject(const SceneObject* go, int holdFrames) {
+    if (go == nullptr || !go->activeInTree()) {
+        LogSink::Error("InputScript: no active object to tap");
         return false;
     }
-    TapScreen(*p, holdFrames);
-    return true;
+    return TapLocated(const_cast<SceneObject*>(go), go->name(), holdFrames);
 }
 
 void InputScript::Drag(Vector2 from, Vector2 to, int frames, int pointerId) {

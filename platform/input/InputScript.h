@@ -40,6 +40,8 @@ public:
     // False (and an error log, nothing queued) when no active object has that
     // path or it has no screen point.
     static bool TapObject(std::string_view scenePath, int holdFrames = 1);
+    // The same for an object already in hand (active in the hierarchy).
+    static bool TapObject(const SceneObject* go, int holdFrames = 1);
     // The screen point TapObject would tap, or none.
     static std::optional<Vector2> ScreenPointOf(std::string_view scenePath);
     // Down at `from`; then `frames` frames each moving an equal step
@@ -124,6 +126,9 @@ public:
 
     using Locator = std::function<std::optional<Vector2>(SceneObject*)>;
     static void SetObjectLocator(Locator locator);
+
+private:
+    static bool TapLocated(SceneObject* go, std::string_view label, int holdFrames);
 };
 
 } // namespace Engine

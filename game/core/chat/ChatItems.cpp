@@ -93,9 +93,7 @@ void AnswerItem::Init(std::shared_ptr<const TDLevels> levelData) {
     if (Engine::Text* text = m_Text.Get()) text->text(m_LevelData ? m_LevelData->talk() : std::string());
     if (Engine::Button* btn = m_Btn.Get()) {
         btn->onClick().RemoveAllListeners();
-        btn->onClick().AddListener([self = Engine::Handle<AnswerItem>(this)] {
-            if (AnswerItem* item = self.Get()) item->OnBtnClickMethod();
-        });
+        btn->onClick().AddListener(this, &AnswerItem::OnBtnClickMethod);
     }
     ChooseNomalOrWeChat(true);
 }

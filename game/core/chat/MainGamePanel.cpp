@@ -168,15 +168,8 @@ void MainGamePanel::OnUIInit() {
     m_AgainBtn = Pick(m_AgainBtn_AB, 0);
     m_SettingBtn = Pick(m_SettingBtn_AB, 0);
     m_ShareBtn = Pick(m_ShareBtn_AB, 0);
-    Engine::Handle<MainGamePanel> self = this;
-    if (Engine::Button* b = m_SettingBtn.Get())
-        b->onClick().AddListener([self] {
-            if (MainGamePanel* p = self.Get()) p->OnSettingBtnClick();
-        });
-    if (Engine::Button* b = m_AgainBtn.Get())
-        b->onClick().AddListener([self] {
-            if (MainGamePanel* p = self.Get()) p->OnReplayBtnClick();
-        });
+    if (Engine::Button* b = m_SettingBtn.Get()) b->onClick().AddListener(this, &MainGamePanel::OnSettingBtnClick);
+    if (Engine::Button* b = m_AgainBtn.Get()) b->onClick().AddListener(this, &MainGamePanel::OnReplayBtnClick);
     if (Engine::RectTransform* parent = m_ChatItemParent.Get())
         m_ChatItemParentVLG = parent->sceneObject()->GetComponent<Engine::VerticalLayoutGroup>();
     if (Engine::SceneObject* card = m_StartTipImg.Get()) {

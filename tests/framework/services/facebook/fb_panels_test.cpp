@@ -72,16 +72,10 @@ protected:
         else m_Adapter->PromptForLogin();
         Frame(2);
     }
-    static std::string PathOf(Engine::Component* c) {
-        std::string path;
-        for (Engine::Transform* t = c->transform(); t != nullptr; t = t->parent())
-            path = t->sceneObject()->name() + (path.empty() ? "" : "/" + path);
-        return path;
-    }
     // Taps the button as a player would, and lets the frames pass.
     void Tap(Engine::Component* button) {
         ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(Engine::InputScript::TapObject(PathOf(button))) << PathOf(button);
+        ASSERT_TRUE(Engine::InputScript::TapObject(button->sceneObject())) << button->sceneObject()->name();
         Frame(static_cast<int>(Engine::InputScript::pendingFrames()) + 1);
     }
     static bool Active(Engine::Component* c) { return c != nullptr && c->sceneObject()->activeInTree(); }

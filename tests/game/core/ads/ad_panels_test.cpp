@@ -56,15 +56,9 @@ protected:
                                      Ostrel::Run<>([this] { calls += "confirm;"; }),
                                      Ostrel::Run<>([this] { calls += "close;"; }));
     }
-    static std::string PathOf(Engine::Component* c) {
-        std::string path;
-        for (Engine::Transform* t = c->transform(); t != nullptr; t = t->parent())
-            path = t->sceneObject()->name() + (path.empty() ? "" : "/" + path);
-        return path;
-    }
     void Tap(Engine::Component* button) {
         ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(Engine::InputScript::TapObject(PathOf(button))) << PathOf(button);
+        ASSERT_TRUE(Engine::InputScript::TapObject(button->sceneObject())) << button->sceneObject()->name();
         scope.RunFrames(static_cast<int>(Engine::InputScript::pendingFrames()) + 1);
     }
     Engine::Surface Picture(const std::string& name) {

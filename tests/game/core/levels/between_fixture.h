@@ -104,16 +104,10 @@ protected:
         return Find<P>(id);
     }
 
-    static std::string PathOf(Engine::Component* c) {
-        std::string path;
-        for (Engine::Transform* t = c->transform(); t != nullptr; t = t->parent())
-            path = t->sceneObject()->name() + (path.empty() ? "" : "/" + path);
-        return path;
-    }
     // Taps the object as a player would, and lets the frames pass.
     void Tap(Engine::Component* c) {
         ASSERT_NE(c, nullptr);
-        ASSERT_TRUE(Engine::InputScript::TapObject(PathOf(c))) << PathOf(c);
+        ASSERT_TRUE(Engine::InputScript::TapObject(c->sceneObject())) << c->sceneObject()->name();
         scope.RunFrames(static_cast<int>(Engine::InputScript::pendingFrames()) + 1);
     }
     static bool Shown(Engine::Component* c) { return c != nullptr && c->sceneObject()->activeInTree(); }
