@@ -207,7 +207,9 @@ TEST(NetPictureTest, BodiesAreSniffedAndDamagedOnesRefused) {
         std::string why;
         auto texture = NetPicture::Decode(bytes(c.body), "n", &why);
         EXPECT_EQ(texture != nullptr, c.ok) << c.why;
-        if (!c.ok) EXPECT_NE(why.find(c.why), std::string::npos) << why;
+        if (!c.ok) {
+            EXPECT_NE(why.find(c.why), std::string::npos) << why;
+        }
     }
 }
 

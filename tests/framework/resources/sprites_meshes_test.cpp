@@ -187,7 +187,7 @@ TEST_F(SpritesMeshesTest, MeshSizeAndCentreComeFromTheWorldBoundsOfTheRenderers)
         return go;
     };
     auto* a = makeQuad("a", {0, 0, 0}, 2);   // box (0,0)-(2,2), centre (1,1)
-    auto* b = makeQuad("b", {4, 0, 0}, 1);   // box (4,0)-(5,1), centre (4.5,0.5)
+    makeQuad("b", {4, 0, 0}, 1);             // box (4,0)-(5,1), centre (4.5,0.5)
     auto* hidden = makeQuad("hidden", {100, 100, 0}, 1);
     hidden->SetActive(false);
 

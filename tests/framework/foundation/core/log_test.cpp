@@ -128,7 +128,9 @@ TEST_F(LogTest, ExceptionReportNamesTheTypeAndGivesTheStack) {
     const std::string& stack = stacks[0];
     EXPECT_NE(stack.find("stack_probe::ReportFromHere"), std::string::npos) << stack;
     EXPECT_EQ(stack.find("WriteException"), std::string::npos) << "the logger's own frames are left out";
-    if (Ostrel::CallStack::HasSourceLines()) EXPECT_NE(stack.find("log_test.cpp:"), std::string::npos) << stack;
+    if (Ostrel::CallStack::HasSourceLines()) {
+        EXPECT_NE(stack.find("log_test.cpp:"), std::string::npos) << stack;
+    }
 }
 
 TEST_F(LogTest, GuardedCallWithOutParameterHandsTheExceptionBackSilently) {

@@ -135,7 +135,9 @@ TEST_F(DebugLoggerTest, DumpStackNamesTheCallersWithLines) {
     ASSERT_EQ(frames.size(), 1u) << "the caller's frame comes first";
     const std::string first = frames[0].substr(0, frames[0].find('\n'));
     EXPECT_NE(first.find("DumpStackNamesTheCallersWithLines"), std::string::npos) << frames[0];
-    if (Ostrel::CallStack::HasSourceLines()) EXPECT_EQ(first.find(":[0]"), std::string::npos) << frames[0];
+    if (Ostrel::CallStack::HasSourceLines()) {
+        EXPECT_EQ(first.find(":[0]"), std::string::npos) << frames[0];
+    }
     EXPECT_LE(std::count(frames[0].begin(), frames[0].end(), '\n'), 5) << "at most five frames";
     EXPECT_EQ(log.Count("**********  END STACK **********"), 1);
 }

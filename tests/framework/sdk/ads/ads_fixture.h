@@ -158,10 +158,10 @@ public:
     explicit RecordingAnalytics(std::vector<AnalyticsCall>* calls) : m_Calls(calls) {}
     std::string Platform() const override { return "adtest"; }
     void CustomEvent(const std::string& id, const AnalyticsValue& label) override {
-        m_Calls->push_back({"CustomEvent", id, AnalyticsText(label), 0.0f});
+        m_Calls->push_back({"CustomEvent", id, AnalyticsText(label), 0.0f, {}});
     }
     void CustomValueEvent(const std::string& id, float value, const std::string& label, EventDic*) override {
-        m_Calls->push_back({"CustomValueEvent", id, label, value});
+        m_Calls->push_back({"CustomValueEvent", id, label, value, {}});
     }
     void CustomEventDic(const std::string& id, EventDic* dic) override {
         std::string params;

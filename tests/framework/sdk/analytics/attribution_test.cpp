@@ -136,7 +136,9 @@ TEST_F(AttributionTest, ConversionDataThatDoNotReadAreIgnored) {
         engine.RunFrames(3);
         EXPECT_EQ(Prefs::GetString("AppsFlyerAttr"), "");
         EXPECT_TRUE(Lines("AppsFlyer").empty());
-        if (c.logPart) EXPECT_EQ(log.Count(c.logPart), 1) << c.logPart;
+        if (c.logPart) {
+            EXPECT_EQ(log.Count(c.logPart), 1) << c.logPart;
+        }
     }
 }
 

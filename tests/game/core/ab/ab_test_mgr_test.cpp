@@ -121,7 +121,9 @@ TEST_F(ABTestMgrTest, BadEntriesAreSkippedAndARepeatedKeyKeepsItsFirst) {
         const int before = std::string(c.logged).empty() ? 0 : log.Count(c.logged);
         ASSERT_NE(ABTestMgr_CHS::S(), nullptr);
         EXPECT_EQ(ABTestMgr_CHS::S()->GetValueString("special_event"), c.value);
-        if (*c.logged != '\0') EXPECT_EQ(log.Count(c.logged), before + 1);
+        if (*c.logged != '\0') {
+            EXPECT_EQ(log.Count(c.logged), before + 1);
+        }
     }
 }
 

@@ -192,7 +192,9 @@ TEST_F(AdEffectTest, ASavedEffectThatEndedOrCannotBeReadIsClearedWithoutAnEvent)
         EXPECT_EQ(Engine::Prefs::GetInt(kBaseTotalKey, -1), 0);
         EXPECT_EQ(starts + ends, 0);
         EXPECT_FALSE(TimeUpdateMgr::S().Contains(&next));
-        if (r.warning != nullptr) EXPECT_EQ(log.Count(r.warning), warnings + 1);
+        if (r.warning != nullptr) {
+            EXPECT_EQ(log.Count(r.warning), warnings + 1);
+        }
     }
 }
 

@@ -76,7 +76,7 @@ TEST(TweenAnimExtern, BreathingPulsesBetweenItsBoundsAHundredTimes) {
     EXPECT_NEAR(t->localScale().x, 0.9f, 0.01f);
     EXPECT_FALSE(s.IsPlaying());
 
-    Engine::Tween one = TweenAnimExtern::DoScale(t, {2, 3, 1}, 0.2f);
+    [[maybe_unused]] Engine::Tween one = TweenAnimExtern::DoScale(t, {2, 3, 1}, 0.2f);
     scope.engine().AdvanceSeconds(0.3);
     EXPECT_NEAR(t->localScale().y, 3.0f, 1e-3);
 }

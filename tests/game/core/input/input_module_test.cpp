@@ -109,7 +109,7 @@ TEST_F(InputModuleTest, DeveloperKeyF1ActsOnReleaseOutsideReleaseModeOnly) {
     Engine::Prefs::SetInt(MeasureUnitHelper::BILL_COUNT_KEY, 1);
 
     config->appMode(Ostrel::APP_MODE::ReleaseMode);
-    InputModule* released = AddModule();
+    AddModule();
     Press(Engine::KeyCode::F1);
     EXPECT_EQ(log.Count("999.949M"), 0);
     EXPECT_EQ(Engine::Prefs::GetInt(MeasureUnitHelper::BILL_COUNT_KEY), 1);

@@ -289,7 +289,9 @@ TEST(LocalTimeTextTest, ReadsOnlyRealDatesOfTheStoredForm) {
     for (const Row& r : rows) {
         const auto t = LocalTimeText::Parse(r.text);
         EXPECT_EQ(t.has_value(), r.ok) << r.text;
-        if (t) EXPECT_EQ(LocalTimeText::Format(*t), r.text);
+        if (t) {
+            EXPECT_EQ(LocalTimeText::Format(*t), r.text);
+        }
     }
 }
 
