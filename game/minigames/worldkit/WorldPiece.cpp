@@ -1,0 +1,102 @@
+#include "game/minigames/worldkit/WorldPiece.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "framework/foundation/core/Log.h"
+#include "platform/assets/Texture.h"
+#include "platform/engine/ClassRegistry.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/graphics/SpriteRenderer.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics2d/Body2D.h"
+#include "platform/physics2d/Shape2D.h"
+
+namespace Corbell::Game {
+
+namespace {
+
+std::shared_ptr<Engine::Sprite> UnitPicture(bool disc) {
+    constexpr int kSize = 64;
+    auto texture = std::make_shared<Engine::Texture2D>(kSize, kSize, disc ? "mg_disc" : "mg_square");
+    const float r = kSize / 2.0f;
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            float a = 1.0f;
+            if (disc) {
+                const float d = std::hypot(x + 0.5f - r, y + 0.5f - r);
+                a = std::clamp(r - d, 0.0f, 1.0f); // a soft rim of one pixel
+            }
+            texture->SetPixel(x, y, Engine::Color(1, 1, 1, a));
+        }
+    }
+    texture->Apply();
+    return Engine::Sprite::Create(texture, Engine::Rect(0, 0, kSize, kSize), Engine::Vector2(0.5f, 0.5f),
+                                  static_cast<float>(kSize));
+}
+
+} // namespace
+
+void WorldPiece::DeclareFields(Engine::FieldList<WorldPiece>& f) {
+    f.Add("look", &WorldPiece::look)
+        .Add("color", &WorldPiece::color)
+        .Add("sortingOrder", &WorldPiece::sortingOrder)
+        .Add("shape2D", &WorldPiece::shape2D)
+        .Add("isTrigger", &WorldPiece::isTrigger)
+        .Add("body2D", &WorldPiece::body2D)
+        .Add("gravityScale", &WorldPiece::gravityScale)
+        .Add("bounciness", &WorldPiece::bounciness)
+        .Add("collider3D", &WorldPiece::collider3D);
+}
+
+std::shared_ptr<Engine::Sprite> WorldPiece::Square() {
+    static const auto sprite = UnitPicture(false);
+    return sprite;
+}
+
+std::shared_ptr<Engine::Sprite> WorldPiece::Disc() {
+    static const auto sprite = UnitPicture(true);
+    return sprite;
+}
+
+void WorldPiece::Awake() {
+    Engine::SceneObject* go = sceneObject();
+    const std::string where = " on \"" + go->name() + "\"";
+    if (look == "square" || look == "disc") {
+        auto* r = go->AddComponent<Engine::SpriteRenderer>();
+        r->sprite(look == "disc" ? Disc() : Square());
+        r->color(color);
+        r->sortingOrder(sortingOrder);
+    } else if (look != "none") {
+        Ostrel::Log::e("WorldPiece: unknown look \"" + look + "\"" + where);
+    }
+    if (body2D == "static" || body2D == "dynamic" || body2D == "kinematic") {
+        auto* body = go->AddComponent<Engine::Body2D>();
+        body->kind(body2D == "dynamic"     ? Engine::BodyKind2D::Dynamic
+                       : body2D == "kinematic" ? Engine::BodyKind2D::Kinematic
+                                               : Engine::BodyKind2D::Static);
+        body->gravityScale(gravityScale);
+    } else if (body2D != "none") {
+        Ostrel::Log::e("WorldPiece: unknown body \"" + body2D + "\"" + where);
+    }
+    Engine::Shape2D* shape = nullptr;
+    if (shape2D == "box") shape = go->AddComponent<Engine::BoxShape2D>();
+    else if (shape2D == "circle") shape = go->AddComponent<Engine::CircleShape2D>();
+    else if (shape2D != "none") Ostrel::Log::e("WorldPiece: unknown shape \"" + shape2D + "\"" + where);
+    if (shape != nullptr) {
+        shape->isTrigger(isTrigger);
+        shape->bounciness(bounciness);
+    }
+    if (collider3D == "box") {
+        auto* box = go->AddComponent<Engine::BoxCollider>();
+        box->size({1, 1, 1});
+        box->isTrigger(isTrigger);
+    } else if (collider3D != "none") {
+        Ostrel::Log::e("WorldPiece: unknown collider \"" + collider3D + "\"" + where);
+    }
+}
+
+} // namespace Corbell::Game
+
+ENGINE_REGISTER_CLASS(Corbell::Game::WorldPiece, Engine::Component)
+ENGINE_REGISTER_FIELDS(Corbell::Game::WorldPiece)

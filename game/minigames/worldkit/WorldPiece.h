@@ -1,0 +1,51 @@
+// WorldPiece: the look and the physics of a plain mini-game object, read
+// from the scene file. Placed first on its object, it adds at creation a
+// flat sprite (a unit square or disc tinted `color`), a 2D shape and body,
+// or a 3D collider, as its fields ask, so that later components of the same
+// object find them in their own creation hooks.
+//
+//   {"class": "WorldPiece", "fields": {"look": "disc", "color": [1, 0, 0, 1],
+//                                      "shape2D": "circle", "body2D": "dynamic"}}
+//
+// look: "none", "square", "disc". shape2D: "none", "box", "circle".
+// body2D: "none", "static", "dynamic", "kinematic". collider3D: "none",
+// "box" (a unit box scaled by the object). An unknown name is logged and
+// nothing is added for it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/assets/Sprite.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/serialize/Fields.h"
+
+namespace Corbell::Game {
+
+class WorldPiece : public Engine::Component {
+public:
+    WorldPiece() = default;
+    WorldPiece(const WorldPiece&) = default;
+    static void DeclareFields(Engine::FieldList<WorldPiece>& f);
+
+    // The shared unit pictures: a white square and a white disc, one world
+    // unit across.
+    static std::shared_ptr<Engine::Sprite> Square();
+    static std::shared_ptr<Engine::Sprite> Disc();
+
+    std::string look = "none";
+    Engine::Color color = Engine::Color::white();
+    int sortingOrder = 0;
+    std::string shape2D = "none";
+    bool isTrigger = false;
+    std::string body2D = "none";
+    float gravityScale = 1.0f;
+    float bounciness = 0.0f;
+    std::string collider3D = "none";
+
+protected:
+    void Awake() override;
+};
+
+} // namespace Corbell::Game
