@@ -126,8 +126,17 @@ def panel():
         obj("Backdrop", [rt(**FULL), img([0.93, 0.94, 0.96, 1])]),
         obj("Background", [rt(**FULL), img([1, 1, 1, 1])], active=False),
         layout, start,
-        obj("Guide", [rt(sizeDelta=[600, 70], anchorMin=[0.5, 0], anchorMax=[0.5, 0], anchoredPosition=[0, 720])], [
-            obj("Text", [rt(**FULL), text("Tap an answer", 34, (0.16, 0.42, 0.78, 1))])], active=False),
+        # The first chat's answer hint: the pointer starts above the first
+        # answer and slides its finger tip onto it.
+        obj("Guide", [rt(sizeDelta=[600, 70], anchorMin=[0.5, 0], anchorMax=[0.5, 0], anchoredPosition=[0, 720]),
+                      {"class": "GuideClickAnswerItem", "fields": {
+                          "GuideImg": ref(n + "/Guide/Pointer", "RectTransform"),
+                          "topLocalPos": [-260, 0, 0], "bottomLocalPos": [-260, -120, 0], "ShowTime": 1}}], [
+            obj("Text", [rt(**FULL), text("Tap an answer", 34, (0.16, 0.42, 0.78, 1))]),
+            obj("Pointer", [rt(sizeDelta=[60, 100])], [
+                obj("Palm", [rt(sizeDelta=[60, 50], anchoredPosition=[0, 25]), img([0.16, 0.42, 0.78, 1])]),
+                obj("Finger", [rt(sizeDelta=[22, 50], anchoredPosition=[0, -25]), img([0.16, 0.42, 0.78, 1])])])],
+            active=False),
         fx("WinFX", "You did it!", (0.2, 0.65, 0.25, 1)),
         fx("LoseFx", "Oh no...", (0.8, 0.2, 0.2, 1)),
         obj("Mask", [rt(**FULL), img([0, 0, 0, 0], True)], active=False)])

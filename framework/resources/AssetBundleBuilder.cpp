@@ -37,6 +37,8 @@ std::vector<AssetBundleBuilder::Bundle> AssetBundleBuilder::SampleBundles() {
     ui.packaged = true;
     for (const char* panel : {"FloatMessagePanel1", "MsgBoxPanel", "MaskPanel", "ColorFadeTransition", "UIParticalPanel"})
         ui.assets.push_back({panel, std::string("UI/Panels/Common/") + panel, false});
+    for (const char* panel : {"HighlightMaskPanel", "GuideHandPanel"})
+        ui.assets.push_back({panel, std::string("UI/Panels/Guide/") + panel, false});
     Bundle audio = ui;
     audio.name = "common/audio";
     audio.assets.clear();

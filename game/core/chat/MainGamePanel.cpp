@@ -361,6 +361,8 @@ void MainGamePanel::SpawnUserAnswerItem(const LevelRow& row) {
         go->name("Answer_" + std::to_string(index++));
         if (auto* item = go->GetComponent<AnswerItem>()) item->Init(answer);
     }
+    // New answers are nodes a guide may wait for: the next panel pass looks again.
+    if (Ostrel::UIMgr* ui = Ostrel::UIMgr::S()) ui->SetPanelSortingOrderDirty();
 }
 
 void MainGamePanel::UnSpawnUserAnswerItem() {

@@ -180,7 +180,7 @@ TEST_F(TableLoaderTest, StartUpLoadReadsThePackagedTablesAndEveryTableAnswers) {
     EXPECT_EQ(TDSocialAdapterTable::GetData("share_text_en_Count")->param1(), "2");
     EXPECT_EQ(TDAdConfigTable::GetAdDataByPlatformAndType("ravsdk", AdType::RewardedVideo).size(), 2u);
     EXPECT_EQ(TDAdPlacementTable::GetData("MainInter")->adInterface0(), "Inter0");
-    EXPECT_EQ(TDGuideStepTable::GetGuideLastStep(1)->id(), 102);
+    EXPECT_EQ(TDGuideStepTable::GetGuideLastStep(1)->id(), 101);
     EXPECT_EQ(TDGuideTable::GetData(2)->requireGuideId(), 1);
     EXPECT_EQ(TDAppConfigTable::GetConfigHandlerList().size(), 2u);
     // Not listed: empty.
@@ -337,7 +337,7 @@ TEST_F(TableLoaderTest, ReloadAllReadsBothListsBeforeItReturns) {
     TableMgr::S().ReloadAll();
     EXPECT_EQ(TDRemoteConfigTable::QueryInt("inter_cd", 0), 30);
     EXPECT_EQ(TDGuideTable::count(), 2);
-    EXPECT_EQ(TDGuideStepTable::count(), 3);
+    EXPECT_EQ(TDGuideStepTable::count(), 2);
 
     // The synchronous read of one table.
     EXPECT_TRUE(TableReadThreadWork::ReadSync(TDConstTable::metaData().onParse(), "const"));

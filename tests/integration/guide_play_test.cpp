@@ -1,0 +1,154 @@
+// The first-run guides and the first chat's answer hint as a fresh player
+// meets them: the game from its first scene, taps made by input scripts on
+// the simulated clock.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "framework/foundation/data/DataRecord.h"
+#include "framework/guide/GuideHand.h"
+#include "framework/guide/GuideMgr.h"
+#include "framework/ui/AbstractPanel.h"
+#include "framework/ui/UIDefine.h"
+#include "framework/ui/UIMgr.h"
+#include "game/core/UIID.h"
+#include "game/core/chat/MainGamePanel.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/scenes/SceneLoader.h"
+#include "platform/input/InputScript.h"
+#include "platform/net/NetInfo.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Screen.h"
+#include "tests/game/core/game_test_support.h"
+#include "tests/integration/golden_picture.h"
+
+namespace Corbell::Game {
+namespace {
+
+using testing::GameLogCapture;
+using testing::GameStartScope;
+
+class GuidePlayTest : public ::testing::Test {
+protected:
+    GuidePlayTest() { Engine::NetInfo::SetReachability(Engine::NetworkReachability::ReachableViaLocalAreaNetwork); }
+    ~GuidePlayTest() override { Engine::NetInfo::SetReachability(std::nullopt); }
+
+    template <class Id>
+    static Ostrel::AbstractPanel* Open(Id id) {
+        return Ostrel::UIMgr::S() ? Ostrel::UIMgr::S()->FindPanel(id) : nullptr;
+    }
+    template <class Id>
+    static Engine::Transform* Node(Id panel, const std::string& path) {
+        Ostrel::AbstractPanel* p = Open(panel);
+        return p ? p->transform()->Find(path) : nullptr;
+    }
+    // Runs until the chat panel shows its first answer.
+    void StartToFirstAnswer() {
+        ASSERT_TRUE(Engine::SceneLoader::LoadFirstScene().IsValid());
+        ASSERT_TRUE(scope.RunUntil([] { return Node(UIID::MainGamePanel, "Layout0/Answers/Answer_0") != nullptr; }));
+    }
+    void Play(const std::string& script) { ASSERT_TRUE(Engine::InputScript::Parse(script)); }
+
+    GameStartScope scope;
+    GameLogCapture log;
+};
+
+// ---- the first chat's answer hint ----
+
+TEST_F(GuidePlayTest, TheHintSlidesOntoTheFirstAnswerInALoopUntilThePlayerAnswers) {
+    ASSERT_TRUE(Engine::SceneLoader::LoadFirstScene().IsValid());
+    ASSERT_TRUE(scope.RunUntil([] { return Open(UIID::MainGamePanel) != nullptr; }));
+    Engine::Transform* hint = Node(UIID::MainGamePanel, "Guide");
+    ASSERT_NE(hint, nullptr);
+    auto* pointer = Engine::RectTransform::Of(hint->Find("Pointer")->sceneObject());
+    auto shown = [&] { return hint->sceneObject()->activeOwn(); };
+
+    scope.engine().AdvanceSeconds(4.9);
+    EXPECT_FALSE(shown()) << "shown 5 s after the panel opened";
+    scope.engine().AdvanceSeconds(0.2);
+    ASSERT_TRUE(shown());
+    EXPECT_FLOAT_EQ(pointer->anchoredPosition().y, 0.0f); // at the top, waiting 1 s
+    scope.engine().AdvanceSeconds(1.2);
+    const float sliding = pointer->anchoredPosition().y;
+    EXPECT_LT(sliding, 0.0f);
+    EXPECT_GT(sliding, -120.0f);
+    scope.engine().AdvanceSeconds(0.4);
+    EXPECT_FLOAT_EQ(pointer->anchoredPosition().y, -120.0f); // on the first answer
+    scope.engine().AdvanceSeconds(1.0);
+    EXPECT_FALSE(shown()) << "hidden 1 s after the slide";
+    scope.engine().AdvanceSeconds(1.8);
+    EXPECT_FALSE(shown());
+    scope.engine().AdvanceSeconds(0.3);
+    ASSERT_TRUE(shown()) << "shown again 2 s after it hid";
+    EXPECT_FLOAT_EQ(pointer->anchoredPosition().y, 0.0f); // a fresh run from the top
+
+    // The player answers while the pointer slides: hidden at once, for good.
+    scope.engine().AdvanceSeconds(1.2);
+    Play("tap Answer_0\n");
+    scope.RunFrames(4);
+    EXPECT_FALSE(shown());
+    EXPECT_EQ(Engine::Prefs::GetInt(MainGamePanel::kGuideKey, -1), 0);
+    scope.engine().AdvanceSeconds(10);
+    EXPECT_FALSE(shown()) << "the interrupted run sent no hide event, and nothing shows it again";
+    EXPECT_EQ(log.Count("InputScript:"), 0);
+}
+
+// ---- the first-run guides ----
+
+TEST_F(GuidePlayTest, AFreshPlayerIsShownTheFirstAnswerThenTheMapsContinueButton) {
+    Engine::Screen::SetResolution(540, 960);
+    StartToFirstAnswer();
+    ASSERT_TRUE(scope.RunUntil([] { return Open(Ostrel::EngineUI::GuideHandPanel) != nullptr; }));
+    scope.RunFrames(2);
+    auto* hand = dynamic_cast<Ostrel::GuideHandPanel*>(Open(Ostrel::EngineUI::GuideHandPanel));
+    ASSERT_NE(hand, nullptr);
+    Engine::Transform* answer = Node(UIID::MainGamePanel, "Layout0/Answers/Answer_0");
+    EXPECT_EQ(hand->target(), answer);
+    Ostrel::GuideMgr* guides = Ostrel::GuideMgr::S();
+    ASSERT_NE(guides, nullptr);
+    EXPECT_FALSE(guides->IsGuideFinish(1));
+
+    // Level 1 won with the first answer each turn; the first tap ends guide 1.
+    Play("tap Answer_0\nwait 20\nwaitfor Answer_0 300\ntap Answer_0\nwait 20\nwaitfor Answer_0 300\ntap Answer_0\n"
+         "waitfor MapContinue 600\n");
+    ASSERT_TRUE(scope.RunUntil([&] { return guides->IsGuideFinish(1); }));
+    scope.RunFrames(2);
+    EXPECT_EQ(Open(Ostrel::EngineUI::GuideHandPanel), nullptr);
+
+    // The map: the continue button lifted above the dark mask.
+    ASSERT_TRUE(scope.RunUntil([] { return Open(Ostrel::EngineUI::HighlightMaskPanel) != nullptr; }));
+    scope.RunFrames(2);
+    Engine::Transform* cont = Node(UIID::LevelPanelABTest, "MapContinue");
+    ASSERT_NE(cont, nullptr);
+    auto* lifted = cont->sceneObject()->GetComponent<Engine::Canvas>();
+    ASSERT_NE(lifted, nullptr);
+    auto* maskCanvas = Open(Ostrel::EngineUI::HighlightMaskPanel)->sceneObject()->GetComponent<Engine::Canvas>();
+    ASSERT_NE(maskCanvas, nullptr);
+    EXPECT_EQ(lifted->sortingOrder(), maskCanvas->sortingOrder() + 1);
+    EXPECT_FALSE(guides->IsGuideFinish(2));
+    testing::ExpectGamePicture("guide_map_continue");
+
+    Play("tap MapContinue\n");
+    ASSERT_TRUE(scope.RunUntil([&] { return guides->IsGuideFinish(2); }));
+    scope.RunFrames(2);
+    EXPECT_EQ(Open(Ostrel::EngineUI::HighlightMaskPanel), nullptr);
+    EXPECT_EQ(Open(UIID::LevelPanelABTest), nullptr) << "the tap went on to the button's own action";
+    EXPECT_EQ(log.Count("InputScript:"), 0);
+    EXPECT_EQ(log.OfType(Engine::LogKind::Exception), std::vector<std::string>{});
+}
+
+TEST_F(GuidePlayTest, APlayerWhoFinishedBothGuidesSeesNeither) {
+    Ostrel::DataRecord::S().SetBool("guide_1", true);
+    Ostrel::DataRecord::S().SetBool("guide_2", true);
+    StartToFirstAnswer();
+    scope.engine().AdvanceSeconds(3);
+    EXPECT_NE(Engine::Object::FindFirst<Ostrel::GuideMgr>(true), nullptr) << "tracking ran";
+    EXPECT_EQ(Open(Ostrel::EngineUI::GuideHandPanel), nullptr);
+    EXPECT_EQ(Open(Ostrel::EngineUI::HighlightMaskPanel), nullptr);
+}
+
+} // namespace
+} // namespace Corbell::Game
