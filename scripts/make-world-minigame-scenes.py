@@ -91,5 +91,56 @@ def link_line():
     save("Scenes/LinkLine.json", [root])
 
 
+# ---- pull the pin ----
+
+def pull_the_pin():
+    n = "PullThePin"
+    wall = [0.35, 0.3, 0.45, 1]
+    colours = [[0.95, 0.3, 0.35, 1], [0.25, 0.6, 0.95, 1], [0.98, 0.75, 0.2, 1], [0.4, 0.8, 0.35, 1]]
+
+    def block(name, x, y, w, h, color=wall, **kw):
+        return obj(name, [piece(look="square", color=color, shape2D="box", **kw)], pos=(x, y, 0), scale=(w, h, 1))
+
+    def pin(name, y, guide):
+        # The pin's first child slides out; its shape is on the layer "Stick".
+        return obj(name, [{"class": "PullThePin_Stick", "fields": {"guideName": guide}}],
+                   [obj("Slide", [piece(look="square", color=[0.85, 0.65, 0.4, 1], shape2D="box", sortingOrder=2)],
+                        pos=(0.2, 0, 0), scale=(1.1, 0.07, 1), layer=11)],
+                   pos=(0, y, 0))
+
+    def variant(i, bomb):
+        v = "Variant%d" % i
+        kids = [pin("UpperPin", 1.35, "PullThePin_Upper"), pin("LowerPin", 0.35, "PullThePin_Lower"),
+                spawn_box("Coloured", -0.24, 1.45, 0.6, 0.45, True), spawn_box("Grey", -0.24, 0.45, 0.6 if not bomb else 0.45, 0.3, False)]
+        if bomb:
+            kids.append(obj("Bomb", [piece(look="disc", color=[0.1, 0.1, 0.12, 1], shape2D="circle", body2D="dynamic"),
+                                     {"class": "PullThePin_Boom", "fields": {"m_ExplosionRadius": 1.0,
+                                                                             "m_ExplosionFX": ref(n + "/Templates/Blast")}}],
+                            pos=(0.24, 0.5, 0), scale=(0.16, 0.16, 1)))
+        return obj(v, children=kids, active=(i == 0))
+
+    def spawn_box(name, x, y, w, h, colourful):
+        return obj(name, [piece(shape2D="box", isTrigger=True, boxSize=[w, h]),
+                    {"class": "PullThePin_Spawn", "fields": {"ball": ref(n + "/Templates/Ball"), "isColorful": colourful}}],
+                   pos=(x, y, 0))
+
+    templates = obj("Templates", children=[
+        obj("Ball", [piece(look="disc", color=[0.55, 0.55, 0.55, 1], shape2D="circle", body2D="dynamic", sortingOrder=1),
+                     {"class": "PullThePin_Ball", "fields": {"m_Colors": colours}}], scale=(0.148, 0.148, 1), active=False),
+        obj("Blast", [piece(look="disc", color=[1, 0.6, 0.1, 0.8], sortingOrder=5)], scale=(2, 2, 1), active=False),
+        obj("CupBlast", [piece(look="disc", color=[1, 0.4, 0.1, 0.8], sortingOrder=5)], scale=(2.2, 1.4, 1), active=False),
+    ], active=False)
+    shaft = obj("Shaft", children=[block("Left", -0.4, 1.05, 0.12, 2.7), block("Right", 0.4, 1.05, 0.12, 2.7)])
+    cup = obj("PullThePin_Bottle", [piece(shape2D="box", isTrigger=True, boxSize=[1.5, 1.1]),
+                                     {"class": "PullThePin_Bottle", "fields": {"m_ExplodeFX": ref(n + "/Templates/CupBlast")}}],
+              [block("Left", -0.8, 0, 0.1, 1.3, [0.75, 0.85, 0.95, 1]), block("Right", 0.8, 0, 0.1, 1.3, [0.75, 0.85, 0.95, 1]),
+               block("Bottom", 0, -0.6, 1.7, 0.1, [0.75, 0.85, 0.95, 1])],
+              pos=(0, -1.15, 0), tag="PullThePinBottle")
+    root = obj(n, [{"class": "PullThePin_SceneMgr", "fields": {"goList": [ref(n + "/Variant0"), ref(n + "/Variant1")]}}],
+               [camera2d([0.93, 0.9, 0.84, 1], size=3.0), templates, shaft, cup, variant(0, False), variant(1, True)])
+    save("Scenes/PullThePin.json", [root])
+
+
 if __name__ == "__main__":
     link_line()
+    pull_the_pin()

@@ -16,6 +16,7 @@
 #include "game/minigames/SmallGameMgrBase.h"
 #include "game/minigames/SmallGamePanel.h"
 #include "game/minigames/linkline/LinkLine.h"
+#include "game/minigames/pullthepin/PullThePin.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Scene.h"
@@ -46,6 +47,7 @@ protected:
         item.gameName = "SmallGame_" + scene;
         item.SceneName = scene;
         item.LoadGameObjIndex = variant;
+        item.isShowAgainBtn = true;
         SmallGameManager::S().PlayOnly(item);
         Ostrel::UIMgr::S()->OpenTopPanel(UIID::SmallGamePanel, Ostrel::PanelListener());
         EXPECT_TRUE(scope.RunUntil([&] { return Panel() != nullptr && Panel()->currentItem().has_value(); }))
@@ -154,6 +156,77 @@ TEST_F(WorldMiniGameTest, PictureOfLinkLines) {
     InputScript::PointerMove((*from + *to) * 0.5f);
     Play();
     testing::ExpectGamePicture("link_lines");
+}
+
+// ---- pull the pin ----
+
+constexpr const char* kUpperPin = "PullThePin/Variant0/UpperPin/Slide";
+constexpr const char* kLowerPin = "PullThePin/Variant0/LowerPin/Slide";
+
+TEST_F(WorldMiniGameTest, PullThePinIsWonUpperPinFirstAndLostLowerPinFirst) {
+    ASSERT_NE(Open("PullThePin"), nullptr);
+    PullThePin_Mgr& m = PullThePin_Mgr::S();
+    EXPECT_EQ(m.ballNumMax, 20);
+    EXPECT_EQ(m.ballColor, 12);
+    // The lower pin first: a grey ball reaches the cup, the panel restarts
+    // the scene, whose cup zeroes the counters.
+    PullThePin_Bottle* firstCup = Engine::Object::FindFirst<PullThePin_Bottle>();
+    InputScript::TapWorld(kLowerPin);
+    Play();
+    ASSERT_TRUE(scope.RunUntil([&] { return log.Count("游戏失败") > 0; }));
+    EXPECT_EQ(m.ballInBottle, 0);
+    ASSERT_TRUE(scope.RunUntil([&] {
+        auto* cup = Engine::Object::FindFirst<PullThePin_Bottle>();
+        return cup != nullptr && cup != firstCup;
+    }));
+    scope.engine().AdvanceSeconds(0.6);
+    EXPECT_EQ(log.Count("游戏失败"), 1);
+    EXPECT_EQ(m.ballOutBottle, 0);
+    EXPECT_EQ(m.ballNumMax, 20);
+    // The upper pin first: the coloured fall on the grey and colour them.
+    InputScript::TapWorld(kUpperPin);
+    Play();
+    scope.engine().AdvanceSeconds(2.5);
+    EXPECT_EQ(m.ballColor, 20);
+    InputScript::TapWorld(kLowerPin);
+    Play();
+    ASSERT_TRUE(scope.RunUntil([&] { return Panel() == nullptr; })) << m.ballInBottle;
+    EXPECT_GT(m.ballInBottle, 16);
+    EXPECT_EQ(log.Count("游戏成功"), 1);
+    ExpectWon("PullThePin");
+}
+
+TEST_F(WorldMiniGameTest, TheBombVariantBlastsTheFallingBallsAndRestarts) {
+    SmallGamePanel* panel = Open("PullThePin", 1);
+    ASSERT_NE(panel, nullptr);
+    PullThePin_Boom* bomb = Engine::Object::FindFirst<PullThePin_Boom>();
+    ASSERT_NE(bomb, nullptr);
+    Engine::Handle<PullThePin_Boom> held(bomb);
+    PullThePin_Bottle* firstCup = Engine::Object::FindFirst<PullThePin_Bottle>();
+    EXPECT_EQ(PullThePin_Mgr::S().ballNumMax, 18);
+    // The coloured balls fall on the bomb: lit once, it blasts 1 s later.
+    InputScript::TapWorld("PullThePin/Variant1/UpperPin/Slide");
+    Play();
+    EXPECT_TRUE(panel->againBtn()->sceneObject()->activeOwn());
+    ASSERT_TRUE(scope.RunUntil([&] { return held.Get() == nullptr || held->isLighted; }));
+    scope.engine().AdvanceSeconds(1.1);
+    EXPECT_EQ(held.Get(), nullptr);
+    EXPECT_FALSE(panel->againBtn()->sceneObject()->activeOwn()); // hidden by the blast
+    EXPECT_EQ(log.Count("游戏失败"), 0);
+    scope.engine().AdvanceSeconds(2.0);
+    ASSERT_TRUE(scope.RunUntil([&] {
+        auto* cup = Engine::Object::FindFirst<PullThePin_Bottle>();
+        return cup != nullptr && cup != firstCup;
+    }));
+    EXPECT_EQ(log.Count("游戏失败"), 1);
+}
+
+TEST_F(WorldMiniGameTest, PictureOfPullThePin) {
+    Engine::Screen::SetResolution(540, 960);
+    Engine::EngineRandom::Seed(4);
+    ASSERT_NE(Open("PullThePin"), nullptr);
+    scope.engine().AdvanceSeconds(0.5);
+    testing::ExpectGamePicture("pull_the_pin");
 }
 
 } // namespace

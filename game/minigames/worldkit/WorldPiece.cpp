@@ -42,6 +42,7 @@ void WorldPiece::DeclareFields(Engine::FieldList<WorldPiece>& f) {
         .Add("color", &WorldPiece::color)
         .Add("sortingOrder", &WorldPiece::sortingOrder)
         .Add("shape2D", &WorldPiece::shape2D)
+        .Add("boxSize", &WorldPiece::boxSize)
         .Add("isTrigger", &WorldPiece::isTrigger)
         .Add("body2D", &WorldPiece::body2D)
         .Add("gravityScale", &WorldPiece::gravityScale)
@@ -80,7 +81,11 @@ void WorldPiece::Awake() {
         Ostrel::Log::e("WorldPiece: unknown body \"" + body2D + "\"" + where);
     }
     Engine::Shape2D* shape = nullptr;
-    if (shape2D == "box") shape = go->AddComponent<Engine::BoxShape2D>();
+    if (shape2D == "box") {
+        auto* box = go->AddComponent<Engine::BoxShape2D>();
+        box->size(boxSize);
+        shape = box;
+    }
     else if (shape2D == "circle") shape = go->AddComponent<Engine::CircleShape2D>();
     else if (shape2D != "none") Ostrel::Log::e("WorldPiece: unknown shape \"" + shape2D + "\"" + where);
     if (shape != nullptr) {

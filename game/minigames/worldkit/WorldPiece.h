@@ -9,7 +9,7 @@
 //
 // look: "none", "square", "disc". shape2D: "none", "box", "circle".
 // body2D: "none", "static", "dynamic", "kinematic". collider3D: "none",
-// "box" (a unit box scaled by the object). An unknown name is logged and
+// "box" (a unit box scaled by the object). A 2D box is `boxSize` across. An unknown name is logged and
 // nothing is added for it.
 #pragma once
 
@@ -38,6 +38,7 @@ public:
     Engine::Color color = Engine::Color::white();
     int sortingOrder = 0;
     std::string shape2D = "none";
+    Engine::Vector2 boxSize{1, 1}; // of a "box" shape, in the object's units
     bool isTrigger = false;
     std::string body2D = "none";
     float gravityScale = 1.0f;
