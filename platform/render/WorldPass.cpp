@@ -1,6 +1,7 @@
 // Sections: 1. projection and materials, 2. gathering, 3. meshes,
 // 4. sprites, lines, particles, skeletons, 5. cameras and targets.
 #include "platform/render/WorldPass.h"
+#include "platform/render/WaterColumn.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,13 +62,14 @@ struct View {
     }
 };
 
-enum class Program { Default, BrightnessGrey };
+enum class Program { Default, BrightnessGrey, WaterColumn };
 
 Program ProgramOf(const Material* m) {
     if (m == nullptr || !m->shader()) return Program::Default;
     const std::string& name = m->shader()->program();
     if (name.empty() || name == "default") return Program::Default;
     if (name == "brightness and grey") return Program::BrightnessGrey;
+    if (name == "water column") return Program::WaterColumn;
     static std::set<std::string> warned;
     if (warned.insert(name).second)
         LogSink::Warning(fmt::format("renderer: unknown pixel program \"{}\" of shader \"{}\"; drawn as \"default\"",
@@ -82,6 +84,7 @@ struct Look {
     Program program = Program::Default;
     float brightness = 1.0f;
     float grey = 0.0f;
+    WaterColumnLook water;
 };
 
 Look LookOf(const Material* m) {
@@ -103,6 +106,7 @@ Look LookOf(const Material* m) {
         if (m->HasProperty(b)) look.brightness = m->GetFloat(b);
         if (m->HasProperty(g)) look.grey = std::clamp(m->GetFloat(g), 0.0f, 1.0f);
     }
+    if (look.program == Program::WaterColumn) look.water = ReadWaterColumn(*m);
     return look;
 }
 
@@ -110,8 +114,17 @@ Look LookOf(const Material* m) {
 class ProgramSampler : public Sampler {
 public:
     ProgramSampler(const Sampler* inner, const Look& look) : m_Inner(inner), m_Look(look) {}
+    // Where the quad lies in the world, for programs that shade by place:
+    // the corner at uv (0, 0) and the steps along u and v.
+    void Place(Vector3 origin, Vector3 alongU, Vector3 alongV) {
+        m_Origin = origin;
+        m_U = alongU;
+        m_V = alongV;
+    }
     Color Sample(float u, float v) const override {
         Color c = m_Inner ? m_Inner->Sample(u, v) : Color::white();
+        if (m_Look.program == Program::WaterColumn)
+            return ShadeWaterColumn(m_Look.water, c, m_Origin + m_U * u + m_V * v, m_V.magnitude());
         if (m_Look.program == Program::BrightnessGrey) {
             c.r *= m_Look.brightness;
             c.g *= m_Look.brightness;
@@ -130,6 +143,7 @@ public:
 private:
     const Sampler* m_Inner;
     const Look& m_Look;
+    Vector3 m_Origin, m_U, m_V;
 };
 
 const Texture2D* AsTexture2D(const std::shared_ptr<Texture>& t) { return dynamic_cast<const Texture2D*>(t.get()); }
@@ -286,6 +300,8 @@ std::size_t DrawSprite(const View& view, const SpriteRenderer& r, Rasterizer& ra
     }
     TextureSampler base(tex, rect, tex.filterMode() != FilterMode::Point, false);
     ProgramSampler program(&base, look);
+    const Vector3 w0 = m.MultiplyPoint3x4({x0, y0, 0});
+    program.Place(w0, m.MultiplyPoint3x4({x1, y0, 0}) - w0, m.MultiplyPoint3x4({x0, y1, 0}) - w0);
     return FillQuad(raster, clip, q, look.program == Program::Default ? static_cast<const Sampler*>(&base) : &program);
 }
 

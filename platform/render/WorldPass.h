@@ -24,6 +24,7 @@
 //   "brightness and grey"  the same, times the brightness input ("_liangdu",
 //                          default 1), then mixed towards its grey by the grey
 //                          input ("_huidu", 0..1)
+//   "water column"         bands of coloured water (WaterColumn.h)
 // with its inputs mapped to property names by the shader ("color",
 // "texture", "brightness", "grey"). An unknown program draws as "default",
 // warned once per name.
