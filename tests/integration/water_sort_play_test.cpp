@@ -1,0 +1,121 @@
+// Water sort played through the mini-game panel by scripted taps on the
+// simulated clock: four pours to a win, a refused pour then again, and the
+// picture of the bottles.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "framework/ui/UIMgr.h"
+#include "game/core/UIID.h"
+#include "game/core/minigame/SmallGameManager.h"
+#include "game/minigames/SmallGamePanel.h"
+#include "game/minigames/watersort/WaterSort.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/scenes/SceneLoader.h"
+#include "platform/input/InputScript.h"
+#include "platform/net/NetInfo.h"
+#include "platform/prefs/Prefs.h"
+#include "tests/game/core/game_test_support.h"
+#include "tests/integration/golden_picture.h"
+
+namespace Corbell::Game {
+namespace {
+
+using testing::GameLogCapture;
+using testing::GameStartScope;
+
+class WaterSortPlayTest : public ::testing::Test {
+protected:
+    WaterSortPlayTest() { Engine::NetInfo::SetReachability(Engine::NetworkReachability::ReachableViaLocalAreaNetwork); }
+    ~WaterSortPlayTest() override { Engine::NetInfo::SetReachability(std::nullopt); }
+
+    void Open() {
+        ASSERT_TRUE(Engine::SceneLoader::LoadFirstScene().IsValid());
+        ASSERT_TRUE(scope.RunUntil([&] { return Ostrel::UIMgr::S()->FindPanel(UIID::MainGamePanel) != nullptr; }));
+        Ostrel::UIMgr::S()->ClosePanelAsUIID(UIID::MainGamePanel);
+        SingleSmallGameData2 item;
+        item.gameName = "SmallGame_WaterSort";
+        item.SceneName = "WaterSortPuzzle";
+        item.isShowAgainBtn = true;
+        SmallGameManager::S().PlayOnly(item);
+        Ostrel::UIMgr::S()->OpenTopPanel(UIID::SmallGamePanel, Ostrel::PanelListener());
+        ASSERT_TRUE(scope.RunUntil([&] { return Panel() != nullptr && Panel()->currentItem().has_value(); }));
+        ASSERT_TRUE(scope.RunUntil([&] { return Mgr() != nullptr && Mgr()->m_WaterBottles.size() == 4; }))
+            << ::testing::PrintToString(log.OfType(Engine::LogKind::Error));
+        scope.engine().AdvanceSeconds(0.6);
+    }
+    static SmallGamePanel* Panel() {
+        return dynamic_cast<SmallGamePanel*>(Ostrel::UIMgr::S()->FindPanel(UIID::SmallGamePanel));
+    }
+    static WaterSortMgr* Mgr() { return Engine::Object::FindFirst<WaterSortMgr>(); }
+    WaterBottle* Bottle(int i) { return Mgr()->m_WaterBottles[static_cast<std::size_t>(i)].Get(); }
+    void Tap(int i) {
+        const Engine::Vector3 p = Mgr()->m_MainCam->WorldToScreenPoint(Bottle(i)->transform()->position());
+        Engine::InputScript::TapScreen({p.x, p.y});
+        scope.RunFrames(Engine::InputScript::pendingFrames());
+    }
+    // Lifts `from`, pours into `to` and waits the pour out.
+    void Pour(int from, int to) {
+        Tap(from);
+        scope.engine().AdvanceSeconds(0.3);
+        Tap(to);
+        scope.engine().AdvanceSeconds(2.2);
+    }
+
+    GameStartScope scope;
+    GameLogCapture log;
+};
+
+TEST_F(WaterSortPlayTest, FourPoursSortTheBottlesAndTheWinComesAtTheEndOfTheLastPour) {
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Engine::Prefs::GetInt("GuideAnimatioLevelWaterSort_1", -1), 1);
+    Pour(0, 2); // blue pair to the empty third
+    EXPECT_EQ(Engine::Prefs::GetInt("GuideAnimatioLevelWaterSort_1", -1), 0); // the hand went with the first lift
+    EXPECT_EQ(Bottle(0)->CurrentCount, 2);
+    EXPECT_EQ(Bottle(2)->CurrentCount, 2);
+    Pour(1, 3);
+    Pour(1, 2);
+    EXPECT_TRUE(Bottle(2)->isDoen);
+    EXPECT_TRUE(Bottle(2)->m_BottleCap->sceneObject()->activeOwn());
+    EXPECT_EQ(log.Count("all bottles sorted"), 0);
+    Tap(3);
+    scope.engine().AdvanceSeconds(0.3);
+    Tap(0);
+    scope.engine().AdvanceSeconds(1.4);
+    EXPECT_EQ(log.Count("all bottles sorted"), 0);
+    scope.engine().AdvanceSeconds(0.3); // 1.5 s after the pour began
+    EXPECT_EQ(log.Count("all bottles sorted"), 1);
+    EXPECT_TRUE(scope.RunUntil([&] { return Panel() == nullptr; }));
+    EXPECT_FALSE(Engine::SceneRegistry::GetSceneByName("WaterSortPuzzle").IsValid());
+}
+
+TEST_F(WaterSortPlayTest, ARefusedPourShakesTheTargetAndAgainGivesFreshBottles) {
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    Tap(0); // the blue pair on top
+    scope.engine().AdvanceSeconds(0.3);
+    Tap(1); // red on top of the second: refused
+    scope.engine().AdvanceSeconds(0.6);
+    EXPECT_EQ(Bottle(0)->CurrentCount, 4);
+    EXPECT_EQ(Bottle(1)->CurrentCount, 4);
+    EXPECT_EQ(Mgr()->m_CurrentClickBottle.Get(), nullptr);
+    EXPECT_NEAR(Bottle(0)->transform()->position().y, -3, 1e-4); // lowered again
+    Pour(0, 2);
+    EXPECT_EQ(Bottle(2)->CurrentCount, 2);
+    ASSERT_TRUE(Engine::InputScript::TapObject(Panel()->againBtn()->sceneObject()));
+    scope.RunFrames(Engine::InputScript::pendingFrames());
+    ASSERT_TRUE(scope.RunUntil([&] { return Mgr() != nullptr && Mgr()->m_WaterBottles.size() == 4 && Bottle(0)->CurrentCount == 4 && Bottle(2)->CurrentCount == 0; }));
+    EXPECT_EQ(log.Count("all bottles sorted"), 0);
+}
+
+TEST_F(WaterSortPlayTest, PictureShowsFourBottlesWithTheirBands) {
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    scope.RunFrames(2);
+    testing::ExpectGamePicture("water_sort");
+}
+
+} // namespace
+} // namespace Corbell::Game
