@@ -48,9 +48,10 @@ def world(name, pos, comps, children=(), active=True, z=0):
 
 
 def sprite(path, order=0, color=(1, 1, 1, 1)):
-    # The renderer and the component that hands it its picture.
+    # The renderer stays in the file so that references reach it.
     return [{"class": "SpriteRenderer"},
-            {"class": "WorldPicture", "fields": {"sprite": SPR + path, "sortingOrder": order, "color": list(color)}}]
+            {"class": "WorldPiece", "fields": {"look": "picture", "sprite": SPR + path, "sortingOrder": order,
+                                               "color": list(color)}}]
 
 
 COLORS = [[0.9, 0.2, 0.2, 1], [0.2, 0.4, 0.95, 1], [0.25, 0.8, 0.3, 1], [0.98, 0.8, 0.2, 1]]
@@ -61,8 +62,8 @@ ANGLES = [{"fromAngle": 80, "toAngle": 100}, {"fromAngle": 70, "toAngle": 88},
 def bottle(path, name, x, contents, guide=""):
     p = path + "/" + name
     colors = contents + [0] * (4 - len(contents))
-    return world(name, (x, -3), sprite("bottle", 2) + [
-        {"class": "BoxShape2D"},
+    return world(name, (x, -3), [{"class": "SpriteRenderer"}, {"class": "WorldPiece", "fields": {"look": "picture", "sprite": SPR + "bottle", "sortingOrder": 2,
+                                            "shape2D": "box"}},
         {"class": "WaterBottle", "fields": {
             "m_WaterChildSpriteRender": ref(p + "/Water", "SpriteRenderer"),
             "m_WaterBottle": ref(p, "SpriteRenderer"),

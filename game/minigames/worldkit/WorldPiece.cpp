@@ -39,6 +39,7 @@ std::shared_ptr<Engine::Sprite> UnitPicture(bool disc) {
 
 void WorldPiece::DeclareFields(Engine::FieldList<WorldPiece>& f) {
     f.Add("look", &WorldPiece::look)
+        .Add("sprite", &WorldPiece::sprite)
         .Add("color", &WorldPiece::color)
         .Add("sortingOrder", &WorldPiece::sortingOrder)
         .Add("shape2D", &WorldPiece::shape2D)
@@ -63,9 +64,11 @@ std::shared_ptr<Engine::Sprite> WorldPiece::Disc() {
 void WorldPiece::Awake() {
     Engine::SceneObject* go = sceneObject();
     const std::string where = " on \"" + go->name() + "\"";
-    if (look == "square" || look == "disc") {
-        auto* r = go->AddComponent<Engine::SpriteRenderer>();
-        r->sprite(look == "disc" ? Disc() : Square());
+    if (look == "square" || look == "disc" || look == "picture") {
+        // A renderer the file already holds (for references to it) takes the look.
+        auto* r = go->GetComponent<Engine::SpriteRenderer>();
+        if (r == nullptr) r = go->AddComponent<Engine::SpriteRenderer>();
+        r->sprite(look == "picture" ? sprite.Get() : look == "disc" ? Disc() : Square());
         r->color(color);
         r->sortingOrder(sortingOrder);
     } else if (look != "none") {

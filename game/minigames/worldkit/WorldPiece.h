@@ -7,7 +7,8 @@
 //   {"class": "WorldPiece", "fields": {"look": "disc", "color": [1, 0, 0, 1],
 //                                      "shape2D": "circle", "body2D": "dynamic"}}
 //
-// look: "none", "square", "disc". shape2D: "none", "box", "circle".
+// look: "none", "square", "disc", "picture" (the `sprite` asset); a sprite
+// renderer already on the object (one the file references) takes the look. shape2D: "none", "box", "circle".
 // body2D: "none", "static", "dynamic", "kinematic". collider3D: "none",
 // "box" (a unit box scaled by the object). A 2D box is `boxSize` across. An unknown name is logged and
 // nothing is added for it.
@@ -35,6 +36,7 @@ public:
     static std::shared_ptr<Engine::Sprite> Disc();
 
     std::string look = "none";
+    Engine::AssetRef<Engine::Sprite> sprite;
     Engine::Color color = Engine::Color::white();
     int sortingOrder = 0;
     std::string shape2D = "none";
