@@ -36,24 +36,24 @@ void ReportDic(const std::string& name, Ostrel::EventDic dic, bool logged) {
 // ---- LosePanel ----
 
 void LosePanel::DeclareFields(Engine::FieldList<LosePanel>& f) {
-    f.Inherit<AbstractPanel>();
+    f.Inherit<AbstractAnimPanel>();
     f.Add("m_ChangePuzzleButton", &LosePanel::m_ChangePuzzleButton)
         .Add("m_QuitButton", &LosePanel::m_QuitButton)
         .Add("m_RawImg", &LosePanel::m_RawImg);
 }
 
 void LosePanel::OnPanelOpen(const Ostrel::Args& args) {
-    AbstractPanel::OnPanelOpen(args);
+    AbstractAnimPanel::OnPanelOpen(args);
     m_IsOpen = true;
     GameAudioMgr::S().PlayOneShot(GameAudioClips::OpenPanel);
-    if (Engine::Button* b = m_ChangePuzzleButton.Get()) b->onClick().AddListener([this] { OnClickChangePuzzle(); });
-    if (Engine::Button* b = m_QuitButton.Get()) b->onClick().AddListener([this] { OnClickQuit(); });
+    if (Engine::Button* b = m_ChangePuzzleButton.Get()) b->onClick().AddListener(this, &LosePanel::OnClickChangePuzzle);
+    if (Engine::Button* b = m_QuitButton.Get()) b->onClick().AddListener(this, &LosePanel::OnClickQuit);
     if (Engine::RawImage* img = m_RawImg.Get())
         if (auto* cams = Engine::Object::FindFirst<RenderCamMgr>()) img->texture(cams->GetTexture());
 }
 
 void LosePanel::OnClose() {
-    AbstractPanel::OnClose();
+    AbstractAnimPanel::OnClose();
     m_IsOpen = false;
 }
 
@@ -105,7 +105,7 @@ void GameEndPanel::OnPanelOpen(const Ostrel::Args& args) {
     AbstractPanel::OnPanelOpen(args);
     GameAudioMgr::S().PlayOneShot(GameAudioClips::OpenPanel);
     ShowResult();
-    if (Engine::Button* b = m_NextBtn.Get()) b->onClick().AddListener([this] { OnClickNext(); });
+    if (Engine::Button* b = m_NextBtn.Get()) b->onClick().AddListener(this, &GameEndPanel::OnClickNext);
 }
 
 void GameEndPanel::ShowResult() {

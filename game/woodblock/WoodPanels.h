@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "framework/ui/AbstractAnimPanel.h"
 #include "framework/ui/AbstractPanel.h"
 #include "platform/engine/Handle.h"
 
@@ -16,7 +17,8 @@ class Text;
 
 namespace Corbell::Game {
 
-class LosePanel : public Ostrel::AbstractPanel {
+// Opens with the animation of its own element (named "LosePanel").
+class LosePanel : public Ostrel::AbstractAnimPanel {
 public:
     static void DeclareFields(Engine::FieldList<LosePanel>& f);
 

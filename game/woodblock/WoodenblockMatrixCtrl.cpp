@@ -51,12 +51,14 @@ bool DebugKeysAllowed() {
     return !config || config->appMode() != Ostrel::APP_MODE::ReleaseMode;
 }
 
-// Where the nine anchors sit below the board when the scene gives none:
-// three homes, three spots for the dead pieces, three for the rescue pieces.
+// Where the nine anchors sit when the scene gives none: three homes below
+// the board, three spots above it for the dead pieces, and three for the
+// rescue pieces in front of the homes (hidden by the lose panel, out of the
+// board's picture).
 const Vector3 kAnchorPlaces[WoodenblockMatrixCtrl::kAnchorCount] = {
-    {1.5f, -2.5f, 0}, {5.0f, -2.5f, 0}, {8.5f, -2.5f, 0},  // homes
+    {1.5f, -2.5f, 0},  {5.0f, -2.5f, 0},  {8.5f, -2.5f, 0},  // homes
     {2.5f, 12.5f, -1}, {5.0f, 12.5f, -1}, {7.5f, 12.5f, -1}, // dead pieces
-    {2.0f, 5.0f, -2}, {5.0f, 5.0f, -2}, {8.0f, 5.0f, -2},    // rescue pieces
+    {2.0f, -2.5f, -2}, {5.0f, -2.5f, -2}, {8.0f, -2.5f, -2}, // rescue pieces
 };
 
 } // namespace

@@ -1,6 +1,8 @@
 // The wood-block mode a player plays: the scene from a record past the
 // tutorial, a world-space input script that clears a column and leaves
-// pieces that fit nowhere, the loss, giving up, the end and a new game.
+// pieces that fit nowhere, the loss, giving up, the end and a new game;
+// then the same from the level map's wood button, played through the lose
+// and end panels by scripted taps, with their pictures.
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -8,21 +10,30 @@
 #include <gtest/gtest.h>
 
 #include "framework/foundation/core/EventSystem.h"
+#include "framework/ui/UIMgr.h"
 #include "game/core/EventID.h"
+#include "game/core/UIID.h"
+#include "game/core/chat/ChatMgr.h"
 #include "game/core/data/GameDataMgr.h"
 #include "game/core/data/PlayerInfoData.h"
+#include "game/core/widgets/RenderHelpers.h"
+#include "game/woodblock/WoodPanels.h"
 #include "game/woodblock/WoodenblockMatrixCtrl.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/scenes/SceneLoader.h"
 #include "platform/input/InputScript.h"
+#include "platform/net/NetInfo.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 #include "tests/game/core/game_test_support.h"
 #include "tests/game/woodblock/wood_test_support.h"
+#include "tests/integration/golden_picture.h"
 
 namespace Corbell::Game {
 namespace {
 
+using testing::BlocksOnBoard;
 using testing::GameLogCapture;
 using testing::GameStartScope;
 using testing::SlotOf;
@@ -34,6 +45,31 @@ std::string ReadFile(const std::filesystem::path& p) {
     return s.str();
 }
 
+std::string Script(const char* name) {
+    return ReadFile(std::filesystem::path(CORBELL_SOURCE_DIR) / "tests/integration/scripts" / name);
+}
+
+// The log so far, for a failure message.
+std::string Lines(const GameLogCapture& log) {
+    std::string all;
+    for (const std::string& line : log.lines()) all += line + "\n";
+    return all;
+}
+
+// The fixture record: past the tutorial, a checkerboard on columns 0..8,
+// column 9 full but its foot; a single cell and two squares waiting.
+void MakeFixtureRecord(PlayerInfoData& player) {
+    player.guidNum = 5;
+    player.curScore = 20;
+    player.bastScore = 100;
+    for (auto& c : player.woodenblockMatrixGroups) {
+        const bool block = c->x == 9 ? c->y > 0 : (c->x + c->y) % 2 == 0;
+        if (block) c->PutBlockDown();
+    }
+    const auto square = std::initializer_list<std::pair<int, int>>{{2, 2}, {3, 2}, {2, 3}, {3, 3}};
+    player.puzzleDatas = {SlotOf({{2, 2}}), SlotOf(square), SlotOf(square)};
+}
+
 TEST(WoodPlayScript, ClearsAColumnLosesGivesUpAndStartsAgain) {
     GameStartScope scope;
     GameLogCapture log;
@@ -43,20 +79,9 @@ TEST(WoodPlayScript, ClearsAColumnLosesGivesUpAndStartsAgain) {
     GameDataMgr::S().Init();
     PlayerInfoData* player = GameDataMgr::S().GetPlayerInfoData();
     ASSERT_NE(player, nullptr);
-    // The fixture record: past the tutorial, a checkerboard on columns 0..8,
-    // column 9 full but its foot; a single cell and two squares waiting.
-    player->guidNum = 5;
-    player->curScore = 20;
-    player->bastScore = 100;
-    for (auto& c : player->woodenblockMatrixGroups) {
-        const bool block = c->x == 9 ? c->y > 0 : (c->x + c->y) % 2 == 0;
-        if (block) c->PutBlockDown();
-    }
-    const auto square = std::initializer_list<std::pair<int, int>>{{2, 2}, {3, 2}, {2, 3}, {3, 3}};
-    player->puzzleDatas = {SlotOf({{2, 2}}), SlotOf(square), SlotOf(square)};
+    MakeFixtureRecord(*player);
 
-    ASSERT_TRUE(Engine::InputScript::Parse(
-        ReadFile(std::filesystem::path(CORBELL_SOURCE_DIR) / "tests/integration/scripts/wood-clear-and-lose.txt")));
+    ASSERT_TRUE(Engine::InputScript::Parse(Script("wood-clear-and-lose.txt")));
     ASSERT_TRUE(Engine::SceneLoader::LoadScene("WoodGameScene", Engine::SceneLoadMode::Additive).IsValid());
     scope.RunFrames(Engine::InputScript::pendingFrames() + 2);
 
@@ -84,6 +109,83 @@ TEST(WoodPlayScript, ClearsAColumnLosesGivesUpAndStartsAgain) {
     EXPECT_EQ(player->curScore, 0);
     EXPECT_EQ(log.OfType(Engine::LogKind::Exception), std::vector<std::string>{});
     GameDataMgr::S().Forget();
+}
+
+// ---- the mode as a player meets it ----
+
+class WoodFromTheMapTest : public ::testing::Test {
+protected:
+    WoodFromTheMapTest() {
+        Engine::NetInfo::SetReachability(Engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+    }
+    ~WoodFromTheMapTest() override {
+        Engine::NetInfo::SetReachability(std::nullopt);
+        GameDataMgr::S().Forget();
+    }
+    static Ostrel::AbstractPanel* Open(UIID id) {
+        return Ostrel::UIMgr::S() ? Ostrel::UIMgr::S()->FindPanel(id) : nullptr;
+    }
+
+    GameStartScope scope;
+    GameLogCapture log;
+};
+
+TEST_F(WoodFromTheMapTest, TheWoodButtonLeadsToALossGivenUpAndANewGameThroughThePanels) {
+    Engine::EngineRandom::Seed(3);
+    ASSERT_TRUE(Engine::SceneLoader::LoadFirstScene().IsValid());
+    ASSERT_TRUE(scope.RunUntil([] { return Open(UIID::MainGamePanel) != nullptr; }));
+    PlayerInfoData* player = GameDataMgr::S().GetPlayerInfoData();
+    ASSERT_NE(player, nullptr);
+    // Level 5 won: the map shows the wood button.
+    WoodenblockMatrixData::ResetInstance();
+    MakeFixtureRecord(*player);
+    player->UpdateLevel(6);
+    Ostrel::UIMgr::S()->ClosePanelAsUIID(UIID::MainGamePanel);
+    ChatMgr::S().OpenLevelPanel();
+    ASSERT_TRUE(Engine::InputScript::Parse(Script("wood-map-lose-give-up.txt")));
+
+    // The lose panel over the board's picture, once its animation is over.
+    ASSERT_TRUE(scope.RunUntil([] { return Open(UIID::LosePanel) != nullptr; })) << Lines(log);
+    scope.engine().AdvanceSeconds(0.4);
+    EXPECT_EQ(Open(UIID::LevelPanelABTest), nullptr);
+    EXPECT_EQ(log.Count("你输了"), 1);
+    EXPECT_EQ(player->curScore, 20 + 110); // the clearing move was saved
+    auto* cams = Engine::Object::FindFirst<RenderCamMgr>();
+    ASSERT_NE(cams, nullptr);
+    ASSERT_NE(cams->GetTexture(), nullptr);
+    auto* lose = dynamic_cast<LosePanel*>(Open(UIID::LosePanel));
+    ASSERT_NE(lose, nullptr);
+    ASSERT_NE(lose->m_RawImg.Get(), nullptr);
+    EXPECT_EQ(lose->m_RawImg->texture(), cams->GetTexture());
+    testing::ExpectGamePicture("wood_lose_panel");
+
+    // Given up by its button: the rows fly, then the end panel.
+    ASSERT_TRUE(scope.RunUntil([] { return Open(UIID::GameEndPanel) != nullptr; })) << Lines(log);
+    EXPECT_EQ(Open(UIID::LosePanel), nullptr);
+    EXPECT_EQ(log.Count("事件埋点：w_restart_click"), 1);
+    scope.engine().AdvanceSeconds(0.4);
+    auto* end = dynamic_cast<GameEndPanel*>(Open(UIID::GameEndPanel));
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(end->m_CurScoreText->text(), "130");
+    EXPECT_EQ(end->m_BestScoreText->text(), "130");
+    EXPECT_EQ(end->m_BomCountText->text(), "+4"); // a new best
+    testing::ExpectGamePicture("wood_end_panel");
+
+    // Its next button: the props granted, a new game on an empty board.
+    const int bombs = player->bomCount;
+    ASSERT_TRUE(scope.RunUntil([] { return Engine::InputScript::pendingFrames() == 0; }));
+    scope.RunFrames(2);
+    EXPECT_EQ(Open(UIID::GameEndPanel), nullptr);
+    EXPECT_EQ(player->bomCount, bombs + 4);
+    WoodenblockMatrixCtrl* ctrl = WoodenblockMatrixCtrl::S();
+    ASSERT_NE(ctrl, nullptr);
+    EXPECT_EQ(ctrl->CurrentState(), "Game");
+    EXPECT_EQ(ctrl->CurrentPieces().size(), 3u);
+    EXPECT_EQ(BlocksOnBoard(), 0);
+    EXPECT_EQ(player->curScore, 0);
+    EXPECT_EQ(player->bastScore, 130);
+    EXPECT_EQ(log.Count("InputScript:"), 0) << "every scripted tap found its object";
+    EXPECT_EQ(log.OfType(Engine::LogKind::Exception), std::vector<std::string>{});
 }
 
 } // namespace

@@ -1,0 +1,119 @@
+#!/usr/bin/env python3
+"""Writes the templates of the wood-block mode's lose panel (the board's
+picture, continue after a video, give up) and game-end panel (score, best
+score, the props granted, next game) into Resources/UI/Panels/Wood/.
+
+    python3 scripts/make-wood-end-panels.py      # from the repository root
+
+Both are trees of rectangles, images, texts and buttons on the 1080 x 1920
+screen with the panel component on the root; the common UI bundle lists
+them under their bare names.
+"""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ui_templates import FULL, img, obj, ref, rt, save, text  # noqa: E402
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+FOLDER = os.path.join(ROOT, "Resources", "UI", "Panels", "Wood")
+BLOCK = "Texture/Wood/block"
+
+WOOD = [0.45, 0.29, 0.17, 1]
+CREAM = [0.99, 0.94, 0.84, 1]
+DARK = [0.27, 0.17, 0.09, 1]
+GREEN = [0.3, 0.72, 0.42, 1]
+GREY = [0.55, 0.5, 0.46, 1]
+ORANGE = [0.96, 0.6, 0.22, 1]
+WHITE = (1, 1, 1, 1)
+
+
+def button(path, name, caption, size, pos, color, font=48):
+    me = path + "/" + name
+    return obj(name, [rt(sizeDelta=size, anchoredPosition=pos), img(color, True),
+                      {"class": "Button", "fields": {"targetGraphic": ref(me, "Image")}},
+                      {"class": "ButtonSoundCompo", "fields": {}}],
+               [obj("Text", [rt(**FULL), text(caption, font)])])
+
+
+def label(name, caption, size, pos, font, color=DARK):
+    return obj(name, [rt(sizeDelta=size, anchoredPosition=pos), text(caption, font, color)])
+
+
+def root(name, fields, box, anim):
+    comps = [rt(**FULL), {"class": "Canvas"}, {"class": "GraphicRaycaster"}, {"class": name, "fields": fields}]
+    if anim:
+        # The panel's own element, named after it: it shows when the panel opens.
+        comps.append({"class": "UIAnimElement", "fields": {"elementName": name, "showDuration": 0.25,
+                                                            "hideDuration": 0.25}})
+    return obj(name, comps, [obj("Dim", [rt(**FULL), img([0, 0, 0, 0.6], True)]), box])
+
+
+def lose_panel():
+    n = "LosePanel"
+    box = n + "/Box"
+    fields = {"m_ChangePuzzleButton": ref(box + "/LoseContinue", "Button"),
+              "m_QuitButton": ref(box + "/LoseGiveUp", "Button"),
+              "m_RawImg": ref(box + "/Frame/Board", "RawImage")}
+    # Tall enough to hide the rescue pieces waiting in front of the homes.
+    card = obj("Box", [rt(sizeDelta=[920, 1500]), img(CREAM)], [
+        obj("Header", [rt(sizeDelta=[920, 170], anchoredPosition=[0, 665]), img(WOOD)], [
+            obj("Text", [rt(**FULL), text("No room left!", 66)])]),
+        label("Hint", "None of your pieces fits the board.", [860, 70], [0, 520], 38),
+        # The board as the render camera sees it.
+        obj("Frame", [rt(sizeDelta=[700, 700], anchoredPosition=[0, 130]), img(WOOD)], [
+            obj("Board", [rt(sizeDelta=[660, 660]),
+                          {"class": "RawImage", "fields": {"color": [1, 1, 1, 1], "raycastTarget": False}}])]),
+        label("Offer", "Watch a video for three single blocks", [860, 60], [0, -300], 36),
+        button(box, "LoseContinue", "Continue", [620, 140], [0, -430], GREEN, 54),
+        button(box, "LoseGiveUp", "Give up", [620, 120], [0, -600], GREY, 46),
+    ])
+    return root(n, fields, card, anim=True)
+
+
+def prop(path, name, caption, x):
+    me = path + "/" + name
+    return obj(name, [rt(sizeDelta=[240, 250], anchoredPosition=[x, -150]), img([0.93, 0.86, 0.74, 1])], [
+        obj("Icon", [rt(sizeDelta=[110, 110], anchoredPosition=[0, 45]), img([1, 1, 1, 1], sprite=BLOCK)], [
+            obj("Letter", [rt(**FULL), text(caption[0], 56, DARK)])]),
+        label("Name", caption, [240, 50], [0, -40], 32),
+        label("Count", "+0", [240, 60], [0, -90], 46, ORANGE),
+    ]), me + "/Count"
+
+
+def game_end_panel():
+    n = "GameEndPanel"
+    box = n + "/Box"
+    bomb, bomb_count = prop(box, "Bomb", "Bomb", -270)
+    rotate, rotate_count = prop(box, "Rotate", "Rotate", 0)
+    clear, clear_count = prop(box, "Clearer", "Clearer", 270)
+    fields = {"m_BestScoreText": ref(box + "/Best/Value", "Text"),
+              "m_CurScoreText": ref(box + "/Score/Value", "Text"),
+              "m_NextBtn": ref(box + "/EndNext", "Button"),
+              "m_BomCountText": ref(bomb_count, "Text"),
+              "m_RotateCountText": ref(rotate_count, "Text"),
+              "m_ClearCountText": ref(clear_count, "Text")}
+    # A line box is 1.2 times the font's size: the value's rect leaves room for it.
+    score = lambda name, caption, y, font: obj(name, [rt(sizeDelta=[860, 190], anchoredPosition=[0, y])], [
+        label("Caption", caption, [860, 50], [0, 65], 38),
+        label("Value", "0", [860, font * 1.3], [0, -30], font)])
+    card = obj("Box", [rt(sizeDelta=[920, 1240], anchoredPosition=[0, 40]), img(CREAM)], [
+        obj("Header", [rt(sizeDelta=[920, 170], anchoredPosition=[0, 535]), img(WOOD)], [
+            obj("Text", [rt(**FULL), text("Game over", 66)])]),
+        score("Score", "Score", 330, 96),
+        score("Best", "Best score", 120, 64),
+        label("Granted", "Props for the next game", [860, 60], [0, 10], 38),
+        bomb, rotate, clear,
+        button(box, "EndNext", "Next game", [620, 140], [0, -470], GREEN, 54),
+    ])
+    return root(n, fields, card, anim=False)
+
+
+def main():
+    save(os.path.join(FOLDER, "LosePanel.prefab.json"), lose_panel())
+    save(os.path.join(FOLDER, "GameEndPanel.prefab.json"), game_end_panel())
+
+
+if __name__ == "__main__":
+    main()
