@@ -141,6 +141,53 @@ def pull_the_pin():
     save("Scenes/PullThePin.json", [root])
 
 
+# ---- love ball ----
+
+def love_ball():
+    n = "LoveBall"
+    target = 12
+    def ball(side, x, color):
+        # Both balls are named "Ball": a touch between two of them wins.
+        return obj(side, children=[obj("Ball", [piece(look="disc", color=color, shape2D="circle", body2D="kinematic",
+                                                      sortingOrder=2), {"class": "Ball"}],
+                                       pos=(x, 2.2, 0), scale=(0.7, 0.7, 1), layer=target)])
+    wall = [0.4, 0.35, 0.5, 1]
+    walls = obj("Walls", children=[
+        obj("Left", [piece(look="square", color=wall, shape2D="box")], pos=(-2.6, 0, 0), scale=(0.2, 6, 1), layer=target),
+        obj("Right", [piece(look="square", color=wall, shape2D="box")], pos=(2.6, 0, 0), scale=(0.2, 6, 1), layer=target),
+        obj("Hook", [piece(look="square", color=wall, shape2D="box")], pos=(0, 3.2, 0), scale=(4.2, 0.15, 1), layer=target)])
+    balls = obj("Balls", [{"class": "SceneGoMgr", "fields": {
+        "rigList": [ref(n + "/Balls/Left/Ball"), ref(n + "/Balls/Right/Ball")]}}],
+        [ball("Left", -1.6, [0.95, 0.35, 0.45, 1]), ball("Right", 1.6, [0.3, 0.55, 0.95, 1])])
+    templates = obj("Templates", children=[
+        obj("Stroke", [{"class": "PolylineRenderer", "fields": {}}, {"class": "Line", "fields": {
+            "color": [0.2, 0.2, 0.28, 1], "width": 0.12}}], active=False),
+        obj("StrokeBox", active=False)], active=False)
+    maker = obj("LineCreator", [{"class": "LineCreator", "fields": {
+        "linePrefab": ref(n + "/Templates/Stroke"), "lineParent": ref(n + "/Templates/StrokeBox"), "lineLimit": 14}}])
+    caption = {"name": "Caption", "layer": 5, "components": [
+        {"class": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
+                                              "anchoredPosition": [0, 0]}},
+        {"class": "Canvas", "fields": {"sortingOrder": 5}},
+        {"class": "CanvasScaler", "fields": {"uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1080, 1920],
+                                             "matchWidthOrHeight": 0}}],
+        "children": [{"name": "Failure", "layer": 5, "components": [
+            {"class": "RectTransform", "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
+                                                  "sizeDelta": [800, 200], "anchoredPosition": [0, 300]}},
+            {"class": "CanvasGroup", "fields": {}},
+            {"class": "Image", "fields": {"color": [0.9, 0.25, 0.3, 0.9], "raycastTarget": False}},
+            {"class": "LoveBall_FailurText", "fields": {"group": ref(n + "/Caption/Failure", "CanvasGroup")}}],
+            "children": [{"name": "Text", "layer": 5, "components": [
+                {"class": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
+                                                      "anchoredPosition": [0, 0]}},
+                {"class": "Text", "fields": {"text": "Try again!", "fontSize": 80, "alignment": "MiddleCenter",
+                                             "color": [1, 1, 1, 1], "raycastTarget": False}}]}]}]}
+    root = obj(n, [{"class": "LoveBallMgr", "fields": {"goList": [ref(n + "/Walls")], "LineCreator": ref(n + "/LineCreator")}}],
+               [camera2d([0.98, 0.92, 0.9, 1], size=5.0), templates, walls, balls, maker, caption])
+    save("Scenes/LoveBall.json", [root])
+
+
 if __name__ == "__main__":
     link_line()
     pull_the_pin()
+    love_ball()

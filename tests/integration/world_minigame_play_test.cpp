@@ -2,7 +2,9 @@
 // through the mini-game panel as a one-item entry and played by scripted
 // pointer moves on the simulated clock: the win (the panel closed with a
 // pass), a wrong play and again, and the picture.
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,13 +18,16 @@
 #include "game/minigames/SmallGameMgrBase.h"
 #include "game/minigames/SmallGamePanel.h"
 #include "game/minigames/linkline/LinkLine.h"
+#include "game/minigames/loveball/LoveBall.h"
 #include "game/minigames/pullthepin/PullThePin.h"
+#include "platform/engine/Layers.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/scenes/SceneLoader.h"
 #include "platform/input/InputScript.h"
 #include "platform/net/NetInfo.h"
+#include "platform/physics2d/Shape2D.h"
 #include "platform/ui/Screen.h"
 #include "tests/game/core/game_test_support.h"
 #include "tests/integration/golden_picture.h"
@@ -52,7 +57,8 @@ protected:
         Ostrel::UIMgr::S()->OpenTopPanel(UIID::SmallGamePanel, Ostrel::PanelListener());
         EXPECT_TRUE(scope.RunUntil([&] { return Panel() != nullptr && Panel()->currentItem().has_value(); }))
             << ::testing::PrintToString(log.OfType(Engine::LogKind::Error));
-        EXPECT_TRUE(Engine::SceneRegistry::GetSceneByName(scene).IsValid()) << scene;
+        EXPECT_TRUE(Engine::SceneRegistry::GetSceneByName(scene).IsValid())
+            << scene << ::testing::PrintToString(log.OfType(Engine::LogKind::Error));
         scope.engine().AdvanceSeconds(0.6); // the mask lifts, the gate opens
         return Panel();
     }
@@ -227,6 +233,97 @@ TEST_F(WorldMiniGameTest, PictureOfPullThePin) {
     ASSERT_NE(Open("PullThePin"), nullptr);
     scope.engine().AdvanceSeconds(0.5);
     testing::ExpectGamePicture("pull_the_pin");
+}
+
+// ---- love ball ----
+
+Engine::Vector3 BallAt(const char* side) {
+    return Engine::Object::FindFirst<SceneGoMgr>()->sceneObject()->transform()->Find(std::string(side) + "/Ball")->position();
+}
+
+TEST_F(WorldMiniGameTest, LoveBallIsWonByAVUnderTheBalls) {
+    ASSERT_NE(Open("LoveBall"), nullptr);
+    auto* maker = Engine::Object::FindFirst<LineCreator>();
+    ASSERT_NE(maker, nullptr); // active once the game started
+    InputScript::PathWorld({Engine::Vector2(-2.3f, 1.2f), Engine::Vector2(0, -1.2f), Engine::Vector2(2.3f, 1.2f)}, 20);
+    Play();
+    EXPECT_NEAR(maker->lineBeenUsed, 2 * std::hypot(2.3f, 2.4f), 0.3f);
+    EXPECT_EQ(maker->activeLine.Get(), nullptr);
+    ASSERT_TRUE(scope.RunUntil([&] { return log.Count("success") > 0; }));
+    EXPECT_EQ(log.Count("success"), 1); // both balls hear the touch; one win
+    ExpectWon("LoveBall");
+}
+
+TEST_F(WorldMiniGameTest, LoveBallResetsInPlaceOnAFallOrTooMuchInk) {
+    ASSERT_NE(Open("LoveBall"), nullptr);
+    auto* keeper = Engine::Object::FindFirst<SceneGoMgr>();
+    auto* maker = Engine::Object::FindFirst<LineCreator>();
+    auto* caption = Engine::Object::FindFirst<LoveBall_FailurText>();
+    ASSERT_TRUE(keeper && maker && caption);
+    const Engine::Vector3 left = BallAt("Left");
+    EXPECT_FLOAT_EQ(caption->group->alpha(), 0.0f);
+    // A stroke across the left wall vanishes and costs no ink; its release
+    // still drops the balls, and nothing catches them.
+    InputScript::DragWorld(Engine::Vector2(-3.2f, -2), Engine::Vector2(-1.8f, -2), 10);
+    Play();
+    EXPECT_EQ(maker->sceneObject()->transform()->childCount(), 0);
+    EXPECT_FLOAT_EQ(maker->lineBeenUsed, 0.0f);
+    EXPECT_TRUE(keeper->isCanFall);
+    scope.engine().AdvanceSeconds(1.0);
+    EXPECT_LT(BallAt("Left").y, left.y - 1);
+    ASSERT_TRUE(scope.RunUntil([&] { return BallAt("Left") == left; }));
+    EXPECT_FALSE(keeper->isCanFall);
+    EXPECT_EQ(keeper->Body(0)->kind(), Engine::BodyKind2D::Kinematic);
+    EXPECT_EQ(keeper->Body(0)->velocity(), Engine::Vector2(0, 0));
+    scope.RunFrames(2);
+    EXPECT_GT(caption->group->alpha(), 0.9f);
+    EXPECT_EQ(Panel()->currentItem().has_value(), true); // the framework is not involved
+
+    // Too much ink in the middle of a stroke: the stroke in hand goes too.
+    std::vector<InputScript::WorldPoint> zigzag;
+    for (int i = 0; i < 9; ++i) zigzag.emplace_back(Engine::Vector2(i % 2 == 0 ? -2.0f : 2.0f, -1.0f - 0.3f * i));
+    InputScript::PathWorld(zigzag, 12);
+    Play();
+    EXPECT_FLOAT_EQ(maker->lineBeenUsed, 0.0f);
+    EXPECT_EQ(maker->activeLine.Get(), nullptr);
+    EXPECT_FALSE(keeper->isCanFall); // that release drops nothing
+    scope.RunFrames(3);
+    EXPECT_EQ(BallAt("Left"), left);
+}
+
+TEST_F(WorldMiniGameTest, PictureOfLoveBall) {
+    Engine::Screen::SetResolution(540, 960);
+    ASSERT_NE(Open("LoveBall"), nullptr);
+    InputScript::PathWorld({Engine::Vector2(-2.3f, 1.2f), Engine::Vector2(0, -1.2f), Engine::Vector2(2.3f, 1.2f)}, 20);
+    Play();
+    scope.engine().AdvanceSeconds(0.3); // the balls on their way down
+    testing::ExpectGamePicture("love_ball");
+}
+
+TEST(LoveBallStroke, InkCountsEverySegmentAndACrossingStrokeIsCut) {
+    testing::GameStartScope scope;
+    Engine::SceneObject* go = Engine::SceneObject::Create("Stroke");
+    Line* line = go->AddComponent<Line>();
+    line->UpdateLine(0, 0);
+    EXPECT_FLOAT_EQ(line->LineDistance(), 0.0f);
+    EXPECT_FALSE(line->edgeCollider->enabled());
+    line->MakeSolid(); // one point: no edge
+    EXPECT_FALSE(line->edgeCollider->enabled());
+    line->UpdateLine(0.05f, 0); // too near the last point
+    line->UpdateLine(3, 0);
+    EXPECT_FLOAT_EQ(line->LineDistance(), 3.0f);
+    line->UpdateLine(3, 4);
+    EXPECT_FLOAT_EQ(line->LineDistance(), 7.0f);
+    EXPECT_EQ(line->lineRenderer->pointCount(), 3);
+    // A wall across the newest segment: seen only when it counts.
+    Engine::SceneObject* wall = Engine::SceneObject::Create("Wall");
+    wall->layer(Engine::Layers::NameToLayer("Target"));
+    wall->transform()->position({3, 2, 0});
+    wall->AddComponent<Engine::BoxShape2D>()->size({2, 0.2f});
+    EXPECT_FALSE(line->IsFinalLineHit());
+    EXPECT_TRUE(line->IsFinalLineHit(true));
+    EXPECT_EQ(line->points.size(), 2u);
+    EXPECT_EQ(line->lineRenderer->pointCount(), 2);
 }
 
 } // namespace
