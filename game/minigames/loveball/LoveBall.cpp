@@ -13,16 +13,19 @@
 
 namespace Corbell::Game {
 
-namespace {
+// ---- the parts that reset ----
 
-void Listen(bool& listening, bool on, Ostrel::OnEvent handler) {
-    if (listening == on) return;
-    listening = on;
-    if (on) Ostrel::EventSystem::S().Register(EventID::RestartLoveBall, std::move(handler));
-    else Ostrel::EventSystem::S().UnRegister(EventID::RestartLoveBall, std::move(handler));
+void LoveBallResetPart::Start() {
+    if (m_Listening) return;
+    m_Listening = true;
+    Ostrel::EventSystem::S().Register(EventID::RestartLoveBall, Ostrel::OnEvent(this, &LoveBallResetPart::Restart));
 }
 
-} // namespace
+void LoveBallResetPart::OnDestroy() {
+    if (!m_Listening) return;
+    m_Listening = false;
+    Ostrel::EventSystem::S().UnRegister(EventID::RestartLoveBall, Ostrel::OnEvent(this, &LoveBallResetPart::Restart));
+}
 
 // ---- manager ----
 
@@ -142,9 +145,6 @@ void LineCreator::DeclareFields(Engine::FieldList<LineCreator>& f) {
         .Add("lineLimit", &LineCreator::lineLimit);
 }
 
-void LineCreator::Start() { Listen(m_Listening, true, Ostrel::OnEvent(this, &LineCreator::Restart)); }
-void LineCreator::OnDestroy() { Listen(m_Listening, false, Ostrel::OnEvent(this, &LineCreator::Restart)); }
-
 void LineCreator::Update() {
     if (Engine::Input::GetMouseButtonDown(0)) {
         if (const Engine::SceneObject* prefab = linePrefab.Get()) {
@@ -225,10 +225,8 @@ void SceneGoMgr::Start() {
     ballStartPos.clear();
     for (auto& ball : rigList)
         ballStartPos.push_back(ball.Get() != nullptr ? ball->transform()->position() : Engine::Vector3{});
-    Listen(m_Listening, true, Ostrel::OnEvent(this, &SceneGoMgr::Restart));
+    LoveBallResetPart::Start();
 }
-
-void SceneGoMgr::OnDestroy() { Listen(m_Listening, false, Ostrel::OnEvent(this, &SceneGoMgr::Restart)); }
 
 void SceneGoMgr::Update() {
     if (Engine::Input::GetMouseButtonDown(0)) isCanFall = true;
@@ -268,11 +266,7 @@ void LoveBall_FailurText::DeclareFields(Engine::FieldList<LoveBall_FailurText>& 
 
 void LoveBall_FailurText::Start() {
     if (Engine::CanvasGroup* g = group.Get()) g->alpha(0);
-    Listen(m_Listening, true, Ostrel::OnEvent(this, &LoveBall_FailurText::Restart));
-}
-
-void LoveBall_FailurText::OnDestroy() {
-    Listen(m_Listening, false, Ostrel::OnEvent(this, &LoveBall_FailurText::Restart));
+    LoveBallResetPart::Start();
 }
 
 void LoveBall_FailurText::Restart(int /*key*/, const Ostrel::Args& /*args*/) {

@@ -79,17 +79,34 @@ private:
     std::vector<Engine::Vector2> LocalPoints() const;
 };
 
-class LineCreator : public Engine::Component {
+// A part of the scene that resets on RestartLoveBall, heard from its start
+// until it is destroyed, in the order the parts started.
+class LoveBallResetPart : public Engine::Component {
+public:
+    LoveBallResetPart() = default;
+    LoveBallResetPart(const LoveBallResetPart& other) : Engine::Component(other) {}
+    virtual void Restart(int key, const Ostrel::Args& args) = 0;
+
+protected:
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    bool m_Listening = false;
+};
+
+class LineCreator : public LoveBallResetPart {
 public:
     LineCreator() = default;
     LineCreator(const LineCreator& other)
-        : Engine::Component(other), linePrefab(other.linePrefab), lineParent(other.lineParent), lineLimit(other.lineLimit) {}
+        : LoveBallResetPart(other), linePrefab(other.linePrefab), lineParent(other.lineParent),
+          lineLimit(other.lineLimit) {}
     static void DeclareFields(Engine::FieldList<LineCreator>& f);
 
     void CheckIsWallOrBall(bool includeNewest = false);
     void CheckLineUsed();
     void InstantiateLine();
-    void Restart(int key, const Ostrel::Args& args);
+    void Restart(int key, const Ostrel::Args& args) override;
 
     Engine::Handle<Engine::SceneObject> linePrefab;
     Engine::Handle<Engine::SceneObject> lineParent;
@@ -99,23 +116,18 @@ public:
     float lineLimit = 14;
 
 protected:
-    void Start() override;
     void Update() override;
-    void OnDestroy() override;
-
-private:
-    bool m_Listening = false;
 };
 
-class SceneGoMgr : public Engine::Component {
+class SceneGoMgr : public LoveBallResetPart {
 public:
     static constexpr float kFallOutY = -30.0f;
 
     SceneGoMgr() = default;
-    SceneGoMgr(const SceneGoMgr& other) : Engine::Component(other), rigList(other.rigList) {}
+    SceneGoMgr(const SceneGoMgr& other) : LoveBallResetPart(other), rigList(other.rigList) {}
     static void DeclareFields(Engine::FieldList<SceneGoMgr>& f);
 
-    void Restart(int key, const Ostrel::Args& args);
+    void Restart(int key, const Ostrel::Args& args) override;
 
     // The balls' objects; their bodies are added with them, after the
     // scene's references are read.
@@ -128,28 +140,20 @@ public:
 protected:
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
-
-private:
-    bool m_Listening = false;
 };
 
-class LoveBall_FailurText : public Engine::Component {
+class LoveBall_FailurText : public LoveBallResetPart {
 public:
     LoveBall_FailurText() = default;
-    LoveBall_FailurText(const LoveBall_FailurText& other) : Engine::Component(other), group(other.group) {}
+    LoveBall_FailurText(const LoveBall_FailurText& other) : LoveBallResetPart(other), group(other.group) {}
     static void DeclareFields(Engine::FieldList<LoveBall_FailurText>& f);
 
-    void Restart(int key, const Ostrel::Args& args);
+    void Restart(int key, const Ostrel::Args& args) override;
 
     Engine::Handle<Engine::CanvasGroup> group;
 
 protected:
     void Start() override;
-    void OnDestroy() override;
-
-private:
-    bool m_Listening = false;
 };
 
 class Ball : public Engine::Component, public Engine::IContactHandler2D {
