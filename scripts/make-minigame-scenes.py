@@ -6,6 +6,8 @@ it again only after changing the layout here."""
 from ui_templates import FULL, img, obj, ref, rt, save, text
 
 MID = dict(anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5])
+# Pictures drawn by make-minigame-pictures.py.
+DISC = "Texture/MiniGame/disc"
 
 
 def panel():
@@ -56,7 +58,7 @@ def close_clock():
             obj("LeftBottom", [rt(sizeDelta=[40, 40], anchoredPosition=lb, **MID), img([0.8, 0.3, 0.3, 1])]),
             obj("RightTop", [rt(sizeDelta=[40, 40], anchoredPosition=rtp, **MID), img([0.8, 0.3, 0.3, 1])]),
             obj("Clock", [rt(sizeDelta=[240, 240], anchoredPosition=[0, 0], **MID),
-                          img([0.95, 0.3, 0.25, 1], True),
+                          img([0.95, 0.3, 0.25, 1], True, sprite=DISC),
                           {"class": "Clock", "fields": {
                               "leftBottomImg": ref(p + "/LeftBottom", "RectTransform"),
                               "rightTopImg": ref(p + "/RightTop", "RectTransform"),
@@ -64,10 +66,20 @@ def close_clock():
                               "selfRT": ref(p + "/Clock", "RectTransform"),
                               "ClockFX": ref(p + "/Fx"),
                               "ClockFXParent": ref(p, "RectTransform")}}],
-                [obj("Face", [rt(sizeDelta=[190, 190], **MID), img([1, 1, 1, 1])]),
-                 obj("HandH", [rt(sizeDelta=[12, 70], anchoredPosition=[0, 30], **MID), img([0.1, 0.1, 0.1, 1])]),
-                 obj("HandM", [rt(sizeDelta=[60, 10], anchoredPosition=[28, 0], **MID), img([0.1, 0.1, 0.1, 1])]),
-                 obj("Hand", [rt(sizeDelta=[70, 90], anchoredPosition=[70, -90], **MID), img([1, 0.85, 0.6, 1])])]),
+                # A round alarm clock: two bells, a white face with four
+                # marks, the hour and minute hands, and the tapping hand.
+                [obj("BellL", [rt(sizeDelta=[80, 80], anchoredPosition=[-85, 105], **MID),
+                               img([0.98, 0.78, 0.2, 1], sprite=DISC)]),
+                 obj("BellR", [rt(sizeDelta=[80, 80], anchoredPosition=[85, 105], **MID),
+                               img([0.98, 0.78, 0.2, 1], sprite=DISC)]),
+                 obj("Face", [rt(sizeDelta=[190, 190], **MID), img([1, 1, 1, 1], sprite=DISC)])]
+                + [obj("Mark%d" % k, [rt(sizeDelta=[w, h], anchoredPosition=pos, **MID), img([0.3, 0.3, 0.35, 1])])
+                   for k, (w, h, pos) in enumerate([(8, 20, [0, 80]), (20, 8, [80, 0]),
+                                                    (8, 20, [0, -80]), (20, 8, [-80, 0])])]
+                + [obj("HandH", [rt(sizeDelta=[12, 70], anchoredPosition=[0, 30], **MID), img([0.1, 0.1, 0.1, 1])]),
+                   obj("HandM", [rt(sizeDelta=[60, 10], anchoredPosition=[28, 0], **MID), img([0.1, 0.1, 0.1, 1])]),
+                   obj("Pin", [rt(sizeDelta=[22, 22], **MID), img([0.95, 0.3, 0.25, 1], sprite=DISC)]),
+                   obj("Hand", [rt(sizeDelta=[70, 90], anchoredPosition=[70, -90], **MID), img([1, 0.85, 0.6, 1])])]),
             obj("Fx", [rt(sizeDelta=[300, 300], **MID), img([1, 0.9, 0.3, 0.5])], active=False),
         ], active=(i == 0)))
     mgr = {"class": "CloseClockManager", "fields": {
@@ -116,7 +128,53 @@ def clac_price():
     save("Scenes/ClacPrice.json", root)
 
 
+def tagged(o, tag):
+    o["tag"] = tag
+    return o
+
+
+def app_order():
+    n = "AppOrder"
+    p = n + "/Variant0"
+    columns = [-300, 0, 300]
+    icons = ["app_mail", "app_camera", "app_music"]
+    slot = [1, 1, 1, 0.55]
+
+    def slots(row, y, filled):
+        out = []
+        for i, x in enumerate(columns):
+            icon = []
+            if filled:
+                icon = [obj(icons[i], [rt(sizeDelta=[200, 200], **MID),
+                                       img([1, 1, 1, 1], True, sprite="Texture/MiniGame/" + icons[i]),
+                                       {"class": "DragAPPIcon"}])]
+            out.append(tagged(obj("%s%d" % (row, i), [rt(sizeDelta=[240, 240], anchoredPosition=[x, y], **MID),
+                                                    img(slot, True)], icon), "Grid"))
+        return out
+
+    board = obj("Variant0", [rt(**FULL), img([0.82, 0.86, 0.96, 1])], [
+        obj("TopShelf", [rt(sizeDelta=[980, 320], anchoredPosition=[0, 250], **MID), img([0.3, 0.36, 0.55, 1])]),
+        obj("BottomShelf", [rt(sizeDelta=[980, 320], anchoredPosition=[0, -450], **MID), img([0.45, 0.5, 0.66, 1])]),
+    ] + slots("Top", 250, True) + slots("Bottom", -450, False))
+    mgr = {"class": "AppCorrectOrderManager", "fields": {
+        "goList": [ref(p)],
+        "Canvas": ref(n, "RectTransform"),
+        "TopGrid": [ref("%s/Top%d" % (p, i), "RectTransform") for i in range(3)],
+        "BottomGrid": [ref("%s/Bottom%d" % (p, i), "RectTransform") for i in range(3)],
+        "imgList": [ref("%s/Top%d/%s" % (p, i, icons[i]), "Image") for i in range(3)],
+        "m_CountDownText": ref(n + "/CountDown", "Text"),
+        "m_CountDownTime": 3,
+        "m_MaskImg": ref(n + "/Mask")}}
+    count = obj("CountDown", [rt(sizeDelta=[300, 200], anchoredPosition=[0, 560], **MID),
+                              text("3", 150, (0.9, 0.35, 0.2, 1))])
+    mask = obj("Mask", [rt(**FULL), img([0, 0, 0, 0.01], True)])
+    # Icons are lifted into this while dragged, above every slot.
+    lifted = obj("SmallGameCanvas", [rt(**FULL)])
+    save("Scenes/AppOrder.json", scene_canvas(n, mgr, [board, count, mask, lifted]))
+
+
 if __name__ == "__main__":
     panel()
     close_clock()
     clac_price()
+    app_order()

@@ -216,11 +216,19 @@ Engine::Routine SmallGamePanel::WaitToOpenSuccessPanel() {
 }
 
 void SmallGamePanel::FinishPass() {
+    ShowSuccessAndUnload("won");
+    if (PlayerInfoData* p = Player()) p->UpdateUserPassSmallGameCount();
+    CloseSelfPanel();
+}
+
+// The success panel, the win sound, and the scene unloaded: both roads of a pass.
+void SmallGamePanel::ShowSuccessAndUnload(std::string_view how) {
+    Engine::LogSink::Info(fmt::format("SmallGamePanel: {} {}, the success panel opens",
+                                      m_CurrentPlaySmallGameData ? m_CurrentPlaySmallGameData->SceneNameStr() : "",
+                                      how));
     if (Ostrel::UIMgr* ui = Ostrel::UIMgr::S()) ui->OpenTopPanel(UIID::SuccessPanel, Ostrel::PanelListener());
     if (Ostrel::AudioMgr* audio = Ostrel::AudioMgr::S()) audio->PlaySound("WinSound", false, Ostrel::Run<int>(), -1);
     UnloadScene();
-    if (PlayerInfoData* p = Player()) p->UpdateUserPassSmallGameCount();
-    CloseSelfPanel();
 }
 
 // ---- jump and again ----
@@ -243,9 +251,7 @@ void SmallGamePanel::LookRewardADCallBackMethod(bool /*clicked*/) {
     m_IsPassed = true;
     m_RestartPending = false; // the reload is dropped
     if (PlayerInfoData* p = Player()) p->UpdateUserPassSmallGameCount();
-    if (Ostrel::UIMgr* ui = Ostrel::UIMgr::S()) ui->OpenTopPanel(UIID::SuccessPanel, Ostrel::PanelListener());
-    if (Ostrel::AudioMgr* audio = Ostrel::AudioMgr::S()) audio->PlaySound("WinSound", false, Ostrel::Run<int>(), -1);
-    UnloadScene();
+    ShowSuccessAndUnload("skipped");
     CloseSelfPanel();
 }
 

@@ -18,6 +18,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "framework/foundation/core/Args.h"
 #include "framework/ui/AbstractAnimPanel.h"
@@ -80,6 +81,7 @@ private:
     bool LoadScene();
     void UnloadScene();
     void FinishPass();
+    void ShowSuccessAndUnload(std::string_view how);
     void CountAttempt();
     void SendEndPlay(const char* result);
     Engine::Routine WaitToOpenSuccessPanel();

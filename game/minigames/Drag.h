@@ -1,0 +1,81 @@
+// Dragging a UI icon onto a drop slot (an object tagged "Grid").
+//
+//   Drag        the icon follows the pointer; dropped over a slot it takes
+//               the slot's anchored position, else it goes back where it
+//               started.
+//   DragAPPIcon the icon is lifted into the object named "SmallGameCanvas"
+//               while dragged (drawn above every slot); dropped over an empty
+//               slot it becomes that slot's child, else it goes back under the
+//               slot it left. Either way it ends centred in its slot.
+//
+// Every successful drop sends OnMoveItemSuccess (no arguments). Pointer
+// positions become canvas positions through the loaded mini-game's manager
+// (SmallGameMgrBase::S()->GetUIPos); with no mini-game loaded a drag leaves
+// the icon where it is. The icon's image stops catching pointer hits while
+// it is dragged, so the slot under the pointer is what the drop finds.
+// Main thread only.
+#pragma once
+
+#include <optional>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Handle.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/serialize/Fields.h"
+#include "platform/ui/EventData.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+
+namespace Corbell::Game {
+
+class Drag : public Engine::Component,
+             public Engine::IBeginDragHandler,
+             public Engine::IDragHandler,
+             public Engine::IEndDragHandler {
+public:
+    static constexpr const char* kDropTag = "Grid";
+
+    Drag() = default;
+    Drag(const Drag& other) : Engine::Component(other) {}
+    static void DeclareFields(Engine::FieldList<Drag>& f);
+
+    void OnBeginDrag(Engine::PointerEventData& e) override;
+    void OnDrag(Engine::PointerEventData& e) override;
+    void OnEndDrag(Engine::PointerEventData& e) override;
+
+    // The drop slot under the pointer of `e` (tagged kDropTag), or null.
+    static Engine::SceneObject* DropSlotUnder(const Engine::PointerEventData& e);
+
+    Engine::Vector2 offset;
+    Engine::Vector3 originPos;
+    Engine::Handle<Engine::Image> img;
+    Engine::Handle<Engine::RectTransform> m_SelfRT;
+
+protected:
+    void Start() override;
+    // The pointer of `e` in canvas coordinates; none without a mini-game manager.
+    static std::optional<Engine::Vector2> CanvasPoint(const Engine::PointerEventData& e);
+    void CatchPointerHits(bool on);
+    static void SendMoved();
+};
+
+class DragAPPIcon : public Drag {
+public:
+    static constexpr const char* kCanvasName = "SmallGameCanvas";
+
+    DragAPPIcon() = default;
+    DragAPPIcon(const DragAPPIcon& other) : Drag(other) {}
+    static void DeclareFields(Engine::FieldList<DragAPPIcon>& f);
+
+    void OnBeginDrag(Engine::PointerEventData& e) override;
+    void OnEndDrag(Engine::PointerEventData& e) override;
+
+    Engine::Handle<Engine::Transform> oldParent;
+    Engine::Handle<Engine::Transform> canvas;
+
+protected:
+    void Start() override;
+};
+
+} // namespace Corbell::Game

@@ -1,0 +1,292 @@
+// App order played through the mini-game panel: the count-down, the icons
+// flying into shuffled slots, drops of every kind, the order checked at each
+// drop, the win script of the headless run, and the picture of the game.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "framework/foundation/core/EventSystem.h"
+#include "framework/foundation/runtime/Timer.h"
+#include "game/core/EventID.h"
+#include "game/core/gameplay/GameplayMgr.h"
+#include "game/minigames/AppOrder.h"
+#include "game/minigames/Drag.h"
+#include "platform/engine/Random.h"
+#include "platform/input/InputScript.h"
+#include "platform/ui/Screen.h"
+#include "tests/integration/minigame_fixture.h"
+
+namespace Corbell::Game {
+namespace {
+
+constexpr const char* kBoard = "AppOrder/Variant0/";
+const std::vector<std::string> kIcons{"app_mail", "app_camera", "app_music"};
+
+class AppOrderTest : public testing::MiniGamePlayTest {
+protected:
+    // The panel open on app order, its manager started.
+    AppCorrectOrderManager* Open() {
+        if (OpenGame("AppOrder", "SmallGame_AppOrder") == nullptr) return nullptr;
+        scope.RunFrames(1);
+        return dynamic_cast<AppCorrectOrderManager*>(SmallGameMgrBase::S());
+    }
+    // Open, and run until the icons have flown and the mask is gone.
+    AppCorrectOrderManager* OpenAndWaitForIcons() {
+        AppCorrectOrderManager* mgr = Open();
+        if (mgr == nullptr) return nullptr;
+        scope.engine().AdvanceSeconds(6.0);
+        EXPECT_FALSE(mgr->m_MaskImg->activeInTree());
+        return mgr;
+    }
+    static Engine::SceneObject* Icon(const std::string& name) { return Engine::SceneObject::Find(name); }
+    static std::string SlotOf(const std::string& icon) {
+        return Icon(icon)->transform()->parent()->sceneObject()->name();
+    }
+    // A board part's centre; "between" is the gap between the two rows.
+    static Engine::Vector2 PointOf(const std::string& part) {
+        if (part == "between") return (PointOf("Top1") + PointOf("Bottom1")) * 0.5f;
+        const auto p = Engine::InputScript::ScreenPointOf(kBoard + part);
+        EXPECT_TRUE(p.has_value()) << part;
+        return p.value_or(Engine::Vector2{0, 0});
+    }
+    // Drags `icon` from where it sits to the board part `to`, by way of the
+    // gap between the rows (so a drop where it started is a drag too).
+    void DragIcon(const std::string& icon, const std::string& to) {
+        const Engine::Vector2 from = PointOf(SlotOf(icon)), gap = PointOf("between"), end = PointOf(to);
+        Engine::InputScript::PointerDown(from);
+        for (int i = 1; i <= 4; ++i) Engine::InputScript::PointerMove(from + (gap - from) * (i / 4.0f));
+        for (int i = 1; i <= 4; ++i) Engine::InputScript::PointerMove(gap + (end - gap) * (i / 4.0f));
+        Engine::InputScript::PointerUp(end);
+        scope.RunFrames(Engine::InputScript::pendingFrames() + 1);
+    }
+    static bool Centred(const std::string& icon) {
+        const Engine::Vector3 p = Icon(icon)->transform()->localPosition();
+        return std::abs(p.x) < 0.01f && std::abs(p.y) < 0.01f;
+    }
+};
+
+TEST_F(AppOrderTest, TheCountDownShowsTwoOneZeroThenTheIconsFlyIntoShuffledSlots) {
+    Engine::EngineRandom::Seed(4);
+    AppCorrectOrderManager* mgr = Open();
+    ASSERT_NE(mgr, nullptr);
+    EXPECT_EQ(mgr->gridChildName, kIcons);
+    // Each icon has its own bottom slot, but still shows in the top row.
+    std::vector<std::string> slots;
+    for (const std::string& icon : kIcons) {
+        slots.push_back(SlotOf(icon));
+        EXPECT_FALSE(Centred(icon)) << icon;
+    }
+    std::sort(slots.begin(), slots.end());
+    EXPECT_EQ(slots, (std::vector<std::string>{"Bottom0", "Bottom1", "Bottom2"}));
+    const Engine::Vector3 start = Icon("app_mail")->transform()->localPosition();
+    EXPECT_EQ(mgr->m_CountDownText->text(), "3");
+
+    ASSERT_TRUE(scope.RunUntil([&] { return mgr->IsStarting(); }));
+    struct Moment {
+        double after; // seconds since the gate opened
+        const char* label;
+        bool labelShown;
+    };
+    double now = 0;
+    for (const Moment& m : {Moment{0.95, "3", true}, Moment{1.05, "2", true}, Moment{2.05, "1", true},
+                            Moment{2.95, "1", true}, Moment{3.05, "0", false}}) {
+        scope.engine().AdvanceSeconds(m.after - now);
+        now = m.after;
+        EXPECT_EQ(mgr->m_CountDownText->text(), m.label) << m.after;
+        EXPECT_EQ(mgr->m_CountDownText->sceneObject()->activeInTree(), m.labelShown) << m.after;
+    }
+    EXPECT_EQ(mgr->m_TimerID, -1);
+    // Flying: linear over 1 s, then 1 s more before the mask lifts.
+    scope.engine().AdvanceSeconds(0.45);
+    const Engine::Vector3 mid = Icon("app_mail")->transform()->localPosition();
+    EXPECT_GT(mid.magnitude(), 0.3f * start.magnitude());
+    EXPECT_LT(mid.magnitude(), 0.7f * start.magnitude());
+    EXPECT_TRUE(mgr->m_MaskImg->activeInTree());
+    scope.engine().AdvanceSeconds(0.6);
+    for (const std::string& icon : kIcons) EXPECT_TRUE(Centred(icon)) << icon;
+    EXPECT_TRUE(mgr->m_MaskImg->activeInTree());
+    scope.engine().AdvanceSeconds(1.0);
+    EXPECT_FALSE(mgr->m_MaskImg->activeInTree());
+}
+
+TEST_F(AppOrderTest, LeavingDuringTheCountDownCancelsItsTimer) {
+    AppCorrectOrderManager* mgr = Open();
+    ASSERT_NE(mgr, nullptr);
+    scope.engine().AdvanceSeconds(1.7);
+    const int timer = mgr->m_TimerID;
+    ASSERT_NE(timer, -1);
+    ASSERT_NE(Ostrel::TimeItem::GetTimeItemByID(timer), nullptr);
+    EXPECT_TRUE(Ostrel::TimeItem::GetTimeItemByID(timer)->isEnable());
+    GameplayMgr::S()->SetCheatingForTest(true);
+    Panel()->OnJumpBtnClick();
+    scope.RunFrames(3);
+    EXPECT_EQ(SmallGameMgrBase::S(), nullptr);
+    const Ostrel::TimeItem* item = Ostrel::TimeItem::GetTimeItemByID(timer);
+    EXPECT_TRUE(item == nullptr || !item->isEnable());
+    scope.engine().AdvanceSeconds(3.0); // no tick and no flight after the scene is gone
+    EXPECT_EQ(log.OfType(Engine::LogKind::Exception), std::vector<std::string>{});
+}
+
+TEST_F(AppOrderTest, DropsOnEmptyOccupiedAndPlainPlacesAndOnTheSlotItCameFrom) {
+    Engine::EngineRandom::Seed(4);
+    ASSERT_NE(OpenAndWaitForIcons(), nullptr);
+    int moves = 0;
+    Ostrel::EventSystem::S().Register(EventID::OnMoveItemSuccess,
+                                      Ostrel::OnEvent([&](int, const Ostrel::Args&) { ++moves; }));
+    const std::string mailHome = SlotOf("app_mail");
+    struct Drop {
+        const char* icon;
+        const char* to;
+        const char* endsIn; // "home": the slot it left
+        int moves;
+    };
+    for (const Drop& d : {Drop{"app_camera", "Top0", "Top0", 1},  // an empty top slot
+                          Drop{"app_mail", "Top0", "home", 0},    // a top slot already holding one
+                          Drop{"app_mail", "between", "home", 0}, // not a slot
+                          Drop{"app_mail", "home", "home", 1}}) { // the slot it came from counts
+        SCOPED_TRACE(std::string(d.icon) + " to " + d.to);
+        moves = 0;
+        const std::string home = SlotOf(d.icon);
+        DragIcon(d.icon, std::string(d.to) == "home" ? home : d.to);
+        EXPECT_EQ(SlotOf(d.icon), std::string(d.endsIn) == "home" ? home : d.endsIn);
+        EXPECT_TRUE(Centred(d.icon));
+        EXPECT_TRUE(Icon(d.icon)->GetComponent<Engine::Image>()->raycastTarget());
+        EXPECT_EQ(moves, d.moves);
+    }
+    EXPECT_EQ(SlotOf("app_mail"), mailHome);
+    EXPECT_EQ(Panel()->currentItem().has_value(), true); // no win yet
+}
+
+TEST_F(AppOrderTest, TheOrderIsCheckedAtEachDropAndTheLastRightDropWins) {
+    Engine::EngineRandom::Seed(9);
+    AppCorrectOrderManager* mgr = OpenAndWaitForIcons();
+    ASSERT_NE(mgr, nullptr);
+    // The first two in place do not win; the third does, through the panel.
+    DragIcon("app_mail", "Top0");
+    DragIcon("app_camera", "Top1");
+    EXPECT_FALSE(mgr->IsSuccess());
+    ASSERT_EQ(SmallGameMgrBase::S(), mgr);
+    DragIcon("app_music", "Top2");
+    scope.RunFrames(3);
+    EXPECT_EQ(Panel(), nullptr);
+    EXPECT_EQ(SmallGameMgrBase::S(), nullptr);
+    EXPECT_EQ(testing::LoadedCopies("AppOrder"), 0);
+    EXPECT_EQ(Player()->GetUserPassCurrentLevelSmallGameCount(), 1);
+    const auto events = Analytics();
+    EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                            [](const std::string& e) { return e.rfind("game_end:game_type=smallGameLevel", 0) == 0; }),
+              1);
+    EXPECT_EQ(log.Count("SmallGamePanel: AppOrder won, the success panel opens"), 1);
+}
+
+TEST_F(AppOrderTest, TheMatchTable) {
+    Engine::EngineRandom::Seed(4);
+    AppCorrectOrderManager* mgr = OpenAndWaitForIcons();
+    ASSERT_NE(mgr, nullptr);
+    auto place = [](const std::vector<std::string>& row) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            if (row[i].empty()) continue;
+            Icon(row[i])->transform()->SetParent(
+                Engine::SceneObject::Find(std::string(kBoard) + "Top" + std::to_string(i))->transform());
+        }
+    };
+    auto home = [&] {
+        for (std::size_t i = 0; i < kIcons.size(); ++i)
+            Icon(kIcons[i])->transform()->SetParent(
+                Engine::SceneObject::Find(std::string(kBoard) + "Bottom" + std::to_string(i))->transform());
+    };
+    struct Row {
+        std::vector<std::string> top;
+        bool success;
+    };
+    for (const Row& r :
+         {Row{{"app_mail", "app_camera", "app_music"}, true}, Row{{"app_camera", "app_mail", "app_music"}, false},
+          Row{{"app_mail", "", "app_music"}, false}, Row{{"", "", ""}, false}}) {
+        home();
+        place(r.top);
+        EXPECT_EQ(mgr->IsSuccess(), r.success) << ::testing::PrintToString(r.top);
+    }
+    // Icons with the same picture stand for each other.
+    home();
+    Icon("app_camera")
+        ->GetComponent<Engine::Image>()
+        ->sprite(Icon("app_mail")->GetComponent<Engine::Image>()->sprite());
+    mgr->gridChildName = {"app_mail", "app_mail", "app_music"};
+    place({"app_camera", "app_mail", "app_music"});
+    EXPECT_TRUE(mgr->IsSuccess());
+}
+
+TEST_F(AppOrderTest, AWrongOrderThenAgainGivesAFreshShuffleAndNoPass) {
+    Engine::EngineRandom::Seed(4);
+    AppCorrectOrderManager* mgr = OpenAndWaitForIcons();
+    ASSERT_NE(mgr, nullptr);
+    DragIcon("app_music", "Top0");
+    DragIcon("app_camera", "Top1");
+    DragIcon("app_mail", "Top2");
+    EXPECT_FALSE(mgr->IsSuccess());
+    EXPECT_EQ(SmallGameMgrBase::S(), mgr); // no win, no loss: the player may go on
+    Panel()->OnAgainBtnClick();
+    scope.RunFrames(3);
+    auto* fresh = dynamic_cast<AppCorrectOrderManager*>(SmallGameMgrBase::S());
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, mgr);
+    EXPECT_EQ(fresh->m_CountDownText->text(), "3");
+    EXPECT_TRUE(fresh->m_MaskImg->activeInTree());
+    for (const std::string& icon : kIcons) EXPECT_EQ(SlotOf(icon).rfind("Bottom", 0), 0u) << icon;
+    EXPECT_EQ(Player()->GetUserPassCurrentLevelSmallGameCount(), 0);
+}
+
+TEST_F(AppOrderTest, TheHeadlessWinScriptWinsWhateverTheShuffle) {
+    std::ifstream in(std::filesystem::path(CORBELL_SOURCE_DIR) / "tests/integration/scripts/app-order-win.txt");
+    std::stringstream script;
+    script << in.rdbuf();
+    Engine::Screen::SetResolution(1080, 1920); // the script's screen
+    ASSERT_NE(OpenGame("AppOrder", "SmallGame_AppOrder"), nullptr);
+    // Played again and again until every one of the six shuffles has been won.
+    std::set<std::vector<std::string>> won;
+    for (int seed = 1; seed <= 40 && won.size() < 6; ++seed) {
+        SCOPED_TRACE(seed);
+        if (seed > 1) {
+            Engine::EngineRandom::Seed(static_cast<uint32_t>(seed));
+            ASSERT_NE(OpenPanelOn("AppOrder", "SmallGame_AppOrder"), nullptr);
+        }
+        ASSERT_TRUE(scope.RunUntil([] { return SmallGameMgrBase::S() != nullptr; }));
+        scope.RunFrames(1);
+        std::vector<std::string> shuffle;
+        for (const std::string& icon : kIcons) shuffle.push_back(SlotOf(icon));
+        const int wins = log.Count("SmallGamePanel: AppOrder won, the success panel opens");
+        ASSERT_TRUE(Engine::InputScript::Parse(script.str()));
+        ASSERT_TRUE(scope.RunUntil([] { return Engine::InputScript::pendingFrames() == 0; }));
+        ASSERT_EQ(log.Count("SmallGamePanel: AppOrder won, the success panel opens"), wins + 1)
+            << ::testing::PrintToString(shuffle);
+        won.insert(shuffle);
+        Ostrel::UIMgr::S()->ClosePanelAsUIID(UIID::SuccessPanel);
+        scope.RunFrames(3);
+    }
+    EXPECT_EQ(won.size(), 6u);
+    EXPECT_EQ(log.Count("InputScript:"), 0) << "every waited-for object was found";
+}
+
+TEST_F(AppOrderTest, PictureOfAppOrder) {
+    Engine::Screen::SetResolution(540, 960);
+    Engine::EngineRandom::Seed(3);
+    AppCorrectOrderManager* mgr = OpenAndWaitForIcons();
+    ASSERT_NE(mgr, nullptr);
+    DragIcon("app_camera", "Top1");
+    // The board: both rows, the three icons and the panel's title.
+    for (const char* part : {"Top0", "Top2", "Bottom0", "Bottom1", "Bottom2"})
+        EXPECT_TRUE(Engine::InputScript::ScreenPointOf(std::string(kBoard) + part).has_value()) << part;
+    for (const std::string& icon : kIcons)
+        EXPECT_TRUE(Engine::InputScript::ScreenPointOf(std::string(kBoard) + SlotOf(icon) + "/" + icon).has_value());
+    EXPECT_TRUE(Engine::InputScript::ScreenPointOf("SmallGamePanel(Clone)/Top/Title").has_value());
+    testing::ExpectPicture("app_order");
+}
+
+} // namespace
+} // namespace Corbell::Game
