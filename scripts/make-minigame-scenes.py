@@ -79,7 +79,8 @@ def close_clock():
                 + [obj("HandH", [rt(sizeDelta=[12, 70], anchoredPosition=[0, 30], **MID), img([0.1, 0.1, 0.1, 1])]),
                    obj("HandM", [rt(sizeDelta=[60, 10], anchoredPosition=[28, 0], **MID), img([0.1, 0.1, 0.1, 1])]),
                    obj("Pin", [rt(sizeDelta=[22, 22], **MID), img([0.95, 0.3, 0.25, 1], sprite=DISC)]),
-                   obj("Hand", [rt(sizeDelta=[70, 90], anchoredPosition=[70, -90], **MID), img([1, 0.85, 0.6, 1])])]),
+                   obj("Hand", [rt(sizeDelta=[70, 70], anchoredPosition=[70, -90], **MID),
+                                img([1, 0.85, 0.6, 0.9], sprite=DISC)])]),
             obj("Fx", [rt(sizeDelta=[300, 300], **MID), img([1, 0.9, 0.3, 0.5])], active=False),
         ], active=(i == 0)))
     mgr = {"class": "CloseClockManager", "fields": {
