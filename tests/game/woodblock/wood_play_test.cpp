@@ -7,9 +7,12 @@
 #include "game/core/data/PlayerInfoData.h"
 #include "game/woodblock/WoodenblockMatrixCtrl.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Time.h"
+#include "platform/graphics/SpriteRenderer.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/scenes/SceneLoader.h"
 #include "platform/input/InputScript.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/RenderTestUtil.h"
 #include "platform/render/SoftwareRenderer.h"
 #include "platform/render/Surface.h"
@@ -224,6 +227,203 @@ TEST_F(WoodPlay, TheBestSpotKeyWorksOutsideReleaseOnly) {
     // The single cell went to the foot of column 9, its snuggest spot, and closed row 0.
     EXPECT_EQ(BlocksOnBoard(), 0);
     config->appMode(mode);
+}
+
+// The worst-spot key C: the first piece goes where it touches the fewest
+// blocks and edges, outside the Release app mode only.
+TEST_F(WoodPlay, TheWorstSpotKeyWorksOutsideReleaseOnly) {
+    Ostrel::AppConfig* config = Ostrel::AppConfig::S();
+    ASSERT_NE(config, nullptr);
+    const Ostrel::APP_MODE mode = config->appMode();
+    struct Case {
+        Ostrel::APP_MODE mode;
+        std::size_t piecesLeft;
+        int blocks;
+    };
+    for (Case c : {Case{Ostrel::APP_MODE::ReleaseMode, 3, 9}, Case{Ostrel::APP_MODE::TestMode, 2, 10}}) {
+        config->appMode(c.mode);
+        Engine::InputScript::PressKey(Engine::KeyCode::C, 1);
+        scope.RunFrames(4);
+        EXPECT_EQ(ctrl->CurrentPieces().size(), c.piecesLeft) << Ostrel::EnumName(c.mode);
+        EXPECT_EQ(BlocksOnBoard(), c.blocks) << Ostrel::EnumName(c.mode);
+    }
+    // The single cell lies at (1, 2), the first free cell with no neighbour
+    // but free cells; nothing cleared.
+    EXPECT_FALSE(WoodenblockMatrixData::S().IsBlockCanPutdown(1, 2));
+    EXPECT_NE(ctrl->BlockAt(1, 2), nullptr);
+    EXPECT_EQ(player->curScore, 40 + 10);
+    config->appMode(mode);
+}
+
+// ---- the grey routine ----
+
+// The grey level moves by twice the frame time a frame (the first step at
+// once): from 0 past 1 in about half a second, then the routine ends. A new
+// request first brings the level back inside [0.01, 0.99].
+TEST(WoodBlockGrey, HalfASecondEachWayAndARepeatStartsInsideTheRange) {
+    GameStartScope scope;
+    WoodenBlockBase* block = WoodenBlockBase::CreateBlock(Engine::SceneObject::Create("Cell")->transform());
+    block->Init();
+    scope.RunFrames(1);
+    const float dt = Engine::Time::deltaTime();
+    ASSERT_GT(dt, 0.0f);
+    auto grey = [&] {
+        Engine::Transform* look = block->transform()->Find("Look");
+        return look ? look->sceneObject()->GetComponent<Engine::SpriteRenderer>()->material()->GetFloat("_huidu") : -1.0f;
+    };
+    const float eps = 1e-4f;
+
+    block->DarkSelf(true);
+    EXPECT_NEAR(block->DarkValue(), 2 * dt, eps);
+    scope.RunFrames(14);
+    EXPECT_NEAR(block->DarkValue(), 30 * dt, 1e-3f); // half a second: about half grey
+    scope.RunFrames(20);
+    const float end = block->DarkValue();
+    EXPECT_GT(end, 1.0f);
+    EXPECT_LE(end, 1.0f + 2 * dt + eps);
+    EXPECT_FLOAT_EQ(grey(), 1.0f); // the material is given the level inside [0, 1]
+    scope.RunFrames(3);
+    EXPECT_FLOAT_EQ(block->DarkValue(), end) << "the routine ended";
+
+    // Asked again while past 1: back to 0.99, one step, over.
+    block->DarkSelf(true);
+    EXPECT_NEAR(block->DarkValue(), 0.99f + 2 * dt, eps);
+    scope.RunFrames(2);
+    EXPECT_NEAR(block->DarkValue(), 0.99f + 2 * dt, eps);
+    // Asked every frame, the level stays at the end.
+    for (int k = 0; k < 10; ++k) {
+        block->DarkSelf(true);
+        scope.RunFrames(1);
+        EXPECT_GE(block->DarkValue(), 0.99f);
+        EXPECT_LE(block->DarkValue(), 1.0f + 2 * dt + eps);
+    }
+
+    // Brightening back takes the same half second.
+    block->DarkSelf(false);
+    EXPECT_NEAR(block->DarkValue(), 0.99f - 2 * dt, eps);
+    scope.RunFrames(28);
+    EXPECT_GT(block->DarkValue(), 0.0f);
+    scope.RunFrames(4);
+    EXPECT_LT(block->DarkValue(), 0.0f);
+    EXPECT_LT(grey(), dt); // the first look is given the level half-way through the last step
+}
+
+// ---- bomb aiming ----
+
+// A bomb as the Bomb state sees it: a box the touch can hit, following the
+// finger on the board's plane, aimed at the grid corner nearest to it.
+class TestBomb : public IWoodBomb {
+public:
+    explicit TestBomb(Vector3 home) : m_Home(home) {
+        Engine::SceneObject* go = Engine::SceneObject::Create("TestBomb");
+        go->AddComponent<Engine::BoxCollider>()->size(Vector3(1.5f, 1.5f, 1));
+        go->transform()->position(home);
+        m_Object = go;
+    }
+    bool IsAt(Engine::SceneObject* touched) const override {
+        for (Engine::Transform* t = touched ? touched->transform() : nullptr; t; t = t->parent())
+            if (t->sceneObject() == m_Object.Get()) return true;
+        return false;
+    }
+    void MoveWithTouch(Vector3 screen) override {
+        Engine::Camera* cam = Engine::Camera::main();
+        if (!m_Object || !cam) return;
+        m_Object->transform()->position(cam->ScreenToWorldPoint(Vector3(screen.x, screen.y, -cam->transform()->position().z)));
+    }
+    bool IsCanGetDown() override {
+        const Vector3 p = m_Object ? m_Object->transform()->position() : m_Home;
+        m_CornerX = static_cast<int>(p.x + 0.5f);
+        m_CornerY = static_cast<int>(p.y + 0.5f);
+        return m_CornerX >= 2 && m_CornerX <= 8 && m_CornerY >= 2 && m_CornerY <= 8;
+    }
+    std::vector<WoodenblockMatrixGroupPtr> PutDown() override {
+        ++putDowns;
+        if (m_Object) Engine::Object::Destroy(m_Object.Get());
+        return WoodenblockMatrixData::S().ExplodeEliminateBlocks(m_CornerX - 1, m_CornerY - 1);
+    }
+    void BackToHome() override {
+        ++homes;
+        if (m_Object) m_Object->transform()->position(m_Home);
+    }
+    Vector3 home() const { return m_Home; }
+
+    int putDowns = 0, homes = 0;
+
+private:
+    Vector3 m_Home;
+    Engine::Handle<Engine::SceneObject> m_Object;
+    int m_CornerX = 0, m_CornerY = 0;
+};
+
+class WoodBomb : public WoodPlay {
+protected:
+    void SetUp() override {
+        WoodPlay::SetUp();
+        ASSERT_NE(ctrl, nullptr);
+        bomb = std::make_unique<TestBomb>(ctrl->Anchor(1)->position() + Vector3(0, 0, -1));
+        ctrl->SetBomb(bomb.get());
+        // The bomb button hides the pieces and asks for the Bomb state.
+        for (WoodenBlockPuzzle* piece : ctrl->CurrentPieces()) piece->sceneObject()->SetActive(false);
+        ctrl->ChangeFsmState(WoodenCtrlFsmState::Bomb);
+        scope.RunFrames(2);
+        ASSERT_EQ(ctrl->CurrentState(), "Bomb");
+        GameAudioMgr::S().ClearPlayed();
+    }
+    void TearDown() override {
+        ctrl->SetBomb(nullptr);
+        WoodPlay::TearDown();
+    }
+    void DragBombTo(Vector3 target) {
+        Engine::InputScript::DragWorld(bomb->home(), target, 10);
+        scope.RunFrames(Engine::InputScript::pendingFrames() + 2);
+    }
+    std::unique_ptr<TestBomb> bomb;
+};
+
+TEST_F(WoodBomb, AnAimedBombTakesItsSquareScoresNothingAndReturnsToPlay) {
+    WoodenBlockBase* hit = ctrl->BlockAt(2, 0);
+    WoodenBlockBase* spared = ctrl->BlockAt(4, 0);
+    DragBombTo(Vector3(2.1f, 2.2f, 0)); // corner (2, 2): columns 0..3, rows 0..3
+    EXPECT_EQ(bomb->putDowns, 1);
+    EXPECT_EQ(ctrl->CurrentState(), "Game");
+    EXPECT_EQ(BlocksOnBoard(), 5);
+    for (int x = 0; x < 4; ++x) EXPECT_TRUE(WoodenblockMatrixData::S().IsBlockCanPutdown(x, 0)) << x;
+    ASSERT_NE(hit, nullptr);
+    EXPECT_TRUE(hit->isDestroyed);
+    EXPECT_FALSE(spared->isDestroyed);
+    EXPECT_EQ(player->curScore, 40); // no points, no line
+    EXPECT_EQ(GameAudioMgr::S().played(), std::vector<GameAudioClips>{GameAudioClips::Pop_Bom});
+    for (WoodenBlockPuzzle* piece : ctrl->CurrentPieces()) EXPECT_TRUE(piece->sceneObject()->activeOwn());
+    // Saved: the record's row 0 lost its first four blocks.
+    int saved = 0;
+    for (auto& c : player->woodenblockMatrixGroups) saved += c->MyMatrixGroupState() == MatrixGroupState::Block ? 1 : 0;
+    EXPECT_EQ(saved, 5);
+}
+
+TEST_F(WoodBomb, ABombAimedOffTheInnerBoardGoesHomeAndAimingGoesOn) {
+    struct Case {
+        Vector3 target;
+    };
+    for (Case c : {Case{Vector3(0.8f, 5, 0)}, Case{Vector3(5, 9.6f, 0)}, Case{Vector3(5, -1, 0)}}) {
+        const int homes = bomb->homes;
+        DragBombTo(c.target);
+        EXPECT_EQ(bomb->homes, homes + 1) << c.target.x << "," << c.target.y;
+        EXPECT_EQ(ctrl->CurrentState(), "Bomb");
+    }
+    EXPECT_EQ(bomb->putDowns, 0);
+    EXPECT_EQ(BlocksOnBoard(), 9);
+    EXPECT_EQ(GameAudioMgr::S().played(), std::vector<GameAudioClips>(3, GameAudioClips::PuzzleReturn));
+    // A touch beside the bomb holds nothing.
+    Engine::InputScript::DragWorld(Vector3(8.5f, -2.5f, 0), Vector3(4, 4, 0), 10);
+    scope.RunFrames(Engine::InputScript::pendingFrames() + 2);
+    EXPECT_EQ(bomb->homes, 3);
+    EXPECT_EQ(ctrl->CurrentState(), "Bomb");
+}
+
+TEST_F(WoodPlay, WithoutABombTheBombStateReturnsToPlay) {
+    ctrl->ChangeFsmState(WoodenCtrlFsmState::Bomb);
+    scope.RunFrames(3);
+    EXPECT_EQ(ctrl->CurrentState(), "Game");
 }
 
 TEST_F(WoodPlay, UnloadingTheSceneCancelsTheControllersTimers) {
