@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "framework/foundation/app/AppConfig.h"
@@ -55,6 +57,17 @@ protected:
     void TearDown() override { GameDataMgr::S().Forget(); }
 
     void DropPiece(int k, int x, int y, int frames = 20) { testing::DropPiece(scope.engine(), ctrl, k, x, y, frames); }
+    // Presses a debug key with the app in `mode` (after `before`), then puts the mode back.
+    void PressDebugKey(Engine::KeyCode key, Ostrel::APP_MODE mode, const std::function<void()>& before = nullptr) {
+        Ostrel::AppConfig* config = Ostrel::AppConfig::S();
+        ASSERT_NE(config, nullptr);
+        const Ostrel::APP_MODE was = config->appMode();
+        config->appMode(mode);
+        if (before) before();
+        Engine::InputScript::PressKey(key, 1);
+        scope.RunFrames(4);
+        config->appMode(was);
+    }
 
     GameStartScope scope;
     PlayerInfoData* player = nullptr;
@@ -210,40 +223,28 @@ TEST_F(WoodPlay, ContinuingAfterALossHandsOutThreeRescuePieces) {
 // The debug key F puts the first piece on its best spot, outside the
 // Release app mode only.
 TEST_F(WoodPlay, TheBestSpotKeyWorksOutsideReleaseOnly) {
-    Ostrel::AppConfig* config = Ostrel::AppConfig::S();
-    ASSERT_NE(config, nullptr);
-    const Ostrel::APP_MODE mode = config->appMode();
     struct Case {
         Ostrel::APP_MODE mode;
         std::size_t piecesLeft;
     };
     for (Case c : {Case{Ostrel::APP_MODE::ReleaseMode, 3}, Case{Ostrel::APP_MODE::TestMode, 2}}) {
-        config->appMode(c.mode);
-        ctrl->IsUseQuicDown(true);
-        Engine::InputScript::PressKey(Engine::KeyCode::F, 1);
-        scope.RunFrames(4);
+        PressDebugKey(Engine::KeyCode::F, c.mode, [this] { ctrl->IsUseQuicDown(true); });
         EXPECT_EQ(ctrl->CurrentPieces().size(), c.piecesLeft) << Ostrel::EnumName(c.mode);
     }
     // The single cell went to the foot of column 9, its snuggest spot, and closed row 0.
     EXPECT_EQ(BlocksOnBoard(), 0);
-    config->appMode(mode);
 }
 
 // The worst-spot key C: the first piece goes where it touches the fewest
 // blocks and edges, outside the Release app mode only.
 TEST_F(WoodPlay, TheWorstSpotKeyWorksOutsideReleaseOnly) {
-    Ostrel::AppConfig* config = Ostrel::AppConfig::S();
-    ASSERT_NE(config, nullptr);
-    const Ostrel::APP_MODE mode = config->appMode();
     struct Case {
         Ostrel::APP_MODE mode;
         std::size_t piecesLeft;
         int blocks;
     };
     for (Case c : {Case{Ostrel::APP_MODE::ReleaseMode, 3, 9}, Case{Ostrel::APP_MODE::TestMode, 2, 10}}) {
-        config->appMode(c.mode);
-        Engine::InputScript::PressKey(Engine::KeyCode::C, 1);
-        scope.RunFrames(4);
+        PressDebugKey(Engine::KeyCode::C, c.mode);
         EXPECT_EQ(ctrl->CurrentPieces().size(), c.piecesLeft) << Ostrel::EnumName(c.mode);
         EXPECT_EQ(BlocksOnBoard(), c.blocks) << Ostrel::EnumName(c.mode);
     }
@@ -252,7 +253,6 @@ TEST_F(WoodPlay, TheWorstSpotKeyWorksOutsideReleaseOnly) {
     EXPECT_FALSE(WoodenblockMatrixData::S().IsBlockCanPutdown(1, 2));
     EXPECT_NE(ctrl->BlockAt(1, 2), nullptr);
     EXPECT_EQ(player->curScore, 40 + 10);
-    config->appMode(mode);
 }
 
 // ---- the grey routine ----
