@@ -187,7 +187,66 @@ def love_ball():
     save("Scenes/LoveBall.json", [root])
 
 
+# ---- wipe the screen and the photo ----
+
+def camera_down(bg, height=10.0):
+    # A camera above the floor plane looking straight down: screen right is
+    # world +x, screen up is world +z.
+    return obj("Camera", [{"class": "Camera", "fields": {
+        "fieldOfView": 60, "depth": -1, "clearFlags": 2, "backgroundColor": bg,
+        "nearClipPlane": 0.3, "farClipPlane": 100}}], pos=(0, height, 0), rot=(90, 0, 0), tag="MainCamera")
+
+
+def flat(name, look, color, x, y, z, w, h, order, comps=(), active=True, **kw):
+    # A picture lying on the floor plane.
+    return obj(name, [piece(look=look, color=color, sortingOrder=order, **kw)] + list(comps),
+               pos=(x, y, z), rot=(90, 0, 0), scale=(w, h, 1), active=active)
+
+
+def wipe(n, manager, wiper, smudges, count, one_stroke, size, screen_color, frame_color):
+    p = n + "/Wipe"
+    w, h = size
+    dirt = [flat("Smudge%d" % i, "disc", [0.45, 0.36, 0.25, 0.95], x, 0.02, z, 1.5, 1.5, 4, collider3D="box")
+            for i, (x, z) in enumerate(smudges)]
+    for d in dirt:
+        d["tag"] = "Obstacle"
+    templates = obj("Templates", children=[
+        flat("Stamp", "disc", [1, 1, 1, 0.35], 0, 0, 0, 0.6, 0.6, 2, active=False),
+        obj("Victory", [{"class": "EffectRenderer", "fields": {}}, {"class": "EffectParticleSystem", "fields": {}}],
+            active=False)], active=False)
+    wipe_obj = obj("Wipe", [{"class": wiper, "fields": {
+        "maskTemplate": ref(n + "/Templates/Stamp"), "victorycFX": ref(n + "/Templates/Victory"),
+        "minDisSpawnMaskTemplate": 0.3, "obstacleCount": count, "maskParent": ref(p + "/Stamps", "Transform"),
+        "replaceImg": ref(p + "/Clean"), "closeImg": ref(p + "/Dust"), "isReduction": one_stroke,
+        "obstacleParent": ref(p + "/Dirt", "Transform"), "followItems": ref(p + "/Cloth", "Transform"),
+        "m_IsChangeCameraColor": True, "m_CameraBgColor": [0.32, 0.3, 0.36, 1]}}],
+        [flat("Frame", "square", frame_color, 0, -0.02, 0, w + 0.6, h + 0.8, 0),
+         flat("Screen", "square", screen_color, 0, -0.01, 0, w, h, 1),
+         flat("Dust", "square", [0.55, 0.48, 0.35, 0.35], 0, 0, 0, w, h, 3),
+         flat("Clean", "disc", [1, 1, 0.7, 0.9], 0, 0.03, 0, 1.6, 1.6, 6, active=False),
+         obj("Stamps"), obj("Dirt", children=dirt),
+         # The cloth follows the finger unturned; its picture lies flat below it.
+         obj("Cloth", pos=(w / 2 - 0.2, 0.05, -h / 2 - 0.2),
+             children=[flat("Look", "square", [0.95, 0.55, 0.25, 1], 0, 0, 0, 0.9, 0.9, 7)])])
+    root = obj(n, [{"class": manager, "fields": {"goList": [ref(p)]}}],
+               [camera_down([0.32, 0.3, 0.36, 1]), templates, wipe_obj])
+    save("Scenes/%s.json" % n, [root])
+
+
+def wipe_phone():
+    wipe("WipePhone", "WipePhoneMgr", "WipePhone",
+         [(-1.1, 3.0), (1.1, 2.2), (-0.9, 0.3), (1.2, -1.0), (-1.1, -2.6), (1.0, -3.4)], 4, False,
+         (4.6, 8.4), [0.45, 0.7, 0.95, 1], [0.12, 0.12, 0.14, 1])
+
+
+def photo():
+    wipe("Photo", "PhotoMgr", "PPhoto", [(-1.2, 2.0), (1.2, 2.0), (0, 0), (-1.2, -2.0), (1.2, -2.0)], 5, True,
+         (4.4, 5.6), [0.95, 0.8, 0.55, 1], [0.96, 0.96, 0.94, 1])
+
+
 if __name__ == "__main__":
     link_line()
     pull_the_pin()
     love_ball()
+    wipe_phone()
+    photo()

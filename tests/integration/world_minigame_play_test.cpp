@@ -20,6 +20,7 @@
 #include "game/minigames/linkline/LinkLine.h"
 #include "game/minigames/loveball/LoveBall.h"
 #include "game/minigames/pullthepin/PullThePin.h"
+#include "game/minigames/wipe/WipePhone.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Random.h"
@@ -324,6 +325,105 @@ TEST(LoveBallStroke, InkCountsEverySegmentAndACrossingStrokeIsCut) {
     EXPECT_TRUE(line->IsFinalLineHit(true));
     EXPECT_EQ(line->points.size(), 2u);
     EXPECT_EQ(line->lineRenderer->pointCount(), 2);
+}
+
+// ---- wipe the screen and the photo ----
+
+// Where a smudge lies (a point, since a wiped smudge is hidden and has no
+// path to find).
+InputScript::WorldPoint Smudge(int i) {
+    Engine::Transform* root = SmallGameMgrBase::S()->sceneObject()->transform();
+    return root->Find("Wipe/Dirt/Smudge" + std::to_string(i))->position();
+}
+
+int DirtLeft(const WipePhone* wipe) {
+    int n = 0;
+    for (int i = 0; i < wipe->obstacleParent->childCount(); ++i)
+        n += wipe->obstacleParent->GetChild(i)->sceneObject()->activeOwn() ? 1 : 0;
+    return n;
+}
+
+TEST(WipeStamps, AMoveIsStampedEverySpacingAndAShortOneOnce) {
+    struct Case {
+        float distance, spacing;
+        int stamps;
+    };
+    for (const Case& c : {Case{1.0f, 0.3f, 4}, Case{0.2f, 0.3f, 1}, Case{0.3f, 0.3f, 1}, Case{0.0f, 0.3f, 1},
+                          Case{0.61f, 0.3f, 3}})
+        EXPECT_EQ(WipePhone::StampCount(c.distance, c.spacing), c.stamps) << c.distance;
+}
+
+TEST_F(WorldMiniGameTest, WipingFourOfSixSmudgesWinsTwoSecondsLater) {
+    ASSERT_NE(Open("WipePhone"), nullptr);
+    auto* wipe = Engine::Object::FindFirst<WipePhone>();
+    ASSERT_NE(wipe, nullptr);
+    EXPECT_EQ(DirtLeft(wipe), 6);
+    // A still hold stamps once, at the press.
+    InputScript::HoldWorld(Smudge(0), 10);
+    Play();
+    EXPECT_EQ(wipe->stampCount(), 1);
+    EXPECT_EQ(wipe->obstacleCount, 3);
+    // One stroke over the first three smudges: the hidden one counts no more.
+    InputScript::PathWorld({Smudge(0), Smudge(1), Smudge(2)}, 15);
+    Play();
+    EXPECT_EQ(wipe->obstacleCount, 1);
+    EXPECT_FALSE(wipe->m_IsFinished);
+    InputScript::DragWorld(Smudge(2), Smudge(3), 15);
+    Play();
+    EXPECT_TRUE(wipe->m_IsFinished);
+    EXPECT_EQ(DirtLeft(wipe), 2); // the other two may stay
+    EXPECT_TRUE(wipe->replaceImg->activeOwn());
+    EXPECT_FALSE(wipe->closeImg->activeOwn());
+    const int stamps = wipe->stampCount();
+    InputScript::DragWorld(Smudge(4), Smudge(5), 10);
+    Play();
+    EXPECT_EQ(wipe->stampCount(), stamps); // nothing after the finish
+    scope.engine().AdvanceSeconds(1.5);
+    EXPECT_NE(Panel(), nullptr);
+    scope.engine().AdvanceSeconds(0.6);
+    ExpectWon("WipePhone");
+}
+
+TEST_F(WorldMiniGameTest, AWipeKeepsAtMostAThousandStamps) {
+    ASSERT_NE(Open("WipePhone"), nullptr);
+    auto* wipe = Engine::Object::FindFirst<WipePhone>();
+    ASSERT_NE(wipe, nullptr);
+    wipe->minDisSpawnMaskTemplate = 0.004f; // 4.6 units: some 1,150 stamps
+    InputScript::DragWorld(Engine::Vector3(-2.3f, 0, 3.9f), Engine::Vector3(2.3f, 0, 3.9f), 2);
+    Play();
+    EXPECT_EQ(wipe->stampCount(), 1000);
+    EXPECT_EQ(wipe->maskParent->childCount(), 1000);
+}
+
+TEST_F(WorldMiniGameTest, TheOneStrokePhotoComesBackOnAnEarlyLiftThenIsWonInOneStroke) {
+    ASSERT_NE(Open("Photo"), nullptr);
+    auto* wipe = Engine::Object::FindFirst<PPhoto>();
+    ASSERT_NE(wipe, nullptr);
+    InputScript::PathWorld({Smudge(0), Smudge(1), Smudge(2)}, 15);
+    Play();
+    EXPECT_EQ(wipe->obstacleCount, 5);
+    EXPECT_EQ(DirtLeft(wipe), 5);
+    EXPECT_EQ(wipe->stampCount(), 0);
+    EXPECT_EQ(wipe->followItems->position(), wipe->followItems_StartPos);
+    // The wrong play again, then the whole photo in one stroke.
+    Panel()->OnAgainBtnClick();
+    scope.RunFrames(3);
+    scope.engine().AdvanceSeconds(0.6);
+    InputScript::PathWorld({Smudge(0), Smudge(1), Smudge(2), Smudge(3),
+                            Smudge(4)},
+                           12);
+    Play();
+    scope.engine().AdvanceSeconds(2.1);
+    ExpectWon("Photo");
+}
+
+TEST_F(WorldMiniGameTest, PictureOfWipeThePhone) {
+    Engine::Screen::SetResolution(540, 960);
+    ASSERT_NE(Open("WipePhone"), nullptr);
+    InputScript::PointerDown(*InputScript::ScreenPointOf("WipePhone/Wipe/Dirt/Smudge0"));
+    InputScript::PointerMove(*InputScript::ScreenPointOf("WipePhone/Wipe/Dirt/Smudge1"));
+    Play();
+    testing::ExpectGamePicture("wipe_phone");
 }
 
 } // namespace
