@@ -1,5 +1,7 @@
 #include "framework/guide/GuideHand.h"
 
+#include <exception>
+
 #include "framework/foundation/core/EngineEventID.h"
 #include "framework/foundation/core/EventSystem.h"
 #include "framework/foundation/core/Log.h"
@@ -8,8 +10,8 @@
 #include "framework/ui/UIDefine.h"
 #include "framework/ui/UIMgr.h"
 #include "platform/engine/ClassRegistry.h"
-#include "platform/engine/serialize/Fields.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/serialize/Fields.h"
 #include "platform/tween/TransformTweens.h"
 
 namespace Ostrel {
@@ -117,8 +119,31 @@ void GuideHandCommand::OnFinish(bool forceClean) {
     StopListening();
 }
 
+// ---- SkeletalHandCommand -----------------------------------------------------------
+void SkeletalHandCommand::SetParam(const Args& pv) {
+    if (pv.empty()) {
+        Log::w("GuideHandCommand Init With Invalid Param.");
+        return;
+    }
+    try {
+        m_Finder = ParamFinder(pv, 0);
+        if (pv.size() > 1) m_NeedClose = Helper::String2Bool(ParamText(pv, 1));
+        if (pv.size() > 2) m_Offset = Helper::String2Vector3(ParamText(pv, 2), '|');
+        if (pv.size() > 3) m_MoveToPos = Helper::String2Vector3(ParamText(pv, 3), '|');
+        if (pv.size() > 4) m_SkeletalAnimName = ParamText(pv, 4);
+        if (pv.size() > 5) m_ShowGuideBtn = Helper::String2Bool(ParamText(pv, 5));
+    } catch (const std::exception& e) {
+        Log::e(e.what());
+    }
+}
+
+void SkeletalHandCommand::OnStart() {
+    if (!m_Finder || !m_Finder->FindNode(false)) Log::w("======transform is null=======");
+}
+
 } // namespace Ostrel
 
 ENGINE_REGISTER_CLASS(Ostrel::GuideHandPanel, Ostrel::AbstractPanel)
 ENGINE_REGISTER_FIELDS(Ostrel::GuideHandPanel)
 ENGINE_REGISTER_CLASS(Ostrel::GuideHandCommand, Ostrel::AbstractGuideCommand)
+ENGINE_REGISTER_CLASS(Ostrel::SkeletalHandCommand, Ostrel::AbstractGuideCommand)

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "framework/guide/GuideCore.h"
 #include "framework/ui/AbstractPanel.h"
@@ -72,6 +73,31 @@ private:
     bool m_NeedClose = true;
     Engine::Vector3 m_Offset{0, 0, 0};
     bool m_Listening = false;
+};
+
+// The skeletal-animation form of the hand, kept for tables written for it:
+//   SkeletalHandCommand:#n[,close[,offset[,move[,animation[,button]]]]]
+// It only looks its node up (warning when there is none) and never ends its
+// step. No factory registers it, so a table naming it fails to load the step.
+class SkeletalHandCommand : public AbstractGuideCommand {
+public:
+    void SetParam(const Args& pv) override;
+    bool needClose() const { return m_NeedClose; }
+    Engine::Vector3 offset() const { return m_Offset; }
+    Engine::Vector3 moveToPos() const { return m_MoveToPos; }
+    const std::string& skeletalAnimName() const { return m_SkeletalAnimName; }
+    bool showGuideBtn() const { return m_ShowGuideBtn; }
+
+protected:
+    void OnStart() override;
+
+private:
+    std::shared_ptr<IUINodeFinder> m_Finder;
+    bool m_NeedClose = true;
+    Engine::Vector3 m_Offset{0, 0, 0};
+    Engine::Vector3 m_MoveToPos{0, 0, 0};
+    std::string m_SkeletalAnimName;
+    bool m_ShowGuideBtn = false;
 };
 
 } // namespace Ostrel

@@ -10,6 +10,7 @@
 #include "framework/guide/GuideHand.h"
 #include "framework/guide/GuideHighlight.h"
 #include "framework/guide/GuideTriggers.h"
+#include "framework/guide/MonoFuncCall.h"
 #include "framework/guide/UINodeFinder.h"
 
 namespace Ostrel {
@@ -32,6 +33,7 @@ void GuideMgr::InitGuideCommandFactory() {
     RegisterGuideCommand<EventPauseCommand>();
     RegisterGuideCommand<OpenPanelCommand>();
     RegisterGuideCommand<ButtonCommand>();
+    RegisterGuideCommand<MonoFuncCall>();
 }
 
 void GuideMgr::InitGuideTriggerFactory() {
@@ -45,6 +47,7 @@ void GuideMgr::InitGuideTriggerFactory() {
 void GuideMgr::InitRuntimeParamFactory() {
     RuntimeParamFactory::S().Clear();
     RegisterRuntimeParam<UINodeFinder>();
+    RegisterRuntimeParam<MonoFuncCall>();
 }
 
 std::string GuideMgr::GetGuideKey(int guideID) { return fmt::format("guide_{}", guideID); }

@@ -245,6 +245,13 @@ TEST_F(GuideRuntimeTest, RegistrationIsClosedAndASecondRegistrationKeepsTheFirst
     EXPECT_FALSE(GuideCommandFactory::S().Create("tapcommand"));
     EXPECT_TRUE(GuideTriggerFactory::S().Create("EmptyTrigger"));
     EXPECT_FALSE(GuideTriggerFactory::S().Create("TapCommand"));
+    // The method call is both a command and a runtime parameter; the
+    // skeletal hand and the invisibility trigger exist but no table reaches them.
+    EXPECT_TRUE(GuideCommandFactory::S().Create("MonoFuncCall"));
+    EXPECT_TRUE(RuntimeParamFactory::S().Create("MonoFuncCall"));
+    EXPECT_TRUE(Engine::ClassRegistry::IsRegistered<AbstractGuideCommand>("SkeletalHandCommand"));
+    EXPECT_FALSE(GuideCommandFactory::S().Create("SkeletalHandCommand"));
+    EXPECT_FALSE(GuideTriggerFactory::S().Create("UINodeInvisibleTrigger"));
 }
 
 // ---- tracking ----------------------------------------------------------------------

@@ -2,18 +2,19 @@
 #include <gtest/gtest.h>
 
 #include "framework/foundation/core/EngineEventID.h"
+#include "framework/foundation/data/DataRecord.h"
 #include "framework/guide/GuideCommands.h"
 #include "framework/guide/GuideHand.h"
 #include "framework/guide/GuideHighlight.h"
-#include "framework/foundation/data/DataRecord.h"
-#include "framework/ui/UIDefine.h"
-#include "platform/engine/serialize/ObjectTree.h"
-#include "platform/ui/Canvas.h"
 #include "framework/guide/GuideMgr.h"
 #include "framework/guide/GuideTriggers.h"
+#include "framework/guide/MonoFuncCall.h"
 #include "framework/guide/UINodeFinder.h"
+#include "framework/ui/UIDefine.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/serialize/ObjectTree.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "tests/framework/ui/ui_test_support.h"
@@ -386,6 +387,129 @@ TEST_F(GuideUITest, PlayAudioCommandWithoutAParameterWarns) {
     command.SetParam({});
     EXPECT_EQ(m_Log.Count("PlayAudioCommand Init With Invalid Param."), 1);
     EXPECT_EQ(command.audioID(), -1);
+}
+
+} // namespace
+} // namespace Ostrel::testing
+
+namespace Ostrel::testing {
+namespace {
+
+TEST_F(GuideUITest, TheSkeletalHandReadsItsParametersAndOnlyLooksItsNodeUp) {
+    Open(1);
+    AddButton(1);
+    SkeletalHandCommand hand;
+    hand.SetParam({});
+    EXPECT_EQ(m_Log.Count("GuideHandCommand Init With Invalid Param."), 1);
+    hand.SetParam(Args{RuntimeParamPtr(Finder("Home", "Content/Go")), std::string("0"), std::string("1|2|3"),
+                       std::string("0|15|0"), std::string("tap"), std::string("true")});
+    EXPECT_FALSE(hand.needClose());
+    EXPECT_EQ(hand.offset(), Engine::Vector3(1, 2, 3));
+    EXPECT_EQ(hand.moveToPos(), Engine::Vector3(0, 15, 0));
+    EXPECT_EQ(hand.skeletalAnimName(), "tap");
+    EXPECT_TRUE(hand.showGuideBtn());
+    hand.Start();
+    EXPECT_EQ(m_Log.Count("======transform is null======="), 0);
+    EXPECT_EQ(m_Mgr->FindPanel(kHand), nullptr); // shows nothing
+    SkeletalHandCommand lost;
+    lost.SetParam(Args{RuntimeParamPtr(Finder("Home", "Content/Gone"))});
+    EXPECT_TRUE(lost.needClose());
+    lost.Start();
+    EXPECT_EQ(m_Log.Count("======transform is null======="), 1);
+}
+
+} // namespace
+} // namespace Ostrel::testing
+
+// ---- method calls ------------------------------------------------------------------
+namespace Ostrel::testing {
+namespace {
+
+// A list that knows which of its rows a guide should point at.
+class RowList : public Engine::Component {
+public:
+    Engine::Transform* Row(const std::vector<std::string>& args) {
+        return transform()->GetChild(std::stoi(args.at(0))); // throws on a bad index text
+    }
+};
+
+class MonoFuncCallTest : public GuideUITest {
+protected:
+    MonoFuncCallTest() {
+        MonoFuncCall::Register<RowList>("RowList", "Row",
+                                        [](RowList& list, const MonoFuncCall::Texts& args) { return list.Row(args); });
+        Open(1);
+        auto* rows = Engine::SceneObject::Create("Rows", m_Mgr->FindPanel(1)->transform()->Find("Content"));
+        rows->AddComponent<Engine::RectTransform>();
+        rows->AddComponent<RowList>();
+        for (const char* name : {"First", "Second"}) {
+            auto* row = Engine::SceneObject::Create(name, rows->transform());
+            row->AddComponent<Engine::RectTransform>();
+            row->AddComponent<Engine::Button>();
+        }
+    }
+    ~MonoFuncCallTest() override { MonoFuncCall::UnRegister("RowList", "Row"); }
+    static std::shared_ptr<MonoFuncCall> Call(const std::string& path, Args rest) {
+        auto call = std::make_shared<MonoFuncCall>();
+        Args pv{RuntimeParamPtr(Finder("Home", path))};
+        pv.insert(pv.end(), rest.begin(), rest.end());
+        call->SetParam(pv);
+        return call;
+    }
+};
+
+TEST_F(MonoFuncCallTest, AFinderAnswersTheNodeARegisteredOperationReturns) {
+    using S = std::string;
+    struct Case {
+        std::string path;
+        Args rest;
+        std::string found; // name of the node answered, "" for none
+        std::string error;
+    } cases[] = {
+        {"Content/Rows", {S("RowList"), S("Row"), S("1")}, "Second", ""},
+        {"Content/Rows", {S("RowList"), S("Row"), S("0")}, "First", ""},
+        {"Content/Rows/Missing", {S("RowList"), S("Row"), S("0")}, "", ""}, // no node: nothing logged
+        {"Content/Rows", {S("Grid"), S("Row"), S("0")}, "", "Not Find Type Class:Grid"},
+        {"", {S("RowList"), S("Row"), S("0")}, "", "Not Find Componment:RowList"},
+        {"Content/Rows", {S("RowList"), S("Column")}, "", "Not Find Method Info:Column"},
+        {"Content/Rows", {S("RowList"), S("Row"), S("x")}, "", "MonoFuncCall RowList.Row failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + " " + ParamText(c.rest, 0) + "." + ParamText(c.rest, 1));
+        m_Log.Clear();
+        Engine::RectTransform* node = Call(c.path, c.rest)->FindNode(true);
+        EXPECT_EQ(node ? node->sceneObject()->name() : "", c.found);
+        EXPECT_EQ(m_Log.CountOfType(Engine::LogKind::Error), c.error.empty() ? 0 : 1);
+        if (!c.error.empty()) {
+            EXPECT_EQ(m_Log.Count(c.error), 1);
+        }
+    }
+    // Fewer than three items set nothing; an item 0 that is no UINodeFinder leaves no finder.
+    MonoFuncCall shortList;
+    shortList.SetParam(MakeArgs(std::string("a"), std::string("b")));
+    EXPECT_TRUE(shortList.typeName().empty());
+    MonoFuncCall noFinder;
+    noFinder.SetParam(MakeArgs(std::string("Home"), std::string("RowList"), std::string("Row")));
+    EXPECT_FALSE(noFinder.hasFinder());
+    EXPECT_EQ(noFinder.FindNode(true), nullptr);
+    EXPECT_EQ(noFinder.ToString(), "Panel:RowList,UI:Row");
+}
+
+TEST_F(MonoFuncCallTest, ATableStepWaitsForTheButtonTheOperationPointsAt) {
+    // The common list's MonoFuncCall takes its finder from the item before it.
+    Tables("1\tTopPanelTrigger:Home\t\t\t0\n",
+           "10\t1\tUINodeVisibleTrigger:#1\tButtonCommand:#1;MonoFuncCall:#0,RowList,Row,1\t"
+           "UINodeFinder:Home,Content/Rows;MonoFuncCall:#0,RowList,Row,1\t0\t1\n");
+    GuideMgr::S()->StartGuideTrack();
+    EventSystem::S().Send(EngineEventID::OnPanelUpdate);
+    Frame(2);
+    EXPECT_EQ(m_Log.Count("#GuideStep Start:10"), 1);
+    EXPECT_EQ(m_Log.Count("Create Command Failed:"), 0);
+    Engine::Transform* content = m_Mgr->FindPanel(1)->transform()->Find("Content/Rows");
+    content->Find("First")->sceneObject()->GetComponent<Engine::Button>()->Press();
+    EXPECT_FALSE(GuideMgr::S()->IsGuideFinish(1));
+    content->Find("Second")->sceneObject()->GetComponent<Engine::Button>()->Press();
+    EXPECT_TRUE(GuideMgr::S()->IsGuideFinish(1));
 }
 
 } // namespace
