@@ -1,9 +1,13 @@
 #include "platform/render/SoftwareRenderer.h"
-#include "platform/render/WorldPass.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
+#include "platform/render/HolePrograms.h"
 #include "platform/render/Projector.h"
+#include "platform/render/WorldPass.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -11,9 +15,6 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Text.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace Engine {
 
@@ -231,6 +232,31 @@ std::size_t DrawRawImage(const RawImage& raw, const Projector& p, Rasterizer& ra
     return DrawTriangles(raw.BuildMesh(), r, p, raster, clip, &sampler, nullptr, alpha);
 }
 
+// A graphic whose material runs a hole program: its colour over its
+// rectangle but for the opening (HolePrograms.h).
+std::size_t DrawHole(const Graphic& g, HoleProgram program, const Projector& p, Rasterizer& raster,
+                     const PixelRect& clip, float alpha, const Surface& surface) {
+    Rect r = RectTransform::Of(g.sceneObject())->rect();
+    const float w = static_cast<float>(std::max(1, surface.width())),
+                h = static_cast<float>(std::max(1, surface.height()));
+    auto viewport = [&](Vector3 local) {
+        float x = 0, y = 0;
+        p.ToSurface(local, x, y);
+        return Vector2(x / w, 1.0f - y / h);
+    };
+    const Canvas* canvas = g.canvas() ? g.canvas()->rootCanvas() : nullptr;
+    auto onCanvas = [&](Vector3 local) {
+        Vector3 world = g.transform()->TransformPoint(local);
+        Vector3 c = canvas ? canvas->transform()->InverseTransformPoint(world) : world;
+        return Vector2(c.x, c.y);
+    };
+    const Vector3 lo(r.xMin(), r.yMin(), 0), hi(r.xMax(), r.yMax(), 0);
+    HoleSampler sampler(*g.material(), program, {viewport(lo), viewport(hi), onCanvas(lo), onCanvas(hi)});
+    VertexHelper vh;
+    AddQuad(vh, r, Rect(0, 0, 1, 1), g.color());
+    return DrawTriangles(vh, r, p, raster, clip, &sampler, nullptr, alpha);
+}
+
 } // namespace
 
 SoftwareRenderer::SoftwareRenderer(SoftwareRendererOptions options)
@@ -366,7 +392,9 @@ void SoftwareRenderer::DrawGraphic(const Graphic& g, const Batch& batch, Target&
     Projector p(g.transform(), batch.camera, target.scaleX, target.scaleY, target.surface.height());
     Rasterizer& raster = target.raster;
     std::size_t pixels = 0;
-    if (auto* text = dynamic_cast<const Text*>(&g)) pixels = m_Text.Draw(*text, p, raster, clip, alpha);
+    const HoleProgram hole = dynamic_cast<const Text*>(&g) ? HoleProgram::None : HoleProgramOf(g.material().get());
+    if (hole != HoleProgram::None) pixels = DrawHole(g, hole, p, raster, clip, alpha, target.surface);
+    else if (auto* text = dynamic_cast<const Text*>(&g)) pixels = m_Text.Draw(*text, p, raster, clip, alpha);
     else if (auto* image = dynamic_cast<const Image*>(&g)) pixels = DrawImage(*image, p, raster, clip, alpha);
     else if (auto* raw = dynamic_cast<const RawImage*>(&g)) pixels = DrawRawImage(*raw, p, raster, clip, alpha);
     else pixels = DrawTriangles(g.BuildMesh(), rt->rect(), p, raster, clip, nullptr, nullptr, alpha);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/guide/GuideHighlight.h"
 #include "framework/guide/GuideMgr.h"
 #include "framework/tables/TDGuideTable.h"
 #include "framework/ui/panels/MsgBox.h"
@@ -10,6 +11,9 @@
 #include "platform/render/Screenshot.h"
 #include "platform/render/SoftwareRenderer.h"
 #include "platform/render/Surface.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "tests/framework/services/services_ui_support.h"
 
 namespace Ostrel::testing {
@@ -105,6 +109,72 @@ TEST_F(GuidePictureTest, APressThroughTheFrozenPanelsEndsTheStepBeforeTheClick) 
     EXPECT_EQ(okClicks, 1);
     EXPECT_EQ(maskAtClick, PanelHideMask::None); // the step had ended before the click
     EXPECT_TRUE(GuideMgr::S()->IsGuideFinish(1));
+}
+
+// ---- the shaped mask ------------------------------------------------------------------
+class GuideHighlightMaskTest : public GuidePictureTest {
+protected:
+    GuideHighlightMaskTest() {
+        MsgBox::S().Show("Welcome", "Tap OK to begin.", false, MsgBoxUIStyle::Default, {}, {}, "OK", "Later");
+        Frame(3);
+        root = m_Mgr->FindPanel(EngineUI::MsgBoxPanel)->transform();
+        spot = Stretched("Spot", {0.4f, 0.45f}, {0.6f, 0.55f}); // 0.2 by 0.1 of the screen
+        Engine::RectTransform* layer = Stretched("MaskLayer", {0, 0}, {1, 1});
+        auto* over = layer->sceneObject()->AddComponent<Engine::Canvas>(); // above the box
+        over->overrideSorting(true);
+        over->sortingOrder(1000);
+        layer->sceneObject()->AddComponent<Engine::RawImage>();
+        mask = layer->sceneObject()->AddComponent<GuideHighlightMask>();
+    }
+    Engine::RectTransform* Stretched(const char* name, Engine::Vector2 min, Engine::Vector2 max) {
+        Engine::RectTransform* rt = Engine::RectTransform::Create(name, root);
+        rt->SetAnchors(min, max);
+        rt->sizeDelta({0, 0});
+        rt->sceneObject()->layer(root->sceneObject()->layer()); // the UI camera's layer
+        return rt;
+    }
+    Engine::Transform* root = nullptr;
+    Engine::RectTransform* spot = nullptr;
+    GuideHighlightMask* mask = nullptr;
+};
+
+TEST_F(GuideHighlightMaskTest, TheOpeningIsSetFromTheTargetsViewportRectangle) {
+    ASSERT_NE(mask->material(), nullptr) << "made of the mask's own shader";
+    mask->shape(GuideHighlightMask::Shape::CircleSquare);
+    mask->radiumRadio(0.5f);
+    mask->target(spot);
+    Frame(2);
+    const Engine::Material& m = *mask->material();
+    EXPECT_NEAR(m.GetFloat("_CenterX"), 0.5f, 1e-4f);
+    EXPECT_NEAR(m.GetFloat("_CenterY"), 0.5f, 1e-4f);
+    EXPECT_NEAR(m.GetFloat("_Width"), 0.098f, 1e-4f);
+    EXPECT_NEAR(m.GetFloat("_Height"), 0.049f, 1e-4f);
+    EXPECT_NEAR(m.GetFloat("_Radium"), 0.0245f, 1e-4f);
+    EXPECT_NEAR(m.GetFloat("_Radio"), 960.0f / 540.0f, 1e-3f);
+    EXPECT_EQ(m.GetInt("_Shape"), 3);
+    EXPECT_EQ(m.GetFloat("_CheckEdge"), -1.0f);
+    EXPECT_FALSE(mask->needCheckEdge());
+}
+
+TEST_F(GuideHighlightMaskTest, TheScreenIsDarkButForARoundedOpeningOnTheButton) {
+    Engine::Transform* ok = root->Find("Box/ButtonOk");
+    ASSERT_NE(ok, nullptr);
+    mask->shape(GuideHighlightMask::Shape::CircleSquare);
+    mask->radiumRadio(0.5f);
+    mask->target(Engine::RectTransform::Of(ok->sceneObject()));
+    Frame(2);
+    Engine::SoftwareRenderer renderer;
+    const auto out = std::filesystem::current_path() / "test-output" / "guide";
+    std::filesystem::create_directories(out);
+    const std::string png = (out / "guide-highlight-mask.png").string();
+    std::string error;
+    ASSERT_TRUE(Engine::WriteScreenshot(renderer, png, &error)) << error;
+    Engine::Surface shot;
+    ASSERT_TRUE(shot.ReadPng(png, &error)) << error;
+    const Engine::Color32 corner = shot.GetPixel(10, 10), later = shot.GetPixel(130, 560);
+    EXPECT_EQ(corner.r + corner.g + corner.b, 0) << "black around the opening";
+    EXPECT_EQ(later.r + later.g + later.b, 0) << "the other button lies under the mask";
+    EXPECT_GT(shot.GetPixel(300, 560).b, 200) << "the OK button shows through the opening";
 }
 
 } // namespace
