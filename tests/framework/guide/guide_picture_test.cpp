@@ -30,6 +30,16 @@ protected:
         TDGuideTable::Clear();
         TDGuideStepTable::Clear();
     }
+    // Draws the frame into test-output/guide/<name>.png (to look at) and reads it back.
+    static void Shoot(const std::string& name, Engine::Surface& shot) {
+        Engine::SoftwareRenderer renderer;
+        const auto out = std::filesystem::current_path() / "test-output" / "guide";
+        std::filesystem::create_directories(out);
+        const std::string png = (out / (name + ".png")).string();
+        std::string error;
+        ASSERT_TRUE(Engine::WriteScreenshot(renderer, png, &error)) << error;
+        ASSERT_TRUE(shot.ReadPng(png, &error)) << error;
+    }
 };
 
 TEST_F(GuidePictureTest, TheHandPointsAtTheLitButtonOverTheDarkMask) {
@@ -50,14 +60,8 @@ TEST_F(GuidePictureTest, TheHandPointsAtTheLitButtonOverTheDarkMask) {
     ASSERT_NE(m_Mgr->FindPanel(EngineUI::HighlightMaskPanel), nullptr);
     m_Engine.AdvanceSeconds(0.5);
 
-    Engine::SoftwareRenderer renderer;
-    const auto out = std::filesystem::current_path() / "test-output" / "guide";
-    std::filesystem::create_directories(out);
-    const std::string png = (out / "guide-hand-highlight.png").string();
-    std::string error;
-    ASSERT_TRUE(Engine::WriteScreenshot(renderer, png, &error)) << error;
     Engine::Surface shot;
-    ASSERT_TRUE(shot.ReadPng(png, &error)) << error;
+    ASSERT_NO_FATAL_FAILURE(Shoot("guide-hand-highlight", shot));
     // Where the mask lies the box is darkened; the lit OK button keeps its colour.
     auto* ok = m_Mgr->FindPanel(EngineUI::MsgBoxPanel)->transform()->Find("Box/ButtonOk");
     ASSERT_NE(ok, nullptr);
@@ -163,14 +167,8 @@ TEST_F(GuideHighlightMaskTest, TheScreenIsDarkButForARoundedOpeningOnTheButton) 
     mask->radiumRadio(0.5f);
     mask->target(Engine::RectTransform::Of(ok->sceneObject()));
     Frame(2);
-    Engine::SoftwareRenderer renderer;
-    const auto out = std::filesystem::current_path() / "test-output" / "guide";
-    std::filesystem::create_directories(out);
-    const std::string png = (out / "guide-highlight-mask.png").string();
-    std::string error;
-    ASSERT_TRUE(Engine::WriteScreenshot(renderer, png, &error)) << error;
     Engine::Surface shot;
-    ASSERT_TRUE(shot.ReadPng(png, &error)) << error;
+    ASSERT_NO_FATAL_FAILURE(Shoot("guide-highlight-mask", shot));
     const Engine::Color32 corner = shot.GetPixel(10, 10), later = shot.GetPixel(130, 560);
     EXPECT_EQ(corner.r + corner.g + corner.b, 0) << "black around the opening";
     EXPECT_EQ(later.r + later.g + later.b, 0) << "the other button lies under the mask";
