@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the sorting mini-games' scenes and their pictures (water sort).
+"""Writes the sorting mini-games' scenes and their pictures (water sort,
+sorting balls).
 Run from the repository root; the files are committed, so run it again only
 after changing the layout here."""
 
@@ -7,7 +8,7 @@ import json
 import os
 
 from sample_png import write_png
-from ui_templates import FULL, img, obj, ref, rt
+from ui_templates import FULL, img, obj, ref, rt, save
 
 WORLD = 11  # the render layer the water camera sees
 SPR = "Sprites/WaterSort/"
@@ -128,8 +129,58 @@ def shader():
         f.write("\n")
 
 
+MID = dict(anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5])
+
+
+def scene_canvas(name, comps, children):
+    # The scene's own canvas, drawn under the panels.
+    return obj(name, [rt(**FULL), {"class": "Canvas", "fields": {"sortingOrder": -10}},
+                      {"class": "CanvasScaler", "fields": {"uiScaleMode": "ScaleWithScreenSize",
+                                                           "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0}},
+                      {"class": "GraphicRaycaster"}] + comps, children)
+
+
+def ball_pictures():
+    def disc(color):
+        def fn(x, y, w, h):
+            d = ((x - 49.5) ** 2 + (y - 49.5) ** 2) ** 0.5
+            if d > 48:
+                return [0, 0, 0, 0]
+            shine = max(0.0, 1 - (((x - 34) ** 2 + (y - 34) ** 2) ** 0.5) / 22)
+            return [min(255, int(c + (255 - c) * shine * 0.6)) for c in color] + [255]
+        return fn
+    for name, color in [("red", [225, 60, 60]), ("blue", [60, 110, 235]), ("yellow", [240, 200, 60])]:
+        px = [disc(color)(x, y, 100, 100) for y in range(100) for x in range(100)]
+        write_png("Resources/Sprites/SortingBall/ball_%s.png" % name, 100, 100, px)
+
+
+def sorting_ball():
+    n = "SortingBall"
+    v = n + "/Variant0"
+    tube = obj("Tube", [rt(sizeDelta=[150, 440], anchoredPosition=[0, 0], pivot=[0.5, 0], **MID),
+                        img([0.82, 0.9, 0.96, 1], True),
+                        {"class": "Button", "fields": {"targetGraphic": ref(v + "/Templates/Tube", "Image")}},
+                        {"class": "Bottle"}])
+    ball = obj("Ball", [rt(sizeDelta=[100, 100], anchorMin=[0.5, 0], anchorMax=[0.5, 0]),
+                        img([1, 1, 1, 1], sprite="Sprites/SortingBall/ball_yellow"),
+                        {"class": "LittleBalls", "fields": {
+                            "sprites": ["Sprites/SortingBall/ball_blue", "Sprites/SortingBall/ball_red"]}}])
+    board = obj("Variant0", [rt(**FULL), img([0.93, 0.91, 0.97, 1])], [
+        obj("Content", [rt(sizeDelta=[1000, 500], anchoredPosition=[0, -300], **MID)]),
+        obj("Templates", [rt(**FULL)], [tube, ball], active=False)])
+    comps = [{"class": "SmallGameMgrBase", "fields": {"goList": [ref(v)], "Canvas": ref(n, "RectTransform")}},
+             {"class": "SortingStart", "fields": {
+                 "bottleDatas": [{"Balls": ["Red", "Blue", "Red", "Blue"]}, {"Balls": ["Blue", "Red", "Blue", "Red"]},
+                                 {"Balls": []}],
+                 "bottleTemplate": ref(v + "/Templates/Tube"), "ballTemplate": ref(v + "/Templates/Ball"),
+                 "Content": ref(v + "/Content", "RectTransform")}}]
+    save("Scenes/SortingBall.json", scene_canvas(n, comps, [board]))
+
+
 if __name__ == "__main__":
     os.makedirs("Resources/" + SPR, exist_ok=True)
     pictures()
     shader()
     water_sort()
+    ball_pictures()
+    sorting_ball()

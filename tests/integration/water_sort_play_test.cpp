@@ -5,55 +5,30 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/ui/UIMgr.h"
-#include "game/core/UIID.h"
-#include "game/core/minigame/SmallGameManager.h"
-#include "game/minigames/SmallGamePanel.h"
 #include "game/minigames/watersort/WaterSort.h"
 #include "platform/engine/Object.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/scenes/SceneLoader.h"
 #include "platform/input/InputScript.h"
-#include "platform/net/NetInfo.h"
 #include "platform/prefs/Prefs.h"
-#include "tests/game/core/game_test_support.h"
 #include "tests/integration/golden_picture.h"
+#include "tests/integration/one_minigame_fixture.h"
 
 namespace Corbell::Game {
 namespace {
 
-using testing::GameLogCapture;
-using testing::GameStartScope;
-
-class WaterSortPlayTest : public ::testing::Test {
+class WaterSortPlayTest : public testing::OneMiniGameTest {
 protected:
-    WaterSortPlayTest() { Engine::NetInfo::SetReachability(Engine::NetworkReachability::ReachableViaLocalAreaNetwork); }
-    ~WaterSortPlayTest() override { Engine::NetInfo::SetReachability(std::nullopt); }
-
     void Open() {
-        ASSERT_TRUE(Engine::SceneLoader::LoadFirstScene().IsValid());
-        ASSERT_TRUE(scope.RunUntil([&] { return Ostrel::UIMgr::S()->FindPanel(UIID::MainGamePanel) != nullptr; }));
-        Ostrel::UIMgr::S()->ClosePanelAsUIID(UIID::MainGamePanel);
-        SingleSmallGameData2 item;
-        item.gameName = "SmallGame_WaterSort";
-        item.SceneName = "WaterSortPuzzle";
-        item.isShowAgainBtn = true;
-        SmallGameManager::S().PlayOnly(item);
-        Ostrel::UIMgr::S()->OpenTopPanel(UIID::SmallGamePanel, Ostrel::PanelListener());
-        ASSERT_TRUE(scope.RunUntil([&] { return Panel() != nullptr && Panel()->currentItem().has_value(); }));
-        ASSERT_TRUE(scope.RunUntil([&] { return Mgr() != nullptr && Mgr()->m_WaterBottles.size() == 4; }))
-            << ::testing::PrintToString(log.OfType(Engine::LogKind::Error));
+        OpenGame("WaterSortPuzzle", "SmallGame_WaterSort");
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(scope.RunUntil([&] { return Mgr() != nullptr && Mgr()->m_WaterBottles.size() == 4; }));
         scope.engine().AdvanceSeconds(0.6);
-    }
-    static SmallGamePanel* Panel() {
-        return dynamic_cast<SmallGamePanel*>(Ostrel::UIMgr::S()->FindPanel(UIID::SmallGamePanel));
     }
     static WaterSortMgr* Mgr() { return Engine::Object::FindFirst<WaterSortMgr>(); }
     WaterBottle* Bottle(int i) { return Mgr()->m_WaterBottles[static_cast<std::size_t>(i)].Get(); }
     void Tap(int i) {
         const Engine::Vector3 p = Mgr()->m_MainCam->WorldToScreenPoint(Bottle(i)->transform()->position());
         Engine::InputScript::TapScreen({p.x, p.y});
-        scope.RunFrames(Engine::InputScript::pendingFrames());
+        Play();
     }
     // Lifts `from`, pours into `to` and waits the pour out.
     void Pour(int from, int to) {
@@ -62,9 +37,6 @@ protected:
         Tap(to);
         scope.engine().AdvanceSeconds(2.2);
     }
-
-    GameStartScope scope;
-    GameLogCapture log;
 };
 
 TEST_F(WaterSortPlayTest, FourPoursSortTheBottlesAndTheWinComesAtTheEndOfTheLastPour) {
@@ -87,8 +59,7 @@ TEST_F(WaterSortPlayTest, FourPoursSortTheBottlesAndTheWinComesAtTheEndOfTheLast
     EXPECT_EQ(log.Count("all bottles sorted"), 0);
     scope.engine().AdvanceSeconds(0.3); // 1.5 s after the pour began
     EXPECT_EQ(log.Count("all bottles sorted"), 1);
-    EXPECT_TRUE(scope.RunUntil([&] { return Panel() == nullptr; }));
-    EXPECT_FALSE(Engine::SceneRegistry::GetSceneByName("WaterSortPuzzle").IsValid());
+    EXPECT_TRUE(WonAndClosed("WaterSortPuzzle"));
 }
 
 TEST_F(WaterSortPlayTest, ARefusedPourShakesTheTargetAndAgainGivesFreshBottles) {
@@ -104,8 +75,7 @@ TEST_F(WaterSortPlayTest, ARefusedPourShakesTheTargetAndAgainGivesFreshBottles) 
     EXPECT_NEAR(Bottle(0)->transform()->position().y, -3, 1e-4); // lowered again
     Pour(0, 2);
     EXPECT_EQ(Bottle(2)->CurrentCount, 2);
-    ASSERT_TRUE(Engine::InputScript::TapObject(Panel()->againBtn()->sceneObject()));
-    scope.RunFrames(Engine::InputScript::pendingFrames());
+    PressAgain();
     ASSERT_TRUE(scope.RunUntil([&] { return Mgr() != nullptr && Mgr()->m_WaterBottles.size() == 4 && Bottle(0)->CurrentCount == 4 && Bottle(2)->CurrentCount == 0; }));
     EXPECT_EQ(log.Count("all bottles sorted"), 0);
 }

@@ -1,0 +1,62 @@
+// A fixture that starts the game as a player does and opens the mini-game
+// panel on one scene, for tests that play that game by scripted input.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "framework/ui/UIMgr.h"
+#include "game/core/UIID.h"
+#include "game/core/minigame/SmallGameManager.h"
+#include "game/minigames/SmallGamePanel.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/scenes/SceneLoader.h"
+#include "platform/input/InputScript.h"
+#include "platform/net/NetInfo.h"
+#include "tests/game/core/game_test_support.h"
+
+namespace Corbell::Game::testing {
+
+class OneMiniGameTest : public ::testing::Test {
+protected:
+    OneMiniGameTest() { Engine::NetInfo::SetReachability(Engine::NetworkReachability::ReachableViaLocalAreaNetwork); }
+    ~OneMiniGameTest() override { Engine::NetInfo::SetReachability(std::nullopt); }
+
+    // The game started and the panel open on `scene` (with its again button).
+    void OpenGame(const std::string& scene, const std::string& title) {
+        ASSERT_TRUE(Engine::SceneLoader::LoadFirstScene().IsValid());
+        ASSERT_TRUE(scope.RunUntil([&] { return Ostrel::UIMgr::S()->FindPanel(UIID::MainGamePanel) != nullptr; }));
+        Ostrel::UIMgr::S()->ClosePanelAsUIID(UIID::MainGamePanel);
+        SingleSmallGameData2 item;
+        item.gameName = title;
+        item.SceneName = scene;
+        item.isShowAgainBtn = true;
+        SmallGameManager::S().PlayOnly(item);
+        Ostrel::UIMgr::S()->OpenTopPanel(UIID::SmallGamePanel, Ostrel::PanelListener());
+        ASSERT_TRUE(scope.RunUntil([&] { return Panel() != nullptr && Panel()->currentItem().has_value(); }));
+        ASSERT_TRUE(scope.RunUntil([&] { return Engine::SceneRegistry::GetSceneByName(scene).IsValid(); }))
+            << ::testing::PrintToString(log.OfType(Engine::LogKind::Error));
+    }
+    static SmallGamePanel* Panel() {
+        return dynamic_cast<SmallGamePanel*>(Ostrel::UIMgr::S()->FindPanel(UIID::SmallGamePanel));
+    }
+    // Runs the frames of the input queued so far.
+    void Play() { scope.RunFrames(Engine::InputScript::pendingFrames()); }
+    void TapObject(const Engine::SceneObject* go) {
+        ASSERT_TRUE(Engine::InputScript::TapObject(go));
+        Play();
+    }
+    void PressAgain() { TapObject(Panel()->againBtn()->sceneObject()); }
+    // The panel closed after a win and the scene went with it.
+    bool WonAndClosed(const std::string& scene) {
+        return scope.RunUntil([&] { return Panel() == nullptr; }) &&
+               !Engine::SceneRegistry::GetSceneByName(scene).IsValid();
+    }
+
+    GameStartScope scope;
+    GameLogCapture log;
+};
+
+} // namespace Corbell::Game::testing
