@@ -1,0 +1,147 @@
+// The unlock gesture played through the mini-game panel by scripted strokes:
+// the count-down and preview, strokes judged against a pattern, the failure
+// tip's timeline, a tap on the tip restarting the game, and the picture.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/minigames/unlockgesture/UnlockGesture.h"
+#include "platform/engine/Object.h"
+#include "platform/sdk/Device.h"
+#include "platform/ui/Canvas.h"
+#include "tests/integration/golden_picture.h"
+#include "tests/integration/one_minigame_fixture.h"
+
+namespace Corbell::Game {
+namespace {
+
+class UnlockGesturePlayTest : public testing::OneMiniGameTest {
+protected:
+    void Open() {
+        OpenGame("UnlockGestures", "SmallGame_UnlockGesture");
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(scope.RunUntil([&] { return Ctrl() != nullptr && Ctrl()->IsStarting(); }));
+    }
+    static UnlockGestureController* Ctrl() { return Engine::Object::FindFirst<UnlockGestureController>(); }
+    static Engine::Vector2 Dot(int k) {
+        return *Engine::InputScript::ScreenPointOf("UnlockGestures/Phone/" + std::to_string(k));
+    }
+    // Presses on the first dot and moves over the others, one frame each;
+    // released at the end when asked.
+    void Stroke(const std::vector<int>& dots, bool release = true) {
+        Engine::InputScript::PointerDown(Dot(dots.front()));
+        for (std::size_t i = 1; i < dots.size(); ++i) Engine::InputScript::PointerMove(Dot(dots[i]));
+        if (release) Engine::InputScript::PointerUp(Dot(dots.back()));
+        Play();
+    }
+    Engine::SceneObject* Tip() { return Ctrl()->failureTipsBtn->sceneObject(); }
+    std::string Connected() {
+        std::string s;
+        for (const auto& d : Ctrl()->alreadyLineGoList) s += d->name();
+        return s;
+    }
+};
+
+TEST_F(UnlockGesturePlayTest, CountDownAndPreviewComeBeforeStrokesAreTaken) {
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    UnlockGestureController* c = Ctrl();
+    EXPECT_EQ(c->m_CurrentUnlockPathList, (std::vector<int>{0, 3, 6, 7, 8}));
+    EXPECT_EQ(c->m_CountDownText->text(), "2");
+    EXPECT_TRUE(c->isCountDowning());
+    scope.engine().AdvanceSeconds(1.05);
+    EXPECT_EQ(c->m_CountDownText->text(), "1");
+    scope.engine().AdvanceSeconds(1.0);
+    EXPECT_FALSE(c->m_CountDownText->sceneObject()->activeOwn());
+    EXPECT_FALSE(c->isCountDowning());
+    EXPECT_FALSE(c->isStartGame());
+    scope.engine().AdvanceSeconds(0.05); // the first dot of the preview is red
+    EXPECT_EQ(c->allPointList[0]->color(), Engine::Color::red());
+    scope.engine().AdvanceSeconds(0.2);
+    EXPECT_EQ(c->allPointList[0]->color(), Engine::Color::white());
+    EXPECT_EQ(c->allPointList[3]->color(), Engine::Color::red());
+    scope.engine().AdvanceSeconds(0.8);
+    EXPECT_TRUE(c->isStartGame());
+    EXPECT_FALSE(c->maskObj->activeOwn());
+}
+
+TEST_F(UnlockGesturePlayTest, StrokesAgainstZeroOneTwoFive) {
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    scope.engine().AdvanceSeconds(3.1);
+    UnlockGestureController* c = Ctrl();
+    ASSERT_TRUE(c->isStartGame());
+    c->m_CurrentUnlockPathList = {0, 1, 2, 5};
+    const int vibrations = Engine::AndroidDevice::vibrateCount();
+
+    Stroke({0, 1, 2, 1}); // back over 1: not connected again
+    EXPECT_EQ(Connected(), "012");
+    EXPECT_FALSE(Tip()->activeOwn());
+    EXPECT_TRUE(c->catchLineRender.empty()); // the release takes the segments away
+
+    Stroke({1}, false); // the first dot alone is never judged
+    EXPECT_FALSE(Tip()->activeOwn());
+    Stroke({1, 2});
+    EXPECT_TRUE(Tip()->activeOwn());
+    EXPECT_EQ(Engine::AndroidDevice::vibrateCount(), vibrations + 1);
+    scope.engine().AdvanceSeconds(3.2);
+    c->m_CurrentUnlockPathList = {0, 1, 2, 5};
+
+    Stroke({0, 1, 4});
+    EXPECT_TRUE(Tip()->activeOwn());
+    EXPECT_EQ(Engine::AndroidDevice::vibrateCount(), vibrations + 2);
+    scope.engine().AdvanceSeconds(3.2);
+    c->m_CurrentUnlockPathList = {0, 1, 2, 5}; // the tip's end read the scene's pattern again
+
+    Stroke({0, 1, 2, 5}, false);
+    EXPECT_EQ(log.Count("the pattern is drawn"), 1); // before any release
+    EXPECT_TRUE(WonAndClosed("UnlockGestures"));
+}
+
+TEST_F(UnlockGesturePlayTest, TheFailureTipsTimelineAndANewerFailureKeepingItsTip) {
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    scope.engine().AdvanceSeconds(3.1);
+    UnlockGestureController* c = Ctrl();
+    Stroke({0, 1}); // wrong at 1
+    auto* group = Tip()->GetComponent<Engine::CanvasGroup>();
+    EXPECT_FLOAT_EQ(group->alpha(), 1);
+    EXPECT_TRUE(c->isCountDowning());
+    scope.engine().AdvanceSeconds(1.0);
+    Stroke({0}, false); // no stroke during the count-down
+    EXPECT_FALSE(c->isStartDrawLine);
+    Engine::InputScript::PointerUp(Dot(0));
+    Play();
+    scope.engine().AdvanceSeconds(1.1); // count-down over at 2 s
+    Stroke({0, 2}); // a second failure at 2.1 s
+    scope.engine().AdvanceSeconds(1.0); // 3.1 s after the first: its Init would have hidden the tip
+    EXPECT_TRUE(Tip()->activeOwn());
+    EXPECT_FLOAT_EQ(group->alpha(), 1);
+    scope.engine().AdvanceSeconds(2.1); // 3.1 s after the second
+    EXPECT_FALSE(Tip()->activeOwn());
+}
+
+TEST_F(UnlockGesturePlayTest, TappingTheFailureTipStartsTheGameOver) {
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    scope.engine().AdvanceSeconds(3.1);
+    UnlockGestureController* first = Ctrl();
+    Stroke({0, 1});
+    ASSERT_TRUE(Tip()->activeOwn());
+    TapObject(Tip());
+    ASSERT_TRUE(scope.RunUntil([&] { return Ctrl() != nullptr && Ctrl() != first && Ctrl()->IsStarting(); }));
+    EXPECT_FALSE(Ctrl()->isStartGame());
+    EXPECT_EQ(Ctrl()->m_CountDownText->text(), "2");
+}
+
+TEST_F(UnlockGesturePlayTest, Picture) {
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    scope.engine().AdvanceSeconds(3.1);
+    Stroke({0, 3, 6}, false);
+    testing::ExpectGamePicture("unlock_gesture");
+}
+
+} // namespace
+} // namespace Corbell::Game
