@@ -11,7 +11,9 @@ committed.
                                      (Corbie.skeleton.json beside it names
                                      the regions): a round blue bird
     Resources/Sprites/bing_1.png     a 64 x 32 biscuit, the sprite the
-                                     equip key puts on the skeleton
+                                     equip key puts on the skeleton (the
+                                     sample bundle "common/sprites" lists
+                                     it by that bare name)
     Resources/Backgrounds/bg_1.png   chat background 1: dusk, soft dots
     Resources/Backgrounds/bg_2.png   chat background 2: sea, waves
     Resources/Backgrounds/icon_1.png and icon_2.png   their small pictures

@@ -35,7 +35,8 @@ std::vector<AssetBundleBuilder::Bundle> AssetBundleBuilder::SampleBundles() {
     ui.md5 = "packaged";
     ui.buildTime = kSampleBuildTime;
     ui.packaged = true;
-    for (const char* panel : {"FloatMessagePanel1", "MsgBoxPanel", "MaskPanel", "ColorFadeTransition", "UIParticalPanel"})
+    for (const char* panel : {"FloatMessagePanel1", "MsgBoxPanel", "MaskPanel", "ColorFadeTransition", "UIParticalPanel",
+                              "CreditMixAdDisplayPanel", "AdDisplayer", "RatePanel"})
         ui.assets.push_back({panel, std::string("UI/Panels/Common/") + panel, false});
     for (const char* panel : {"HighlightMaskPanel", "GuideHandPanel"})
         ui.assets.push_back({panel, std::string("UI/Panels/Guide/") + panel, false});
@@ -46,7 +47,10 @@ std::vector<AssetBundleBuilder::Bundle> AssetBundleBuilder::SampleBundles() {
     audio.assets.clear();
     for (const char* clip : {"sfx_click", "bgm_main", "WinSound", "LoseSound"})
         audio.assets.push_back({clip, std::string("Audio/") + clip, false});
-    return {ui, audio};
+    Bundle sprites = ui;
+    sprites.name = "common/sprites";
+    sprites.assets = {{"bing_1", "Sprites/bing_1", false}};
+    return {ui, audio, sprites};
 }
 
 bool AssetBundleBuilder::PackFolder(const std::string& folder, const std::string& zipPath, std::string* error) {

@@ -71,7 +71,44 @@ void UISkeleton::Awake() {
     Graphic::Awake();
     Reload(false);
 }
-void UISkeleton::Update() { Advance(Time::deltaTime()); }
+void UISkeleton::Update() {
+    Advance(Time::deltaTime());
+    SetVerticesDirty(); // the clips may have changed what the slots show
+}
+
+std::shared_ptr<Texture> UISkeleton::mainTexture() const {
+    if (atlasOverride()) return atlasOverride();
+    if (const SkeletonPose* p = pose()) {
+        for (const SkeletonPose::SlotState& state : p->slots())
+            if (state.picture && state.picture->texture) return state.picture->texture;
+    }
+    return nullptr;
+}
+
+void UISkeleton::OnPopulateMesh(VertexHelper& vh) const {
+    vh.Clear();
+    const SkeletonPose* p = pose();
+    const std::shared_ptr<Texture> main = mainTexture();
+    if (p == nullptr || main == nullptr || main->width() <= 0 || main->height() <= 0) return;
+    const bool overridden = atlasOverride() != nullptr;
+    const float w = static_cast<float>(main->width()), h = static_cast<float>(main->height());
+    const auto& slots = p->definition().slots();
+    for (std::size_t i = 0; i < p->slots().size() && i < slots.size(); ++i) {
+        const SkeletonPose::SlotState& state = p->slots()[i];
+        const SlotPicture* picture = state.picture.get();
+        if (picture == nullptr || (!overridden && picture->texture != main)) continue;
+        Vector2 corners[4];
+        SlotPictureCorners(slots[i], *picture, corners);
+        const Rect& region = picture->region;
+        const float u0 = region.x / w, u1 = (region.x + region.width) / w;
+        const float v0 = region.y / h, v1 = (region.y + region.height) / h;
+        const Vector2 uvs[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+        const Color tint = state.color * color();
+        UIVertex quad[4];
+        for (int k = 0; k < 4; ++k) quad[k] = {Vector3(corners[k].x, corners[k].y, 0), tint, uvs[k]};
+        vh.AddUIVertexQuad(quad);
+    }
+}
 
 } // namespace Engine
 

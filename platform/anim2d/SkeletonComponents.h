@@ -1,6 +1,7 @@
 // The skeleton on an object: SceneSkeleton in the world (a world renderer,
-// drawn by platform/render) and UISkeleton under a canvas (a graphic; its
-// state is read, it draws nothing yet). Both carry a Skeleton2D:
+// drawn by platform/render) and UISkeleton under a canvas (a graphic whose
+// mesh the canvas renderer draws over its main texture). Both carry a
+// Skeleton2D:
 //
 //   definition   the skeleton data (scene files: "skeleton", a resource
 //                path of a "*.skeleton.json" file)
@@ -112,10 +113,18 @@ public:
     UISkeleton() = default;
     UISkeleton(const UISkeleton& other);
 
+    // The one texture its geometry reads: the override, else the texture of
+    // the first slot that shows a picture (null when nothing is built).
+    std::shared_ptr<Texture> mainTexture() const override;
+
 protected:
     void Awake() override;
     void Update() override;
-    void OnPopulateMesh(VertexHelper& vh) const override { vh.Clear(); }
+    // One quad per slot that shows a picture from the main texture, in slot
+    // order, one canvas unit per skeleton pixel around the rect's pivot,
+    // tinted by the slot colour and `color`. Pictures from another texture
+    // are left out: repacking a skin puts every picture in one atlas.
+    void OnPopulateMesh(VertexHelper& vh) const override;
 };
 
 } // namespace Engine

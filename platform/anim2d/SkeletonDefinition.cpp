@@ -36,6 +36,17 @@ void SkinSet::CopyFrom(const SkinSet& other) {
 
 // ---- SkeletonDefinition --------------------------------------------------------------------
 
+void SlotPictureCorners(const SlotDefinition& slot, const SlotPicture& picture, Vector2 (&corners)[4]) {
+    const float rad = slot.rotation * 0.017453292f, c = std::cos(rad), s = std::sin(rad);
+    const float x0 = -picture.pivot.x * picture.size.x, x1 = (1 - picture.pivot.x) * picture.size.x;
+    const float y0 = -picture.pivot.y * picture.size.y, y1 = (1 - picture.pivot.y) * picture.size.y;
+    const Vector2 local[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    for (int k = 0; k < 4; ++k) {
+        const float sx = local[k].x * slot.scale.x, sy = local[k].y * slot.scale.y;
+        corners[k] = Vector2(slot.position.x + sx * c - sy * s, slot.position.y + sx * s + sy * c);
+    }
+}
+
 int SkeletonDefinition::SlotIndexOf(std::string_view name) const {
     for (std::size_t i = 0; i < m_Slots.size(); ++i)
         if (m_Slots[i].name == name) return static_cast<int>(i);

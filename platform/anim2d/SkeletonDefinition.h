@@ -97,6 +97,11 @@ struct SlotDefinition {
     std::string restPicture; // "" shows nothing at rest
 };
 
+// The corners of `picture` placed on `slot` at rest, in skeleton pixels:
+// bottom-left, bottom-right, top-right, top-left of the picture (its pivot
+// on the slot's position, then the slot's scale and rotation).
+void SlotPictureCorners(const SlotDefinition& slot, const SlotPicture& picture, Vector2 (&corners)[4]);
+
 struct ClipKey {
     float time = 0;
     int slotIndex = -1;

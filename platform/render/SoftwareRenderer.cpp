@@ -257,6 +257,17 @@ std::size_t DrawHole(const Graphic& g, HoleProgram program, const Projector& p, 
     return DrawTriangles(vh, r, p, raster, clip, &sampler, nullptr, alpha);
 }
 
+// Any other graphic: its geometry, over its main texture when it has one.
+std::size_t DrawMeshGraphic(const Graphic& g, const Rect& r, const Projector& p, Rasterizer& raster,
+                            const PixelRect& clip, float alpha) {
+    const std::shared_ptr<Texture> base = g.mainTexture();
+    const auto* tex = dynamic_cast<const Texture2D*>(base.get());
+    if (!tex) return DrawTriangles(g.BuildMesh(), r, p, raster, clip, nullptr, nullptr, alpha);
+    TextureSampler sampler(*tex, Rect(0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())),
+                           tex->filterMode() != FilterMode::Point, false);
+    return DrawTriangles(g.BuildMesh(), r, p, raster, clip, &sampler, nullptr, alpha);
+}
+
 } // namespace
 
 SoftwareRenderer::SoftwareRenderer(SoftwareRendererOptions options)
@@ -397,7 +408,7 @@ void SoftwareRenderer::DrawGraphic(const Graphic& g, const Batch& batch, Target&
     else if (auto* text = dynamic_cast<const Text*>(&g)) pixels = m_Text.Draw(*text, p, raster, clip, alpha);
     else if (auto* image = dynamic_cast<const Image*>(&g)) pixels = DrawImage(*image, p, raster, clip, alpha);
     else if (auto* raw = dynamic_cast<const RawImage*>(&g)) pixels = DrawRawImage(*raw, p, raster, clip, alpha);
-    else pixels = DrawTriangles(g.BuildMesh(), rt->rect(), p, raster, clip, nullptr, nullptr, alpha);
+    else pixels = DrawMeshGraphic(g, rt->rect(), p, raster, clip, alpha);
     if (pixels > 0) m_Drawn.push_back({g.sceneObject()->id(), pixels});
 }
 

@@ -431,18 +431,14 @@ std::size_t DrawSkeleton(const View& view, const SceneSkeleton& r, Rasterizer& r
         const Material* material = r.drawnMaterial();
         if (material == nullptr) material = p->material ? p->material.get() : def.atlasMaterial().get();
         Look look = LookOf(material);
-        const SlotDefinition& slot = def.slots()[i];
-        float rad = slot.rotation * 0.017453292f, c = std::cos(rad), s = std::sin(rad);
-        float x0 = -p->pivot.x * p->size.x, x1 = (1 - p->pivot.x) * p->size.x;
-        float y0 = -p->pivot.y * p->size.y, y1 = (1 - p->pivot.y) * p->size.y;
-        const Vector2 corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        Vector2 corners[4];
+        SlotPictureCorners(def.slots()[i], *p, corners);
         const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
         Color color = Mul(Mul(state.color, r.color()), look.tint);
         RasterVertex q[4];
         bool ok = true;
         for (int k = 0; k < 4 && ok; ++k) {
-            float sx = corners[k].x * slot.scale.x, sy = corners[k].y * slot.scale.y;
-            Vector3 local((slot.position.x + sx * c - sy * s) / ppu, (slot.position.y + sx * s + sy * c) / ppu, 0);
+            Vector3 local(corners[k].x / ppu, corners[k].y / ppu, 0);
             float d;
             ok = view.Project(m.MultiplyPoint3x4(local), q[k].x, q[k].y, d);
             q[k].u = us[k];

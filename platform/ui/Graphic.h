@@ -116,6 +116,11 @@ public:
     float renderAlpha() const { return m_RenderAlpha; }
     void renderAlpha(float a) { m_RenderAlpha = MathF::Clamp01(a); SetVerticesDirty(); }
 
+    // The texture the geometry's uv0 reads (0..1 over the whole texture);
+    // null draws the plain vertex colours. Images, raw images and texts are
+    // drawn by their own kind instead.
+    virtual std::shared_ptr<Texture> mainTexture() const { return nullptr; }
+
     // The hit test of one screen point (see the file comment).
     virtual bool Raycast(Vector2 screenPoint, const Camera* eventCamera) const;
 

@@ -14,6 +14,7 @@
 #include "framework/foundation/data/SerializeHelper.h"
 #include "framework/resources/AssetBundleRes.h"
 #include "platform/assets/AudioClip.h"
+#include "platform/assets/Texture.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/testing/EngineTestScope.h"
 #include "tests/framework/foundation/log_capture.h"
@@ -48,7 +49,8 @@ TEST(SampleBundles, ShippedListMatchesItsDescriptionAndLoadsThePanels) {
     auto bundle = Engine::AssetCast<AssetBundle>(loader->LoadSync("common/ui"));
     ASSERT_NE(bundle, nullptr);
     EXPECT_TRUE(bundle->isPackagedSource());
-    for (const char* name : {"FloatMessagePanel1", "MsgBoxPanel", "MaskPanel", "ColorFadeTransition", "UIParticalPanel"}) {
+    for (const char* name : {"FloatMessagePanel1", "MsgBoxPanel", "MaskPanel", "ColorFadeTransition", "UIParticalPanel",
+                             "CreditMixAdDisplayPanel", "AdDisplayer", "RatePanel", "HighlightMaskPanel", "GuideHandPanel"}) {
         SCOPED_TRACE(name);
         auto* res = dynamic_cast<AssetRes*>(ResMgr::S()->GetRes(name, true));
         ASSERT_NE(res, nullptr);
@@ -64,6 +66,13 @@ TEST(SampleBundles, ShippedListMatchesItsDescriptionAndLoadsThePanels) {
         ASSERT_NE(clip, nullptr);
         EXPECT_GT(clip->length(), 0.0f);
     }
+    // The sample sprite loads by its bare name as a texture.
+    auto* sprite = dynamic_cast<AssetRes*>(ResMgr::S()->GetRes("bing_1", true));
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->assetBundleName(), "common/sprites");
+    auto texture = Engine::AssetCast<Engine::Texture2D>(loader->LoadSync("bing_1"));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->width(), 64);
     loader->Recycle2Cache();
     AssetDataTable::S().Reset();
 }

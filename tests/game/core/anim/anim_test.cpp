@@ -1,9 +1,13 @@
 #include <cmath>
+#include <filesystem>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "framework/foundation/app/AppConfig.h"
 #include "framework/resources/ResLoader.h"
+#include "framework/resources/ResMgr.h"
+#include "game/core/SpriteLoader.h"
 #include "game/core/GameExtensions.h"
 #include "game/core/anim/Equip.h"
 #include "game/core/anim/SkeletonHelpers.h"
@@ -12,6 +16,13 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/input/InputScript.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/SoftwareRenderer.h"
+#include "platform/render/Surface.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Screen.h"
 #include "tests/game/core/game_test_support.h"
 
 namespace Corbell::Game {
@@ -257,6 +268,55 @@ TEST_F(EquipTest, DeveloperKeysActOnlyOutsideReleaseMode) {
         EXPECT_EQ(log.Count("key z pressed") - before, mode == Ostrel::APP_MODE::ReleaseMode ? 0 : 1);
     }
     Ostrel::AppConfig::S()->appMode(Ostrel::APP_MODE::DebugMode);
+}
+
+TEST_F(EquipTest, TheKeyZPutsTheSampleBiscuitInTheHandOfABirdOnTheScreen) {
+    // The sample bundles list "bing_1"; the sprite loader finds it by that name.
+    Ostrel::ResMgr::S()->InitResMgr();
+    SpriteLoader::ResetInstance();
+    Engine::Screen::SetResolution(400, 240);
+    Engine::RectTransform* canvas = Engine::RectTransform::Create("Canvas");
+    canvas->sceneObject()->AddComponent<Engine::Canvas>();
+    Engine::RectTransform* back = Engine::RectTransform::Create("Back", canvas);
+    back->SetAnchors({0, 0}, {1, 1});
+    back->sizeDelta({0, 0});
+    back->sceneObject()->AddComponent<Engine::Image>()->color({0.85f, 0.92f, 0.95f, 1});
+    Engine::RectTransform* at = Engine::RectTransform::Create("Bird", canvas);
+    at->sizeDelta({10, 10});
+    at->anchoredPosition({20, -80});
+    at->transform()->localScale(Engine::Vector3(1.5f, 1.5f, 1));
+    at->sceneObject()->SetActive(false);
+    bird = at->sceneObject()->AddComponent<Engine::UISkeleton>();
+    bird->definition(Corbie());
+    auto* equip = at->sceneObject()->AddComponent<SkeletonGraphicAttachmentEquip>();
+    equip->equipDataList = {{"", "hand", "m_food_1"}};
+    equip->repack = true;
+    at->sceneObject()->SetActive(true);
+    scope.RunFrames(1); // its start
+    Ostrel::AppConfig::S()->appMode(Ostrel::APP_MODE::DebugMode);
+    EXPECT_FALSE(State("hand").picture);
+
+    Engine::InputScript::PressKey(Engine::KeyCode::Z);
+    scope.RunFrames(Engine::InputScript::pendingFrames() + 1);
+    ASSERT_TRUE(State("hand").picture);
+    EXPECT_EQ(State("hand").picture->size.x, 64); // the biscuit's own size
+    EXPECT_EQ(State("hand").picture->size.y, 32);
+    EXPECT_EQ(bird->mainTexture(), equip->runtimeAtlas);
+    EXPECT_EQ(log.Count("Not Find ResCreate"), 0);
+
+    Engine::SoftwareRenderer renderer;
+    const std::string png = (std::filesystem::current_path() / "developer-key-z.png").string();
+    std::string error;
+    Engine::Surface shot;
+    ASSERT_TRUE(Engine::WriteScreenshot(renderer, png, &error) && shot.ReadPng(png, &error)) << error;
+    // The hand's rest place (-36, 12) at 1.5 times, then a little left and
+    // down, clear of the biscuit's dots: its light middle.
+    const Engine::Color32 hand = shot.GetPixel(200 + 20 - 54 - 7, 120 - (-80 + 18) + 12);
+    EXPECT_NEAR(hand.r, 225, 12);
+    EXPECT_NEAR(hand.g, 180, 12);
+    EXPECT_NEAR(hand.b, 110, 12);
+    const Engine::Color32 head = shot.GetPixel(200 + 20 + 8, 120 - (-80 + 99 + 8)); // the head (10, 66) at 1.5 times
+    EXPECT_GT(head.b, 150);
 }
 
 TEST(SkeletonShaderRebind, RebindsAFrameAfterStartAgainAfterTwoSecondsAndWarnsForAnUnknownShader) {
