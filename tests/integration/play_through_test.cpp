@@ -13,8 +13,10 @@
 #include "game/core/UIID.h"
 #include "game/core/data/GameDataMgr.h"
 #include "game/core/data/PlayerInfoData.h"
-#include "platform/engine/scenes/SceneLoader.h"
+#include "game/core/gameplay/GameplayMgr.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/scenes/SceneLoader.h"
 #include "platform/input/InputScript.h"
 #include "platform/net/NetInfo.h"
 #include "tests/game/core/game_test_support.h"
@@ -25,8 +27,8 @@ namespace {
 using testing::GameLogCapture;
 using testing::GameStartScope;
 
-std::string ReadScript() {
-    std::ifstream in(std::filesystem::path(CORBELL_SOURCE_DIR) / "tests/integration/scripts/play-through.txt");
+std::string ReadScript(const char* name = "play-through.txt") {
+    std::ifstream in(std::filesystem::path(CORBELL_SOURCE_DIR) / "tests/integration/scripts" / name);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
@@ -65,6 +67,30 @@ TEST_F(PlayThroughTest, WinsOneAndTwoPassesTheMiniGameAndPlaysThreeAgainAfterALo
     EXPECT_EQ(player->GetPassSmallGameCountByLevelNumber("2"), 1);
     EXPECT_EQ(log.Count("InputScript:"), 0) << "every scripted tap found its object";
     EXPECT_EQ(log.OfType(Engine::LogKind::Exception), std::vector<std::string>{});
+}
+
+TEST_F(PlayThroughTest, AfterTheCountdownTheMapsContinueOffersAVideoBeforeTheMiniGame) {
+    Engine::EngineRandom::Seed(11);
+    ASSERT_TRUE(Engine::InputScript::Parse(ReadScript("video-offer.txt")));
+    ASSERT_TRUE(Engine::SceneLoader::LoadFirstScene().IsValid());
+    float offeredAfter = -1;
+    bool declinedToTheMiniGame = false;
+    auto open = [](UIID id) { return Ostrel::UIMgr::S() && Ostrel::UIMgr::S()->FindPanel(id) != nullptr; };
+    ASSERT_TRUE(scope.RunUntil([&] {
+        if (offeredAfter < 0 && open(UIID::CheatPlayVideoPanel)) {
+            offeredAfter = static_cast<float>(Engine::Time::time());
+            EXPECT_TRUE(open(UIID::LevelPanelABTest)); // the offer comes over the map
+        }
+        declinedToTheMiniGame = offeredAfter >= 0 && !open(UIID::CheatPlayVideoPanel) && open(UIID::SmallGamePanel);
+        return declinedToTheMiniGame;
+    }));
+    // The countdown (the remote value, else 120 s) ran out while the map waited.
+    ASSERT_NE(GameplayMgr::S(), nullptr);
+    EXPECT_GE(offeredAfter, GameplayMgr::S()->cheatPlayVideoInterval());
+    EXPECT_FALSE(open(UIID::LevelPanelABTest));
+    scope.RunFrames(120);
+    EXPECT_EQ(log.Count("CloseClock: "), 1); // the mini-game of level 1 plays
+    EXPECT_EQ(log.Count("InputScript:"), 0) << "every scripted tap found its object";
 }
 
 } // namespace
