@@ -1,7 +1,8 @@
-// Rewarded videos that really play: the shipped ad tables over the
-// mediation adapter, the stand-in's videos drawn on screen and closed by a
-// tap once their countdown allows it. The failed panel's skip and the video
-// offer before a mini-game grant only after the video has run.
+// Ads that really play: the shipped ad tables over the mediation adapter,
+// the stand-in's ads drawn on screen and closed by a tap once their
+// countdown allows it. The failed panel's skip and the video offer before a
+// mini-game grant only after the video has run; the game's gated
+// interstitial shows the mixed ad in its panel and counts it.
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,6 +16,9 @@
 #include "framework/sdk/core/SDKUI.h"
 #include "framework/tables/TDAdConfigTable.h"
 #include "framework/tables/TDAdPlacementTable.h"
+#include "framework/foundation/kit/CustomExtensions.h"
+#include "framework/sdk/ads/CreditMixAdDisplayPanel.h"
+#include "game/core/ads/ADManager.h"
 #include "game/core/results/FaildPanel.h"
 #include "game/core/settings/OfferPanels.h"
 #include "platform/engine/SceneObject.h"
@@ -47,6 +51,7 @@ protected:
         Ostrel::ResMgr::S()->InitResMgr();
         Ostrel::UIDataTable::SetABMode(true);
         Ostrel::UIDataTable::AddPanelData(Ostrel::SDKUI::AdDisplayer, "", "Common/AdDisplayer", false, 1);
+        Ostrel::UIDataTable::AddPanelData(UIID::CreditMixAdDisplayPanel, "", "Common/CreditMixAdDisplayPanel", false, 1);
         Ostrel::UIDataTable::SetABMode(false);
         Ostrel::AdsMgr& ads = Ostrel::AdsMgr::ResetInstance();
         ads.Init();
@@ -124,6 +129,31 @@ TEST_F(DrawnVideoTest, TheOfferBeforeAMiniGameClosesAfterTheVideoAndOpensTheMini
     scope.RunFrames(2);
     EXPECT_TRUE(IsOpen(UIID::SmallGamePanel));
     EXPECT_EQ(Events("game_special"), std::vector<std::string>{R"(game_special:{"is_start":"true","game_id":"2"})"});
+}
+
+TEST_F(DrawnVideoTest, TheGatedInterstitialShowsTheMixedAdInItsPanelAndCountsIt) {
+    ASSERT_TRUE(scope.RunUntil([] { return Ostrel::CustomExtensions::IsMixViewAdReady("MainMixfull"); }));
+    ADManager& ads = ADManager::ResetInstance();
+    int done = 0;
+    ads.PlayInterAD("t", [&] { ++done; }, {});
+    scope.RunFrames(2);
+    EXPECT_EQ(ads.adCurrentCount(), 1);
+    EXPECT_EQ(done, 0); // the ad is on screen
+    auto* panel = Find<Ostrel::CreditMixAdDisplayPanel>(UIID::CreditMixAdDisplayPanel);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(Screenshot("mixed-ad-panel.png"));
+    EXPECT_GT(At(0, 0).g, 110); // the mixed ad's card over everything
+    EXPECT_LT(At(0, 0).r, 80);
+    // Closed once its countdown allows; then the panel's back button.
+    TapObject(CloseButtonOfTheVideo());
+    Tap(panel->backButton());
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(IsOpen(UIID::CreditMixAdDisplayPanel));
+    EXPECT_FALSE(ads.IsCanShowAD()); // its cool-down runs
+    // A request during the cool-down passes straight on, uncounted.
+    ads.PlayInterAD("t", [&] { ++done; }, {});
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(ads.adCurrentCount(), 1);
 }
 
 } // namespace
