@@ -264,7 +264,7 @@ TEST(UISkeleton, WithoutDataNothingIsBuiltAndWithItItPlaysUnderACanvas) {
     engine.AdvanceSeconds(0.9);
     EXPECT_EQ(graphic->pose()->slots()[static_cast<size_t>(graphic->pose()->SlotIndexOf("eye"))].pictureName,
               "eye_shut");
-    EXPECT_EQ(graphic->BuildMesh().currentVertCount(), 0); // not drawn under a canvas
+    EXPECT_EQ(graphic->BuildMesh().currentVertCount(), 5 * 4); // a quad per slot showing a picture
 }
 
 TEST(SceneSkeleton, ATemplateNamesItsSkeletonSkinAndAnimationAndAMissingOneIsLogged) {
