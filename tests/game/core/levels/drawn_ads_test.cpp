@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/foundation/runtime/ThreadMgr.h"
 #include "framework/resources/ResMgr.h"
 #include "framework/sdk/ads/AdInterface.h"
 #include "framework/sdk/ads/AdsMgr.h"
@@ -42,6 +43,7 @@ class DrawnVideoTest : public BetweenTest {
 protected:
     // Every unit fills on the next frame; a video may be closed after 1 s.
     DrawnVideoTest() {
+        Ostrel::ThreadMgr::S().Init(); // the ad layer's main-thread steps, live in this engine world
         standIn.Reset();
         EXPECT_TRUE(standIn.LoadScript(
             R"({"thread": "main", "units": {"*": {"outcomes": ["fill"], "frames": 1, "countdownSeconds": 1, "reward": true}}})"));
