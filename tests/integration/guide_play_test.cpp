@@ -21,7 +21,6 @@
 #include "platform/net/NetInfo.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/Screen.h"
 #include "tests/game/core/game_test_support.h"
 #include "tests/integration/golden_picture.h"
 
@@ -99,7 +98,8 @@ TEST_F(GuidePlayTest, TheHintSlidesOntoTheFirstAnswerInALoopUntilThePlayerAnswer
 // ---- the first-run guides ----
 
 TEST_F(GuidePlayTest, AFreshPlayerIsShownTheFirstAnswerThenTheMapsContinueButton) {
-    Engine::Screen::SetResolution(540, 960);
+    // The full screen: at a small one the banner, once the ad layer is up,
+    // covers the continue button.
     StartToFirstAnswer();
     ASSERT_TRUE(scope.RunUntil([] { return Open(Ostrel::EngineUI::GuideHandPanel) != nullptr; }));
     scope.RunFrames(2);
