@@ -244,9 +244,52 @@ def photo():
          (4.4, 5.6), [0.95, 0.8, 0.55, 1], [0.96, 0.96, 0.94, 1])
 
 
+# ---- photo charging ----
+
+def ui(name, size, at, color, children=()):
+    return {"name": name, "layer": 5, "components": [
+        {"class": "RectTransform", "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "sizeDelta": list(size),
+                                              "anchoredPosition": list(at)}},
+        {"class": "Image", "fields": {"color": color, "raycastTarget": False}}], "children": list(children)}
+
+
+def photo_charging():
+    n = "PhotoCharging"
+    w = "PhotoChargingWorld"
+    canvas = {"name": n, "layer": 5, "components": [
+        {"class": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
+                                              "anchoredPosition": [0, 0]}},
+        {"class": "Canvas", "fields": {"sortingOrder": 5}},
+        {"class": "CanvasScaler", "fields": {"uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1080, 1920],
+                                             "matchWidthOrHeight": 0}},
+        {"class": "PhotoCharging", "fields": {
+            "goList": [ref(w + "/Variant0"), ref(w + "/Variant1")], "Canvas": ref(n, "RectTransform"),
+            "lineWidth": 0.35, "lineColor": [0.15, 0.15, 0.18, 1],
+            "StartImg": ref(n + "/StartMark", "RectTransform"), "EndImg": ref(n + "/EndMark", "RectTransform"),
+            "startGo": ref(w + "/Start", "Transform"), "endGo": ref(w + "/End", "Transform"),
+            "lineParent": ref(w + "/Lines", "Transform"), "m_HandMoveSkelton": ref(n + "/Hand")}}],
+        "children": [ui("StartMark", [60, 60], [-380, -200], [1, 1, 1, 0]), ui("EndMark", [60, 60], [380, 300], [1, 1, 1, 0]),
+                     ui("Hand", [90, 120], [-380, -330], [1, 0.85, 0.65, 1],
+                        [ui("Finger", [30, 70], [-20, 80], [1, 0.85, 0.65, 1])])]}
+    world = obj(w, children=[
+        camera_down([0.25, 0.3, 0.38, 1]),
+        flat("Board", "square", [0.93, 0.9, 0.84, 1], 0, -0.6, 0, 6.2, 11, 0, collider3D="box"),
+        obj("Variant0", children=[flat("Sticker", "disc", [0.95, 0.6, 0.7, 1], -2.2, -0.55, 4.4, 0.9, 0.9, 1)]),
+        obj("Variant1", children=[flat("Sticker", "disc", [0.5, 0.8, 0.6, 1], 2.2, -0.55, -4.4, 0.9, 0.9, 1)], active=False),
+        flat("Obstacle", "square", [0.85, 0.3, 0.25, 1], 0, 0, 0.3, 1.4, 3.4, 2, collider3D="box"),
+        flat("Start", "square", [0.2, 0.2, 0.22, 1], 0, 0.1, 0, 1.1, 1.1, 3, collider3D="box"),
+        obj("End", [piece(collider3D="box")], pos=(0, 0.1, 0), scale=(1.4, 1, 2.2),
+            children=[flat("Phone", "square", [0.1, 0.1, 0.12, 1], 0, 0, 0, 1, 1, 3),
+                      flat("Screen", "square", [0.55, 0.8, 0.95, 1], 0, 0.01, 0, 0.8, 0.85, 4)]),
+        obj("Lines")])
+    next(c for c in world["children"] if c["name"] == "Obstacle")["tag"] = "Obstacle"
+    save("Scenes/PhotoCharging.json", [canvas, world])
+
+
 if __name__ == "__main__":
     link_line()
     pull_the_pin()
     love_ball()
     wipe_phone()
     photo()
+    photo_charging()

@@ -18,6 +18,7 @@
 #include "game/minigames/SmallGameMgrBase.h"
 #include "game/minigames/SmallGamePanel.h"
 #include "game/minigames/linkline/LinkLine.h"
+#include "game/minigames/photocharging/PhotoCharging.h"
 #include "game/minigames/loveball/LoveBall.h"
 #include "game/minigames/pullthepin/PullThePin.h"
 #include "game/minigames/wipe/WipePhone.h"
@@ -29,6 +30,8 @@
 #include "platform/input/InputScript.h"
 #include "platform/net/NetInfo.h"
 #include "platform/physics2d/Shape2D.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/ui/Camera.h"
 #include "platform/ui/Screen.h"
 #include "tests/game/core/game_test_support.h"
 #include "tests/integration/golden_picture.h"
@@ -424,6 +427,95 @@ TEST_F(WorldMiniGameTest, PictureOfWipeThePhone) {
     InputScript::PointerMove(*InputScript::ScreenPointOf("WipePhone/Wipe/Dirt/Smudge1"));
     Play();
     testing::ExpectGamePicture("wipe_phone");
+}
+
+// ---- photo charging ----
+
+// The plug and the phone where the game placed them (world points: a path
+// between two objects jumps from one to the other).
+Engine::Vector3 Plug() { return dynamic_cast<PhotoCharging*>(SmallGameMgrBase::S())->startGo->position(); }
+Engine::Vector3 Phone() { return dynamic_cast<PhotoCharging*>(SmallGameMgrBase::S())->endGo->position(); }
+const Engine::Vector3 kAbove{-1.6f, 0, 3.6f}, kAboveRight{1.6f, 0, 3.6f}; // round the obstacle, above it
+const Engine::Vector3 kEmpty{-2.6f, 0, -4.6f};                         // on the board only
+
+TEST_F(WorldMiniGameTest, PhotoChargingTableOfPressSlideAndRelease) {
+    struct Case {
+        const char* what;
+        std::vector<InputScript::WorldPoint> path;
+        bool wins;
+    };
+    // Each case on a fresh scene (again between them); the win last.
+    ASSERT_NE(Open("PhotoCharging"), nullptr);
+    const Engine::Vector3 kPlug = Plug(), kPhone = Phone();
+    const std::vector<Case> cases = {
+        {"through the obstacle, then over the phone", {kPlug, kPhone}, false},
+        {"a press beside the plug, then over plug and phone", {kEmpty, kPlug, kAbove, kAboveRight, kPhone}, false},
+        {"released over the board", {kPlug, kAbove, kEmpty}, false},
+        {"round the obstacle, released on the phone", {kPlug, kAbove, kAboveRight, kPhone}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* game = dynamic_cast<PhotoCharging*>(SmallGameMgrBase::S());
+        ASSERT_NE(game, nullptr);
+        InputScript::PathWorld(c.path, 12);
+        Play();
+        if (c.wins) break;
+        ASSERT_NE(Panel(), nullptr) << ::testing::PrintToString(log.OfType(Engine::LogKind::Error));
+        EXPECT_EQ(game->lineParent->childCount(), 0); // released over a collider: the line goes
+        Panel()->OnAgainBtnClick();
+        scope.RunFrames(3);
+        scope.engine().AdvanceSeconds(0.6);
+    }
+    ExpectWon("PhotoCharging");
+}
+
+TEST_F(WorldMiniGameTest, PhotoChargingIsWonAfterAWrongPlayAndAgain) {
+    Engine::Prefs::DeleteKey(PhotoCharging::kHandKey);
+    ASSERT_NE(Open("PhotoCharging"), nullptr);
+    auto* game = dynamic_cast<PhotoCharging*>(SmallGameMgrBase::S());
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(game->handShown()); // first play, variant 0
+    InputScript::PathWorld({Plug(), Phone()}, 12); // straight through the obstacle
+    Play();
+    EXPECT_FALSE(game->handShown());
+    EXPECT_EQ(Engine::Prefs::GetInt(PhotoCharging::kHandKey, -1), 0);
+    ASSERT_NE(Panel(), nullptr);
+    Panel()->OnAgainBtnClick();
+    scope.RunFrames(3);
+    scope.engine().AdvanceSeconds(0.6);
+    game = dynamic_cast<PhotoCharging*>(SmallGameMgrBase::S());
+    ASSERT_NE(game, nullptr);
+    EXPECT_FALSE(game->handShown()); // never again once pressed
+    InputScript::PathWorld({Plug(), kAbove, kAboveRight, Phone()}, 12);
+    Play();
+    ExpectWon("PhotoCharging");
+}
+
+TEST_F(WorldMiniGameTest, PhotoChargingShowsNoHandOnTheSecondVariant) {
+    Engine::Prefs::DeleteKey(PhotoCharging::kHandKey);
+    ASSERT_NE(Open("PhotoCharging", 1), nullptr);
+    auto* game = dynamic_cast<PhotoCharging*>(SmallGameMgrBase::S());
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->currentShowSceneIndex(), 1);
+    EXPECT_FALSE(game->handShown());
+}
+
+TEST_F(WorldMiniGameTest, PictureOfPhotoCharging) {
+    Engine::Screen::SetResolution(540, 960);
+    Engine::Prefs::DeleteKey(PhotoCharging::kHandKey);
+    ASSERT_NE(Open("PhotoCharging"), nullptr);
+    scope.engine().AdvanceSeconds(0.5); // the hand half way up
+    // The cable held half way round the obstacle.
+    auto screen = [](Engine::Vector3 p) {
+        const Engine::Vector3 s = Engine::Camera::main()->WorldToScreenPoint(p);
+        return Engine::Vector2(s.x, s.y);
+    };
+    const Engine::Vector3 plug = Plug();
+    InputScript::PointerDown(screen(plug));
+    for (int i = 1; i <= 10; ++i) InputScript::PointerMove(screen(plug + (kAbove - plug) * (i / 10.0f)));
+    for (int i = 1; i <= 6; ++i) InputScript::PointerMove(screen(kAbove + Engine::Vector3(0.25f * i, 0, 0)));
+    Play();
+    testing::ExpectGamePicture("photo_charging");
 }
 
 } // namespace
