@@ -286,6 +286,75 @@ def photo_charging():
     save("Scenes/PhotoCharging.json", [canvas, world])
 
 
+# ---- fly cutters ----
+
+def rect(name, size, at, comps=(), children=(), active=True, anchors=(0.5, 0.5)):
+    o = {"name": name, "layer": 5, "components": [
+        {"class": "RectTransform", "fields": {"anchorMin": list(anchors), "anchorMax": list(anchors),
+                                              "sizeDelta": list(size), "anchoredPosition": list(at)}}] + list(comps),
+         "children": list(children)}
+    if not active:
+        o["active"] = False
+    return o
+
+
+def full(name, comps=()):
+    return {"name": name, "layer": 5, "components": [
+        {"class": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
+                                              "anchoredPosition": [0, 0]}}] + list(comps)}
+
+
+def image(color, sprite=None):
+    f = {"color": color, "raycastTarget": False}
+    if sprite:
+        f["sprite"] = sprite
+    return {"class": "Image", "fields": f}
+
+
+def fly_cutters():
+    n = "FlyCutters"
+    disc = "Texture/MiniGame/disc"
+
+    def knife(name, blade, handle, active=True):
+        # The blade's tip points at the cutter's origin, the ball's centre.
+        return rect(name, [40, 40], [0, 0], children=[
+            rect("Blade", [34, 120], [0, -215], [image(blade)]),
+            rect("Handle", [44, 90], [0, -318], [image(handle)])], active=active)
+
+    cutter = rect("Cutter", [40, 40], [0, 0], [
+        piece(shape2D="box", isTrigger=True, boxSize=[30, 200], offset=[0, -260]),
+        {"class": "Cutter", "fields": {"m_Needle_1": ref(n + "/Templates/Cutter/Needle1"),
+                                       "m_Needle_2": ref(n + "/Templates/Cutter/Needle2")}}],
+        [knife("Needle1", [0.85, 0.87, 0.9, 1], [0.75, 0.3, 0.2, 1]),
+         knife("Needle2", [0.6, 0.62, 0.66, 1], [0.35, 0.25, 0.2, 1], active=False)], active=False)
+    root = {"name": n, "layer": 5, "components": [
+        {"class": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
+                                              "anchoredPosition": [0, 0]}},
+        {"class": "Canvas", "fields": {"sortingOrder": -10}},
+        {"class": "CanvasScaler", "fields": {"uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1080, 1920],
+                                             "matchWidthOrHeight": 0}},
+        {"class": "FlyCuttersMgr", "fields": {
+            "goList": [ref(n + "/Board")], "Canvas": ref(n, "RectTransform"),
+            "flyCutterNum": 5, "obstaclesNum": 3, "angularSpeed": 9,
+            "m_CutterPrefab": ref(n + "/Templates/Cutter"), "m_CutterContent": ref(n + "/Cutters", "RectTransform"),
+            "m_Ball": ref(n + "/Ball", "RectTransform"), "m_BallText": ref(n + "/Count", "Text"),
+            "BallWinFx": ref(n + "/WinFx")}}],
+        "children": [
+            full("Board", [image([0.2, 0.22, 0.3, 1])]),
+            rect("Templates", [0, 0], [0, 0], children=[cutter], active=False),
+            rect("WinFx", [560, 560], [0, 350], [image([1, 0.85, 0.3, 0.8], disc)], active=False),
+            rect("Ball", [320, 320], [0, 350], children=[
+                rect("Ball", [320, 320], [0, 0], [image([0.75, 0.5, 0.3, 1], disc)]),
+                rect("Ball", [200, 200], [0, 0], [image([0.85, 0.62, 0.4, 1], disc)])]),
+            {"name": "Count", "layer": 5, "components": [
+                {"class": "RectTransform", "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
+                                                      "sizeDelta": [300, 140], "anchoredPosition": [0, 700]}},
+                {"class": "Text", "fields": {"text": "", "fontSize": 100, "alignment": "MiddleCenter",
+                                             "color": [1, 1, 1, 1], "raycastTarget": False}}]},
+            full("Cutters")]}
+    save("Scenes/FlyCutters.json", [root])
+
+
 if __name__ == "__main__":
     link_line()
     pull_the_pin()
@@ -293,3 +362,4 @@ if __name__ == "__main__":
     wipe_phone()
     photo()
     photo_charging()
+    fly_cutters()

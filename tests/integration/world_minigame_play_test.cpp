@@ -17,6 +17,7 @@
 #include "game/core/minigame/SmallGameManager.h"
 #include "game/minigames/SmallGameMgrBase.h"
 #include "game/minigames/SmallGamePanel.h"
+#include "game/minigames/flycutters/FlyCutters.h"
 #include "game/minigames/linkline/LinkLine.h"
 #include "game/minigames/photocharging/PhotoCharging.h"
 #include "game/minigames/loveball/LoveBall.h"
@@ -516,6 +517,112 @@ TEST_F(WorldMiniGameTest, PictureOfPhotoCharging) {
     for (int i = 1; i <= 6; ++i) InputScript::PointerMove(screen(kAbove + Engine::Vector3(0.25f * i, 0, 0)));
     Play();
     testing::ExpectGamePicture("photo_charging");
+}
+
+// ---- fly cutters ----
+
+// Whether no cutter in the ball points within `margin` degrees of straight
+// down once the ball has turned `ahead` more degrees.
+bool DownIsFree(const FlyCuttersMgr* game, float ahead, float margin) {
+    Engine::Transform* ball = game->m_Ball->sceneObject()->transform();
+    for (int i = 0; i < ball->childCount(); ++i) {
+        Engine::Transform* c = ball->GetChild(i);
+        if (c->sceneObject()->GetComponent<Cutter>() == nullptr) continue;
+        float a = std::fmod(c->eulerAngles().z + ahead, 360.0f);
+        if (a < 0) a += 360.0f;
+        if (a < margin || a > 360.0f - margin) return false;
+    }
+    return true;
+}
+
+// Waits for the moment when a throw lands on free ball (free) or on a
+// cutter (not free), then taps.
+void ThrowWhen(testing::GameStartScope& scope, const FlyCuttersMgr* game, bool free) {
+    const float ahead = game->angularSpeed * 10.0f * Cutter::kFlightSeconds;
+    for (int i = 0; i < 600 && DownIsFree(game, ahead, free ? 30.0f : 4.0f) != free; ++i) scope.RunFrames(1);
+    InputScript::TapScreen({270, 200});
+    scope.RunFrames(InputScript::pendingFrames() + 1);
+}
+
+TEST_F(WorldMiniGameTest, FlyCuttersAreWonByThrowingEveryCutterIntoFreeBall) {
+    Engine::EngineRandom::Seed(11);
+    ASSERT_NE(Open("FlyCutters"), nullptr);
+    auto* game = dynamic_cast<FlyCuttersMgr*>(SmallGameMgrBase::S());
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->m_BallText->text(), "5");
+    EXPECT_EQ(game->waitingCount(), 5);
+    for (int i = 0; i < 5; ++i) {
+        ThrowWhen(scope, game, true);
+        scope.RunFrames(15); // the flight
+        ASSERT_FALSE(game->isPause) << "throw " << i;
+    }
+    EXPECT_EQ(game->m_BallText->text(), "0");
+    EXPECT_TRUE(game->BallWinFx->activeOwn());
+    EXPECT_NE(Panel(), nullptr); // the win 1 s later
+    scope.engine().AdvanceSeconds(1.1);
+    ExpectWon("FlyCutters");
+}
+
+TEST_F(WorldMiniGameTest, AThrowOntoACutterFailsAndRebuildsTheAttempt) {
+    Engine::EngineRandom::Seed(11);
+    SmallGamePanel* panel = Open("FlyCutters");
+    ASSERT_NE(panel, nullptr);
+    auto* game = dynamic_cast<FlyCuttersMgr*>(SmallGameMgrBase::S());
+    ASSERT_NE(game, nullptr);
+    ThrowWhen(scope, game, true);
+    scope.RunFrames(15);
+    ThrowWhen(scope, game, false);
+    scope.RunFrames(15);
+    EXPECT_TRUE(game->isPause);
+    EXPECT_EQ(log.Count("游戏失败"), 1);
+    EXPECT_FALSE(panel->againBtn()->sceneObject()->activeOwn());
+    InputScript::TapScreen({270, 200}); // taps during the pause do nothing
+    scope.RunFrames(3);
+    EXPECT_EQ(game->waitingCount(), 3);
+    scope.engine().AdvanceSeconds(0.6);
+    EXPECT_FALSE(game->isPause);
+    EXPECT_EQ(game->waitingCount(), 5);
+    EXPECT_EQ(game->m_BallText->text(), "5");
+    EXPECT_EQ(game->m_CutterContent->sceneObject()->transform()->childCount(), 5); // none of the old ones
+    EXPECT_TRUE(panel->againBtn()->sceneObject()->activeOwn());
+    // Quick throws: the second catches the first in the ball while the last
+    // is still in the air; that one goes too, so no win follows.
+    game->flyCutterNum = 3;
+    game->Init();
+    ThrowWhen(scope, game, true);
+    scope.RunFrames(4); // apart in the air, side by side in the ball
+    InputScript::TapScreen({270, 200});
+    InputScript::Wait(2);
+    InputScript::TapScreen({270, 200});
+    scope.RunFrames(30);
+    EXPECT_EQ(log.Count("游戏失败"), 2);
+    scope.engine().AdvanceSeconds(1.5);
+    EXPECT_NE(Panel(), nullptr);
+    EXPECT_EQ(log.Count("游戏成功"), 0);
+}
+
+TEST_F(WorldMiniGameTest, AtMostTwentyThreeCuttersStartInTheBall) {
+    ASSERT_NE(Open("FlyCutters"), nullptr);
+    auto* game = dynamic_cast<FlyCuttersMgr*>(SmallGameMgrBase::S());
+    ASSERT_NE(game, nullptr);
+    game->obstaclesNum = 30;
+    game->Init();
+    EXPECT_EQ(game->obstaclesNum, 23);
+    int stuck = 0;
+    Engine::Transform* ball = game->m_Ball->sceneObject()->transform();
+    for (int i = 0; i < ball->childCount(); ++i) stuck += ball->GetChild(i)->sceneObject()->name() == "Ball" ? 0 : 1;
+    EXPECT_EQ(stuck, 23);
+}
+
+TEST_F(WorldMiniGameTest, PictureOfFlyCutters) {
+    Engine::Screen::SetResolution(540, 960);
+    Engine::EngineRandom::Seed(11);
+    ASSERT_NE(Open("FlyCutters"), nullptr);
+    auto* game = dynamic_cast<FlyCuttersMgr*>(SmallGameMgrBase::S());
+    ASSERT_NE(game, nullptr);
+    ThrowWhen(scope, game, true);
+    scope.RunFrames(6); // one cutter in the air
+    testing::ExpectGamePicture("fly_cutters");
 }
 
 } // namespace

@@ -44,6 +44,7 @@ void WorldPiece::DeclareFields(Engine::FieldList<WorldPiece>& f) {
         .Add("sortingOrder", &WorldPiece::sortingOrder)
         .Add("shape2D", &WorldPiece::shape2D)
         .Add("boxSize", &WorldPiece::boxSize)
+        .Add("offset", &WorldPiece::offset)
         .Add("isTrigger", &WorldPiece::isTrigger)
         .Add("body2D", &WorldPiece::body2D)
         .Add("gravityScale", &WorldPiece::gravityScale)
@@ -93,6 +94,7 @@ void WorldPiece::Awake() {
     else if (shape2D != "none") Ostrel::Log::e("WorldPiece: unknown shape \"" + shape2D + "\"" + where);
     if (shape != nullptr) {
         shape->isTrigger(isTrigger);
+        shape->offset(offset);
         shape->bounciness(bounciness);
     }
     if (collider3D == "box") {

@@ -41,6 +41,7 @@ public:
     int sortingOrder = 0;
     std::string shape2D = "none";
     Engine::Vector2 boxSize{1, 1}; // of a "box" shape, in the object's units
+    Engine::Vector2 offset{0, 0};  // of the 2D shape from the object
     bool isTrigger = false;
     std::string body2D = "none";
     float gravityScale = 1.0f;
