@@ -355,6 +355,76 @@ def fly_cutters():
     save("Scenes/FlyCutters.json", [root])
 
 
+# ---- sushi cutting ----
+
+def sushi_roll_mesh(path, sides=16):
+    # A closed roll one unit long along x and one across: nori round the
+    # side, rice on the ends with the filling in the middle.
+    import math
+    nori, rice, filling = [0.12, 0.22, 0.14, 1], [0.97, 0.96, 0.92, 1], [0.95, 0.45, 0.35, 1]
+    v, nrm, col, tri = [], [], [], []
+
+    def add(p, n, c):
+        v.append([round(x, 5) for x in p])
+        nrm.append([round(x, 5) for x in n])
+        col.append(c)
+        return len(v) - 1
+
+    ring = [(0.5 * math.cos(2 * math.pi * k / sides), 0.5 * math.sin(2 * math.pi * k / sides)) for k in range(sides)]
+    for k in range(sides):
+        (y0, z0), (y1, z1) = ring[k], ring[(k + 1) % sides]
+        a = add((-0.5, y0, z0), (0, y0 * 2, z0 * 2), nori)
+        b = add((0.5, y0, z0), (0, y0 * 2, z0 * 2), nori)
+        c = add((0.5, y1, z1), (0, y1 * 2, z1 * 2), nori)
+        d = add((-0.5, y1, z1), (0, y1 * 2, z1 * 2), nori)
+        tri += [a, c, b, a, d, c]
+    for x, sign in ((0.5, 1), (-0.5, -1)):
+        centre = add((x, 0, 0), (sign, 0, 0), filling)
+        rim = [add((x, y, z), (sign, 0, 0), rice) for (y, z) in ring]
+        for k in range(sides):
+            a, b = rim[k], rim[(k + 1) % sides]
+            tri += [centre, a, b] if sign > 0 else [centre, b, a]
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump({"vertices": v, "normals": nrm, "colors": col, "triangles": tri}, f)
+        f.write("\n")
+
+
+def cutting_sushi():
+    n = "CuttingSushi"
+    sushi_roll_mesh("Resources/Meshes/MiniGame/sushi_roll.mesh.json")
+
+    def roll(i, x):
+        return obj("Roll%d" % i, [piece(look="mesh", mesh="Meshes/MiniGame/sushi_roll", collider3D="box"),
+                                  {"class": "MeshSplittable", "fields": {"capColor": [0.97, 0.96, 0.92, 1],
+                                                                         "separation": 0.12}}],
+                   pos=(x, 0.6, 0), scale=(3.0, 1.2, 1.2))
+
+    def variant(i, shift):
+        return obj("Variant%d" % i, children=[roll(k, 4 + 5 * k + shift) for k in range(5)], active=(i == 0))
+
+    knife = obj("Knife", [{"class": "KnifeController", "fields": {
+        "maxY": 3.5, "minY": 1.56, "MoveSpeed": 1, "splitController": ref(n + "/Knife", "SplitController")}},
+        {"class": "SplitController", "fields": {"plane": ref(n + "/Knife", "Transform"),
+                                                "planeRayGo": ref(n + "/Knife/RayFrom", "Transform")}}],
+        [obj("Blade", [piece(look="square", color=[0.85, 0.87, 0.9, 1], sortingOrder=2)], pos=(0, 0.2, -0.7),
+             scale=(0.08, 1.4, 1)),
+         obj("Handle", [piece(look="square", color=[0.35, 0.22, 0.15, 1], sortingOrder=2)], pos=(0, 1.2, -0.7),
+             scale=(0.16, 0.7, 1)),
+         # The ray starts above the rolls at the bottom of the stroke and looks down.
+         obj("RayFrom", pos=(0, 0.5, 0), rot=(180, 0, 0))],
+        pos=(-4, 3.5, 0))
+    camera = obj("CameraRig", children=[obj("Camera", [{"class": "Camera", "fields": {
+        "fieldOfView": 60, "depth": -1, "clearFlags": 2, "backgroundColor": [0.55, 0.78, 0.85, 1],
+        "nearClipPlane": 0.3, "farClipPlane": 100}}], pos=(0, 4.5, -14), rot=(12, 0, 0), tag="MainCamera")],
+        pos=(-2, 0, 0))
+    root = obj(n, [{"class": "CuttingSushiManager", "fields": {
+        "goList": [ref(n + "/Variant0"), ref(n + "/Variant1"), ref(n + "/Variant2")], "moveSpeed": 3,
+        "camera": ref(n + "/CameraRig", "Transform"), "knife": ref(n + "/Knife", "Transform"), "maxX": 30}}],
+        [camera, variant(0, 0), variant(1, 0.5), variant(2, -0.5), knife])
+    save("Scenes/CuttingSushi.json", [root])
+
+
 if __name__ == "__main__":
     link_line()
     pull_the_pin()
@@ -363,3 +433,4 @@ if __name__ == "__main__":
     photo()
     photo_charging()
     fly_cutters()
+    cutting_sushi()

@@ -22,12 +22,14 @@
 #include "game/minigames/photocharging/PhotoCharging.h"
 #include "game/minigames/loveball/LoveBall.h"
 #include "game/minigames/pullthepin/PullThePin.h"
+#include "game/minigames/sushi/CuttingSushi.h"
 #include "game/minigames/wipe/WipePhone.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/scenes/SceneLoader.h"
+#include "platform/graphics/MeshSplitter.h"
 #include "platform/input/InputScript.h"
 #include "platform/net/NetInfo.h"
 #include "platform/physics2d/Shape2D.h"
@@ -623,6 +625,82 @@ TEST_F(WorldMiniGameTest, PictureOfFlyCutters) {
     ThrowWhen(scope, game, true);
     scope.RunFrames(6); // one cutter in the air
     testing::ExpectGamePicture("fly_cutters");
+}
+
+// ---- sushi cutting ----
+
+int RollPieces() {
+    int n = 0;
+    for (Engine::MeshSplittable* part : Engine::Object::FindAll<Engine::MeshSplittable>())
+        n += part->sceneObject()->activeInTree() ? 1 : 0;
+    return n;
+}
+
+TEST(SushiVariants, AnIndexOutsideTheListShowsTheNearestEnd) {
+    struct Case {
+        int index, count, shown;
+    };
+    for (const Case& c : {Case{5, 3, 2}, Case{-1, 3, 0}, Case{1, 3, 1}, Case{0, 0, -1}})
+        EXPECT_EQ(CuttingSushiManager::VariantIndex(c.index, c.count), c.shown) << c.index << " of " << c.count;
+}
+
+TEST_F(WorldMiniGameTest, SushiIsWonByTheGlideAloneAndTapsCutRollsOnTheWay) {
+    ASSERT_NE(Open("CuttingSushi"), nullptr);
+    CuttingSushiManager* game = CuttingSushiManager::S();
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(game->m_IsStarting);
+    auto* knife = game->knife->sceneObject()->GetComponent<KnifeController>();
+    EXPECT_EQ(RollPieces(), 5);
+    // The knife starts at x -4 and glides 3 a second; a stroke takes 1.94 s
+    // down, so a tap now cuts the first roll (x 2.5 to 5.5) at x 3.3.
+    scope.engine().AdvanceSeconds(0.4);
+    InputScript::TapScreen({270, 480});
+    scope.RunFrames(InputScript::pendingFrames() + 1);
+    EXPECT_TRUE(knife->knifeIsCutting);
+    InputScript::TapScreen({270, 480}); // ignored during the stroke
+    scope.RunFrames(InputScript::pendingFrames() + 1);
+    scope.engine().AdvanceSeconds(2.0);
+    EXPECT_EQ(RollPieces(), 6);
+    scope.engine().AdvanceSeconds(2.0);
+    EXPECT_FALSE(knife->knifeIsCutting);
+    EXPECT_FLOAT_EQ(game->knife->position().y, 3.5f);
+    // A stroke over the gap between two rolls cuts nothing.
+    const float gap = 16.4f; // between roll 2 (12.5..15.5) and roll 3 (17.5..20.5)
+    while (game->knife->position().x + 3 * 1.94f < gap) scope.RunFrames(1);
+    InputScript::TapScreen({270, 480});
+    scope.RunFrames(InputScript::pendingFrames() + 1);
+    scope.engine().AdvanceSeconds(2.0);
+    EXPECT_EQ(RollPieces(), 6);
+    // The glide ends at x 30: the win without another tap.
+    ASSERT_TRUE(scope.RunUntil([&] { return Panel() == nullptr; }));
+    ExpectWon("CuttingSushi");
+}
+
+TEST_F(WorldMiniGameTest, SushiPlaysAgainAfterARestartWithoutTheTipSignal) {
+    SmallGamePanel* panel = Open("CuttingSushi");
+    ASSERT_NE(panel, nullptr);
+    CuttingSushiManager* first = CuttingSushiManager::S();
+    panel->OnAgainBtnClick();
+    scope.RunFrames(3);
+    EXPECT_EQ(Engine::Object::FindFirst<CuttingSushiManager>() == first, false);
+    CuttingSushiManager* again = CuttingSushiManager::S();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, first);
+    scope.engine().AdvanceSeconds(0.6);
+    EXPECT_TRUE(again->m_IsStarting);
+    const float x = again->knife->position().x;
+    scope.engine().AdvanceSeconds(1.0);
+    EXPECT_NEAR(again->knife->position().x, x + 3.0f, 0.1f);
+}
+
+TEST_F(WorldMiniGameTest, PictureOfSushiCutting) {
+    Engine::Screen::SetResolution(540, 960);
+    ASSERT_NE(Open("CuttingSushi"), nullptr);
+    scope.engine().AdvanceSeconds(0.4);
+    InputScript::TapScreen({270, 480});
+    scope.RunFrames(InputScript::pendingFrames() + 1);
+    scope.engine().AdvanceSeconds(2.4); // cut, the knife on its way up
+    testing::ExpectGamePicture("sushi_cutting");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/assets/Texture.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/graphics/MeshRenderer.h"
 #include "platform/graphics/SpriteRenderer.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics2d/Body2D.h"
@@ -40,6 +41,7 @@ std::shared_ptr<Engine::Sprite> UnitPicture(bool disc) {
 void WorldPiece::DeclareFields(Engine::FieldList<WorldPiece>& f) {
     f.Add("look", &WorldPiece::look)
         .Add("sprite", &WorldPiece::sprite)
+        .Add("mesh", &WorldPiece::mesh)
         .Add("color", &WorldPiece::color)
         .Add("sortingOrder", &WorldPiece::sortingOrder)
         .Add("shape2D", &WorldPiece::shape2D)
@@ -72,6 +74,10 @@ void WorldPiece::Awake() {
         r->sprite(look == "picture" ? sprite.Get() : look == "disc" ? Disc() : Square());
         r->color(color);
         r->sortingOrder(sortingOrder);
+    } else if (look == "mesh") {
+        if (!mesh.Get()) Ostrel::Log::e("WorldPiece: no mesh at \"" + mesh.path() + "\"" + where);
+        go->AddComponent<Engine::MeshFilter>()->sharedMesh(mesh.Get());
+        go->AddComponent<Engine::MeshRenderer>()->sortingOrder(sortingOrder);
     } else if (look != "none") {
         Ostrel::Log::e("WorldPiece: unknown look \"" + look + "\"" + where);
     }

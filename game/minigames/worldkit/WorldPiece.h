@@ -7,7 +7,8 @@
 //   {"class": "WorldPiece", "fields": {"look": "disc", "color": [1, 0, 0, 1],
 //                                      "shape2D": "circle", "body2D": "dynamic"}}
 //
-// look: "none", "square", "disc", "picture" (the `sprite` asset); a sprite
+// look: "none", "square", "disc", "picture" (the `sprite` asset), "mesh"
+// (the `mesh` asset); a sprite
 // renderer already on the object (one the file references) takes the look. shape2D: "none", "box", "circle".
 // body2D: "none", "static", "dynamic", "kinematic". collider3D: "none",
 // "box" (a unit box scaled by the object). A 2D box is `boxSize` across. An unknown name is logged and
@@ -17,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/assets/Mesh.h"
 #include "platform/assets/Sprite.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
@@ -37,6 +39,7 @@ public:
 
     std::string look = "none";
     Engine::AssetRef<Engine::Sprite> sprite;
+    Engine::AssetRef<Engine::Mesh> mesh; // of the "mesh" look, drawn in its vertex colours
     Engine::Color color = Engine::Color::white();
     int sortingOrder = 0;
     std::string shape2D = "none";
