@@ -16,11 +16,11 @@ so the same files come out every time; the results are committed.
 
 import math
 import os
-import struct
 import sys
-import wave
 
-RATE = 22050
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from sample_wav import RATE, write_wav  # noqa: E402
+
 TAU = 2.0 * math.pi
 
 
@@ -31,18 +31,6 @@ def midi(note):
 def normalise(samples, peak):
     top = max(abs(s) for s in samples) or 1.0
     return [s * peak / top for s in samples]
-
-
-def write_wav(path, samples):
-    frames = bytearray()
-    for s in samples:
-        v = int(round(max(-1.0, min(1.0, s)) * 32767))
-        frames += struct.pack("<h", v)
-    with wave.open(path, "wb") as out:
-        out.setnchannels(1)
-        out.setsampwidth(2)
-        out.setframerate(RATE)
-        out.writeframes(bytes(frames))
 
 
 def attack(t, length):

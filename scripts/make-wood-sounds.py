@@ -7,22 +7,12 @@ Resources/Audio/Wood/, one per sound name the mode plays.
 
 import math
 import os
-import struct
-import wave
+import sys
 
-RATE = 22050
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from sample_wav import RATE, write_wav  # noqa: E402
+
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Resources", "Audio", "Wood")
-
-
-def write_wav(path, samples):
-    frames = bytearray()
-    for s in samples:
-        frames += struct.pack("<h", int(round(max(-1.0, min(1.0, s)) * 32767)))
-    with wave.open(path, "wb") as out:
-        out.setnchannels(1)
-        out.setsampwidth(2)
-        out.setframerate(RATE)
-        out.writeframes(bytes(frames))
 
 
 def sweep(f0, f1, seconds, gain=0.5, knock=False):

@@ -17,6 +17,7 @@
 #include "game/core/gameplay/GameplayMgr.h"
 #include "game/minigames/AppOrder.h"
 #include "game/minigames/Drag.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/Random.h"
 #include "platform/input/InputScript.h"
 #include "platform/ui/Screen.h"
@@ -167,6 +168,8 @@ TEST_F(AppOrderTest, TheOrderIsCheckedAtEachDropAndTheLastRightDropWins) {
     Engine::EngineRandom::Seed(9);
     AppCorrectOrderManager* mgr = OpenAndWaitForIcons();
     ASSERT_NE(mgr, nullptr);
+    auto& device = Engine::NullAudioDevice::Default();
+    device.Clear();
     // The first two in place do not win; the third does, through the panel.
     DragIcon("app_mail", "Top0");
     DragIcon("app_camera", "Top1");
@@ -183,6 +186,14 @@ TEST_F(AppOrderTest, TheOrderIsCheckedAtEachDropAndTheLastRightDropWins) {
                             [](const std::string& e) { return e.rfind("game_end:game_type=smallGameLevel", 0) == 0; }),
               1);
     EXPECT_EQ(log.Count("SmallGamePanel: AppOrder won, the success panel opens"), 1);
+    // The win chime, the generated sample sound.
+    ASSERT_EQ(device.Count(Engine::AudioEventKind::Play, "WinSound"), 1);
+    const auto play = std::find_if(device.events().begin(), device.events().end(), [](const Engine::AudioEvent& e) {
+        return e.kind == Engine::AudioEventKind::Play && e.clip != nullptr && e.clip->name() == "WinSound";
+    });
+    ASSERT_NE(play, device.events().end());
+    EXPECT_NEAR(play->clip->length(), 1.2f, 0.01f);
+    EXPECT_FALSE(play->loop);
 }
 
 TEST_F(AppOrderTest, TheMatchTable) {

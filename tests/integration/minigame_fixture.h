@@ -4,6 +4,7 @@
 // stand-ins received.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -30,7 +31,9 @@
 namespace Corbell::Game::testing {
 
 // The mini-game events one analytics stand-in received, as "name:key=value".
-inline std::vector<std::string> Events(const std::filesystem::path& file) {
+inline std::vector<std::string> Events(const std::filesystem::path& file,
+                                       const std::vector<std::string>& names = {"gt_start_play", "gt_end_play",
+                                                                                "game_end"}) {
     std::vector<std::string> out;
     std::ifstream in(file);
     std::string line;
@@ -38,7 +41,7 @@ inline std::vector<std::string> Events(const std::filesystem::path& file) {
         auto j = nlohmann::json::parse(line, nullptr, false);
         if (j.is_discarded() || j.value("service", "") != "thinkingdata") continue;
         const std::string name = j.value("name", "");
-        if (name != "gt_start_play" && name != "gt_end_play" && name != "game_end") continue;
+        if (std::find(names.begin(), names.end(), name) == names.end()) continue;
         std::string e = name;
         const auto& props = j["args"].contains("properties") ? j["args"]["properties"] : j["args"];
         for (const char* key : {"ectype_name", "result", "game_type", "game_id"})
@@ -108,6 +111,9 @@ protected:
     static bool SceneLoaded(const char* name) { return Engine::SceneRegistry::GetSceneByName(name).IsValid(); }
     std::vector<std::string> Analytics() {
         return Events(std::filesystem::path(scope.engine().persistentFolder()) / "sdk" / "analytics.jsonl");
+    }
+    std::vector<std::string> Analytics(const std::vector<std::string>& names) {
+        return Events(std::filesystem::path(scope.engine().persistentFolder()) / "sdk" / "analytics.jsonl", names);
     }
 
     GameStartScope scope;

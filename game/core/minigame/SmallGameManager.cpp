@@ -112,12 +112,16 @@ const SingleSmallGameData2* SmallGameManager::GetGameDataByLevel(int /*level*/) 
     return &item;
 }
 
-void SmallGameManager::PlayOnly(const SingleSmallGameData2& item) {
-    auto data = std::make_shared<SmallGameData>();
-    data->SceneSmallGameDataList.push_back({1, {item}}); // key 1 of one entry: every level
+void SmallGameManager::UseData(SmallGameData data) {
     m_SceneSmallGameData = nullptr;
-    m_SmallGameData = std::move(data);
+    m_SmallGameData = std::make_shared<SmallGameData>(std::move(data));
     UpdateCurrentSceneSmallGameData();
+}
+
+void SmallGameManager::PlayOnly(const SingleSmallGameData2& item) {
+    SmallGameData data;
+    data.SceneSmallGameDataList.push_back({1, {item}}); // key 1 of one entry: every level
+    UseData(std::move(data));
 }
 
 int SmallGameManager::GetRepeatSceneCount(int level) const {

@@ -73,8 +73,11 @@ public:
     // The entry of the level just completed (the reduced key rule).
     const SingleSceneLoadSmallGameData* FindEntry() const;
     bool hasData() const { return m_SmallGameData != nullptr; }
+    // For this run the layout is `data` instead of the asset (tests); Init
+    // reads the asset again.
+    void UseData(SmallGameData data);
     // For this run every level has the one mini-game `item` (corbell
-    // --start minigame:NAME, and tests); Init reads the asset again.
+    // --start minigame:NAME, and tests).
     void PlayOnly(const SingleSmallGameData2& item);
 
 private:

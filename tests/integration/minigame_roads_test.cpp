@@ -1,0 +1,119 @@
+// The roads into and out of the mini-games a player meets: the start-up
+// reopening an unfinished one, an entry of three played one after the other
+// through the success panel, and a skip with no rewarded video ready.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/core/gameplay/GameplayMgr.h"
+#include "game/minigames/CloseClock.h"
+#include "platform/engine/Random.h"
+#include "platform/sdk/Mediation.h"
+#include "tests/integration/minigame_fixture.h"
+
+namespace Corbell::Game {
+namespace {
+
+using testing::LoadedCopies;
+
+class MiniGameRoadsTest : public testing::MiniGamePlayTest {
+protected:
+    static bool IsOpen(UIID id) { return Ostrel::UIMgr::S()->FindPanel(id) != nullptr; }
+    // Taps the success panel's continue once it is there.
+    void Continue() {
+        ASSERT_TRUE(scope.RunUntil([] { return IsOpen(UIID::SuccessPanel); }));
+        ASSERT_TRUE(scope.RunUntil([] { return Engine::InputScript::ScreenPointOf("SuccessContinue").has_value(); }));
+        ASSERT_TRUE(Engine::InputScript::TapObject("SuccessContinue"));
+        scope.RunFrames(Engine::InputScript::pendingFrames() + 2);
+    }
+    void WinTheClock() {
+        auto* clock = dynamic_cast<CloseClockManager*>(SmallGameMgrBase::S());
+        ASSERT_NE(clock, nullptr);
+        for (int i = clock->currentClickCount; i < clock->NeedClickCount; ++i) {
+            ASSERT_TRUE(Engine::InputScript::TapObject("Clock"));
+            scope.RunFrames(Engine::InputScript::pendingFrames());
+        }
+    }
+};
+
+TEST_F(MiniGameRoadsTest, StartUpReopensTheMiniGameOfTheLevelJustCompleted) {
+    // Chat level 1 won, its mini-game not yet played; then the game starts.
+    GameDataMgr::S().Init();
+    Player()->UpdateLevel(2);
+    ASSERT_TRUE(GameDataMgr::S().Save());
+    Engine::EngineRandom::Seed(2);
+    ASSERT_TRUE(Engine::SceneLoader::LoadFirstScene().IsValid());
+    ASSERT_TRUE(scope.RunUntil([] { return IsOpen(UIID::SmallGamePanel) || IsOpen(UIID::MainGamePanel); }));
+    EXPECT_FALSE(IsOpen(UIID::MainGamePanel));
+    ASSERT_TRUE(scope.RunUntil([&] { return SceneLoaded("CloseClock") && SmallGameMgrBase::S() != nullptr; }));
+    scope.engine().AdvanceSeconds(0.6);
+    WinTheClock();
+    Continue();
+    // Played: the next start-up would open the chat; so does the success panel now.
+    EXPECT_TRUE(IsOpen(UIID::MainGamePanel));
+    EXPECT_EQ(Player()->GetPassSmallGameCountByLevelNumber("1"), 1);
+    EXPECT_TRUE(SmallGameManager::S().IsFinishedSmallGameByLevelNumber("1"));
+}
+
+TEST_F(MiniGameRoadsTest, AThreeItemEntryAfterLevelTwelvePlaysEachInTurnThenTheChat) {
+    ASSERT_TRUE(Engine::SceneLoader::LoadFirstScene().IsValid());
+    ASSERT_TRUE(scope.RunUntil([] { return IsOpen(UIID::MainGamePanel); }));
+    Ostrel::UIMgr::S()->ClosePanelAsUIID(UIID::MainGamePanel);
+    SmallGameData data;
+    std::vector<SingleSmallGameData2> items(3);
+    for (int i = 0; i < 3; ++i) {
+        items[i].gameName = "SmallGame_CloseClock";
+        items[i].SceneName = "CloseClock";
+        items[i].LoadGameObjIndex = i % 2;
+    }
+    for (int key = 1; key < 12; ++key) data.SceneSmallGameDataList.push_back({key, {}});
+    data.SceneSmallGameDataList.push_back({12, items}); // twelve entries: level 12 keys the last
+    SmallGameManager::S().UseData(data);
+    Player()->UpdateLevel(13);
+    Ostrel::EventSystem::S().Send(EventID::OnUpdateSmallGameData);
+    GameplayMgr::S()->SetCheatingForTest(true); // no interstitial before each continue
+    Ostrel::UIMgr::S()->OpenTopPanel(UIID::SmallGamePanel, Ostrel::PanelListener());
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(scope.RunUntil([&] { return SceneLoaded("CloseClock") && SmallGameMgrBase::S() != nullptr; }));
+        EXPECT_EQ(SmallGameMgrBase::S()->currentShowSceneIndex(), i % 2);
+        EXPECT_FALSE(IsOpen(UIID::MainGamePanel));
+        scope.engine().AdvanceSeconds(0.6);
+        WinTheClock();
+        Continue();
+        EXPECT_EQ(Player()->GetUserPassCurrentLevelSmallGameCount(), i + 1);
+    }
+    EXPECT_TRUE(IsOpen(UIID::MainGamePanel));
+    EXPECT_EQ(LoadedCopies("CloseClock"), 0);
+    EXPECT_EQ(Analytics({"gt_start_play", "game_start"}),
+              (std::vector<std::string>{"gt_start_play:ectype_name=1", "gt_start_play:ectype_name=12_0",
+                                        "gt_start_play:ectype_name=12_1", "gt_start_play:ectype_name=12_2",
+                                        "game_start:game_type=mainGameLevel:game_id=13",
+                                        "gt_start_play:ectype_name=13"})); // chat level 13 begins
+}
+
+TEST_F(MiniGameRoadsTest, ASkipWithoutARewardedVideoChangesNothing) {
+    // No rewarded video has loaded in this run: the jump asks the ad layer
+    // and nothing else happens; the player keeps playing.
+    ASSERT_NE(OpenAfterLevel(1), nullptr);
+    scope.engine().AdvanceSeconds(0.6); // the mask is gone
+    ASSERT_EQ(Engine::MediationStandIn::S().showCount("rv-a-300") + Engine::MediationStandIn::S().showCount("rv-a-200"),
+              0);
+    ASSERT_TRUE(Engine::InputScript::TapObject("SmallGamePanel(Clone)/Top/Jump"));
+    scope.RunFrames(Engine::InputScript::pendingFrames());
+    scope.engine().AdvanceSeconds(2.0);
+    EXPECT_NE(Panel(), nullptr);
+    EXPECT_FALSE(IsOpen(UIID::SuccessPanel));
+    EXPECT_TRUE(SceneLoaded("CloseClock"));
+    EXPECT_EQ(Player()->GetPassSmallGameCountByLevelNumber("1"), 0);
+    ASSERT_NE(SmallGameMgrBase::S(), nullptr);
+    WinTheClock();
+    scope.RunFrames(3);
+    EXPECT_TRUE(IsOpen(UIID::SuccessPanel));
+    EXPECT_EQ(Player()->GetPassSmallGameCountByLevelNumber("1"), 1);
+}
+
+} // namespace
+} // namespace Corbell::Game
