@@ -73,6 +73,7 @@ void ClacPriceManager::Init() {
     } else {
         numberB = Engine::EngineRandom::Range(num_2_min, upper);
     }
+    Ostrel::Log::i(fmt::format("ClacPrice: {} + {}", numberA, numberB));
     if (Engine::Text* t = numberAText.Get()) t->text(std::to_string(numberA));
     if (Engine::Text* t = numberBText.Get()) t->text(std::to_string(numberB));
 }

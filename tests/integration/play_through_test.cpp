@@ -1,11 +1,13 @@
 // The game played from its first scene with the play-through script on the
-// simulated clock: levels 1 and 2 won through the level map, the mini-game
-// stand-in and its success panel after level 2, level 3 lost and played
+// simulated clock: levels 1 and 2 won through the level map, each followed
+// by its mini-games (close the clock; the price keypad, app order and the
+// clock's second room) and their success panels, level 3 lost and played
 // again from the failed panel.
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -59,12 +61,17 @@ TEST_F(PlayThroughTest, WinsOneAndTwoPassesTheMiniGameAndPlaysThreeAgainAfterALo
     EXPECT_TRUE(sawMap);
     EXPECT_TRUE(sawSuccess);
     EXPECT_TRUE(sawReview);
-    EXPECT_EQ(log.Count("CloseClock: "), 2) << ::testing::PrintToString(log.StartingWith("CloseClock:")); // both played
+    // Every mini-game played to its win: one after level 1, three after level 2.
+    EXPECT_EQ(log.StartingWith("SmallGamePanel: "),
+              (std::vector<std::string>{"SmallGamePanel: CloseClock won, the success panel opens",
+                                        "SmallGamePanel: ClacPrice won, the success panel opens",
+                                        "SmallGamePanel: AppOrder won, the success panel opens",
+                                        "SmallGamePanel: CloseClock won, the success panel opens"}));
     PlayerInfoData* player = GameDataMgr::S().GetPlayerInfoData();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->GetLevel(), 3); // the loss kept the level; again plays it
     EXPECT_EQ(player->GetPassSmallGameCountByLevelNumber("1"), 1);
-    EXPECT_EQ(player->GetPassSmallGameCountByLevelNumber("2"), 1);
+    EXPECT_EQ(player->GetPassSmallGameCountByLevelNumber("2"), 3);
     EXPECT_EQ(log.Count("InputScript:"), 0) << "every scripted tap found its object";
     EXPECT_EQ(log.OfType(Engine::LogKind::Exception), std::vector<std::string>{});
 }

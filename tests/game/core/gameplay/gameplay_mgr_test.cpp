@@ -63,14 +63,16 @@ TEST_F(GameplayMgrTest, TheGateFrameStartsTheServicesAndTheNextOpensTheFirstPane
 }
 
 TEST_F(GameplayMgrTest, TheFirstPanelFollowsTheMiniGamesOfTheLevelJustCompleted) {
-    // Level 3 after winning 2: the sample asset gives level 2 one mini-game.
+    // Level 3 after winning 2: the sample asset gives level 2 three mini-games.
     GameDataMgr::S().Init();
     PlayerInfoData* p = GameDataMgr::S().GetPlayerInfoData();
     p->UpdateLevel(3);
     SmallGameManager::S().Init();
     EXPECT_TRUE(SmallGameManager::S().IsCurrentLevelHaveSmallGame());
-    EXPECT_FALSE(SmallGameManager::S().IsFinishedSmallGameByLevelNumber("2"));
-    p->UpdateUserPassSmallGameCount(); // the mini-game of level 2 passed
+    for (int passed = 0; passed < 3; ++passed) { // the mini-games of level 2 passed one by one
+        EXPECT_FALSE(SmallGameManager::S().IsFinishedSmallGameByLevelNumber("2")) << passed;
+        p->UpdateUserPassSmallGameCount();
+    }
     EXPECT_TRUE(SmallGameManager::S().IsFinishedSmallGameByLevelNumber("2"));
     EXPECT_TRUE(SmallGameManager::S().IsFinishedSmallGameByLevelNumber("0"));
     EXPECT_NE(SmallGameManager::S().GetGameDataByLevel(2), nullptr); // passed: the first plays again

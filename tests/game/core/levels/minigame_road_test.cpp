@@ -1,5 +1,5 @@
 // The mini-game panel between the level map and the success panel, on the
-// shipped mini-game links (completing level 2 leads to one mini-game).
+// shipped mini-game links (completing level 2 leads to three mini-games).
 #include <string>
 
 #include <gtest/gtest.h>
@@ -19,6 +19,9 @@ class MiniGameRoadTest : public BetweenTest {};
 
 TEST_F(MiniGameRoadTest, ContinueAfterLevelTwoPlaysTheMiniGameThenTheSuccessPanelLeadsToLevelThree) {
     Player().UpdateLevel(3);
+    // Of the three mini-games of level 2, the first two were passed before.
+    Player().UpdateUserPassSmallGameCount();
+    Player().UpdateUserPassSmallGameCount();
     auto* map = Open<LevelPanel>(UIID::LevelPanelABTest, Ostrel::EmptyArgs, false);
     ASSERT_NE(map, nullptr);
     Tap(map->continueBtn());
@@ -33,7 +36,7 @@ TEST_F(MiniGameRoadTest, ContinueAfterLevelTwoPlaysTheMiniGameThenTheSuccessPane
     EXPECT_FALSE(IsOpen(UIID::SmallGamePanel));
     auto* success = Find<SuccessPanel>(UIID::SuccessPanel);
     ASSERT_NE(success, nullptr);
-    EXPECT_EQ(Player().GetUserPassCurrentLevelSmallGameCount(), 1);
+    EXPECT_EQ(Player().GetUserPassCurrentLevelSmallGameCount(), 3);
     events.clear();
     Tap(success->continueBtn());
     EXPECT_EQ(
