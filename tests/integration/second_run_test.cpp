@@ -55,7 +55,7 @@ TEST(SecondRun, StartsAtTheSavedLevelWhereAWatchedVideoSkipsIt) {
                       fs::current_path() / "second-run-1.log"),
               0);
     const fs::path record = data / "sdk" / "analytics.jsonl";
-    EXPECT_EQ(LevelsStarted(record), (std::vector<std::string>{"1", "1_0", "2", "2_0", "3", "3"}));
+    EXPECT_EQ(LevelsStarted(record), (std::vector<std::string>{"1", "1_0", "2", "2_0", "2_1", "2_2", "3", "3"}));
     fs::remove(record);
 
     const fs::path shot = fs::current_path() / "second-run.png";
