@@ -85,9 +85,17 @@ def link_line():
                 wife=n + "/Right/Box%d" % right_order.index(i), guide="LinkLine_Hand" if i == 0 else "")
             for i in range(3)]
     right = [box("Box%d" % j, n + "/Right/Box%d" % j, 3, ys[j], shapes[right_order[j]], False) for j in range(3)]
+    # The tutorial hand walks the first pair until that link is made.
+    hand = obj("Hand", [{"class": "SpriteRenderer"},
+                        piece(look="picture", sprite="Sprites/WaterSort/hand", sortingOrder=5),
+                        {"class": "HandMove", "fields": {"movePos": ref(n + "/HandPath"), "GuideName": "LinkLine_Hand",
+                                                         "isNextWithDone": True, "m_HandMoveSpeed": 1}}],
+               pos=(-3, ys[0] - 0.6, -1))
+    path = obj("HandPath", children=[obj("From", pos=(-3, ys[0] - 0.6, -1)),
+                                     obj("To", pos=(3, ys[right_order.index(0)] - 0.6, -1))])
     root = obj(n, [{"class": "LinkLine_SceneMgr", "fields": {"goList": [ref(n + "/Left")]}},
                    {"class": "LinkLine_Manager", "fields": {"LeftContent": ref(n + "/Left", "Transform")}}],
-               [camera2d([0.86, 0.9, 0.95, 1]), obj("Left", children=left), obj("Right", children=right)])
+               [camera2d([0.86, 0.9, 0.95, 1]), obj("Left", children=left), obj("Right", children=right), path, hand])
     save("Scenes/LinkLine.json", [root])
 
 

@@ -24,8 +24,9 @@ protected:
     OneMiniGameTest() { Engine::NetInfo::SetReachability(Engine::NetworkReachability::ReachableViaLocalAreaNetwork); }
     ~OneMiniGameTest() override { Engine::NetInfo::SetReachability(std::nullopt); }
 
-    // The game started and the panel open on `scene` (with its again button).
-    void OpenGame(const std::string& scene, const std::string& title) {
+    // The game started and the panel open on `scene` (with its again button),
+    // showing scene variant `variant`.
+    void OpenGame(const std::string& scene, const std::string& title, int variant = 0) {
         ASSERT_TRUE(Engine::SceneLoader::LoadFirstScene().IsValid());
         ASSERT_TRUE(scope.RunUntil([&] { return Ostrel::UIMgr::S()->FindPanel(UIID::MainGamePanel) != nullptr; }));
         Ostrel::UIMgr::S()->ClosePanelAsUIID(UIID::MainGamePanel);
@@ -33,6 +34,7 @@ protected:
         item.gameName = title;
         item.SceneName = scene;
         item.isShowAgainBtn = true;
+        item.LoadGameObjIndex = variant;
         SmallGameManager::S().PlayOnly(item);
         Ostrel::UIMgr::S()->OpenTopPanel(UIID::SmallGamePanel, Ostrel::PanelListener());
         ASSERT_TRUE(scope.RunUntil([&] { return Panel() != nullptr && Panel()->currentItem().has_value(); }));

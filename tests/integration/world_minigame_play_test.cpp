@@ -18,6 +18,7 @@
 #include "game/minigames/SmallGameMgrBase.h"
 #include "game/minigames/SmallGamePanel.h"
 #include "game/minigames/flycutters/FlyCutters.h"
+#include "game/minigames/hands/HandMove.h"
 #include "game/minigames/linkline/LinkLine.h"
 #include "game/minigames/photocharging/PhotoCharging.h"
 #include "game/minigames/loveball/LoveBall.h"
@@ -38,34 +39,21 @@
 #include "platform/ui/Screen.h"
 #include "tests/game/core/game_test_support.h"
 #include "tests/integration/golden_picture.h"
+#include "tests/integration/minigame_fixture.h"
+#include "tests/integration/one_minigame_fixture.h"
 
 namespace Corbell::Game {
 namespace {
 
 using Engine::InputScript;
+using testing::MiniGamePlayTest;
 
-class WorldMiniGameTest : public ::testing::Test {
+class WorldMiniGameTest : public testing::OneMiniGameTest {
 protected:
-    WorldMiniGameTest() { Engine::NetInfo::SetReachability(Engine::NetworkReachability::ReachableViaLocalAreaNetwork); }
-    ~WorldMiniGameTest() override { Engine::NetInfo::SetReachability(std::nullopt); }
-
-    // The game started and the panel open on the one mini-game `scene`
-    // (variant `variant`), its start gate open.
+    // The panel open on the one mini-game `scene` (variant `variant`), its
+    // start gate open.
     SmallGamePanel* Open(const std::string& scene, int variant = 0) {
-        EXPECT_TRUE(Engine::SceneLoader::LoadFirstScene().IsValid());
-        EXPECT_TRUE(scope.RunUntil([&] { return Ostrel::UIMgr::S()->FindPanel(UIID::MainGamePanel) != nullptr; }));
-        Ostrel::UIMgr::S()->ClosePanelAsUIID(UIID::MainGamePanel);
-        SingleSmallGameData2 item;
-        item.gameName = "SmallGame_" + scene;
-        item.SceneName = scene;
-        item.LoadGameObjIndex = variant;
-        item.isShowAgainBtn = true;
-        SmallGameManager::S().PlayOnly(item);
-        Ostrel::UIMgr::S()->OpenTopPanel(UIID::SmallGamePanel, Ostrel::PanelListener());
-        EXPECT_TRUE(scope.RunUntil([&] { return Panel() != nullptr && Panel()->currentItem().has_value(); }))
-            << ::testing::PrintToString(log.OfType(Engine::LogKind::Error));
-        EXPECT_TRUE(Engine::SceneRegistry::GetSceneByName(scene).IsValid())
-            << scene << ::testing::PrintToString(log.OfType(Engine::LogKind::Error));
+        OpenGame(scene, "SmallGame_" + scene, variant);
         scope.engine().AdvanceSeconds(0.6); // the mask lifts, the gate opens
         return Panel();
     }
@@ -77,13 +65,16 @@ protected:
         EXPECT_FALSE(Engine::SceneRegistry::GetSceneByName(scene).IsValid()) << scene;
         EXPECT_EQ(GameDataMgr::S().GetPlayerInfoData()->GetUserPassCurrentLevelSmallGameCount(), 1) << scene;
     }
-    static SmallGamePanel* Panel() {
-        return dynamic_cast<SmallGamePanel*>(Ostrel::UIMgr::S()->FindPanel(UIID::SmallGamePanel));
-    }
-
-    testing::GameStartScope scope;
-    testing::GameLogCapture log;
 };
+
+// ---- the level entries ----
+
+TEST_F(MiniGamePlayTest, TheMiniGameAfterChatLevelSixIsLinkLines) {
+    SmallGamePanel* panel = OpenAfterLevel(6);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->currentItem()->SceneName, "LinkLine");
+    ASSERT_TRUE(scope.RunUntil([] { return Engine::SceneRegistry::GetSceneByName("LinkLine").IsValid(); }));
+}
 
 // ---- link lines ----
 
@@ -97,11 +88,16 @@ TEST_F(WorldMiniGameTest, LinkLinesAreWonByDraggingEachLeftBoxToItsPartner) {
     auto* mgr = Engine::Object::FindFirst<LinkLine_Manager>();
     ASSERT_NE(mgr, nullptr);
     ASSERT_EQ(mgr->linkLine_Boxes.size(), 3u);
+    auto* hand = Engine::Object::FindFirst<HandMove>();
+    ASSERT_NE(hand, nullptr);
+    scope.engine().AdvanceSeconds(1.0);
+    EXPECT_TRUE(hand->IsRunning()); // on the first pair
     // Partners in the scene: left 0 -> right 1, 1 -> 2, 2 -> 0.
     const int partner[3] = {1, 2, 0};
     for (int i = 0; i < 3; ++i) {
         InputScript::DragWorld(LeftBox(i), RightBox(partner[i]), 12);
         Play();
+        if (i == 0) EXPECT_FALSE(hand->IsRunning()); // stopped by the first pair's link
         if (i < 2) {
             ASSERT_NE(Panel(), nullptr);
             EXPECT_TRUE(mgr->linkLine_Boxes[static_cast<std::size_t>(i)]->isDone) << i;
