@@ -42,6 +42,7 @@ std::shared_ptr<Engine::Sprite> WoodArt::Block() { return SpriteOf("Texture/Wood
 std::shared_ptr<Engine::Sprite> WoodArt::BlockFlying() { return SpriteOf("Texture/Wood/block_fly"); }
 std::shared_ptr<Engine::Sprite> WoodArt::Ground() { return SpriteOf("Texture/Wood/ground"); }
 std::shared_ptr<Engine::Sprite> WoodArt::GroundLit() { return SpriteOf("Texture/Wood/ground_light"); }
+std::shared_ptr<Engine::Sprite> WoodArt::Bomb() { return SpriteOf("Texture/Wood/bomb"); }
 
 std::shared_ptr<Engine::Material> WoodArt::NewBlockMaterial() {
     static std::shared_ptr<Engine::Shader> shader = [] {

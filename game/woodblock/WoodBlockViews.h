@@ -37,6 +37,7 @@ struct WoodArt {
     static std::shared_ptr<Engine::Sprite> BlockFlying();
     static std::shared_ptr<Engine::Sprite> Ground();
     static std::shared_ptr<Engine::Sprite> GroundLit();
+    static std::shared_ptr<Engine::Sprite> Bomb();
     // A new material on the "brightness and grey" program ("_liangdu", "_huidu").
     static std::shared_ptr<Engine::Material> NewBlockMaterial();
 };

@@ -13,7 +13,10 @@
 #include "game/core/UIID.h"
 #include "game/core/data/GameDataMgr.h"
 #include "game/core/data/PlayerInfoData.h"
+#include "game/woodblock/WoodChest.h"
 #include "game/woodblock/WoodDataAssets.h"
+#include "game/woodblock/WoodMainPanel.h"
+#include "game/woodblock/WoodProps.h"
 #include "game/woodblock/WoodRules.h"
 #include "game/woodblock/fsm/TouchX.h"
 #include "platform/engine/Engine.h"
@@ -132,6 +135,7 @@ void WoodenblockMatrixCtrl::SendPopUsedOver(PopType type) {
 // ---- start-up ----
 
 void WoodenblockMatrixCtrl::Start() {
+    if (!m_MainGamePanel) m_MainGamePanel = Engine::Object::FindFirst<WoodMainPanel>();
     Hud().CloseLoadImg();
     EventSystem& events = EventSystem::S();
     events.Register(EventID::OnLosePanelClick, Ostrel::OnEvent(this, &WoodenblockMatrixCtrl::OnLosePanelClick));
@@ -639,7 +643,14 @@ void WoodenblockMatrixCtrl::GameUpdate() {
         }
     }
     HighLightPass();
-    // The chest step waits for the chest (not in this mode yet).
+    if (TreasureChestDataMgr::S().m_LeftCountDown <= 0) {
+        m_ActionDoInNext = [this] {
+            TreasureChestDataMgr::S().ResetTimer();
+            EventSystem::S().Send(EventID::CollectTreasure);
+            if (Ostrel::UIMgr* ui = Ostrel::UIMgr::S()) ui->OpenPanel(UIID::TreasureChestPanel);
+            ChangeFsmState(WoodenCtrlFsmState::Wait);
+        };
+    }
     if (!IsAllPuzzleCanDrop()) {
         m_ActionDoInNext = [this] {
             ChangeFsmState(WoodenCtrlFsmState::OverWaiting);
@@ -650,34 +661,35 @@ void WoodenblockMatrixCtrl::GameUpdate() {
 }
 
 void WoodenblockMatrixCtrl::BombUpdate() {
-    if (!m_Bomb) {
+    WoodenBlockBomb* bomb = m_Bomb.Get();
+    if (!bomb) {
         ChangeFsmState(WoodenCtrlFsmState::Game);
         return;
     }
     if (!m_UsingBomb) {
         m_PuzzleDataPressTime = 0;
-        if (auto touch = TouchX::GetTouchBegan(true); touch && touch->target && m_Bomb->IsAt(touch->target.Get()))
+        if (auto touch = TouchX::GetTouchBegan(true); touch && touch->target && bomb->IsAt(touch->target.Get()))
             m_UsingBomb = true;
     } else if (TouchX::GetTouchStay()) {
         m_PuzzleDataPressTime += Engine::Time::deltaTime();
         if (m_PuzzleDataPressTime > 0) {
-            m_Bomb->MoveWithTouch(TouchX::curTouchPosition());
-            m_Bomb->IsCanGetDown();
+            bomb->MoveWithTouch(TouchX::curTouchPosition());
+            bomb->IsCanGetDown();
         }
     } else {
         if (m_PuzzleDataPressTime > 0) {
-            if (m_Bomb->IsCanGetDown()) {
+            if (bomb->IsCanGetDown()) {
                 GameAudioMgr::S().PlayOneShot(GameAudioClips::Pop_Bom);
-                for (WoodenBlockPuzzle* piece : CurrentPieces()) piece->sceneObject()->SetActive(true);
-                ChangeFsmState(WoodenCtrlFsmState::Game);
+                m_Bomb = {};
+                ChangeBoomAndPuzzle(false);
                 Ostrel::UtilityMgr::S().Vibrate();
-                for (auto& cell : m_Bomb->PutDown()) {
+                for (auto& cell : bomb->PutDown()) {
                     cell->DestroyBlock();
                     if (cell->x >= 0 && cell->x < N && cell->y >= 0 && cell->y < N)
                         if (WoodenBlockBase* b = m_WoodenBlockBase[cell->x][cell->y].Get()) b->DestroySelf();
                 }
             } else {
-                m_Bomb->BackToHome();
+                bomb->BackToHome();
                 GameAudioMgr::S().PlayOneShot(GameAudioClips::PuzzleReturn);
             }
         }
@@ -778,6 +790,84 @@ void WoodenblockMatrixCtrl::OverEnter() {
             ui->OpenPanel(UIID::GameEndPanel, Ostrel::MakeArgs(m_MyWoodenblockMatrixData));
     });
     GameDataMgr::S().Save();
+}
+
+// ---- props ----
+
+WoodenBlockBomb* WoodenblockMatrixCtrl::Bomb() const { return m_Bomb.Get(); }
+
+void WoodenblockMatrixCtrl::GenerateBomb() {
+    if (!m_BombMarker) {
+        // The marker of the square a bomb would take, and the explosion.
+        for (auto* slot : {&m_BombMarker, &m_BombFx}) {
+            Engine::SceneObject* o =
+                Engine::SceneObject::Create(slot == &m_BombMarker ? "BombMarker" : "BombFx", transform());
+            Engine::SceneObject* look = Engine::SceneObject::Create("Look", o->transform());
+            look->transform()->localScale(Vector3(4, 4, 1));
+            auto* r = look->AddComponent<Engine::SpriteRenderer>();
+            r->sprite(slot == &m_BombMarker ? WoodArt::GroundLit() : WoodArt::Bomb());
+            r->color(slot == &m_BombMarker ? Engine::Color(1, 0.4f, 0.3f, 0.6f) : Engine::Color(1, 0.8f, 0.3f, 0.8f));
+            r->sortingOrder(15);
+            o->SetActive(false);
+            *slot = o;
+        }
+    }
+    if (WoodenBlockBomb* bomb = m_Bomb.Get()) {
+        bomb->transform()->localPosition(Vector3(0, 0, 0));
+        return;
+    }
+    m_Bomb = WoodenBlockBomb::CreateBomb(Anchor(1));
+}
+
+void WoodenblockMatrixCtrl::ChangeBoomAndPuzzle(bool useBomb) {
+    if (useBomb) {
+        GenerateBomb();
+        if (WoodenBlockBomb* bomb = m_Bomb.Get()) bomb->sceneObject()->SetActive(true);
+        for (WoodenBlockPuzzle* piece : CurrentPieces()) piece->sceneObject()->SetActive(false);
+        ChangeFsmState(WoodenCtrlFsmState::Bomb);
+    } else {
+        if (WoodenBlockBomb* bomb = m_Bomb.Get()) bomb->sceneObject()->SetActive(false);
+        if (Engine::SceneObject* marker = m_BombMarker.Get()) marker->SetActive(false);
+        for (WoodenBlockPuzzle* piece : CurrentPieces()) piece->sceneObject()->SetActive(true);
+        ChangeFsmState(WoodenCtrlFsmState::Game);
+    }
+}
+
+void WoodenblockMatrixCtrl::UsePopRotater() {
+    for (WoodenBlockPuzzle* piece : CurrentPieces()) piece->BlockPopState(2);
+}
+
+void WoodenblockMatrixCtrl::ResetCurPuzzleRotate() {
+    for (WoodenBlockPuzzle* piece : CurrentPieces())
+        if (piece->BlockPopState() == 2) {
+            piece->LoadOrginWoodenBlockPuzzleData();
+            piece->GenerateBlocks();
+        }
+}
+
+bool WoodenblockMatrixCtrl::IsBombCanGetDown(Vector3 hit) {
+    const Vector3 o = transform()->position();
+    const int e = static_cast<int>(hit.x - o.x + 0.5f);
+    const int f = static_cast<int>(hit.y - o.y + 0.5f);
+    for (auto* slot : {&m_BombMarker, &m_BombFx})
+        if (Engine::SceneObject* fx = slot->Get()) fx->transform()->position(o + Vector3(e, f, -1));
+    if (Engine::SceneObject* fx = m_BombFx.Get()) fx->SetActive(false);
+    const bool inside = e >= 2 && e <= 8 && f >= 2 && f <= 8;
+    if (Engine::SceneObject* marker = m_BombMarker.Get()) marker->SetActive(inside);
+    if (inside) HighLightBombBlock(e - 1, f - 1);
+    return inside;
+}
+
+void WoodenblockMatrixCtrl::HighLightBombBlock(int x, int y) {
+    m_BlockGroupHighLight = m_MyWoodenblockMatrixData->ExplodeEliminateBlocks(x, y);
+}
+
+std::vector<WoodenblockMatrixGroupPtr> WoodenblockMatrixCtrl::PutDownBomb(Vector3 hit) {
+    if (Engine::SceneObject* fx = m_BombFx.Get()) fx->SetActive(true);
+    if (Engine::SceneObject* marker = m_BombMarker.Get()) marker->SetActive(false);
+    const Vector3 o = transform()->position();
+    return m_MyWoodenblockMatrixData->ExplodeEliminateBlocks(static_cast<int>(hit.x - o.x - 0.5f),
+                                                             static_cast<int>(hit.y - o.y - 0.5f));
 }
 
 void WoodenblockMatrixCtrl::UsePopCleaner() {

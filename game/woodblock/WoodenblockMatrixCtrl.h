@@ -32,18 +32,7 @@ namespace Corbell::Game {
 enum class WoodenCtrlFsmState : std::int32_t { Guid = 0, Game = 1, Over = 2, OverWaiting = 3, Wait = 4, Bomb = 5 };
 OSTREL_ENUM_NAMES(WoodenCtrlFsmState, Guid, Game, Over, OverWaiting, Wait, Bomb);
 
-// The bomb operations the Bomb state calls; the prop issue brings the real
-// bomb. A scene without one never enters Bomb.
-class IWoodBomb {
-public:
-    virtual ~IWoodBomb() = default;
-    virtual bool IsAt(Engine::SceneObject* touched) const = 0;
-    virtual void MoveWithTouch(Engine::Vector3 screenPosition) = 0;
-    virtual bool IsCanGetDown() = 0;
-    // Removes the bomb and answers the records of the square it took.
-    virtual std::vector<WoodenblockMatrixGroupPtr> PutDown() = 0;
-    virtual void BackToHome() = 0;
-};
+class WoodenBlockBomb;
 
 class WoodenblockMatrixCtrl : public Ostrel::TMonoSingleton<WoodenblockMatrixCtrl> {
 public:
@@ -63,6 +52,16 @@ public:
     void HighLightBlock(Engine::Vector3 hit, WoodenBlockPuzzle* piece);
     void SendPopUsedOver(PopType type);
     void UsePopCleaner();
+    // Bomb button use (true) and cancel (false).
+    void ChangeBoomAndPuzzle(bool useBomb);
+    void UsePopRotater();
+    void ResetCurPuzzleRotate();
+    bool IsBombCanGetDown(Engine::Vector3 hit);
+    void HighLightBombBlock(int x, int y);
+    std::vector<WoodenblockMatrixGroupPtr> PutDownBomb(Engine::Vector3 hit);
+    // The bomb waiting at home, if any.
+    WoodenBlockBomb* Bomb() const;
+    Engine::SceneObject* BombMarker() const { return m_BombMarker.Get(); }
     static int CalculateScore(int n_num, int x_num);
 
     // ---- parts the tests and the HUD read ----
@@ -80,7 +79,8 @@ public:
     // Only outside the Release app mode.
     void IsUseQuicDown(bool v);
     void SetHud(IWoodHud* hud) { m_MainGamePanel = hud; }
-    void SetBomb(IWoodBomb* bomb) { m_Bomb = bomb; }
+    // Replaces the deferred action of this frame (the HUD's hourglass).
+    void DoActionInNextUpdatye(std::function<void()> action) { m_ActionDoInNext = std::move(action); }
     int PendingTimerCount() const;
 
     void OnSingletonInit() override {}
@@ -98,6 +98,7 @@ private:
     void LoacStatByGuid();
     void LoadBlocksFromMatrixData();
     void GeneratePuzzles();
+    void GenerateBomb();
     WoodenBlockPuzzle* GenerateOnePuzzles(int index, int mirror, int rotate, Engine::Transform* home);
     void SavePuzsle();
     void HighLightPass();
@@ -145,7 +146,8 @@ private:
     std::function<void()> m_ActionDoInNext;
     std::vector<int> m_Timers;
     IWoodHud* m_MainGamePanel = nullptr;
-    IWoodBomb* m_Bomb = nullptr;
+    Engine::Handle<WoodenBlockBomb> m_Bomb;
+    Engine::Handle<Engine::SceneObject> m_BombMarker, m_BombFx;
     bool m_Started = false;
 };
 

@@ -32,7 +32,8 @@ bool WoodenblockGuidStepData::HasWellFormedMap() const {
 
 void WoodenblockSettingData::Init() {
     mapToggles = {};
-    for (int n = 0; n < WoodenblockMatrixData::kSlotCount; ++n) puzzleToggles.push_back({});
+    // A second Init starts the three grids afresh rather than adding three more.
+    puzzleToggles.assign(WoodenblockMatrixData::kSlotCount, {});
 }
 
 // ---- rule questions ----

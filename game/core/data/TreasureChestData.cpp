@@ -11,6 +11,7 @@ void to_json(nlohmann::ordered_json& j, const TreasureChestData& chest) {
     j["isOver"] = chest.isOver;
     j["m_TreasureCount"] = chest.m_TreasureCount;
     j["m_ChestCount"] = chest.m_ChestCount;
+    if (chest.m_lastWallTime != 0) j["m_lastWallTime"] = chest.m_lastWallTime;
 }
 
 void from_json(const nlohmann::ordered_json& j, TreasureChestData& chest) {
@@ -20,6 +21,8 @@ void from_json(const nlohmann::ordered_json& j, TreasureChestData& chest) {
     SavedJson::Read(j, "isOver", chest.isOver, owner);
     SavedJson::Read(j, "m_TreasureCount", chest.m_TreasureCount, owner);
     SavedJson::Read(j, "m_ChestCount", chest.m_ChestCount, owner);
+    if (auto it = j.find("m_lastWallTime"); it != j.end() && it->is_number_integer())
+        chest.m_lastWallTime = it->get<std::int64_t>();
 }
 
 } // namespace Corbell::Game

@@ -3,7 +3,9 @@
 // only stores it.
 //
 // Saved as {"m_lastTime", "m_LeftCountDown", "isOver", "m_TreasureCount",
-// "m_ChestCount"} in that order.
+// "m_ChestCount", "m_lastWallTime"} in that order; "m_lastWallTime" (wall
+// clock seconds since 1970 of the last step) is written once known, and
+// older files lack it.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +36,7 @@ public:
     bool isOver = false;
     std::int32_t m_TreasureCount = 0;
     std::int32_t m_ChestCount = 0;
+    std::int64_t m_lastWallTime = 0;
 };
 
 void to_json(nlohmann::ordered_json& j, const TreasureChestData& chest);
