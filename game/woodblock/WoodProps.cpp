@@ -178,8 +178,11 @@ void MainBombBtn::UseAction() {
     if (WoodenblockMatrixCtrl* ctrl = Ctrl()) ctrl->ChangeBoomAndPuzzle(true);
 }
 void MainBombBtn::OnClickCancelBtn() {
+    // Only a bomb in use hands the board back to free play: another prop
+    // starting in the tutorial must not end the tutorial.
+    const bool wasActive = IsActive();
     SetUse(true);
-    if (WoodenblockMatrixCtrl* ctrl = Ctrl()) ctrl->ChangeBoomAndPuzzle(false);
+    if (WoodenblockMatrixCtrl* ctrl = Ctrl(); ctrl && wasActive) ctrl->ChangeBoomAndPuzzle(false);
 }
 
 void MainRotatorBtn::DeclareFields(Engine::FieldList<MainRotatorBtn>& f) {

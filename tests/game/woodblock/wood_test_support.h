@@ -2,16 +2,27 @@
 // the board's blocks.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "framework/foundation/core/EventSystem.h"
+#include "game/core/data/GameDataMgr.h"
+#include "game/core/data/PlayerInfoData.h"
 #include "game/core/data/WoodenblockMatrixGroup.h"
+#include "game/woodblock/WoodChest.h"
+#include "game/woodblock/WoodMainPanel.h"
 #include "game/woodblock/WoodenblockMatrixCtrl.h"
 #include "game/woodblock/WoodenblockMatrixData.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/scenes/SceneLoader.h"
 #include "platform/engine/testing/EngineTestScope.h"
 #include "platform/input/InputScript.h"
+#include "platform/ui/Screen.h"
+#include "tests/game/core/game_test_support.h"
 
 namespace Corbell::Game::testing {
 
@@ -46,5 +57,47 @@ inline void DropPiece(Engine::EngineTestScope& engine, WoodenblockMatrixCtrl* ct
     Engine::InputScript::DragWorld(Engine::Vector3(home.x, home.y, 0), Engine::Vector3(target.x, target.y, 0), frames);
     engine.RunFrames(Engine::InputScript::pendingFrames() + 1);
 }
+
+// "WoodGameScene" with its screen, from a record at tutorial step g and
+// sub-step s, the wall clock at 10:00:00 (UTC, no offset) on a fixed day.
+class WoodSceneTest : public ::testing::Test {
+protected:
+    static constexpr std::int64_t kTenOClock = 1798797600; // 2027-01-01 10:00:00
+    void Start(int g, int s = 0, int score = 0) {
+        Engine::WallClock::SetUtcOffset(0);
+        Engine::WallClock::Set(kTenOClock);
+        Engine::Screen::SetResolution(1080, 1920);
+        Engine::EngineRandom::Seed(5);
+        WoodenblockMatrixData::ResetInstance();
+        GameDataMgr::S().Init();
+        player = GameDataMgr::S().GetPlayerInfoData();
+        player->guidNum = g;
+        player->sonGuidNum = s;
+        player->curScore = score;
+        TreasureChestDataMgr::Restart();
+        ASSERT_TRUE(Engine::SceneLoader::LoadScene("WoodGameScene", Engine::SceneLoadMode::Additive).IsValid());
+        scope.RunFrames(3);
+        ctrl = WoodenblockMatrixCtrl::S();
+        ASSERT_NE(ctrl, nullptr);
+        hud = Engine::Object::FindFirst<WoodMainPanel>();
+        ASSERT_NE(hud, nullptr);
+    }
+    void TearDown() override {
+        GameDataMgr::S().Forget();
+        Engine::WallClock::UseSystem();
+    }
+    // The panel requests of the run so far (the test has no panel table, so each is logged by id).
+    int Requests(int uiid) const { return log.Count("UIID:" + std::to_string(uiid)); }
+    template <class K>
+    void Send(K key, const Ostrel::Args& args = Ostrel::EmptyArgs) {
+        Ostrel::EventSystem::S().Send(key, args);
+    }
+
+    GameStartScope scope;
+    GameLogCapture log;
+    PlayerInfoData* player = nullptr;
+    WoodenblockMatrixCtrl* ctrl = nullptr;
+    WoodMainPanel* hud = nullptr;
+};
 
 } // namespace Corbell::Game::testing
