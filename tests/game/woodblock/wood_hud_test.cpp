@@ -206,7 +206,7 @@ TEST_F(WoodHud, TheScreensPictureShowsScoresChestAndProps) {
     // Rows from the top: the store button, the hourglass's fill (half a cycle), the props row.
     EXPECT_GT(Engine::RenderTest::CountPixels(frame, 880, 60, 60, 40, gold), 1500);
     EXPECT_GT(Engine::RenderTest::CountPixels(frame, 330, 268, 60, 20, gold), 600);
-    EXPECT_LT(Engine::RenderTest::CountPixels(frame, 700, 268, 60, 20, gold), 100);
+    EXPECT_LT(Engine::RenderTest::CountPixels(frame, 650, 268, 60, 20, gold), 100);
     EXPECT_GT(Engine::RenderTest::CountPixels(frame, 470, 20, 140, 120, white), 300); // the score
     EXPECT_EQ(hud->m_ScoreTxt[1]->text(), "4200");
     EXPECT_EQ(hud->m_MainBombBtn->m_PopCount->text(), "2");
