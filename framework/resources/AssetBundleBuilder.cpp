@@ -40,7 +40,8 @@ std::vector<AssetBundleBuilder::Bundle> AssetBundleBuilder::SampleBundles() {
         ui.assets.push_back({panel, std::string("UI/Panels/Common/") + panel, false});
     for (const char* panel : {"HighlightMaskPanel", "GuideHandPanel"})
         ui.assets.push_back({panel, std::string("UI/Panels/Guide/") + panel, false});
-    for (const char* panel : {"LosePanel", "GameEndPanel"})
+    for (const char* panel :
+         {"LosePanel", "GameEndPanel", "PopStorePanel", "TreasureChestPanel", "SandglassPanel", "CheatingPanel"})
         ui.assets.push_back({panel, std::string("UI/Panels/Wood/") + panel, false});
     Bundle audio = ui;
     audio.name = "common/audio";

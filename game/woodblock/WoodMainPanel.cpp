@@ -7,6 +7,7 @@
 #include "framework/sdk/analytics/DataAnalysisMgr.h"
 #include "framework/tables/TDLanguageTable.h"
 #include "framework/ui/UIMgr.h"
+#include "framework/ui/UIRoot.h"
 #include "game/core/EventID.h"
 #include "game/core/UIID.h"
 #include "game/core/data/GameDataMgr.h"
@@ -24,6 +25,7 @@
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/UiTweens.h"
 #include "platform/ui/Camera.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Slider.h"
@@ -86,6 +88,13 @@ void WoodMainPanel::DeclareFields(Engine::FieldList<WoodMainPanel>& f) {
 // ---- life ----
 
 void WoodMainPanel::Awake() {
+    // Under the panels: drawn by the UI camera beneath the panel canvases when the UI root is up.
+    if (auto* root = Engine::Object::FindFirst<Ostrel::UIRoot>(); root && root->uiCamera())
+        if (auto* canvas = sceneObject()->GetComponent<Engine::Canvas>()) {
+            canvas->renderMode(Engine::RenderMode::ScreenSpaceCamera);
+            canvas->worldCamera(root->uiCamera());
+            canvas->planeDistance(100);
+        }
     Engine::LogSink::Info("开启背景");
     if (Engine::SceneObject* cover = m_LoadImg.Get()) cover->SetActive(true);
 }

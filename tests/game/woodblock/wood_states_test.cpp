@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "framework/foundation/core/EventSystem.h"
@@ -56,6 +58,9 @@ TEST_F(WoodStates, TheLoaderPicksTheTutorialOrFreePlayByStep) {
         TearDown();
         for (auto* root : ctrl->sceneObject()->scene().GetRootObjects()) Engine::Object::Destroy(root);
         scope.RunFrames(1);
+        // Each case from a fresh record: the chest's first hour wrote the game data.
+        for (const auto& f : std::filesystem::directory_iterator(Engine::Application::persistentDataPath()))
+            std::filesystem::remove_all(f.path());
     }
 }
 
