@@ -239,13 +239,8 @@ void WoodenBlockPuzzle::GenerateBlocks() {
 }
 
 void WoodenBlockPuzzle::MoveWithTouch(Vector3 screenPosition) {
-    Engine::Camera* cam = Engine::Camera::main();
-    if (!cam) return;
-    const Engine::Ray ray = cam->ScreenPointToRay(screenPosition);
-    // The point on the ray at the board's plane distance.
-    const float distance = ray.direction.z != 0 ? (-cam->transform()->position().z) / ray.direction.z : 0;
-    const Vector3 p = ray.GetPoint(distance);
-    const Vector3 target(p.x, p.y + 4, -1.5f);
+    Vector3 target;
+    if (!WoodDrag::FingerTarget(screenPosition, target)) return;
     const float dt = Engine::Time::deltaTime();
     const float move = std::min(1.0f, 60 * dt);
     const float grow = std::min(1.0f, 15 * dt);
@@ -269,20 +264,37 @@ void WoodenBlockPuzzle::BackToHome() {
 
 void WoodenBlockPuzzle::MoveTo(Vector3 position, float scale, bool isImmediately) {
     Engine::Tweens::Kill(transform());
-    if (isImmediately) {
-        transform()->position(position);
-        transform()->localScale(Vector3(scale, scale, scale));
-        return;
-    }
-    const float moveTime = (transform()->position() - position).magnitude() / 20.0f;
-    const float scaleTime = transform()->localPosition().magnitude() / 20.0f;
-    Engine::Tweens::Move(transform(), position, moveTime).SetEase(Engine::Ease::OutQuad);
-    Engine::Tweens::Scale(transform(), scale, scaleTime).SetEase(Engine::Ease::OutQuad);
+    WoodDrag::MoveTo(transform(), position, scale, isImmediately);
 }
 
-bool WoodenBlockPuzzle::RayBelow(Vector3& point) const {
+// ---- WoodDrag ----
+
+bool WoodDrag::FingerTarget(Vector3 screenPosition, Vector3& target) {
+    Engine::Camera* cam = Engine::Camera::main();
+    if (!cam) return false;
+    const Engine::Ray ray = cam->ScreenPointToRay(screenPosition);
+    // The point on the ray at the board's plane distance.
+    const float distance = ray.direction.z != 0 ? (-cam->transform()->position().z) / ray.direction.z : 0;
+    const Vector3 p = ray.GetPoint(distance);
+    target = Vector3(p.x, p.y + 4, -1.5f);
+    return true;
+}
+
+void WoodDrag::MoveTo(Engine::Transform* t, Vector3 position, float scale, bool isImmediately) {
+    if (isImmediately) {
+        t->position(position);
+        t->localScale(Vector3(scale, scale, scale));
+        return;
+    }
+    const float moveTime = (t->position() - position).magnitude() / 20.0f;
+    const float scaleTime = t->localPosition().magnitude() / 20.0f;
+    Engine::Tweens::Move(t, position, moveTime).SetEase(Engine::Ease::OutQuad);
+    Engine::Tweens::Scale(t, scale, scaleTime).SetEase(Engine::Ease::OutQuad);
+}
+
+bool WoodDrag::GroundBelow(Vector3 from, Vector3& point) {
     const int mask = Engine::Layers::GetMask({"WoodenGround"});
-    auto hits = Engine::Physics::RaycastAll(transform()->position(), Vector3(0, 0, 1), 100.0f, mask);
+    auto hits = Engine::Physics::RaycastAll(from, Vector3(0, 0, 1), 100.0f, mask);
     if (hits.empty()) return false;
     point = hits.front().point;
     return true;

@@ -42,6 +42,17 @@ struct WoodArt {
     static std::shared_ptr<Engine::Material> NewBlockMaterial();
 };
 
+// What a dragged piece and the bomb share: where the finger pulls them, the
+// board cell below them, and the move to a place.
+struct WoodDrag {
+    // The point four units above the finger on the board's plane, in front of it (false without a camera).
+    static bool FingerTarget(Engine::Vector3 screenPosition, Engine::Vector3& target);
+    // The first hit on "WoodenGround" straight behind `from` (+z).
+    static bool GroundBelow(Engine::Vector3 from, Engine::Vector3& point);
+    // Placed at once, or tweened at 20 units a second.
+    static void MoveTo(Engine::Transform* t, Engine::Vector3 position, float scale, bool isImmediately);
+};
+
 class WoodenBlockBase : public Engine::Component {
 public:
     // A block object: two looks as children ("Look", "FlyLook"), a shadow, a
@@ -125,8 +136,7 @@ public:
     static constexpr float kHomeScale = 0.35f;
 
 private:
-    // The first hit on "WoodenGround" straight below the piece (+z).
-    bool RayBelow(Engine::Vector3& point) const;
+    bool RayBelow(Engine::Vector3& point) const { return WoodDrag::GroundBelow(transform()->position(), point); }
 
     std::vector<Engine::Handle<WoodenBlockBase>> woodenBlockBases;
     WoodenBlockPuzzleData m_WoodenBlockPuzzleData;

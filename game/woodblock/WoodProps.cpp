@@ -274,12 +274,8 @@ bool WoodenBlockBomb::IsAt(Engine::SceneObject* touched) const {
 }
 
 void WoodenBlockBomb::MoveWithTouch(Vector3 screenPosition) {
-    Engine::Camera* cam = Engine::Camera::main();
-    if (!cam) return;
-    const Engine::Ray ray = cam->ScreenPointToRay(screenPosition);
-    const float distance = ray.direction.z != 0 ? (-cam->transform()->position().z) / ray.direction.z : 0;
-    const Vector3 p = ray.GetPoint(distance);
-    const Vector3 target(p.x, p.y + 4, -1.5f);
+    Vector3 target;
+    if (!WoodDrag::FingerTarget(screenPosition, target)) return;
     const float move = std::min(1.0f, 60 * Engine::Time::deltaTime());
     transform()->position(Vector3::Lerp(transform()->position(), target, move));
 }
@@ -290,24 +286,10 @@ void WoodenBlockBomb::BackToHome() {
 }
 
 void WoodenBlockBomb::MoveTo(Vector3 pos, float scale, bool isImmediately) {
-    if (isImmediately) {
-        transform()->position(pos);
-        transform()->localScale(Vector3(scale, scale, scale));
-        return;
-    }
-    const float d = (transform()->position() - pos).magnitude();
-    Engine::Tweens::Move(transform(), pos, d / 20).SetEase(Engine::Ease::OutQuad);
-    Engine::Tweens::Scale(transform(), scale, transform()->localPosition().magnitude() / 20)
-        .SetEase(Engine::Ease::OutQuad);
+    WoodDrag::MoveTo(transform(), pos, scale, isImmediately);
 }
 
-bool WoodenBlockBomb::RayBelow(Vector3& point) const {
-    const int mask = Engine::Layers::GetMask({"WoodenGround"});
-    auto hits = Engine::Physics::RaycastAll(transform()->position(), Vector3(0, 0, 1), 100.0f, mask);
-    if (hits.empty()) return false;
-    point = hits.front().point;
-    return true;
-}
+bool WoodenBlockBomb::RayBelow(Vector3& point) const { return WoodDrag::GroundBelow(transform()->position(), point); }
 
 bool WoodenBlockBomb::IsCanGetDown() {
     Vector3 hit;
