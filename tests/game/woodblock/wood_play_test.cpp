@@ -310,81 +310,44 @@ TEST(WoodBlockGrey, HalfASecondEachWayAndARepeatStartsInsideTheRange) {
 
 // ---- bomb aiming ----
 
-// A bomb as the Bomb state sees it: a box the touch can hit, following the
-// finger on the board's plane, aimed at the grid corner nearest to it.
-class TestBomb : public IWoodBomb {
-public:
-    explicit TestBomb(Vector3 home) : m_Home(home) {
-        Engine::SceneObject* go = Engine::SceneObject::Create("TestBomb");
-        go->AddComponent<Engine::BoxCollider>()->size(Vector3(1.5f, 1.5f, 1));
-        go->transform()->position(home);
-        m_Object = go;
-    }
-    bool IsAt(Engine::SceneObject* touched) const override {
-        for (Engine::Transform* t = touched ? touched->transform() : nullptr; t; t = t->parent())
-            if (t->sceneObject() == m_Object.Get()) return true;
-        return false;
-    }
-    void MoveWithTouch(Vector3 screen) override {
-        Engine::Camera* cam = Engine::Camera::main();
-        if (!m_Object || !cam) return;
-        m_Object->transform()->position(cam->ScreenToWorldPoint(Vector3(screen.x, screen.y, -cam->transform()->position().z)));
-    }
-    bool IsCanGetDown() override {
-        const Vector3 p = m_Object ? m_Object->transform()->position() : m_Home;
-        m_CornerX = static_cast<int>(p.x + 0.5f);
-        m_CornerY = static_cast<int>(p.y + 0.5f);
-        return m_CornerX >= 2 && m_CornerX <= 8 && m_CornerY >= 2 && m_CornerY <= 8;
-    }
-    std::vector<WoodenblockMatrixGroupPtr> PutDown() override {
-        ++putDowns;
-        if (m_Object) Engine::Object::Destroy(m_Object.Get());
-        return WoodenblockMatrixData::S().ExplodeEliminateBlocks(m_CornerX - 1, m_CornerY - 1);
-    }
-    void BackToHome() override {
-        ++homes;
-        if (m_Object) m_Object->transform()->position(m_Home);
-    }
-    Vector3 home() const { return m_Home; }
-
-    int putDowns = 0, homes = 0;
-
-private:
-    Vector3 m_Home;
-    Engine::Handle<Engine::SceneObject> m_Object;
-    int m_CornerX = 0, m_CornerY = 0;
-};
-
+// The bomb button's bomb, made under the middle home; it hangs four units
+// above the finger, so a drag aims at its end point.
 class WoodBomb : public WoodPlay {
 protected:
     void SetUp() override {
         WoodPlay::SetUp();
         ASSERT_NE(ctrl, nullptr);
-        bomb = std::make_unique<TestBomb>(ctrl->Anchor(1)->position() + Vector3(0, 0, -1));
-        ctrl->SetBomb(bomb.get());
-        // The bomb button hides the pieces and asks for the Bomb state.
-        for (WoodenBlockPuzzle* piece : ctrl->CurrentPieces()) piece->sceneObject()->SetActive(false);
-        ctrl->ChangeFsmState(WoodenCtrlFsmState::Bomb);
+        ctrl->ChangeBoomAndPuzzle(true);
         scope.RunFrames(2);
         ASSERT_EQ(ctrl->CurrentState(), "Bomb");
+        ASSERT_NE(ctrl->Bomb(), nullptr);
+        Ostrel::EventSystem::S().Register(EventID::OnPopUsedOver, usedOver);
         GameAudioMgr::S().ClearPlayed();
     }
     void TearDown() override {
-        ctrl->SetBomb(nullptr);
+        Ostrel::EventSystem::S().UnRegister(EventID::OnPopUsedOver, usedOver);
         WoodPlay::TearDown();
     }
     void DragBombTo(Vector3 target) {
-        Engine::InputScript::DragWorld(bomb->home(), target, 10);
-        scope.RunFrames(Engine::InputScript::pendingFrames() + 2);
+        const Vector3 home = ctrl->Anchor(1)->position();
+        Engine::InputScript::DragWorld(Vector3(home.x, home.y, 0), target + Vector3(0, -4, 0), 10);
+        scope.RunFrames(Engine::InputScript::pendingFrames() + 40); // a bomb sent home is back
     }
-    std::unique_ptr<TestBomb> bomb;
+    int Homes() const {
+        int n = 0;
+        for (GameAudioClips c : GameAudioMgr::S().played()) n += c == GameAudioClips::PuzzleReturn ? 1 : 0;
+        return n;
+    }
+    int putDowns = 0;
+    Ostrel::OnEvent usedOver{
+        [this](int, const Ostrel::Args& a) { putDowns += std::any_cast<PopType>(a[0]) == PopType::Bomb ? 1 : 0; }};
 };
 
 TEST_F(WoodBomb, AnAimedBombTakesItsSquareScoresNothingAndReturnsToPlay) {
     WoodenBlockBase* hit = ctrl->BlockAt(2, 0);
     WoodenBlockBase* spared = ctrl->BlockAt(4, 0);
     DragBombTo(Vector3(2.1f, 2.2f, 0)); // corner (2, 2): columns 0..3, rows 0..3
-    EXPECT_EQ(bomb->putDowns, 1);
+    EXPECT_EQ(putDowns, 1);
     EXPECT_EQ(ctrl->CurrentState(), "Game");
     EXPECT_EQ(BlocksOnBoard(), 5);
     for (int x = 0; x < 4; ++x) EXPECT_TRUE(WoodenblockMatrixData::S().IsBlockCanPutdown(x, 0)) << x;
@@ -405,18 +368,18 @@ TEST_F(WoodBomb, ABombAimedOffTheInnerBoardGoesHomeAndAimingGoesOn) {
         Vector3 target;
     };
     for (Case c : {Case{Vector3(0.8f, 5, 0)}, Case{Vector3(5, 9.6f, 0)}, Case{Vector3(5, -1, 0)}}) {
-        const int homes = bomb->homes;
+        const int homes = Homes();
         DragBombTo(c.target);
-        EXPECT_EQ(bomb->homes, homes + 1) << c.target.x << "," << c.target.y;
+        EXPECT_EQ(Homes(), homes + 1) << c.target.x << "," << c.target.y;
         EXPECT_EQ(ctrl->CurrentState(), "Bomb");
     }
-    EXPECT_EQ(bomb->putDowns, 0);
+    EXPECT_EQ(putDowns, 0);
     EXPECT_EQ(BlocksOnBoard(), 9);
     EXPECT_EQ(GameAudioMgr::S().played(), std::vector<GameAudioClips>(3, GameAudioClips::PuzzleReturn));
     // A touch beside the bomb holds nothing.
     Engine::InputScript::DragWorld(Vector3(8.5f, -2.5f, 0), Vector3(4, 4, 0), 10);
     scope.RunFrames(Engine::InputScript::pendingFrames() + 2);
-    EXPECT_EQ(bomb->homes, 3);
+    EXPECT_EQ(Homes(), 3);
     EXPECT_EQ(ctrl->CurrentState(), "Bomb");
 }
 
