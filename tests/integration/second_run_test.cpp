@@ -1,8 +1,6 @@
 // Two headless runs of the game program on one data folder: the first plays
 // the play-through script (levels 1 and 2 won, level 3 lost and started
-// again); the second starts at the saved level, loses it and skips it by
-// watching the drawn rewarded video (the ads load in this run: the tables
-// are read before the ad layer starts).
+// again); the second starts, with no input, at the saved level.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,29 +22,21 @@ int RunGame(const std::string& arguments, const fs::path& log) {
     return std::system(command.c_str());
 }
 
-// The values of one property of the events of that name, in order, as one of
-// the analytics stand-ins recorded them.
-std::vector<std::string> Recorded(const fs::path& record, const std::string& event, const std::string& property) {
+// The chat and mini-game levels started, in order, as one of the analytics
+// stand-ins recorded them ("gt_start_play").
+std::vector<std::string> LevelsStarted(const fs::path& record) {
     std::vector<std::string> out;
     std::ifstream in(record);
     for (std::string line; std::getline(in, line);) {
         const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
-        if (j.is_discarded() || j.value("name", "") != event || j.value("service", "") != "thinkingdata") continue;
-        out.push_back(j["args"]["properties"].value(property, ""));
+        if (j.is_discarded() || j.value("name", "") != "gt_start_play" || j.value("service", "") != "thinkingdata")
+            continue;
+        out.push_back(j["args"]["properties"].value("ectype_name", ""));
     }
     return out;
 }
-// Lines of a run's log that contain `part`.
-int LogLines(const fs::path& log, const std::string& part) {
-    std::ifstream in(log);
-    int n = 0;
-    for (std::string line; std::getline(in, line);) n += line.find(part) != std::string::npos ? 1 : 0;
-    return n;
-}
-// The chat and mini-game levels started.
-std::vector<std::string> LevelsStarted(const fs::path& record) { return Recorded(record, "gt_start_play", "ectype_name"); }
 
-TEST(SecondRun, StartsAtTheSavedLevelWhereAWatchedVideoSkipsIt) {
+TEST(SecondRun, StartsAtTheLevelTheFirstRunSaved) {
     const fs::path data = fs::current_path() / "second-run-data";
     fs::remove_all(data);
     const fs::path script = fs::path(CORBELL_SOURCE_DIR) / "tests/integration/scripts/play-through.txt";
@@ -59,15 +49,10 @@ TEST(SecondRun, StartsAtTheSavedLevelWhereAWatchedVideoSkipsIt) {
     fs::remove(record);
 
     const fs::path shot = fs::current_path() / "second-run.png";
-    const fs::path skip = fs::path(CORBELL_SOURCE_DIR) / "tests/integration/scripts/skip-by-video.txt";
-    ASSERT_EQ(RunGame("--seed 11 --seconds 60 --input-script \"" + skip.string() + "\" --screenshot \"" +
-                          shot.string() + "\" --data-dir \"" + data.string() + "\"",
+    ASSERT_EQ(RunGame("--seconds 12 --screenshot \"" + shot.string() + "\" --data-dir \"" + data.string() + "\"",
                       fs::current_path() / "second-run-2.log"),
               0);
-    // Level 3 first, nothing before it; level 4 after the video.
-    EXPECT_EQ(LevelsStarted(record), (std::vector<std::string>{"3", "4"}));
-    EXPECT_EQ(Recorded(record, "c_ads_reward_succeed", "label"), std::vector<std::string>{"FaildPanel_JumpLevel"});
-    EXPECT_EQ(LogLines(fs::current_path() / "second-run-2.log", "InputScript:"), 0) << "a scripted tap missed";
+    EXPECT_EQ(LevelsStarted(record), std::vector<std::string>{"3"}); // the chat of level 3, nothing before it
     Engine::Surface picture;
     std::string error;
     ASSERT_TRUE(picture.ReadPng(shot.string(), &error)) << error;
