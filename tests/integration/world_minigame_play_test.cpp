@@ -3,6 +3,9 @@
 // pointer moves on the simulated clock: the win (the panel closed with a
 // pass), a wrong play and again, and the picture.
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,8 +23,8 @@
 #include "game/minigames/flycutters/FlyCutters.h"
 #include "game/minigames/hands/HandMove.h"
 #include "game/minigames/linkline/LinkLine.h"
-#include "game/minigames/photocharging/PhotoCharging.h"
 #include "game/minigames/loveball/LoveBall.h"
+#include "game/minigames/photocharging/PhotoCharging.h"
 #include "game/minigames/pullthepin/PullThePin.h"
 #include "game/minigames/sushi/CuttingSushi.h"
 #include "game/minigames/wipe/WipePhone.h"
@@ -698,6 +701,39 @@ TEST_F(WorldMiniGameTest, PictureOfSushiCutting) {
     scope.engine().AdvanceSeconds(2.4); // cut, the knife on its way up
     testing::ExpectGamePicture("sushi_cutting");
 }
+
+// ---- the headless win scripts ----
+
+struct WinScript {
+    const char* file;
+    const char* scene;
+};
+
+class WorldWinScriptTest : public WorldMiniGameTest, public ::testing::WithParamInterface<WinScript> {};
+
+// What `corbell --start minigame:NAME --input-script FILE` plays: the script
+// from the panel's opening to the success panel, with no missed step.
+TEST_P(WorldWinScriptTest, WinsWithEveryStepFound) {
+    std::ifstream in(std::filesystem::path(CORBELL_SOURCE_DIR) / "tests/integration/scripts" / GetParam().file);
+    std::stringstream script;
+    script << in.rdbuf();
+    ASSERT_FALSE(script.str().empty()) << GetParam().file;
+    Engine::Screen::SetResolution(1080, 1920);
+    OpenGame(GetParam().scene, std::string("SmallGame_") + GetParam().scene);
+    ASSERT_TRUE(InputScript::Parse(script.str()));
+    // The script ends waiting for the success panel's button.
+    ASSERT_TRUE(scope.RunUntil([] { return InputScript::pendingFrames() == 0; }));
+    EXPECT_EQ(log.Count(std::string("SmallGamePanel: ") + GetParam().scene + " won, the success panel opens"), 1);
+    EXPECT_EQ(log.Count("InputScript:"), 0) << ::testing::PrintToString(log.OfType(Engine::LogKind::Error));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, WorldWinScriptTest,
+    ::testing::Values(WinScript{"link-line-win.txt", "LinkLine"}, WinScript{"pull-the-pin-win.txt", "PullThePin"},
+                      WinScript{"wipe-phone-win.txt", "WipePhone"}, WinScript{"photo-win.txt", "Photo"},
+                      WinScript{"photo-charging-win.txt", "PhotoCharging"}, WinScript{"love-ball-win.txt", "LoveBall"},
+                      WinScript{"sushi-win.txt", "CuttingSushi"}),
+    [](const auto& info) { return std::string(info.param.scene); });
 
 } // namespace
 } // namespace Corbell::Game
