@@ -5,8 +5,12 @@
 #include "framework/foundation/core/EventSystem.h"
 #include "game/core/EventID.h"
 #include "game/minigames/pullthepin/PullThePin.h"
+#include "platform/engine/Layers.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
+#include "platform/physics2d/Body2D.h"
+#include "platform/physics2d/Shape2D.h"
+#include "platform/physics2d/Space2D.h"
 #include "tests/game/core/game_test_support.h"
 
 namespace Corbell::Game {
@@ -92,6 +96,48 @@ TEST(PullThePinRules, PinsComeOutInOrderOnceAndSayTheirName) {
     scope.engine().AdvanceSeconds(0.6);
     EXPECT_FLOAT_EQ(first->sceneObject()->transform()->GetChild(0)->localPosition().x, 7.0f);
     EXPECT_FLOAT_EQ(second->sceneObject()->transform()->GetChild(0)->localPosition().x, 7.0f);
+}
+
+TEST(PullThePinRules, ABlastPushesShieldedBallsAndLosesOnExposedOnes) {
+    testing::GameStartScope scope;
+    Engine::Space2D::autoStep(false);
+    auto ball = [](const char* name, Engine::Vector3 at) {
+        Engine::SceneObject* go = Engine::SceneObject::Create(name);
+        go->transform()->position(at);
+        go->AddComponent<Engine::Body2D>()->linearDrag(3);
+        go->AddComponent<Engine::CircleShape2D>()->radius(0.1f);
+        return go->AddComponent<PullThePin_Ball>();
+    };
+    Engine::SceneObject* root = Engine::SceneObject::Create("Scene");
+    Engine::SceneObject* bombGo = Engine::SceneObject::Create("Bomb", root->transform());
+    bombGo->AddComponent<Engine::CircleShape2D>()->radius(0.1f);
+    auto* bomb = bombGo->AddComponent<PullThePin_Boom>();
+    bomb->m_ExplosionRadius = 2;
+    PullThePin_Ball* shielded = ball("Shielded", {1, 0, 0});
+    PullThePin_Ball* exposed = ball("Exposed", {-1, 0, 0});
+    Engine::SceneObject* pin = Engine::SceneObject::Create("Pin");
+    pin->layer(Engine::Layers::NameToLayer("Stick"));
+    pin->transform()->position({0.5f, 0, 0});
+    pin->AddComponent<Engine::BoxShape2D>()->size({0.1f, 1});
+    scope.RunFrames(1); // the balls start and take their circles
+    Sends sends;
+    int hidden = 0;
+    Ostrel::EventSystem::S().Register(
+        EventID::OnChangeSmallGameBtnState,
+        Ostrel::OnEvent([&](int, const Ostrel::Args& a) { hidden += std::any_cast<bool>(a.at(0)) ? 0 : 1; }));
+    Engine::Handle<PullThePin_Boom> held(bomb);
+    PullThePin_Mgr::S().Init();
+    bomb->Explode();
+    EXPECT_TRUE(shielded->circle->enabled());
+    EXPECT_FALSE(exposed->circle->enabled());
+    EXPECT_FLOAT_EQ(exposed->sceneObject()->GetComponent<Engine::Body2D>()->linearDrag(), 0.0f);
+    EXPECT_FLOAT_EQ(shielded->sceneObject()->GetComponent<Engine::Body2D>()->linearDrag(), 3.0f);
+    EXPECT_EQ(hidden, 1);
+    scope.RunFrames(1);
+    EXPECT_EQ(held.Get(), nullptr);
+    EXPECT_EQ(sends.restarts, 0);
+    scope.engine().AdvanceSeconds(2.1);
+    EXPECT_EQ(sends.restarts, 1); // the loss 2 s after the blast
 }
 
 } // namespace
