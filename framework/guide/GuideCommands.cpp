@@ -153,12 +153,45 @@ void OpenPanelCommand::OnStart() {
 
 namespace Ostrel {
 
-// ---- ButtonHackCommand -------------------------------------------------------------
-ButtonHackCommand::~ButtonHackCommand() { StopWatching(); }
+// ---- PressThroughCommand -----------------------------------------------------------
+PressThroughCommand::~PressThroughCommand() { StopWatching(); }
 
-void ButtonHackCommand::SetParam(const Args& pv) { m_Finder = ParamFinder(pv, 0); }
+void PressThroughCommand::Freeze(bool freeze) {
+    if (m_Frozen == freeze) return;
+    FreezeAllPanels(freeze);
+    m_Frozen = freeze;
+}
 
-bool ButtonHackCommand::IsPointerOn(Engine::SceneObject* target, Engine::Vector2 screen) {
+void PressThroughCommand::Watch(Engine::SceneObject* target) {
+    m_TargetButton = target ? Engine::Handle<Engine::SceneObject>(target) : Engine::Handle<Engine::SceneObject>();
+    Freeze(target != nullptr);
+    if (!m_Watching) {
+        if (AppLoopMgr* loop = AppLoopMgr::S()) {
+            loop->onUpdate += Run<>(this, &PressThroughCommand::OnUpdate);
+            m_Watching = true;
+        }
+    }
+}
+
+void PressThroughCommand::StopWatching() {
+    if (m_Frozen) Freeze(false);
+    m_HasDown = false;
+    m_TargetButton = {};
+    if (!m_Watching) return;
+    m_Watching = false;
+    if (AppLoopMgr* loop = AppLoopMgr::S()) loop->onUpdate -= Run<>(this, &PressThroughCommand::OnUpdate);
+}
+
+void PressThroughCommand::OnFinish(bool) { StopWatching(); }
+
+bool PressThroughCommand::Counts(Engine::SceneObject* hit) {
+    Engine::SceneObject* target = m_TargetButton.Get();
+    for (Engine::Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent())
+        if (t->sceneObject() == target) return true;
+    return false;
+}
+
+bool PressThroughCommand::IsPointerOn(Engine::SceneObject* target, Engine::Vector2 screen) {
     if (!target) return false;
     auto* raycaster = target->GetComponentInParent<Engine::GraphicRaycaster>(true);
     if (!raycaster) return false;
@@ -171,43 +204,28 @@ bool ButtonHackCommand::IsPointerOn(Engine::SceneObject* target, Engine::Vector2
     if (!wasEnabled) raycaster->enabled(true);
     raycaster->Raycast(data, results);
     if (!wasEnabled) raycaster->enabled(false);
-    for (auto it = results.rbegin(); it != results.rend(); ++it) {
-        for (Engine::Transform* t = it->sceneObject ? it->sceneObject->transform() : nullptr; t; t = t->parent()) {
-            if (t->sceneObject() == target) return true;
-        }
-    }
+    for (auto it = results.rbegin(); it != results.rend(); ++it)
+        if (Counts(it->sceneObject.Get())) return true;
     return false;
 }
 
-void ButtonHackCommand::OnStart() {
-    Engine::RectTransform* node = m_Finder ? m_Finder->FindNode(false) : nullptr;
-    if (!node) return;
-    m_TargetButton = Engine::Handle<Engine::SceneObject>(node->sceneObject());
-    FreezeAllPanels(true);
-    m_Frozen = true;
-    if (!m_Watching) {
-        if (AppLoopMgr* loop = AppLoopMgr::S()) {
-            loop->onUpdate += Run<>(this, &ButtonHackCommand::OnUpdate);
-            m_Watching = true;
-        }
-    }
+void PressThroughCommand::SendClick(Engine::SceneObject* target, Engine::Vector2 screen) {
+    if (!target) return;
+    Engine::PointerEventData click;
+    click.position = screen;
+    Engine::UIEventSystem::Execute<Engine::IPointerClickHandler>(target, &Engine::IPointerClickHandler::OnPointerClick,
+                                                                 click);
 }
 
-void ButtonHackCommand::OnUpdate() {
+void PressThroughCommand::OnUpdate() {
     Engine::SceneObject* target = m_TargetButton.Get();
     if (!target) {
-        // The target is gone: the player must not be stuck behind frozen
-        // panels; freeze again once the node is back.
-        if (m_Frozen) {
-            FreezeAllPanels(false);
-            m_Frozen = false;
-        }
+        Freeze(false);
         m_HasDown = false;
-        Engine::RectTransform* node = m_Finder ? m_Finder->FindNode(false) : nullptr;
-        if (!node) return;
-        m_TargetButton = Engine::Handle<Engine::SceneObject>(node->sceneObject());
-        FreezeAllPanels(true);
-        m_Frozen = true;
+        target = FindTarget();
+        if (!target) return;
+        m_TargetButton = Engine::Handle<Engine::SceneObject>(target);
+        Freeze(true);
         return;
     }
     const Engine::Vector3 mouse = Engine::Input::mousePosition();
@@ -221,31 +239,27 @@ void ButtonHackCommand::OnUpdate() {
     }
     if (m_HasDown && Engine::Input::GetMouseButtonUp(0)) {
         m_HasDown = false;
-        if (IsPointerOn(target, screen)) {
-            const Engine::Handle<Engine::SceneObject> keep = m_TargetButton;
-            FinishStep(); // unfreezes first: the click runs on live panels
-            if (Engine::SceneObject* still = keep.Get()) {
-                Engine::PointerEventData click;
-                click.position = screen;
-                Engine::UIEventSystem::Execute<Engine::IPointerClickHandler>(
-                    still, &Engine::IPointerClickHandler::OnPointerClick, click);
-            }
-        }
+        OnRelease(target, screen, IsPointerOn(target, screen));
     }
 }
 
-void ButtonHackCommand::StopWatching() {
-    if (!m_Watching) return;
-    m_Watching = false;
-    if (AppLoopMgr* loop = AppLoopMgr::S()) loop->onUpdate -= Run<>(this, &ButtonHackCommand::OnUpdate);
+// ---- ButtonHackCommand -------------------------------------------------------------
+void ButtonHackCommand::SetParam(const Args& pv) { m_Finder = ParamFinder(pv, 0); }
+
+Engine::SceneObject* ButtonHackCommand::FindTarget() {
+    Engine::RectTransform* node = m_Finder ? m_Finder->FindNode(false) : nullptr;
+    return node ? node->sceneObject() : nullptr;
 }
 
-void ButtonHackCommand::OnFinish(bool) {
-    FreezeAllPanels(false);
-    m_Frozen = false;
-    m_HasDown = false;
-    StopWatching();
-    m_TargetButton = {};
+void ButtonHackCommand::OnStart() {
+    if (Engine::SceneObject* target = FindTarget()) Watch(target);
+}
+
+void ButtonHackCommand::OnRelease(Engine::SceneObject* target, Engine::Vector2 screen, bool onTarget) {
+    if (!onTarget) return;
+    const Engine::Handle<Engine::SceneObject> keep(target);
+    FinishStep(); // unfreezes first: the click runs on live panels
+    SendClick(keep.Get(), screen);
 }
 
 } // namespace Ostrel

@@ -88,29 +88,58 @@ private:
     int m_AudioID = -1;
 };
 
-class ButtonHackCommand : public AbstractGuideCommand {
+// The press-through family: all panels frozen, a press on the target let
+// through. Each frame a press of the primary pointer on the target is noted
+// (and sent to it as a pointer-down); its release goes to OnRelease. The hit
+// test casts through the target's nearest raycaster even while freezing has
+// disabled it, and looks at the results from the last to the first; the
+// first one that Counts decides. While the target is gone the panels are
+// unfrozen (nobody is stuck behind them) and FindTarget is asked again each
+// frame; they freeze again once it is back.
+class PressThroughCommand : public AbstractGuideCommand {
 public:
-    ~ButtonHackCommand() override;
-    void SetParam(const Args& pv) override;
+    ~PressThroughCommand() override;
     Engine::SceneObject* target() const { return m_TargetButton.Get(); }
 
-    // Whether the pointer at `screen` hits `target` or a node below it, by a
-    // direct ray cast through the nearest raycaster (frozen or not).
-    static bool IsPointerOn(Engine::SceneObject* target, Engine::Vector2 screen);
-
 protected:
-    void OnStart() override;
+    // Freezes the panels and watches `target` (null: watches for its return).
+    void Watch(Engine::SceneObject* target);
+    void StopWatching();
     void OnFinish(bool forceClean) override;
+
+    virtual Engine::SceneObject* FindTarget() = 0;
+    // Whether a ray-cast result counts as a press on the target (default:
+    // the target itself or a node below it).
+    virtual bool Counts(Engine::SceneObject* hit);
+    // A noted press released; `onTarget` tells where.
+    virtual void OnRelease(Engine::SceneObject* target, Engine::Vector2 screen, bool onTarget) = 0;
+    bool IsPointerOn(Engine::SceneObject* target, Engine::Vector2 screen);
+    static void SendClick(Engine::SceneObject* target, Engine::Vector2 screen);
+    bool hasDown() const { return m_HasDown; }
+
+    Engine::Handle<Engine::SceneObject> m_TargetButton;
 
 private:
     void OnUpdate();
-    void StopWatching();
+    void Freeze(bool freeze);
 
-    std::shared_ptr<IUINodeFinder> m_Finder;
-    Engine::Handle<Engine::SceneObject> m_TargetButton;
     bool m_HasDown = false;
     bool m_Watching = false;
     bool m_Frozen = false;
+};
+
+class ButtonHackCommand : public PressThroughCommand {
+public:
+    void SetParam(const Args& pv) override;
+
+protected:
+    void OnStart() override;
+    Engine::SceneObject* FindTarget() override;
+    // The step ends first (the panels unfreeze), then the target gets its click.
+    void OnRelease(Engine::SceneObject* target, Engine::Vector2 screen, bool onTarget) override;
+
+private:
+    std::shared_ptr<IUINodeFinder> m_Finder;
 };
 
 class OpenPanelCommand : public AbstractGuideCommand {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <exception>
 #include <stdexcept>
 
@@ -12,8 +13,17 @@
 #include "framework/ui/UIDefine.h"
 #include "framework/ui/UIMgr.h"
 #include "game/core/UIID.h"
+#include "framework/foundation/util/Helper.h"
+#include "framework/guide/Guide.h"
+#include "framework/guide/UINodeFinder.h"
 #include "platform/engine/ClassRegistry.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
 #include "platform/input/Gestures.h"
+#include "platform/tween/UiTweens.h"
+#include "platform/ui/Camera.h"
+#include "platform/ui/Canvas.h"
 
 namespace Corbell::Game {
 
@@ -115,8 +125,208 @@ void GuideWordsPanel::OnPanelOpen(const Ostrel::Args& args) {
         throw std::invalid_argument("GuideWordsPanel mask flag is neither true nor false: " + flag);
 }
 
+// ---- UIClipCommand ----
+void UIClipCommand::SetParam(const Ostrel::Args& pv) {
+    if (pv.size() != 4) Ostrel::Log::w("UIClipCommand param error");
+    m_Finder = Ostrel::ParamFinder(pv, 0);
+    if (pv.size() > 1) m_Raduis = Ostrel::Helper::String2Float(Ostrel::ParamText(pv, 1));
+    if (pv.size() > 2) m_Offset = Ostrel::Helper::String2Vector3(Ostrel::ParamText(pv, 2), '|');
+    if (pv.size() > 3) m_FinishStep = Ostrel::Helper::String2Bool(Ostrel::ParamText(pv, 3));
+}
+
+Engine::SceneObject* UIClipCommand::FindTarget() {
+    Engine::RectTransform* node = m_Finder ? m_Finder->FindNode(false) : nullptr;
+    return node ? node->sceneObject() : nullptr;
+}
+
+void UIClipCommand::OnStart() {
+    Engine::SceneObject* target = FindTarget();
+    if (target == nullptr) return;
+    Watch(target);
+    if (Ostrel::UIMgr* ui = Ostrel::UIMgr::S())
+        ui->OpenTopPanel(UIID::UIClipPanel, Ostrel::PanelListener(),
+                         Ostrel::MakeArgs(Engine::RectTransform::Of(target), m_Raduis, m_Offset));
+}
+
+void UIClipCommand::OnRelease(Engine::SceneObject* target, Engine::Vector2 screen, bool onTarget) {
+    if (!onTarget) return;
+    SendClick(target, screen);
+    if (m_FinishStep) FinishStep();
+}
+
+void UIClipCommand::OnFinish(bool forceClean) {
+    PressThroughCommand::OnFinish(forceClean);
+    Ostrel::UIMgr* ui = Ostrel::UIMgr::S();
+    if (ui != nullptr && ui->FindPanel(UIID::UIClipPanel) != nullptr) ui->ClosePanelAsUIID(UIID::UIClipPanel);
+}
+
+// ---- SkipGuideCommand ----
+void SkipGuideCommand::SetParam(const Ostrel::Args& pv) {
+    if (!pv.empty()) m_NeedBg = Ostrel::Helper::String2Bool(Ostrel::ParamText(pv, 0));
+}
+
+Engine::SceneObject* SkipGuideCommand::FindTarget() {
+    Ostrel::UINodeFinder finder;
+    finder.SetParam(Ostrel::MakeArgs(std::string("SkipGuidePanel"), std::string("BgButton")));
+    Engine::RectTransform* bg = finder.FindNode(true);
+    m_BgBtn = bg ? Engine::Handle<Engine::SceneObject>(bg->sceneObject()) : Engine::Handle<Engine::SceneObject>();
+    finder.SetParam(Ostrel::MakeArgs(std::string("SkipGuidePanel"), std::string("SkipButton")));
+    Engine::RectTransform* skip = finder.FindNode(true);
+    return skip ? skip->sceneObject() : nullptr;
+}
+
+void SkipGuideCommand::OnStart() {
+    if (Ostrel::UIMgr* ui = Ostrel::UIMgr::S()) ui->OpenTopPanel(UIID::SkipGuidePanel, Ostrel::PanelListener());
+    Engine::SceneObject* target = FindTarget();
+    if (target == nullptr) Ostrel::Log::w("=======skipguide uinode is null=======");
+    // Without its button nothing is frozen: the player is not stuck behind the panels.
+    Watch(target);
+}
+
+bool SkipGuideCommand::Counts(Engine::SceneObject* hit) {
+    if (hit == nullptr) return false;
+    if (m_NeedBg && hit == m_BgBtn.Get()) return true;
+    if (hit == target()) {
+        m_FinishGuide = true;
+        return true;
+    }
+    return PressThroughCommand::Counts(hit);
+}
+
+void SkipGuideCommand::OnRelease(Engine::SceneObject* target, Engine::Vector2 screen, bool onTarget) {
+    if (!onTarget) return;
+    Ostrel::Log::w("=====Click down=====");
+    const Engine::Handle<Engine::SceneObject> keep(target);
+    if (m_FinishGuide) {
+        std::shared_ptr<Ostrel::GuideStep> step = guideStep();
+        std::shared_ptr<Ostrel::Guide> guide = step ? step->guide() : nullptr;
+        if (guide) guide->OnStepFinish(step.get(), true);
+    } else {
+        FinishStep();
+    }
+    SendClick(keep.Get(), screen);
+}
+
+void SkipGuideCommand::OnFinish(bool forceClean) {
+    PressThroughCommand::OnFinish(forceClean);
+    Ostrel::UIMgr* ui = Ostrel::UIMgr::S();
+    if (ui != nullptr && ui->FindPanel(UIID::SkipGuidePanel) != nullptr) ui->ClosePanelAsUIID(UIID::SkipGuidePanel);
+}
+
+// ---- UIClipImage ----
+namespace {
+// Critically damped smoothing of `current` towards `target` over about
+// `smoothTime` seconds; `velocity` carries the speed between calls.
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
+    smoothTime = std::max(0.0001f, smoothTime);
+    const float omega = 2.0f / smoothTime, x = omega * dt;
+    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const float change = current - target;
+    const float temp = (velocity + omega * change) * dt;
+    velocity = (velocity - omega * temp) * decay;
+    float out = target + (change + temp) * decay;
+    if ((target - current > 0.0f) == (out > target)) { // never past the target
+        out = target;
+        velocity = dt > 0 ? (out - target) / dt : 0.0f;
+    }
+    return out;
+}
+} // namespace
+
+void UIClipImage::Awake() {
+    auto shader = Engine::Shader::Find(kShaderName);
+    if (!shader) {
+        Ostrel::Log::e(std::string("UIClipImage: no shader ") + kShaderName);
+        return;
+    }
+    m_Material = std::make_shared<Engine::Material>(shader);
+    if (auto* graphic = GetComponent<Engine::Graphic>()) graphic->material(m_Material);
+}
+
+// A world point through the canvas's camera (none for an overlay canvas,
+// where world and screen agree) into the canvas's own space.
+Engine::Vector2 UIClipImage::ToCanvas(Engine::Vector3 world) const {
+    Engine::RectTransform* canvasRect = m_Canvas.Get();
+    if (canvasRect == nullptr) return {world.x, world.y};
+    auto* canvas = canvasRect->sceneObject()->GetComponent<Engine::Canvas>();
+    const Engine::Camera* camera = canvas && !canvas->IsOverlay() ? canvas->worldCamera() : nullptr;
+    const Engine::Vector2 screen = Engine::RectTransformUtility::WorldToScreenPoint(camera, world);
+    Engine::Vector2 local;
+    Engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(canvasRect, screen, camera, local);
+    return local;
+}
+
+void UIClipImage::ShowClip(Engine::RectTransform* target, float radius, Engine::Vector3 offset) {
+    if (!m_Material || target == nullptr) return;
+    Engine::SceneObject* named = Engine::SceneObject::Find("Canvas");
+    Engine::Canvas* canvas = named ? named->GetComponent<Engine::Canvas>() : nullptr;
+    if (canvas == nullptr)
+        if (auto* graphic = GetComponent<Engine::Graphic>(); graphic && graphic->canvas()) canvas = graphic->canvas()->rootCanvas();
+    m_Canvas = canvas ? Engine::Handle<Engine::RectTransform>(Engine::RectTransform::Of(canvas->sceneObject()))
+                      : Engine::Handle<Engine::RectTransform>();
+    const auto c = target->GetWorldCorners();
+    const Engine::Vector2 c0 = ToCanvas(c[0]), c2 = ToCanvas(c[2]);
+    m_Diameter = std::max(0.5f * std::hypot(c2.x - c0.x, c2.y - c0.y), radius);
+    const Engine::Vector2 center =
+        ToCanvas({c[0].x + (c[3].x - c[0].x) * 0.5f, c[0].y + (c[1].y - c[0].y) * 0.5f, 0});
+    m_Center = {center.x, center.y, 0, 0};
+    m_Material->SetVector("_Center", m_Center);
+    m_Material->SetVector("_Offset", {offset.x, offset.y, offset.z, 0});
+    if (Engine::RectTransform* rect = m_Canvas.Get()) {
+        for (const Engine::Vector3& corner : rect->GetWorldCorners()) {
+            const Engine::Vector2 p = ToCanvas(corner);
+            m_Current = std::max(m_Current, std::hypot(p.x - center.x, p.y - center.y));
+        }
+    }
+    m_Material->SetFloat("_Silder", m_Current);
+}
+
+void UIClipImage::Update() {
+    if (!m_Material) return;
+    const float next = SmoothDamp(m_Current, m_Diameter, m_VelocityY, 0.3f, Engine::Time::deltaTime());
+    if (std::fabs(next - m_Current) <= 1e-6f * std::max(1.0f, std::fabs(m_Current))) return;
+    m_Current = next;
+    m_Material->SetFloat("_Silder", next);
+}
+
+// ---- UIClipPanel, SkipGuidePanel ----
+void UIClipPanel::OnUIInit() {
+    Ostrel::AbstractPanel::OnUIInit();
+    m_ClipImage = GetComponentInChildren<UIClipImage>(true);
+}
+
+void UIClipPanel::OnPanelOpen(const Ostrel::Args& args) {
+    Ostrel::AbstractPanel::OnPanelOpen(args);
+    UIClipImage* image = m_ClipImage.Get();
+    if (image == nullptr || args.size() < 3) return;
+    Engine::RectTransform* const* target = Ostrel::ArgAs<Engine::RectTransform*>(args, 0);
+    const float* radius = Ostrel::ArgAs<float>(args, 1);
+    const Engine::Vector3* offset = Ostrel::ArgAs<Engine::Vector3>(args, 2);
+    image->ShowClip(target ? *target : nullptr, radius ? *radius : 0.0f, offset ? *offset : Engine::Vector3());
+}
+
+void SkipGuidePanel::DeclareFields(Engine::FieldList<SkipGuidePanel>& f) {
+    f.Inherit<Ostrel::AbstractPanel>();
+    f.Add("m_Text0", &SkipGuidePanel::m_Text0);
+}
+
+void SkipGuidePanel::OnPanelOpen(const Ostrel::Args& args) {
+    Ostrel::AbstractPanel::OnPanelOpen(args);
+    Ostrel::Log::w("=====skip guide=====");
+    Engine::Text* text = m_Text0.Get();
+    if (text == nullptr) return;
+    Engine::Sequence pulse = Engine::TweenManager::Main().NewSequence();
+    pulse.Append(Engine::Tweens::Fade(text, 0.1f, 1.0f)).Append(Engine::Tweens::Fade(text, 1.0f, 1.5f)).SetLoops(-1);
+}
+
 } // namespace Corbell::Game
 
+ENGINE_REGISTER_CLASS(Corbell::Game::UIClipCommand, Ostrel::AbstractGuideCommand)
+ENGINE_REGISTER_CLASS(Corbell::Game::SkipGuideCommand, Ostrel::AbstractGuideCommand)
+ENGINE_REGISTER_COMPONENT(Corbell::Game::UIClipImage)
+ENGINE_REGISTER_CLASS(Corbell::Game::UIClipPanel, Ostrel::AbstractPanel)
+ENGINE_REGISTER_CLASS(Corbell::Game::SkipGuidePanel, Ostrel::AbstractPanel)
+ENGINE_REGISTER_FIELDS(Corbell::Game::SkipGuidePanel)
 ENGINE_REGISTER_CLASS(Corbell::Game::EventCommand, Ostrel::AbstractGuideCommand)
 ENGINE_REGISTER_CLASS(Corbell::Game::ScreenTouchCommand, Ostrel::AbstractGuideCommand)
 ENGINE_REGISTER_CLASS(Corbell::Game::ShowMonsterCommand, Ostrel::AbstractGuideCommand)

@@ -9,12 +9,23 @@
 //   CharaWordsCommand:mask,key                 shows the text of a language key
 //                                              (GuideWordsPanel), over the mask panel
 //                                              when `mask` is true; never ends its step
+//   UIClipCommand:#n,radius,offset,end         a spotlight (UIClipPanel) on the node and a
+//                                              press through to it; with `end` (default
+//                                              true) the release ends the step
+//   SkipGuideCommand[:background]              a skip button (SkipGuidePanel): a press on the
+//                                              button itself ends the whole guide, one below
+//                                              it (or on the background, when counted) the step
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "framework/guide/GuideCommands.h"
 #include "framework/guide/GuideCore.h"
+#include "platform/assets/Material.h"
+#include "platform/engine/Math.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "framework/ui/AbstractPanel.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/serialize/Fields.h"
@@ -83,6 +94,102 @@ protected:
 
 private:
     Engine::Handle<Engine::Text> m_DisText;
+};
+
+// ---- press-through commands ----
+class UIClipCommand : public Ostrel::PressThroughCommand {
+public:
+    void SetParam(const Ostrel::Args& pv) override;
+    float GetRaduis() const { return m_Raduis; }
+    Engine::Vector3 Offset() const { return m_Offset; }
+    bool IsFinishStep() const { return m_FinishStep; }
+    bool HasDown() const { return hasDown(); }
+
+protected:
+    void OnStart() override;
+    void OnFinish(bool forceClean) override;
+    Engine::SceneObject* FindTarget() override;
+    // The click first; then, with the flag set, the step ends.
+    void OnRelease(Engine::SceneObject* target, Engine::Vector2 screen, bool onTarget) override;
+
+private:
+    std::shared_ptr<Ostrel::IUINodeFinder> m_Finder;
+    float m_Raduis = 0;
+    Engine::Vector3 m_Offset{0, 0, 0};
+    bool m_FinishStep = true;
+};
+
+class SkipGuideCommand : public Ostrel::PressThroughCommand {
+public:
+    void SetParam(const Ostrel::Args& pv) override;
+    bool finishGuide() const { return m_FinishGuide; }
+
+protected:
+    void OnStart() override;
+    void OnFinish(bool forceClean) override;
+    Engine::SceneObject* FindTarget() override;
+    bool Counts(Engine::SceneObject* hit) override;
+    void OnRelease(Engine::SceneObject* target, Engine::Vector2 screen, bool onTarget) override;
+
+private:
+    Engine::Handle<Engine::SceneObject> m_BgBtn;
+    bool m_FinishGuide = false;
+    bool m_NeedBg = false;
+};
+
+// The opening of UIClipPanel: the "clip hole" program on the image, closing
+// in from the farthest canvas corner onto the target's half diagonal (or the
+// radius asked, when larger), critically damped over 0.3 s.
+class UIClipImage : public Engine::Component {
+public:
+    static constexpr const char* kShaderName = "UI/UIClipImage";
+    void ShowClip(Engine::RectTransform* target, float radius, Engine::Vector3 offset);
+    float current() const { return m_Current; }
+    float diameter() const { return m_Diameter; }
+    const std::shared_ptr<Engine::Material>& material() const { return m_Material; }
+
+protected:
+    void Awake() override;
+    void Update() override;
+
+private:
+    Engine::Vector2 ToCanvas(Engine::Vector3 world) const;
+
+    Engine::Vector4 m_Center;
+    std::shared_ptr<Engine::Material> m_Material;
+    float m_Diameter = 0;
+    float m_Current = 0;
+    float m_VelocityY = 0;
+    Engine::Handle<Engine::RectTransform> m_Canvas;
+};
+
+// args: the target node, the minimum radius (float), the offset (vector).
+class UIClipPanel : public Ostrel::AbstractPanel {
+public:
+    UIClipPanel() = default;
+    UIClipPanel(const UIClipPanel& other) : Ostrel::AbstractPanel(other) {}
+    using Ostrel::AbstractPanel::OnPanelOpen;
+
+protected:
+    void OnUIInit() override;
+    void OnPanelOpen(const Ostrel::Args& args) override;
+
+private:
+    Engine::Handle<UIClipImage> m_ClipImage;
+};
+
+class SkipGuidePanel : public Ostrel::AbstractPanel {
+public:
+    SkipGuidePanel() = default;
+    SkipGuidePanel(const SkipGuidePanel& other) : Ostrel::AbstractPanel(other), m_Text0(other.m_Text0) {}
+    static void DeclareFields(Engine::FieldList<SkipGuidePanel>& f);
+    using Ostrel::AbstractPanel::OnPanelOpen;
+
+protected:
+    void OnPanelOpen(const Ostrel::Args& args) override;
+
+private:
+    Engine::Handle<Engine::Text> m_Text0;
 };
 
 } // namespace Corbell::Game
