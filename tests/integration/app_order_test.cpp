@@ -164,6 +164,42 @@ TEST_F(AppOrderTest, DropsOnEmptyOccupiedAndPlainPlacesAndOnTheSlotItCameFrom) {
     EXPECT_EQ(Panel()->currentItem().has_value(), true); // no win yet
 }
 
+TEST_F(AppOrderTest, APlainDragTakesTheSlotsPlaceOrGoesBackWhereItStarted) {
+    Engine::EngineRandom::Seed(4);
+    ASSERT_NE(OpenAndWaitForIcons(), nullptr);
+    // A plain dragged square beside the slots, in the board's own space.
+    Engine::SceneObject* go =
+        Engine::SceneObject::Create("Loose", Engine::SceneObject::Find("AppOrder/Variant0")->transform());
+    go->layer(5); // the UI layer, as the scene's objects
+    auto* rect = go->AddComponent<Engine::RectTransform>();
+    rect->anchorMin({0.5f, 0.5f});
+    rect->anchorMax({0.5f, 0.5f});
+    rect->sizeDelta({120, 120});
+    rect->anchoredPosition({0, -100});
+    go->AddComponent<Engine::Image>()->raycastTarget(true);
+    go->AddComponent<Drag>();
+    scope.RunFrames(1);
+    int moves = 0;
+    Ostrel::EventSystem::S().Register(EventID::OnMoveItemSuccess,
+                                      Ostrel::OnEvent([&](int, const Ostrel::Args&) { ++moves; }));
+    const Engine::Vector2 top1 = Engine::SceneObject::Find(std::string(kBoard) + "Top1")
+                                     ->GetComponent<Engine::RectTransform>()
+                                     ->anchoredPosition();
+    auto drag = [&](Engine::Vector2 to) {
+        Engine::InputScript::Drag(*Engine::InputScript::ScreenPointOf("AppOrder/Variant0/Loose"), to, 8);
+        scope.RunFrames(Engine::InputScript::pendingFrames() + 1);
+    };
+    drag(PointOf("Top1")); // a slot: its place, and a move
+    EXPECT_NEAR(rect->anchoredPosition().x, top1.x, 0.01f);
+    EXPECT_NEAR(rect->anchoredPosition().y, top1.y, 0.01f);
+    EXPECT_EQ(moves, 1);
+    drag(PointOf("between") + Engine::Vector2{300, 0}); // not a slot: back where it first was
+    EXPECT_NEAR(rect->anchoredPosition().x, 0, 0.01f);
+    EXPECT_NEAR(rect->anchoredPosition().y, -100, 0.01f);
+    EXPECT_EQ(moves, 1);
+    EXPECT_TRUE(go->GetComponent<Engine::Image>()->raycastTarget());
+}
+
 TEST_F(AppOrderTest, TheOrderIsCheckedAtEachDropAndTheLastRightDropWins) {
     Engine::EngineRandom::Seed(9);
     AppCorrectOrderManager* mgr = OpenAndWaitForIcons();
