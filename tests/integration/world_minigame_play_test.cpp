@@ -445,15 +445,18 @@ TEST_F(WorldMiniGameTest, PhotoChargingTableOfPressSlideAndRelease) {
         const char* what;
         std::vector<InputScript::WorldPoint> path;
         bool wins;
+        int lines; // left on the screen after the release
     };
     // Each case on a fresh scene (again between them); the win last.
     ASSERT_NE(Open("PhotoCharging"), nullptr);
     const Engine::Vector3 kPlug = Plug(), kPhone = Phone();
     const std::vector<Case> cases = {
-        {"through the obstacle, then over the phone", {kPlug, kPhone}, false},
-        {"a press beside the plug, then over plug and phone", {kEmpty, kPlug, kAbove, kAboveRight, kPhone}, false},
-        {"released over the board", {kPlug, kAbove, kEmpty}, false},
-        {"round the obstacle, released on the phone", {kPlug, kAbove, kAboveRight, kPhone}, true},
+        {"through the obstacle, then over the phone", {kPlug, kPhone}, false, 0},
+        {"a press beside the plug, then over plug and phone", {kEmpty, kPlug, kAbove, kAboveRight, kPhone}, false, 0},
+        {"released over the board", {kPlug, kAbove, kEmpty}, false, 0},
+        // The right edge of the screen lies beyond the board: no collider there.
+        {"released over nothing", {kPlug, kAbove, Engine::Vector3(3.2f, 0, 0)}, false, 1},
+        {"round the obstacle, released on the phone", {kPlug, kAbove, kAboveRight, kPhone}, true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -463,7 +466,8 @@ TEST_F(WorldMiniGameTest, PhotoChargingTableOfPressSlideAndRelease) {
         Play();
         if (c.wins) break;
         ASSERT_NE(Panel(), nullptr) << ::testing::PrintToString(log.OfType(Engine::LogKind::Error));
-        EXPECT_EQ(game->lineParent->childCount(), 0); // released over a collider: the line goes
+        scope.RunFrames(1);
+        EXPECT_EQ(game->lineParent->childCount(), c.lines);
         Panel()->OnAgainBtnClick();
         scope.RunFrames(3);
         scope.engine().AdvanceSeconds(0.6);
@@ -656,9 +660,12 @@ TEST_F(WorldMiniGameTest, SushiIsWonByTheGlideAloneAndTapsCutRollsOnTheWay) {
     InputScript::TapScreen({270, 480});
     scope.RunFrames(InputScript::pendingFrames() + 1);
     EXPECT_TRUE(knife->knifeIsCutting);
+    const float startY = game->knife->position().y;
+    scope.engine().AdvanceSeconds(1.0); // down at 1 unit a second
+    EXPECT_NEAR(game->knife->position().y, startY - 1.0f, 0.05f);
     InputScript::TapScreen({270, 480}); // ignored during the stroke
     scope.RunFrames(InputScript::pendingFrames() + 1);
-    scope.engine().AdvanceSeconds(2.0);
+    scope.engine().AdvanceSeconds(1.0);
     EXPECT_EQ(RollPieces(), 6);
     scope.engine().AdvanceSeconds(2.0);
     EXPECT_FALSE(knife->knifeIsCutting);
