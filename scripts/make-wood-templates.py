@@ -60,7 +60,7 @@ def box(name, size, pos, color, children=(), anchor=MID, active=True, raycast=Fa
 ANCHORS = {
     "00S": [-326, -605], "00E": [326, -330],
     "10S": [-326, -605], "10E": [-420, 465],
-    "10T": [0, 690],
+    "10T": [0, 620],
     "20": [-300, -700], "20T": [0, 420], "21": [0, 90],
     "30": [0, -700], "31": [0, -605],
     "32S": [0, -605], "32E": [0, 90],
@@ -152,7 +152,7 @@ def hud():
         obj(name, [rt(sizeDelta=[10, 10], anchoredPosition=pos, **MID)], active=False)
         for name, pos in ANCHORS.items()])
     mask = obj("GuidMask", [rt(**FULL), img(DIM, True)], active=False)
-    bubble = box("GuidBubble", [820, 150], [0, 690], CREAM, [
+    bubble = box("GuidBubble", [820, 150], [0, 620], CREAM, [
         obj("Text", [rt(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[-40, -20]), text("", 40, INK)])], active=False)
     hand = obj("GuidHand", [rt(sizeDelta=[110, 140], anchoredPosition=[0, 0], pivot=[0.3, 0.9], **MID),
                             img([1, 1, 1, 1], False, sprite="Texture/Wood/hand"),
@@ -248,9 +248,9 @@ def treasure_chest():
         box("Reward", [300, 90], [0, -110], [0, 0, 0, 0.12], [
             box("Coin", [56, 56], [-90, 0], GOLD),
             obj("Count", [rt(sizeDelta=[180, 80], anchoredPosition=[30, 0], **MID), text("0", 60, INK)])]),
-        button(c, "Claim", [340, 120], [0, -250], GREEN, "Claim", 48),
+        button(c, "ChestClaim", [340, 120], [0, -250], GREEN, "Claim", 48),
     ])
-    fields = {"m_TreasureButton": ref(c + "/Claim", "Button"), "m_TreasureText": ref(c + "/Reward/Count", "Text"),
+    fields = {"m_TreasureButton": ref(c + "/ChestClaim", "Button"), "m_TreasureText": ref(c + "/Reward/Count", "Text"),
               "m_BoxFx": ref(n + "/BoxFx"), "m_CashFx": ref(n + "/CashFx"), "m_BackGround": ref(n + "/Glow"),
               "m_MainPanel": ref(c, "RectTransform")}
     return panel_root(n, n, fields, [
@@ -316,10 +316,10 @@ def cheating():
         obj("Board", [rt(sizeDelta=[700, 700], anchoredPosition=[0, 210], **MID), img([0.3, 0.25, 0.2, 0.3]), grid]),
         toggle,
     ] + pieces + [
-        button(c, "Confirm", [300, 110], [-170, -660], GREEN, "Apply", 44),
+        button(c, "EditorApply", [300, 110], [-170, -660], GREEN, "Apply", 44),
         button(c, "Withdraw", [300, 110], [170, -660], [0.5, 0.5, 0.55, 1], "Withdraw OK", 36),
     ])
-    fields = {"m_ConfirmButton": ref(c + "/Confirm", "Button"), "m_SuccessWithDraw": ref(c + "/Withdraw", "Button"),
+    fields = {"m_ConfirmButton": ref(c + "/EditorApply", "Button"), "m_SuccessWithDraw": ref(c + "/Withdraw", "Button"),
               "m_Toggle": ref(c + "/Toggle"), "m_MapToggleC": ref(c + "/Board"),
               "m_Puzzle_C": [ref(c + "/Piece%d" % p) for p in range(3)]}
     return panel_root(n, n, fields, [card])

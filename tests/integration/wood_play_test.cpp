@@ -17,10 +17,13 @@
 #include "game/core/data/GameDataMgr.h"
 #include "game/core/data/PlayerInfoData.h"
 #include "game/core/widgets/RenderHelpers.h"
+#include "game/woodblock/WoodChest.h"
 #include "game/woodblock/WoodPanels.h"
+#include "game/woodblock/WoodProps.h"
 #include "game/woodblock/WoodenblockMatrixCtrl.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/scenes/SceneLoader.h"
 #include "platform/input/InputScript.h"
 #include "platform/net/NetInfo.h"
@@ -186,6 +189,55 @@ TEST_F(WoodFromTheMapTest, TheWoodButtonLeadsToALossGivenUpAndANewGameThroughThe
     EXPECT_EQ(player->bastScore, 130);
     EXPECT_EQ(log.Count("InputScript:"), 0) << "every scripted tap found its object";
     EXPECT_EQ(log.OfType(Engine::LogKind::Exception), std::vector<std::string>{});
+}
+
+// From a fresh record through the map's wood button: the tutorial by drags
+// and taps, an hour of wall clock and the chest, a bomb, a loss from the
+// board editor, the end panel, the next game and back to the map.
+TEST_F(WoodFromTheMapTest, AFreshPlayerPlaysTheTutorialTheChestABombALossAndGoesBack) {
+    Engine::EngineRandom::Seed(7);
+    ASSERT_TRUE(Engine::SceneLoader::LoadFirstScene().IsValid());
+    ASSERT_TRUE(scope.RunUntil([] { return Open(UIID::MainGamePanel) != nullptr; }));
+    PlayerInfoData* player = GameDataMgr::S().GetPlayerInfoData();
+    ASSERT_NE(player, nullptr);
+    WoodenblockMatrixData::ResetInstance();
+    player->UpdateLevel(6); // the map shows the wood button from level 6
+    Ostrel::UIMgr::S()->ClosePanelAsUIID(UIID::MainGamePanel);
+    ChatMgr::S().OpenLevelPanel();
+
+    ASSERT_TRUE(Engine::InputScript::Parse(Script("wood-tutorial.txt")));
+    ASSERT_TRUE(scope.RunUntil([] { return Engine::InputScript::pendingFrames() == 0; }));
+    scope.RunFrames(5);
+    EXPECT_EQ(player->guidNum, 5) << Lines(log);
+    EXPECT_EQ(player->bomCount, 9);
+    WoodenblockMatrixCtrl* ctrl = WoodenblockMatrixCtrl::S();
+    ASSERT_NE(ctrl, nullptr);
+    EXPECT_EQ(ctrl->CurrentState(), "Game");
+
+    // An hour later by the wall clock the chest opens in free play and pays.
+    const int treasure = WoodTreasure();
+    Engine::WallClock::Set(Engine::WallClock::UnixMilliseconds() / 1000 + 3600);
+    ASSERT_TRUE(Engine::InputScript::Parse(Script("wood-chest-bomb-back.txt")));
+    ASSERT_TRUE(scope.RunUntil([] { return Open(UIID::TreasureChestPanel) != nullptr; })) << Lines(log);
+    scope.engine().AdvanceSeconds(2.6);
+    testing::ExpectGamePicture("wood_chest_panel");
+    ASSERT_TRUE(scope.RunUntil([] { return Engine::InputScript::pendingFrames() == 0; }));
+    scope.RunFrames(5);
+    EXPECT_EQ(Open(UIID::TreasureChestPanel), nullptr);
+    EXPECT_GE(WoodTreasure(), treasure + 20); // the "Box" row pays 20 to 60
+    EXPECT_GE(TreasureChestDataMgr::S().m_LeftCountDown, 3590);
+    EXPECT_EQ(player->bomCount, 8); // the bomb went down
+    EXPECT_EQ(ctrl->CurrentState(), "Game");
+
+    ASSERT_TRUE(Engine::InputScript::Parse(Script("wood-lose-back.txt")));
+    ASSERT_TRUE(scope.RunUntil([] { return Engine::InputScript::pendingFrames() == 0; })) << Lines(log);
+    scope.RunFrames(30);
+    EXPECT_EQ(log.Count("你输了"), 1);
+    EXPECT_NE(Open(UIID::LevelPanelABTest), nullptr);
+    EXPECT_EQ(Engine::Object::FindFirst<WoodenblockMatrixCtrl>(), nullptr) << "the wood scene was unloaded";
+    EXPECT_EQ(log.Count("InputScript:"), 0) << "every scripted tap found its object";
+    EXPECT_EQ(log.OfType(Engine::LogKind::Exception), std::vector<std::string>{});
+    Engine::WallClock::UseSystem();
 }
 
 } // namespace
