@@ -120,8 +120,12 @@ class WoodFromTheMapTest : public ::testing::Test {
 protected:
     WoodFromTheMapTest() {
         Engine::NetInfo::SetReachability(Engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+        // The chest's countdown shows on the pictures: a wall clock that moves with the simulated one.
+        Engine::WallClock::SetUtcOffset(0);
+        Engine::WallClock::Set(1798797600); // 2027-01-01 10:00:00
     }
     ~WoodFromTheMapTest() override {
+        Engine::WallClock::UseSystem();
         Engine::NetInfo::SetReachability(std::nullopt);
         GameDataMgr::S().Forget();
     }
@@ -129,22 +133,29 @@ protected:
         return Ostrel::UIMgr::S() ? Ostrel::UIMgr::S()->FindPanel(id) : nullptr;
     }
 
+    // The game started, level 5 won (the map shows the wood button), the
+    // record's wood part the fixture's or a fresh one, the map open.
+    void OpenTheMap(int seed, bool fixture) {
+        Engine::EngineRandom::Seed(seed);
+        ASSERT_TRUE(Engine::SceneLoader::LoadFirstScene().IsValid());
+        ASSERT_TRUE(scope.RunUntil([] { return Open(UIID::MainGamePanel) != nullptr; }));
+        player = GameDataMgr::S().GetPlayerInfoData();
+        ASSERT_NE(player, nullptr);
+        WoodenblockMatrixData::ResetInstance();
+        if (fixture) MakeFixtureRecord(*player);
+        player->UpdateLevel(6);
+        TreasureChestDataMgr::Restart(); // the chest of this record, on the fixed wall clock
+        Ostrel::UIMgr::S()->ClosePanelAsUIID(UIID::MainGamePanel);
+        ChatMgr::S().OpenLevelPanel();
+    }
+
     GameStartScope scope;
     GameLogCapture log;
+    PlayerInfoData* player = nullptr;
 };
 
 TEST_F(WoodFromTheMapTest, TheWoodButtonLeadsToALossGivenUpAndANewGameThroughThePanels) {
-    Engine::EngineRandom::Seed(3);
-    ASSERT_TRUE(Engine::SceneLoader::LoadFirstScene().IsValid());
-    ASSERT_TRUE(scope.RunUntil([] { return Open(UIID::MainGamePanel) != nullptr; }));
-    PlayerInfoData* player = GameDataMgr::S().GetPlayerInfoData();
-    ASSERT_NE(player, nullptr);
-    // Level 5 won: the map shows the wood button.
-    WoodenblockMatrixData::ResetInstance();
-    MakeFixtureRecord(*player);
-    player->UpdateLevel(6);
-    Ostrel::UIMgr::S()->ClosePanelAsUIID(UIID::MainGamePanel);
-    ChatMgr::S().OpenLevelPanel();
+    ASSERT_NO_FATAL_FAILURE(OpenTheMap(3, true));
     ASSERT_TRUE(Engine::InputScript::Parse(Script("wood-map-lose-give-up.txt")));
 
     // The lose panel over the board's picture, once its animation is over.
@@ -195,15 +206,7 @@ TEST_F(WoodFromTheMapTest, TheWoodButtonLeadsToALossGivenUpAndANewGameThroughThe
 // and taps, an hour of wall clock and the chest, a bomb, a loss from the
 // board editor, the end panel, the next game and back to the map.
 TEST_F(WoodFromTheMapTest, AFreshPlayerPlaysTheTutorialTheChestABombALossAndGoesBack) {
-    Engine::EngineRandom::Seed(7);
-    ASSERT_TRUE(Engine::SceneLoader::LoadFirstScene().IsValid());
-    ASSERT_TRUE(scope.RunUntil([] { return Open(UIID::MainGamePanel) != nullptr; }));
-    PlayerInfoData* player = GameDataMgr::S().GetPlayerInfoData();
-    ASSERT_NE(player, nullptr);
-    WoodenblockMatrixData::ResetInstance();
-    player->UpdateLevel(6); // the map shows the wood button from level 6
-    Ostrel::UIMgr::S()->ClosePanelAsUIID(UIID::MainGamePanel);
-    ChatMgr::S().OpenLevelPanel();
+    ASSERT_NO_FATAL_FAILURE(OpenTheMap(7, false));
 
     ASSERT_TRUE(Engine::InputScript::Parse(Script("wood-tutorial.txt")));
     ASSERT_TRUE(scope.RunUntil([] { return Engine::InputScript::pendingFrames() == 0; }));
@@ -237,7 +240,6 @@ TEST_F(WoodFromTheMapTest, AFreshPlayerPlaysTheTutorialTheChestABombALossAndGoes
     EXPECT_EQ(Engine::Object::FindFirst<WoodenblockMatrixCtrl>(), nullptr) << "the wood scene was unloaded";
     EXPECT_EQ(log.Count("InputScript:"), 0) << "every scripted tap found its object";
     EXPECT_EQ(log.OfType(Engine::LogKind::Exception), std::vector<std::string>{});
-    Engine::WallClock::UseSystem();
 }
 
 } // namespace
