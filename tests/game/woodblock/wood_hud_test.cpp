@@ -164,6 +164,21 @@ TEST_F(WoodHud, ReplayingTheBombLessonLeavesOneBomb) {
     EXPECT_EQ(player->rotateCount, 1);
 }
 
+TEST_F(WoodHud, TheStoreWaitsForTheShopAndBackIsRefusedMeanwhile) {
+    Start(0);
+    ASSERT_TRUE(hud->HandShown());
+    hud->m_StoreBtn->onClick().Invoke();
+    scope.RunFrames(3);
+    EXPECT_EQ(Requests(39), 1);
+    EXPECT_EQ(ctrl->CurrentState(), "Wait");
+    EXPECT_FALSE(hud->HandShown());
+    EXPECT_FALSE(hud->m_BackBtn->interactable());
+    hud->m_BackBtn->onClick().Invoke();
+    scope.RunFrames(3);
+    EXPECT_NE(Engine::Object::FindFirst<WoodenblockMatrixCtrl>(), nullptr) << "the scene stays";
+    EXPECT_EQ(log.Count("c_exit_woodgame"), 0);
+}
+
 TEST_F(WoodHud, AMissingAnchorLeavesTheTextAndHandOut) {
     Start(5);
     hud->SetGuidText("Guid_Bomb", "nowhere");
