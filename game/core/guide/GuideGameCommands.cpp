@@ -231,22 +231,21 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
     }
     return out;
 }
-} // namespace
 
-void UIClipImage::Awake() {
-    auto shader = Engine::Shader::Find(kShaderName);
-    if (!shader) {
-        Ostrel::Log::e(std::string("UIClipImage: no shader ") + kShaderName);
-        return;
-    }
-    m_Material = std::make_shared<Engine::Material>(shader);
-    if (auto* graphic = GetComponent<Engine::Graphic>()) graphic->material(m_Material);
+// The canvas the openings are measured in: the one of the object named
+// "Canvas", else the image's own root canvas.
+Engine::RectTransform* ClipCanvas(const Engine::Component& image) {
+    Engine::SceneObject* named = Engine::SceneObject::Find("Canvas");
+    Engine::Canvas* canvas = named ? named->GetComponent<Engine::Canvas>() : nullptr;
+    if (canvas == nullptr)
+        if (auto* graphic = image.GetComponent<Engine::Graphic>(); graphic && graphic->canvas())
+            canvas = graphic->canvas()->rootCanvas();
+    return canvas ? Engine::RectTransform::Of(canvas->sceneObject()) : nullptr;
 }
 
 // A world point through the canvas's camera (none for an overlay canvas,
 // where world and screen agree) into the canvas's own space.
-Engine::Vector2 UIClipImage::ToCanvas(Engine::Vector3 world) const {
-    Engine::RectTransform* canvasRect = m_Canvas.Get();
+Engine::Vector2 ToCanvas(Engine::RectTransform* canvasRect, Engine::Vector3 world) {
     if (canvasRect == nullptr) return {world.x, world.y};
     auto* canvas = canvasRect->sceneObject()->GetComponent<Engine::Canvas>();
     const Engine::Camera* camera = canvas && !canvas->IsOverlay() ? canvas->worldCamera() : nullptr;
@@ -256,37 +255,92 @@ Engine::Vector2 UIClipImage::ToCanvas(Engine::Vector3 world) const {
     return local;
 }
 
-void UIClipImage::ShowClip(Engine::RectTransform* target, float radius, Engine::Vector3 offset) {
-    if (!m_Material || target == nullptr) return;
-    Engine::SceneObject* named = Engine::SceneObject::Find("Canvas");
-    Engine::Canvas* canvas = named ? named->GetComponent<Engine::Canvas>() : nullptr;
-    if (canvas == nullptr)
-        if (auto* graphic = GetComponent<Engine::Graphic>(); graphic && graphic->canvas()) canvas = graphic->canvas()->rootCanvas();
-    m_Canvas = canvas ? Engine::Handle<Engine::RectTransform>(Engine::RectTransform::Of(canvas->sceneObject()))
-                      : Engine::Handle<Engine::RectTransform>();
-    const auto c = target->GetWorldCorners();
-    const Engine::Vector2 c0 = ToCanvas(c[0]), c2 = ToCanvas(c[2]);
-    m_Diameter = std::max(0.5f * std::hypot(c2.x - c0.x, c2.y - c0.y), radius);
-    const Engine::Vector2 center =
-        ToCanvas({c[0].x + (c[3].x - c[0].x) * 0.5f, c[0].y + (c[1].y - c[0].y) * 0.5f, 0});
-    m_Center = {center.x, center.y, 0, 0};
-    m_Material->SetVector("_Center", m_Center);
-    m_Material->SetVector("_Offset", {offset.x, offset.y, offset.z, 0});
-    if (Engine::RectTransform* rect = m_Canvas.Get()) {
-        for (const Engine::Vector3& corner : rect->GetWorldCorners()) {
-            const Engine::Vector2 p = ToCanvas(corner);
-            m_Current = std::max(m_Current, std::hypot(p.x - center.x, p.y - center.y));
+// The opening around `target`: its centre and half diagonal in canvas
+// units, and the farthest canvas corner from the centre (at least `start`).
+struct ClipOpening {
+    Engine::Vector2 center;
+    float halfDiagonal = 0;
+    float farthest = 0;
+};
+ClipOpening MeasureOpening(Engine::RectTransform* canvasRect, const Engine::RectTransform& target, float start) {
+    ClipOpening o;
+    const auto c = target.GetWorldCorners();
+    const Engine::Vector2 c0 = ToCanvas(canvasRect, c[0]), c2 = ToCanvas(canvasRect, c[2]);
+    o.halfDiagonal = 0.5f * std::hypot(c2.x - c0.x, c2.y - c0.y);
+    o.center = ToCanvas(canvasRect, {c[0].x + (c[3].x - c[0].x) * 0.5f, c[0].y + (c[1].y - c[0].y) * 0.5f, 0});
+    o.farthest = start;
+    if (canvasRect != nullptr) {
+        for (const Engine::Vector3& corner : canvasRect->GetWorldCorners()) {
+            const Engine::Vector2 p = ToCanvas(canvasRect, corner);
+            o.farthest = std::max(o.farthest, std::hypot(p.x - o.center.x, p.y - o.center.y));
         }
     }
+    return o;
+}
+
+// One frame of the closing: false once the radius has settled.
+bool CloseIn(float& current, float rest, float& velocity, Engine::Material& material) {
+    const float next = SmoothDamp(current, rest, velocity, 0.3f, Engine::Time::deltaTime());
+    if (std::fabs(next - current) <= 1e-6f * std::max(1.0f, std::fabs(current))) return false;
+    current = next;
+    material.SetFloat("_Silder", next);
+    return true;
+}
+
+// The clip shader's material on the image, or null (logged) without the shader.
+std::shared_ptr<Engine::Material> ClipMaterial(Engine::Component& image) {
+    auto shader = Engine::Shader::Find(UIClipImage::kShaderName);
+    if (!shader) {
+        Ostrel::Log::e(std::string("no shader ") + UIClipImage::kShaderName);
+        return nullptr;
+    }
+    auto material = std::make_shared<Engine::Material>(shader);
+    if (auto* graphic = image.GetComponent<Engine::Graphic>()) graphic->material(material);
+    return material;
+}
+} // namespace
+
+void UIClipImage::Awake() { m_Material = ClipMaterial(*this); }
+
+void UIClipImage::ShowClip(Engine::RectTransform* target, float radius, Engine::Vector3 offset) {
+    if (!m_Material || target == nullptr) return;
+    Engine::RectTransform* canvas = ClipCanvas(*this);
+    const ClipOpening o = MeasureOpening(canvas, *target, m_Current);
+    m_Diameter = std::max(o.halfDiagonal, radius);
+    m_Center = {o.center.x, o.center.y, 0, 0};
+    m_Material->SetVector("_Center", m_Center);
+    m_Material->SetVector("_Offset", {offset.x, offset.y, offset.z, 0});
+    m_Current = o.farthest;
     m_Material->SetFloat("_Silder", m_Current);
 }
 
 void UIClipImage::Update() {
-    if (!m_Material) return;
-    const float next = SmoothDamp(m_Current, m_Diameter, m_VelocityY, 0.3f, Engine::Time::deltaTime());
-    if (std::fabs(next - m_Current) <= 1e-6f * std::max(1.0f, std::fabs(m_Current))) return;
-    m_Current = next;
-    m_Material->SetFloat("_Silder", next);
+    if (m_Material) CloseIn(m_Current, m_Diameter, m_VelocityY, *m_Material);
+}
+
+// ---- UIClipMask ----
+void UIClipMask::DeclareFields(Engine::FieldList<UIClipMask>& f) { f.Add("target", &UIClipMask::target); }
+
+void UIClipMask::Awake() {
+    auto* graphic = GetComponent<Engine::Graphic>();
+    const bool hasClip = graphic && graphic->material() && graphic->material()->shader() &&
+                         graphic->material()->shader()->program() == "clip hole";
+    m_Material = hasClip ? graphic->material() : ClipMaterial(*this);
+    Measure();
+}
+
+void UIClipMask::Measure() {
+    Engine::RectTransform* t = target.Get();
+    if (!m_Material || t == nullptr) return;
+    const ClipOpening o = MeasureOpening(ClipCanvas(*this), *t, m_Current);
+    m_Diameter = o.halfDiagonal;
+    m_Material->SetVector("_Center", {o.center.x, o.center.y, 0, 0});
+    m_Current = o.farthest;
+    m_Material->SetFloat("_Silder", m_Current);
+}
+
+void UIClipMask::Update() {
+    if (m_Material) CloseIn(m_Current, m_Diameter, m_VelocityY, *m_Material);
 }
 
 // ---- UIClipPanel, SkipGuidePanel ----
@@ -324,6 +378,8 @@ void SkipGuidePanel::OnPanelOpen(const Ostrel::Args& args) {
 ENGINE_REGISTER_CLASS(Corbell::Game::UIClipCommand, Ostrel::AbstractGuideCommand)
 ENGINE_REGISTER_CLASS(Corbell::Game::SkipGuideCommand, Ostrel::AbstractGuideCommand)
 ENGINE_REGISTER_COMPONENT(Corbell::Game::UIClipImage)
+ENGINE_REGISTER_COMPONENT(Corbell::Game::UIClipMask)
+ENGINE_REGISTER_FIELDS(Corbell::Game::UIClipMask)
 ENGINE_REGISTER_CLASS(Corbell::Game::UIClipPanel, Ostrel::AbstractPanel)
 ENGINE_REGISTER_CLASS(Corbell::Game::SkipGuidePanel, Ostrel::AbstractPanel)
 ENGINE_REGISTER_FIELDS(Corbell::Game::SkipGuidePanel)

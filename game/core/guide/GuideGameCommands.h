@@ -153,14 +153,37 @@ protected:
     void Update() override;
 
 private:
-    Engine::Vector2 ToCanvas(Engine::Vector3 world) const;
-
     Engine::Vector4 m_Center;
     std::shared_ptr<Engine::Material> m_Material;
     float m_Diameter = 0;
     float m_Current = 0;
     float m_VelocityY = 0;
-    Engine::Handle<Engine::RectTransform> m_Canvas;
+};
+
+// A simpler spotlight on a mask image: the "clip hole" opening measured
+// from `target` when the component is created, closing in the same way.
+class UIClipMask : public Engine::Component {
+public:
+    static void DeclareFields(Engine::FieldList<UIClipMask>& f);
+    // Measures the opening again (the creation steps).
+    void Measure();
+    void SetTarget(Engine::RectTransform* value) {
+        target = value ? Engine::Handle<Engine::RectTransform>(value) : Engine::Handle<Engine::RectTransform>();
+    }
+    float current() const { return m_Current; }
+    float diameter() const { return m_Diameter; }
+    const std::shared_ptr<Engine::Material>& material() const { return m_Material; }
+
+protected:
+    void Awake() override;
+    void Update() override;
+
+private:
+    Engine::Handle<Engine::RectTransform> target;
+    std::shared_ptr<Engine::Material> m_Material;
+    float m_Diameter = 0;
+    float m_Current = 0;
+    float m_VelocityY = 0;
 };
 
 // args: the target node, the minimum radius (float), the offset (vector).

@@ -150,5 +150,28 @@ TEST(UIClipImageTest, TheOpeningClosesInFromTheFarthestCornerOntoTheTarget) {
     }
 }
 
+TEST(UIClipMaskTest, TheMaskClosesOntoItsTargetAndStopsWritingOnceSettled) {
+    Engine::EngineTestScope engine;
+    Engine::Screen::SetResolution(400, 400);
+    Engine::RectTransform* canvas = Engine::RectTransform::Create("Canvas");
+    canvas->sceneObject()->AddComponent<Engine::Canvas>();
+    Engine::RectTransform* target = Engine::RectTransform::Create("Target", canvas);
+    target->sizeDelta({60, 80});
+    target->anchoredPosition({100, 0});
+    Engine::RectTransform* mask = Engine::RectTransform::Create("Mask", canvas);
+    mask->sceneObject()->AddComponent<Engine::RawImage>();
+    auto* clip = mask->sceneObject()->AddComponent<UIClipMask>();
+    ASSERT_NE(clip->material(), nullptr);
+    clip->SetTarget(target);
+    clip->Measure();
+    EXPECT_NEAR(clip->material()->GetVector("_Center").x, 100, 0.01f);
+    EXPECT_NEAR(clip->current(), std::hypot(300.0f, 200.0f), 0.5f); // the far corners, left of the target
+    engine.AdvanceSeconds(3);
+    EXPECT_NEAR(clip->current(), 50, 0.01f);
+    clip->material()->SetFloat("_Silder", -1);
+    engine.AdvanceSeconds(1);
+    EXPECT_EQ(clip->material()->GetFloat("_Silder"), -1) << "settled: nothing written";
+}
+
 } // namespace
 } // namespace Corbell::Game
