@@ -1,6 +1,6 @@
-// Show requests over the mediation handlers and the stand-in: the shown
-// ad's transaction ids kept in "torvaneTid", and "RepeatTid" for an id seen
-// before.
+// Show requests over the mediation handlers and the stand-in: a request
+// submitted before its video has loaded, the shown ad's transaction ids
+// kept in "torvaneTid", and "RepeatTid" for an id seen before.
 #include "ad_displayer_fixture.h"
 #include "torvane_fixture.h"
 
@@ -26,6 +26,48 @@ protected:
     DisplayerUI ui;
     std::vector<std::string> loadedTids;
 };
+
+// A request submitted while nothing is loaded waits (the spinner) and shows
+// the video that loads within the wait; a failed load of the best unit
+// starts the wait again for the next one. The waterfall's first pass comes
+// 3 s after the request, the placement waits 5 s.
+TEST_F(TorvaneDisplayerTest, ARequestThatWaitsShowsTheVideoThatLoadsWithinTheWait) {
+    struct Case {
+        const char* name;
+        const char* script;
+        double resultAt; // seconds after the request
+        AdResult result;
+    };
+    const Case cases[] = {
+        {"loads within the wait", R"({"units": {"*": {"frames": 60, "showFrames": 2, "reward": true}}})", 4.1,
+         {true, true, false, "gold"}},
+        {"the best unit finds no fill, the next one loads",
+         R"({"units": {"*": {"frames": 60, "showFrames": 2, "reward": true},
+                       "rv-300": {"outcomes": ["fail:No Fill"], "frames": 30}}})",
+         7.1, {true, true, false, "gold"}},
+        {"loads after the wait", R"({"units": {"*": {"frames": 240, "showFrames": 2, "reward": true}}})", 5.1,
+         {false, false, false, "gold"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.results.clear();
+        standIn.Reset();
+        ASSERT_TRUE(standIn.LoadScript(c.script));
+        StartTorvane(AdRow("rv_a", 2, "Reward0", "ravsdk", 300, "rv-300") +
+                     AdRow("rv_b", 2, "Reward0", "ravsdk", 200, "rv-200"));
+        PlayRewarded(); // nothing has loaded yet
+        AdDisplayer* panel = ui.Panel();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(panel->isWaiting());
+        engine.AdvanceSeconds(c.resultAt - 0.5); // PlayRewarded ran 0.2 s
+        EXPECT_TRUE(ui.results.empty());
+        EXPECT_TRUE(panel->isWaiting()); // the spinner still turns
+        engine.AdvanceSeconds(0.6);
+        EXPECT_EQ(ui.results, std::vector<AdResult>{c.result});
+        EXPECT_EQ(ui.Panel(), nullptr);
+        standIn.WaitIdle();
+    }
+}
 
 TEST_F(TorvaneDisplayerTest, TheShownAdsTransactionIdsAreKeptAndARepeatedOneIsReported) {
     AdsMgr& ads = StartTorvane(AdRow("rv_a", 2, "Reward0", "ravsdk", 300, "rv-300"));
