@@ -506,6 +506,19 @@ TEST_F(WorldMiniGameTest, PhotoChargingShowsNoHandOnTheSecondVariant) {
     EXPECT_FALSE(game->handShown());
 }
 
+TEST(PhotoChargingScene, WithoutItsPartsSaysSoOnceAndDrawsNothing) {
+    testing::GameStartScope scope;
+    testing::GameLogCapture log;
+    Engine::SceneObject* go = Engine::SceneObject::Create("PhotoCharging");
+    auto* game = go->AddComponent<PhotoCharging>();
+    scope.engine().AdvanceSeconds(0.6); // started, the gate open
+    EXPECT_TRUE(game->IsStarting());
+    InputScript::TapScreen({100, 100});
+    scope.RunFrames(InputScript::pendingFrames() + 1);
+    EXPECT_EQ(log.Count("PhotoCharging: the scene lacks"), 1);
+    EXPECT_EQ(game->currentLR.Get(), nullptr);
+}
+
 TEST_F(WorldMiniGameTest, PictureOfPhotoCharging) {
     Engine::Screen::SetResolution(540, 960);
     Engine::Prefs::DeleteKey(PhotoCharging::kHandKey);

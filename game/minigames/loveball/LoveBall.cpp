@@ -36,6 +36,8 @@ void LoveBallMgr::DeclareFields(Engine::FieldList<LoveBallMgr>& f) {
 
 void LoveBallMgr::Awake() {
     SmallGameMgrBase::Awake();
+    if (LineCreator.Get() == nullptr)
+        Ostrel::Log::e("LoveBallMgr: the scene has no stroke maker; nothing can be drawn");
     // Strokes can be drawn once the game has started.
     if (Engine::SceneObject* maker = LineCreator.Get(); maker != nullptr && !m_IsReceiveSmallGameTipMsg)
         maker->SetActive(false);

@@ -1,6 +1,7 @@
 #include "game/minigames/photocharging/PhotoCharging.h"
 
 #include "framework/foundation/core/EventSystem.h"
+#include "framework/foundation/core/Log.h"
 #include "game/core/EventID.h"
 #include "game/minigames/worldkit/WorldInput.h"
 #include "platform/engine/ClassRegistry.h"
@@ -42,6 +43,11 @@ void PhotoCharging::PlaceUnderMarkers() {
 }
 
 void PhotoCharging::Start() {
+    // Without its markers, plug, phone or line holder the scene cannot be
+    // played: said once, and the player can still skip.
+    m_Broken = StartImg.Get() == nullptr || EndImg.Get() == nullptr || startGo.Get() == nullptr ||
+               endGo.Get() == nullptr || lineParent.Get() == nullptr;
+    if (m_Broken) Ostrel::Log::e("PhotoCharging: the scene lacks its start or end marker, plug, phone or line holder");
     PlaceUnderMarkers();
     if (Engine::SceneObject* hand = m_HandMoveSkelton.Get()) {
         m_OriginHandMovePos = hand->transform()->localPosition();
@@ -92,7 +98,7 @@ void PhotoCharging::Win() {
 }
 
 void PhotoCharging::Update() {
-    if (!m_IsStarting) return;
+    if (!m_IsStarting || m_Broken) return;
     const Engine::Vector3 pointer = Engine::Input::mousePosition();
     if (Engine::Input::GetMouseButtonDown(0)) {
         Engine::Prefs::SetInt(m_IsShowHandMoveAni, 0);

@@ -65,6 +65,7 @@ private:
     Engine::Vector3 UnderMarker(const Engine::RectTransform* marker) const;
     void PlaceUnderMarkers();
     bool m_Won = false;
+    bool m_Broken = false;
 };
 
 } // namespace Corbell::Game

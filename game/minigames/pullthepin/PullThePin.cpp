@@ -57,6 +57,13 @@ void PullThePin_Mgr::Lose() {
     Ostrel::EventSystem::S().Send(EventID::RestartSmallGame);
 }
 
+// ---- scene manager ----
+
+void PullThePin_SceneMgr::Start() {
+    if (Engine::Object::FindFirst<PullThePin_Bottle>() == nullptr)
+        Ostrel::Log::e("PullThePin: the scene has no cup (PullThePin_Bottle); it cannot be won");
+}
+
 // ---- ball ----
 
 void PullThePin_Ball::DeclareFields(Engine::FieldList<PullThePin_Ball>& f) {

@@ -51,6 +51,10 @@ public:
     PullThePin_SceneMgr() = default;
     PullThePin_SceneMgr(const PullThePin_SceneMgr&) = default;
     static void DeclareFields(Engine::FieldList<PullThePin_SceneMgr>& f) { f.template Inherit<SmallGameMgrBase>(); }
+
+protected:
+    // A scene without its cup cannot be won: said once.
+    void Start() override;
 };
 
 class PullThePin_Ball : public Engine::Component, public Engine::IContactHandler2D {
