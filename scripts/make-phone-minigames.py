@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the phone-screen mini-games' scenes and pictures (unlock gesture).
+"""Writes the phone-screen mini-games' scenes and pictures (unlock gesture,
+guess the app) and the app icons of the guess-name table.
 Run from the repository root; the files are committed, so run it again only
 after changing the layout here."""
 
@@ -67,6 +68,67 @@ def unlock():
     save_scene(n, [scene_canvas(n, [mgr], [phone]), lines, camera])
 
 
+def app_icons():
+    # Four invented apps, one picture each, named by the guess-name table.
+    def icon(name, bg, fg, shape):
+        px = []
+        for y in range(128):
+            for x in range(128):
+                corner = min(x, 127 - x) < 16 and min(y, 127 - y) < 16 and \
+                    (min(x, 127 - x) - 16) ** 2 + (min(y, 127 - y) - 16) ** 2 > 256
+                if corner:
+                    px.append([0, 0, 0, 0])
+                elif shape(x, y):
+                    px.append(fg + [255])
+                else:
+                    px.append(bg + [255])
+        write_png("Resources/AppIconTex/%s.png" % name, 128, 128, px)
+    icon("icon_weather", [70, 140, 230], [255, 215, 60], lambda x, y: (x - 64) ** 2 + (y - 64) ** 2 < 34 ** 2)
+    icon("icon_bus", [250, 200, 50], [40, 50, 70], lambda x, y: 24 < x < 104 and 36 < y < 84 or
+         (abs(x - 44) < 9 or abs(x - 84) < 9) and 84 <= y < 100)
+    icon("icon_recipes", [240, 120, 50], [255, 250, 240], lambda x, y: 30 ** 2 < (x - 64) ** 2 + (y - 64) ** 2 < 44 ** 2)
+    icon("icon_notes", [60, 170, 90], [245, 250, 245], lambda x, y: 28 < x < 100 and (y - 30) % 22 < 8 and 30 < y < 104)
+
+
+def pass_picture():
+    def fn(x, y):
+        d = ((x - 79.5) ** 2 + (y - 79.5) ** 2) ** 0.5
+        tick = (abs((y - 95) - (x - 55)) < 10 and 45 < x < 75) or (abs((y - 105) + (x - 75) * 1.6) < 12 and 70 < x < 120)
+        if d > 78:
+            return [0, 0, 0, 0]
+        return [255, 255, 255, 255] if tick else [60, 190, 90, 255]
+    write_png("Resources/Sprites/Phone/pass.png", 160, 160, [fn(x, 159 - y) for y in range(160) for x in range(160)])
+
+
+def guess_app():
+    n = "GuessAppName"
+    p = n + "/Board"
+
+    def answer(name, y):
+        return obj(name, [rt(sizeDelta=[760, 150], anchoredPosition=[0, y], **MID), img([0.25, 0.45, 0.85, 1], True),
+                          {"class": "Button", "fields": {"targetGraphic": ref(p + "/" + name, "Image")}}],
+                   [obj("Text", [rt(**FULL), text("", 56)])])
+    board = obj("Board", [rt(**FULL), img([0.94, 0.95, 0.98, 1])], [
+        obj("Question", [rt(sizeDelta=[900, 100], anchoredPosition=[0, 560], **MID),
+                         text("Which app is this?", 60, (0.2, 0.22, 0.3, 1))]),
+        obj("Icon", [rt(sizeDelta=[400, 400], anchoredPosition=[0, 200], **MID), img([1, 1, 1, 1])]),
+        obj("Pass", [rt(sizeDelta=[160, 160], anchoredPosition=[180, 380], **MID),
+                     img([1, 1, 1, 1], sprite="Sprites/Phone/pass")], active=False),
+        answer("First", -250), answer("Second", -450)])
+    mgr = {"class": "GuessAppNameManager", "fields": {
+        "goList": [ref(p)], "Canvas": ref(n, "RectTransform"),
+        "m_AppIconImg": ref(p + "/Icon", "Image"),
+        "m_FirstBtn": ref(p + "/First", "Button"), "m_SecondBtn": ref(p + "/Second", "Button"),
+        "m_FirstBtnText": ref(p + "/First/Text", "Text"), "m_SecondBtnText": ref(p + "/Second/Text", "Text"),
+        "passImag": ref(p + "/Pass", "Image"),
+        "DeterminedAppName": [{"sceneAppIndex": 0, "DeterminedAppName": [0, 1, 2]},
+                              {"sceneAppIndex": 1, "DeterminedAppName": [1, 2, 3]}]}}
+    save_scene(n, [scene_canvas(n, [mgr], [board])])
+
+
 if __name__ == "__main__":
     dot_picture()
     unlock()
+    app_icons()
+    pass_picture()
+    guess_app()

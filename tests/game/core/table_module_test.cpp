@@ -83,7 +83,7 @@ TEST(TableModule, LoadsEveryListedTableThenBuildsTheConstantArrayAndLogsOnce) {
     ASSERT_NE(TDLevelsTable::GetData(501), nullptr);
     EXPECT_EQ(TDLevelsTable::GetData(501)->jumpto(), "1");
     EXPECT_EQ(TDWoodshopTable::GetPrice("Bomb"), 30);
-    EXPECT_EQ(TDGuessnameTable::count(), 3);
+    EXPECT_EQ(TDGuessnameTable::count(), 4);
     EXPECT_EQ(TDAdSceneConfigTable::count(), 2);
     EXPECT_EQ(TDAchievementTable::count(), 0) << "not in the list";
     // The constant array has one slot per ConstType member, filled by name.
