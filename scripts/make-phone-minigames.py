@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the phone-screen mini-games' scenes and pictures (unlock gesture,
-guess the app) and the app icons of the guess-name table.
+guess the app, delete messages) and the app icons of the guess-name table.
 Run from the repository root; the files are committed, so run it again only
 after changing the layout here."""
 
@@ -126,9 +126,50 @@ def guess_app():
     save_scene(n, [scene_canvas(n, [mgr], [board])])
 
 
+def delete_message():
+    n = "DeleteMessage"
+    p = n + "/Chat"
+    row_path = p + "/Templates/Row"
+    row = obj("Row", [rt(sizeDelta=[0, 150], anchorMin=[0, 1], anchorMax=[1, 1], pivot=[0.5, 1]),
+                      {"class": "MessageItem", "fields": {
+                          "m_Content": ref(row_path + "/Slide", "RectTransform"),
+                          "HeadIconImg": ref(row_path + "/Slide/Head", "RawImage"),
+                          "m_DeleteShowGo": ref(row_path + "/Hint"),
+                          "NeedChangeColorImgList": [ref(row_path + "/Slide/Bubble", "Image")]}}], [
+        obj("Hint", [rt(sizeDelta=[120, 100], anchoredPosition=[400, 0], **MID), text("<<", 50, (0.6, 0.6, 0.65, 1))]),
+        obj("Slide", [rt(**FULL)], [
+            obj("Head", [rt(sizeDelta=[110, 110], anchoredPosition=[-400, 0], **MID),
+                         {"class": "RawImage", "fields": {"raycastTarget": False}}]),
+            obj("Bubble", [rt(sizeDelta=[640, 120], anchoredPosition=[-20, 0], **MID), img([1, 1, 1, 1], True)], [
+                obj("Line1", [rt(sizeDelta=[560, 18], anchoredPosition=[-20, 20], **MID), img([1, 1, 1, 0.7])]),
+                obj("Line2", [rt(sizeDelta=[400, 18], anchoredPosition=[-100, -20], **MID), img([1, 1, 1, 0.7])])])])])
+    lst = obj("List", [rt(sizeDelta=[1000, 1480], anchoredPosition=[0, -110], **MID), img([0.97, 0.97, 0.99, 1], True),
+                       {"class": "ScrollRect", "fields": {"content": ref(p + "/List/Viewport/Content", "RectTransform"),
+                                                          "viewport": ref(p + "/List/Viewport", "RectTransform"),
+                                                          "horizontal": False}}],
+              [obj("Viewport", [rt(**FULL), {"class": "RectClip"}], [
+                  obj("Content", [rt(sizeDelta=[0, 0], anchorMin=[0, 1], anchorMax=[1, 1], pivot=[0.5, 1]),
+                                  {"class": "VerticalLayoutGroup", "fields": {
+                                      "spacing": 24, "padding": {"left": 20, "right": 20, "top": 20, "bottom": 20},
+                                      "childControlWidth": True, "childControlHeight": False,
+                                      "childForceExpandWidth": True, "childForceExpandHeight": False}}])])])
+    tip = obj("FailureTip", [rt(sizeDelta=[760, 200], anchoredPosition=[0, 0], **MID), img([0.85, 0.25, 0.3, 1], True),
+                             {"class": "Button", "fields": {"targetGraphic": ref(p + "/FailureTip", "Image")}}],
+              [obj("Text", [rt(**FULL), text("Wrong colour!", 60)])], active=False)
+    chat = obj("Chat", [rt(**FULL), img([0.86, 0.88, 0.93, 1])],
+               [lst, obj("Templates", [rt(**FULL)], [row], active=False), tip])
+    mgr = {"class": "DeleteMessageMgr", "fields": {
+        "goList": [ref(p)], "Canvas": ref(n, "RectTransform"),
+        "messageItemTemplate": ref(row_path), "messgeItemParent": ref(p + "/List/Viewport/Content", "RectTransform"),
+        "m_Content": ref(p + "/List/Viewport/Content", "RectTransform"),
+        "ContentScrollRect": ref(p + "/List", "ScrollRect"), "failureTipsBtn": ref(p + "/FailureTip", "Button")}}
+    save_scene(n, [scene_canvas(n, [mgr], [chat])])
+
+
 if __name__ == "__main__":
     dot_picture()
     unlock()
     app_icons()
     pass_picture()
     guess_app()
+    delete_message()

@@ -1,0 +1,149 @@
+// Delete messages played through the mini-game panel by scripted swipes: the
+// asked rows deleted to a win, a wrong row restarting the game once, how a
+// drag is read, the title and the rows' make-up, and the picture.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "framework/foundation/core/EventSystem.h"
+#include "game/core/EventID.h"
+#include "game/minigames/deletemessage/DeleteMessage.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Transform.h"
+#include "platform/sdk/Device.h"
+#include "tests/integration/golden_picture.h"
+#include "tests/integration/one_minigame_fixture.h"
+
+namespace Corbell::Game {
+namespace {
+
+class DeleteMessagePlayTest : public testing::OneMiniGameTest {
+protected:
+    void Open() {
+        Engine::EngineRandom::Seed(3);
+        OpenGame("DeleteMessage", "SmallGame_DeleteMessage");
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(scope.RunUntil([&] { return Mgr() != nullptr && Items().size() == 8; }));
+        scope.engine().AdvanceSeconds(0.6);
+    }
+    static DeleteMessageMgr* Mgr() { return Engine::Object::FindFirst<DeleteMessageMgr>(); }
+    static std::vector<MessageItem*> Items() {
+        std::vector<MessageItem*> out;
+        if (DeleteMessageMgr* m = Mgr()) {
+            Engine::Transform* c = m->m_Content->sceneObject()->transform();
+            for (int i = 0; i < c->childCount(); ++i)
+                if (auto* item = c->GetChild(i)->sceneObject()->GetComponent<MessageItem>(); item && !item->m_IsDeleting)
+                    out.push_back(item);
+        }
+        return out;
+    }
+    MessageItem* FirstOf(bool asked) {
+        for (MessageItem* item : Items())
+            if (item->m_Data.Equal(Mgr()->m_CurrentNeedDeleteData) == asked) return item;
+        return nullptr;
+    }
+    // A swipe 300 pixels to the left across the row's bubble.
+    void Swipe(MessageItem* item, double wait = 0.6) {
+        const Engine::SceneObject* bubble = item->m_Content->sceneObject()->transform()->Find("Bubble")->sceneObject();
+        const Engine::Vector3 w = Mgr()->CanvasCamera->WorldToScreenPoint(bubble->transform()->position());
+        const Engine::Vector2 p{w.x, w.y};
+        Engine::InputScript::Drag(p, {p.x - 300, p.y}, 10);
+        Play();
+        scope.engine().AdvanceSeconds(wait);
+    }
+};
+
+TEST_F(DeleteMessagePlayTest, TheAskedRowsSwipedAwayWin) {
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    DeleteMessageMgr* m = Mgr();
+    EXPECT_TRUE(Items().front()->m_Data.Equal(m->m_CurrentNeedDeleteData)); // the top row is always asked
+    int asked = 0;
+    for (const MessageItemData& d : m->rows()) asked += d.Equal(m->m_CurrentNeedDeleteData) ? 1 : 0;
+    EXPECT_EQ(asked, 4);
+    EXPECT_EQ(Panel()->titleText()->text(),
+              "Delete the " + DeleteMessageMgr::GetColorNameByColorId(m->m_CurrentNeedDeleteData.ColorID) + " messages");
+    for (int k = 1; k <= 4; ++k) {
+        MessageItem* item = FirstOf(true);
+        ASSERT_NE(item, nullptr);
+        Swipe(item, k < 4 ? 0.6 : 0.1);
+        if (k < 4) EXPECT_EQ(m->m_CurrentCollectCount, k);
+    }
+    EXPECT_EQ(log.Count("all asked rows deleted"), 0); // the last row still slides out
+    scope.engine().AdvanceSeconds(0.5);
+    EXPECT_EQ(log.Count("all asked rows deleted"), 1);
+    EXPECT_TRUE(WonAndClosed("DeleteMessage"));
+}
+
+TEST_F(DeleteMessagePlayTest, TwoWrongRowsInASecondRestartTheGameOnce) {
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    int restarts = 0;
+    Ostrel::EventSystem::S().Register(EventID::RestartSmallGame, Ostrel::OnEvent([&](int, const Ostrel::Args&) { ++restarts; }));
+    DeleteMessageMgr* first = Mgr();
+    const int vibrations = Engine::AndroidDevice::vibrateCount();
+    Swipe(FirstOf(false), 0.5);
+    EXPECT_TRUE(first->failureTipsBtn->sceneObject()->activeOwn());
+    Swipe(FirstOf(false), 0.3);
+    EXPECT_EQ(restarts, 0);
+    scope.engine().AdvanceSeconds(0.5); // 1 s after the first wrong row
+    EXPECT_EQ(restarts, 1);
+    EXPECT_EQ(Engine::AndroidDevice::vibrateCount(), vibrations + 1);
+    ASSERT_TRUE(scope.RunUntil([&] { return Mgr() != nullptr && Mgr() != first && Items().size() == 8; }));
+    scope.engine().AdvanceSeconds(2);
+    EXPECT_EQ(restarts, 1);
+    EXPECT_EQ(log.Count("a row of another colour"), 1);
+}
+
+TEST_F(DeleteMessagePlayTest, HowADragIsRead) {
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    MessageItem* item = Items().front();
+    struct Case {
+        Engine::Vector2 first;  // the movement of the drag's first event
+        float left;             // then this far left of where it began
+        bool deleted;
+        MessageItem::Direction direction;
+    } cases[] = {
+        {{-5, 5}, 300, false, MessageItem::Direction::Vertical}, // equal movement scrolls
+        {{-6, 5}, 99, false, MessageItem::Direction::Horizontal},
+        {{6, 5}, -50, false, MessageItem::Direction::Horizontal}, // to the right: nothing
+        {{-6, 5}, 100, true, MessageItem::Direction::Horizontal},
+    };
+    for (const Case& c : cases) {
+        Engine::PointerEventData e;
+        e.position = {500, 900};
+        e.delta = c.first;
+        item->OnBeginDrag(e);
+        EXPECT_EQ(item->m_BeginDragDirection, c.direction);
+        e.position = {500 - c.left, 900};
+        item->OnDrag(e);
+        EXPECT_EQ(item->m_IsDeleting, c.deleted) << c.left;
+        if (!c.deleted) {
+            item->OnEndDrag(e);
+            EXPECT_EQ(item->m_Content->anchoredPosition(), Engine::Vector2(0, 0));
+        }
+    }
+}
+
+TEST_F(DeleteMessagePlayTest, TooFewColoursBecomeTwoAndUnnamedColoursLeaveTheNameOut) {
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    Mgr()->MessageItemColorTotalCount = 1;
+    Mgr()->Init();
+    EXPECT_EQ(Mgr()->MessageItemColorTotalCount, 2);
+    EXPECT_EQ(log.Count("two are used"), 1);
+    EXPECT_EQ(DeleteMessageMgr::TitleFor(DeleteMessageMgr::GetColorNameByColorId(3)), "Delete the  messages");
+    EXPECT_EQ(DeleteMessageMgr::TitleFor("blue"), "Delete the blue messages");
+}
+
+TEST_F(DeleteMessagePlayTest, Picture) {
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    testing::ExpectGamePicture("delete_message");
+}
+
+} // namespace
+} // namespace Corbell::Game
