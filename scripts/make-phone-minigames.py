@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the phone-screen mini-games' scenes and pictures (unlock gesture,
-guess the app, delete messages) and the app icons of the guess-name table.
+guess the app, delete messages, classification) and the app icons of the guess-name table.
 Run from the repository root; the files are committed, so run it again only
 after changing the layout here."""
 
@@ -166,6 +166,45 @@ def delete_message():
     save_scene(n, [scene_canvas(n, [mgr], [chat])])
 
 
+def classification():
+    n = "Classification"
+    root = "SmallGameCanvas"  # icons being dragged are lifted into the object of this name
+    p = root + "/Board"
+    groups, mgr_groups = [], []
+    for g, (slots, y) in enumerate([(5, 470), (5, 20), (4, -430)]):
+        gp = p + "/Group%d" % g
+        cells = []
+        for k in range(slots):
+            c = obj("Slot%d" % k, [rt(sizeDelta=[160, 160], anchoredPosition=[(k - (slots - 1) / 2) * 185, 0], **MID),
+                                   img([0.86, 0.89, 0.95, 1], True)])
+            c["tag"] = "Grid"
+            cells.append(c)
+        groups.append(obj("Group%d" % g, [rt(sizeDelta=[980, 220], anchoredPosition=[0, y], **MID),
+                                          {"class": "GroupManager", "fields": {
+                                              "gridList": [ref(gp + "/Slot%d" % k, "Transform") for k in range(slots)]}}],
+                          cells))
+        mgr_groups.append(ref(gp, "GroupManager"))
+    backs = [obj("Back%d" % g, [rt(sizeDelta=[1000, 240], anchoredPosition=[0, y], **MID), img([1, 1, 1, 1])])
+             for g, y in enumerate([470, 20, -430])]
+    kinds, icons = [], []
+    for j in range(3):
+        kp = p + "/Icons/Kind%d" % j
+        members = []  # one kind shares its name: the groups compare names
+        for m in range(4):
+            members.append(obj("Kind%d" % j, [rt(sizeDelta=[140, 140], **MID), img([1, 1, 1, 1], True),
+                                               {"class": "DragAPPIcon"}]))
+        kinds.append(obj("Kind%d" % j, [rt(**FULL)], members))
+        icons += [ref(kp + "/Kind%d[%d]" % (j, m), "DragAPPIcon") for m in range(4)]
+    board = obj("Board", [rt(**FULL), img([0.93, 0.94, 0.97, 1])],
+                backs + groups + [obj("Icons", [rt(**FULL)], kinds),
+                                  obj("Hint", [rt(sizeDelta=[900, 100], anchoredPosition=[0, 680], **MID),
+                                               text("Four alike in each row", 54, (0.2, 0.22, 0.3, 1))])])
+    mgr = {"class": "ClassificationManager", "fields": {
+        "goList": [ref(p)], "Canvas": ref(root, "RectTransform"), "groupManager": mgr_groups,
+        "appIconList": icons, "iconGroups": [ref(p + "/Icons/Kind%d" % j, "Transform") for j in range(3)]}}
+    save_scene(n, [scene_canvas(root, [mgr], [board])])
+
+
 if __name__ == "__main__":
     dot_picture()
     unlock()
@@ -173,3 +212,4 @@ if __name__ == "__main__":
     pass_picture()
     guess_app()
     delete_message()
+    classification()
