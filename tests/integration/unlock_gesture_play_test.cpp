@@ -19,7 +19,7 @@ namespace {
 class UnlockGesturePlayTest : public testing::OneMiniGameTest {
 protected:
     void Open() {
-        OpenGame("UnlockGestures", "SmallGame_UnlockGesture");
+        OpenGame("UnlockGestures", "SmallGame_UnlockGestures");
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(scope.RunUntil([&] { return Ctrl() != nullptr && Ctrl()->IsStarting(); }));
     }

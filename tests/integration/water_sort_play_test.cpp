@@ -18,7 +18,7 @@ namespace {
 class WaterSortPlayTest : public testing::OneMiniGameTest {
 protected:
     void Open() {
-        OpenGame("WaterSortPuzzle", "SmallGame_WaterSort");
+        OpenGame("WaterSortPuzzle", "SmallGame_WaterSortPuzzle");
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(scope.RunUntil([&] { return Mgr() != nullptr && Mgr()->m_WaterBottles.size() == 4; }));
         scope.engine().AdvanceSeconds(0.6);
