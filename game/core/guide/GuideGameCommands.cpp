@@ -255,43 +255,17 @@ Engine::Vector2 ToCanvas(Engine::RectTransform* canvasRect, Engine::Vector3 worl
     return local;
 }
 
-// The opening around `target`: its centre and half diagonal in canvas
-// units, and the farthest canvas corner from the centre (at least `start`).
-struct ClipOpening {
-    Engine::Vector2 center;
-    float halfDiagonal = 0;
-    float farthest = 0;
-};
-ClipOpening MeasureOpening(Engine::RectTransform* canvasRect, const Engine::RectTransform& target, float start) {
-    ClipOpening o;
+// The target's centre in canvas units.
+Engine::Vector2 CanvasCenter(Engine::RectTransform* canvasRect, const Engine::RectTransform& target) {
     const auto c = target.GetWorldCorners();
-    const Engine::Vector2 c0 = ToCanvas(canvasRect, c[0]), c2 = ToCanvas(canvasRect, c[2]);
-    o.halfDiagonal = 0.5f * std::hypot(c2.x - c0.x, c2.y - c0.y);
-    o.center = ToCanvas(canvasRect, {c[0].x + (c[3].x - c[0].x) * 0.5f, c[0].y + (c[1].y - c[0].y) * 0.5f, 0});
-    o.farthest = start;
-    if (canvasRect != nullptr) {
-        for (const Engine::Vector3& corner : canvasRect->GetWorldCorners()) {
-            const Engine::Vector2 p = ToCanvas(canvasRect, corner);
-            o.farthest = std::max(o.farthest, std::hypot(p.x - o.center.x, p.y - o.center.y));
-        }
-    }
-    return o;
-}
-
-// One frame of the closing: false once the radius has settled.
-bool CloseIn(float& current, float rest, float& velocity, Engine::Material& material) {
-    const float next = SmoothDamp(current, rest, velocity, 0.3f, Engine::Time::deltaTime());
-    if (std::fabs(next - current) <= 1e-6f * std::max(1.0f, std::fabs(current))) return false;
-    current = next;
-    material.SetFloat("_Silder", next);
-    return true;
+    return ToCanvas(canvasRect, {c[0].x + (c[3].x - c[0].x) * 0.5f, c[0].y + (c[1].y - c[0].y) * 0.5f, 0});
 }
 
 // The clip shader's material on the image, or null (logged) without the shader.
 std::shared_ptr<Engine::Material> ClipMaterial(Engine::Component& image) {
-    auto shader = Engine::Shader::Find(UIClipImage::kShaderName);
+    auto shader = Engine::Shader::Find(ClipOpening::kShaderName);
     if (!shader) {
-        Ostrel::Log::e(std::string("no shader ") + UIClipImage::kShaderName);
+        Ostrel::Log::e(std::string("no shader ") + ClipOpening::kShaderName);
         return nullptr;
     }
     auto material = std::make_shared<Engine::Material>(shader);
@@ -300,22 +274,37 @@ std::shared_ptr<Engine::Material> ClipMaterial(Engine::Component& image) {
 }
 } // namespace
 
+void ClipOpening::Open(Engine::RectTransform& target, float radius) {
+    Engine::RectTransform* canvas = ClipCanvas(*this);
+    const Engine::Vector2 center = CanvasCenter(canvas, target);
+    const auto c = target.GetWorldCorners();
+    const Engine::Vector2 c0 = ToCanvas(canvas, c[0]), c2 = ToCanvas(canvas, c[2]);
+    m_Diameter = std::max(0.5f * std::hypot(c2.x - c0.x, c2.y - c0.y), radius);
+    m_Material->SetVector("_Center", {center.x, center.y, 0, 0});
+    if (canvas != nullptr) {
+        for (const Engine::Vector3& corner : canvas->GetWorldCorners()) {
+            const Engine::Vector2 p = ToCanvas(canvas, corner);
+            m_Current = std::max(m_Current, std::hypot(p.x - center.x, p.y - center.y));
+        }
+    }
+    m_Material->SetFloat("_Silder", m_Current);
+}
+
+void ClipOpening::Update() {
+    if (!m_Material) return;
+    const float next = SmoothDamp(m_Current, m_Diameter, m_VelocityY, 0.3f, Engine::Time::deltaTime());
+    if (std::fabs(next - m_Current) <= 1e-6f * std::max(1.0f, std::fabs(m_Current))) return;
+    m_Current = next;
+    m_Material->SetFloat("_Silder", next);
+}
+
 void UIClipImage::Awake() { m_Material = ClipMaterial(*this); }
 
 void UIClipImage::ShowClip(Engine::RectTransform* target, float radius, Engine::Vector3 offset) {
     if (!m_Material || target == nullptr) return;
-    Engine::RectTransform* canvas = ClipCanvas(*this);
-    const ClipOpening o = MeasureOpening(canvas, *target, m_Current);
-    m_Diameter = std::max(o.halfDiagonal, radius);
-    m_Center = {o.center.x, o.center.y, 0, 0};
-    m_Material->SetVector("_Center", m_Center);
+    Open(*target, radius);
+    m_Center = m_Material->GetVector("_Center");
     m_Material->SetVector("_Offset", {offset.x, offset.y, offset.z, 0});
-    m_Current = o.farthest;
-    m_Material->SetFloat("_Silder", m_Current);
-}
-
-void UIClipImage::Update() {
-    if (m_Material) CloseIn(m_Current, m_Diameter, m_VelocityY, *m_Material);
 }
 
 // ---- UIClipMask ----
@@ -330,17 +319,7 @@ void UIClipMask::Awake() {
 }
 
 void UIClipMask::Measure() {
-    Engine::RectTransform* t = target.Get();
-    if (!m_Material || t == nullptr) return;
-    const ClipOpening o = MeasureOpening(ClipCanvas(*this), *t, m_Current);
-    m_Diameter = o.halfDiagonal;
-    m_Material->SetVector("_Center", {o.center.x, o.center.y, 0, 0});
-    m_Current = o.farthest;
-    m_Material->SetFloat("_Silder", m_Current);
-}
-
-void UIClipMask::Update() {
-    if (m_Material) CloseIn(m_Current, m_Diameter, m_VelocityY, *m_Material);
+    if (Engine::RectTransform* t = target.Get(); m_Material && t) Open(*t, 0);
 }
 
 // ---- UIClipPanel, SkipGuidePanel ----

@@ -137,32 +137,42 @@ private:
     bool m_NeedBg = false;
 };
 
-// The opening of UIClipPanel: the "clip hole" program on the image, closing
-// in from the farthest canvas corner onto the target's half diagonal (or the
-// radius asked, when larger), critically damped over 0.3 s.
-class UIClipImage : public Engine::Component {
+// A "clip hole" opening on an image, closing in from the farthest canvas
+// corner onto its rest radius, critically damped over 0.3 s (it stops
+// writing once settled).
+class ClipOpening : public Engine::Component {
 public:
     static constexpr const char* kShaderName = "UI/UIClipImage";
-    void ShowClip(Engine::RectTransform* target, float radius, Engine::Vector3 offset);
     float current() const { return m_Current; }
     float diameter() const { return m_Diameter; }
     const std::shared_ptr<Engine::Material>& material() const { return m_Material; }
 
 protected:
-    void Awake() override;
     void Update() override;
+    // Centres the opening on `target` and opens it to the farthest corner;
+    // the rest radius is the target's half diagonal or `radius`, the larger.
+    void Open(Engine::RectTransform& target, float radius);
 
-private:
-    Engine::Vector4 m_Center;
     std::shared_ptr<Engine::Material> m_Material;
     float m_Diameter = 0;
     float m_Current = 0;
     float m_VelocityY = 0;
 };
 
-// A simpler spotlight on a mask image: the "clip hole" opening measured
-// from `target` when the component is created, closing in the same way.
-class UIClipMask : public Engine::Component {
+// The opening of UIClipPanel; its material is made when it is created.
+class UIClipImage : public ClipOpening {
+public:
+    void ShowClip(Engine::RectTransform* target, float radius, Engine::Vector3 offset);
+
+protected:
+    void Awake() override;
+
+private:
+    Engine::Vector4 m_Center;
+};
+
+// A simpler spotlight on a mask image, measured from `target` when created.
+class UIClipMask : public ClipOpening {
 public:
     static void DeclareFields(Engine::FieldList<UIClipMask>& f);
     // Measures the opening again (the creation steps).
@@ -170,20 +180,12 @@ public:
     void SetTarget(Engine::RectTransform* value) {
         target = value ? Engine::Handle<Engine::RectTransform>(value) : Engine::Handle<Engine::RectTransform>();
     }
-    float current() const { return m_Current; }
-    float diameter() const { return m_Diameter; }
-    const std::shared_ptr<Engine::Material>& material() const { return m_Material; }
 
 protected:
     void Awake() override;
-    void Update() override;
 
 private:
     Engine::Handle<Engine::RectTransform> target;
-    std::shared_ptr<Engine::Material> m_Material;
-    float m_Diameter = 0;
-    float m_Current = 0;
-    float m_VelocityY = 0;
 };
 
 // args: the target node, the minimum radius (float), the offset (vector).
