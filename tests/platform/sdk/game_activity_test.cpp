@@ -37,8 +37,15 @@ TEST_F(GameActivityTest, EncipheringUsesAFreshIvAndOnlyTheSameKeyDeciphers) {
     EXPECT_EQ(JavaAs<JavaBytes>(Call("HttpDecrypt", a)), plain);
     EXPECT_EQ(JavaAs<JavaBytes>(Call("HttpDecrypt", b)), plain);
 
+    // Another key mostly fails the padding check; about one time in 256 the
+    // padding happens to look right and garbage comes back: never the text.
     Script(R"({"cipherKey": "ffeeddccbbaa99887766554433221100"})");
-    EXPECT_TRUE(std::holds_alternative<std::monostate>(Call("HttpDecrypt", a)));
+    const JavaValue other = Call("HttpDecrypt", a);
+    if (const JavaBytes* bytes = std::get_if<JavaBytes>(&other)) {
+        EXPECT_NE(*bytes, plain);
+    } else {
+        EXPECT_TRUE(std::holds_alternative<std::monostate>(other));
+    }
 }
 
 TEST_F(GameActivityTest, BadKeysAndBadArgumentsAnswerNull) {
