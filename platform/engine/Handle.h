@@ -15,6 +15,8 @@
 #include <functional>
 #include <type_traits>
 
+#include "platform/engine/detail/CastCache.h"
+
 namespace Engine {
 
 class Object;
@@ -53,7 +55,7 @@ public:
         if constexpr (std::is_same_v<T, Object>) {
             return o;
         } else {
-            return o ? dynamic_cast<T*>(o) : nullptr;
+            return detail::CachedCast<T>(o);
         }
     }
     bool IsValid() const { return Get() != nullptr; }

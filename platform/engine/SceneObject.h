@@ -17,6 +17,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/detail/CastCache.h"
 
 #include <memory>
 #include <string>
@@ -120,7 +121,7 @@ T* SceneObject::AddComponent() {
 template <class T>
 T* SceneObject::GetComponent() const {
     for (Component* c : m_Components) {
-        if (T* t = dynamic_cast<T*>(c)) return t;
+        if (T* t = detail::CachedCast<T>(c)) return t;
     }
     return nullptr;
 }
@@ -137,7 +138,7 @@ template <class T>
 std::vector<T*> SceneObject::GetComponents() const {
     std::vector<T*> out;
     for (Component* c : m_Components) {
-        if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
+        if (T* t = detail::CachedCast<T>(c)) out.push_back(t);
     }
     return out;
 }
@@ -155,7 +156,7 @@ std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const
     std::vector<T*> out;
     for (SceneObject* go : CollectTree(includeInactive)) {
         for (Component* c : go->m_Components) {
-            if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
+            if (T* t = detail::CachedCast<T>(c)) out.push_back(t);
         }
     }
     return out;
@@ -174,7 +175,7 @@ std::vector<T*> SceneObject::GetComponentsInParent(bool includeInactive) const {
     std::vector<T*> out;
     for (SceneObject* go : CollectParents(includeInactive)) {
         for (Component* c : go->m_Components) {
-            if (T* x = dynamic_cast<T*>(c)) out.push_back(x);
+            if (T* x = detail::CachedCast<T>(c)) out.push_back(x);
         }
     }
     return out;
@@ -216,7 +217,7 @@ std::vector<T*> Object::FindAll(bool includeInactive) {
     std::vector<T*> out;
     for (SceneObject* go : detail::ObjectsInSearchOrder(includeInactive)) {
         for (Component* c : go->components()) {
-            if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
+            if (T* t = detail::CachedCast<T>(c)) out.push_back(t);
         }
     }
     return out;

@@ -26,7 +26,7 @@ float LayoutProperty(const RectTransform* rt, float defaultValue, float (*pick)(
     float value = defaultValue;
     int bestPriority = INT_MIN;
     for (Component* c : rt->sceneObject()->components()) {
-        auto* e = dynamic_cast<ILayoutElement*>(c);
+        auto* e = detail::CachedCast<ILayoutElement>(c);
         if (!e || !c->enabled()) continue;
         float v = pick(*e, axis);
         if (v < 0) continue;
