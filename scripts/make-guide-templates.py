@@ -1,0 +1,39 @@
+#!/usr/bin/env python3
+"""Writes the guide text panel's template. Run from the repository root; the
+file is committed, so run it again only after changing the layout here."""
+
+from ui_templates import FULL, img, obj, ref, rt, save, text
+
+BOTTOM = dict(anchorMin=[0.5, 0], anchorMax=[0.5, 0], pivot=[0.5, 0])
+
+
+def tips_panel():
+    p = "MyGuideTipsPanel"
+    root = p + "/Root"
+    return obj(p, [rt(**FULL), {"class": "Canvas"}, {"class": "GraphicRaycaster"},
+                   {"class": "MyGuideTipsPanel", "fields": {
+                       "m_GuideTips": ref(root + "/TextBg/Text", "Text"),
+                       "m_Root": ref(root, "Transform"),
+                       "m_ContinueBtn": ref(p + "/ContinueBtn", "Button"),
+                       "m_GuideManImg": ref(root + "/Man", "Image"),
+                       "m_GuideTextBgImg": ref(root + "/TextBg", "Image"),
+                       "m_NextImg": ref(root + "/TextBg/Next", "Transform")}}], [
+        # The whole screen takes the presses that step the texts on.
+        obj("ContinueBtn", [rt(**FULL), img([0, 0, 0, 0.45], True),
+                            {"class": "Button", "fields": {"targetGraphic": ref(p + "/ContinueBtn", "Image")}}]),
+        obj("Root", [rt(sizeDelta=[1000, 520], anchoredPosition=[0, 140], **BOTTOM)], [
+            # The character and the speech box fade in from white at alpha 0.
+            obj("Man", [rt(sizeDelta=[240, 240], anchoredPosition=[-340, 200]),
+                        img([1, 1, 1, 1], sprite="Texture/head_mia")]),
+            obj("TextBg", [rt(sizeDelta=[980, 300], anchoredPosition=[0, -100]), img([1, 1, 1, 1])], [
+                obj("Text", [rt(sizeDelta=[900, 220], anchoredPosition=[0, 10]),
+                             text("", 44, (0.12, 0.12, 0.15, 1), "MiddleLeft")]),
+                obj("Next", [rt(sizeDelta=[48, 48], anchoredPosition=[430, -115]),
+                             img([0.95, 0.5, 0.1, 1], sprite="UI/Panels/GamePanels/Art/star")], active=False),
+            ]),
+        ]),
+    ])
+
+
+if __name__ == "__main__":
+    save("Resources/UI/Panels/Guide/MyGuideTipsPanel.prefab.json", tips_panel())
