@@ -65,9 +65,8 @@ void MyGuideTipsPanel::ShowGuideImgByAnimate() {
     if (man) m_ShowAnimeSequence.Append(Engine::Tweens::Fade(man, 1.0f, 0.2f));
     m_ShowAnimeSequence.AppendInterval(0.3f);
     if (bg) m_ShowAnimeSequence.Append(Engine::Tweens::Fade(bg, 1.0f, 0.2f));
-    m_ShowAnimeSequence.AppendCallback([this] {
-        DoTypeWritingText(m_StringArray.empty() ? std::string() : m_StringArray.front());
-    });
+    m_ShowAnimeSequence.AppendCallback(
+        [this] { DoTypeWritingText(m_StringArray.empty() ? std::string() : m_StringArray.front()); });
     Engine::Tweens::Bind(m_ShowAnimeSequence, this);
 }
 

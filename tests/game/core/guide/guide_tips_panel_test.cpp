@@ -59,7 +59,8 @@ protected:
                                         "1\tEmptyTrigger\t\t\t0\n");
         Ostrel::TDGuideStepTable::ParseText("d\td\td\td\td\td\td\nint\tint\tstring\tstring\tstring\tint\tbool\n"
                                             "Id\tGuideID\tTrigger\tCommand\tCommonParam\tRequireStepId\tKeyFrame\n"
-                                            "10\t1\tEmptyTrigger\tTipsTestCommand:" + texts + "\t\t0\t1\n");
+                                            "10\t1\tEmptyTrigger\tTipsTestCommand:" +
+                                            texts + "\t\t0\t1\n");
         Ostrel::GuideMgr* mgr = Ostrel::GuideMgr::S(); // its start resets the factories
         Ostrel::GuideMgr::RegisterGuideCommand<TipsTestCommand>();
         mgr->StartGuideTrack();
