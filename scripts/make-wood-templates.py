@@ -155,8 +155,8 @@ def hud():
     bubble = box("GuidBubble", [820, 150], [0, 620], CREAM, [
         obj("Text", [rt(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[-40, -20]), text("", 40, INK)])], active=False)
     hand = obj("GuidHand", [rt(sizeDelta=[110, 140], anchoredPosition=[0, 0], pivot=[0.3, 0.9], **MID),
-                            img([1, 1, 1, 1], False, sprite="Texture/Wood/hand"),
-                            {"class": "UISkeleton", "fields": {"skeleton": "Skeletons/WoodHand",
+                            {"class": "UISkeleton", "fields": {"skeleton": "Skeletons/WoodHand", "color": [1, 1, 1, 1],
+                                                                "raycastTarget": False,
                                                                 "animation": "2", "loop": True}}], active=False)
     cover = obj("LoadCover", [rt(**FULL), img([0.36, 0.23, 0.14, 1], True)])
     fields = {
@@ -361,13 +361,15 @@ def bomb_pixels(s):
     return px
 
 
-def hand_pixels(w, h):
+def hand_pixels(w, h, pressed=False):
     px = []
+    skin = [225, 190, 155, 255] if pressed else [255, 224, 189, 255]
     for y in range(h):
         for x in range(w):
             finger = abs(x - w * 0.3) < w * 0.12 and y < h * 0.6
             palm = w * 0.12 < x < w * 0.9 and h * 0.45 < y < h * 0.95
-            px.append([255, 224, 189, 255] if finger or palm else [0, 0, 0, 0])
+            ring = pressed and abs(math.hypot(x - w * 0.3, y - h * 0.08) - w * 0.2) < 1.5
+            px.append(skin if finger or palm else [255, 255, 255, 200] if ring else [0, 0, 0, 0])
     return px
 
 
@@ -376,12 +378,26 @@ def write_art():
     write_png(os.path.join(tex, "bomb.png"), 64, 64, bomb_pixels(64))
     write_png(os.path.join(tex, "hand.png"), 44, 56, hand_pixels(44, 56))
     sk = os.path.join(ROOT, "Resources", "Skeletons")
-    write_png(os.path.join(sk, "WoodHand.png"), 44, 56, hand_pixels(44, 56))
+    # The atlas holds the open hand and, beside it, the pressing hand (a
+    # little darker, with a ring under the fingertip).
+    w, h = 44, 56
+    open_hand, pressing = hand_pixels(w, h), hand_pixels(w, h, pressed=True)
+    atlas = []
+    for y in range(h):
+        atlas += open_hand[y * w:(y + 1) * w] + pressing[y * w:(y + 1) * w]
+    write_png(os.path.join(sk, "WoodHand.png"), 2 * w, h, atlas)
+    # Drawn at the size of the hand's rect, its fingertip on the rect's pivot.
+    def picture(name, x):
+        return {"slot": "hand", "name": name, "region": [x, 0, w, h], "size": [110, 140], "pivot": [0.3, 0.9]}
     skeleton = {"atlas": "WoodHand", "pixelsPerUnit": 64,
                 "slots": [{"name": "hand", "x": 0, "y": 0, "picture": "hand"}],
-                "skins": [{"name": "default", "pictures": [{"slot": "hand", "name": "hand", "region": [0, 0, 44, 56]}]}],
-                "clips": [{"name": "1", "duration": 1.2, "keys": [{"time": 0, "slot": "hand", "picture": "hand"}]},
-                          {"name": "2", "duration": 0.6, "keys": [{"time": 0, "slot": "hand", "picture": "hand"}]}]}
+                "skins": [{"name": "default", "pictures": [picture("hand", 0), picture("press", w)]}],
+                # "1" drags: pressed while the hand moves, lifted at the end.
+                "clips": [{"name": "1", "duration": 1.2, "keys": [{"time": 0, "slot": "hand", "picture": "press"},
+                                                                  {"time": 0.9, "slot": "hand", "picture": "hand"}]},
+                          # "2" points: taps twice a second.
+                          {"name": "2", "duration": 0.6, "keys": [{"time": 0, "slot": "hand", "picture": "hand"},
+                                                                  {"time": 0.3, "slot": "hand", "picture": "press"}]}]}
     with open(os.path.join(sk, "WoodHand.skeleton.json"), "w") as f:
         json.dump(skeleton, f, indent=2)
         f.write("\n")

@@ -141,6 +141,8 @@ Engine::Routine WoodenBlockBase::BeDark(bool isCan) {
 
 void WoodenBlockBase::DestroySelf() {
     HighLightSelf(false);
+    // A flying block falls past the piece homes: it must not catch the touches meant for them.
+    if (auto* box = sceneObject()->GetComponent<Engine::BoxCollider>()) box->enabled(false);
     if (m_Rigidbody) {
         m_Rigidbody->isKinematic(false);
         m_Rigidbody->AddForce(Vector3(Engine::EngineRandom::Range(-5.0f, 5.0f), Engine::EngineRandom::Range(10.0f, 15.0f),

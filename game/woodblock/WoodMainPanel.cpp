@@ -123,6 +123,7 @@ std::vector<Engine::Vector3> WoodMainPanel::Init() {
         if (fx) fx->SetActive(false);
     const int score = WoodenblockMatrixData::S().CurScore();
     ResetSandTxt(score);
+    ShowSandMarks(score % (3 * N()) / N());
     SetText(At(m_ScoreTxt, 0) ? m_ScoreTxt[0] : Engine::Handle<Engine::Text>{}, std::to_string(score));
     if (PlayerInfoData* p = Player()) {
         SetText(m_TreasureText, std::to_string(p->treasureChestData ? p->treasureChestData->m_TreasureCount : 0));
@@ -272,14 +273,23 @@ void WoodMainPanel::ResetSandTxt(int S) {
     }
 }
 
+void WoodMainPanel::ShowSandMarks(int on) {
+    for (int k = 0; k < 3; ++k)
+        if (Engine::Toggle* t = At(m_SandToggles, static_cast<std::size_t>(k))) {
+            t->isOn(k < on);
+            // The picture is drawn without the toggle's checkmark alpha: an
+            // "off" marker hides its mark itself.
+            if (Engine::Graphic* mark = t->graphic()) mark->sceneObject()->SetActive(k < on);
+        }
+}
+
 void WoodMainPanel::ScoreUpdate(int S, int points, int lines, bool floating) {
     const int n = N();
     const int a = S % (3 * n);
     m_HourglassData = a / n;
     if (Engine::Slider* s = m_HourglassSlider.Get()) s->value(static_cast<float>(a) / static_cast<float>(3 * n));
     if (Engine::Text* t = At(m_ScoreTxt, 0)) t->text(std::to_string(S));
-    for (int k = 0; k < 3; ++k)
-        if (Engine::Toggle* t = At(m_SandToggles, static_cast<std::size_t>(k))) t->isOn(k < m_HourglassData);
+    ShowSandMarks(m_HourglassData);
     const int L = m_HourglassLastNum;
     // A score below the last one is a new game: nothing is owed any more.
     if (S < L) m_HourglassOwed = false;

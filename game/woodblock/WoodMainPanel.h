@@ -51,6 +51,8 @@ public:
     void ResetByGuid();
     void ResetPopDisplay();
     void ResetSandTxt(int S);
+    // The first `on` of the meter's three markers on, the others off.
+    void ShowSandMarks(int on);
     void SetGuidHandMovement(const std::string& target);
     void SetGuidHandMovement(const std::string& start, const std::string& end);
     void SetMask(Engine::SceneObject* target);

@@ -222,6 +222,9 @@ TEST_F(WoodHud, TheScreensPictureShowsScoresChestAndProps) {
     EXPECT_GT(Engine::RenderTest::CountPixels(frame, 880, 60, 60, 40, gold), 1500);
     EXPECT_GT(Engine::RenderTest::CountPixels(frame, 330, 268, 60, 20, gold), 600);
     EXPECT_LT(Engine::RenderTest::CountPixels(frame, 650, 268, 60, 20, gold), 100);
+    // The meter's markers: the first segment is full, the second and third markers stay off.
+    for (int x : {615, 765}) EXPECT_LT(Engine::RenderTest::CountPixels(frame, x - 10, 270, 20, 20, gold), 20) << x;
+    EXPECT_TRUE(hud->m_SandToggles[0]->isOn());
     EXPECT_GT(Engine::RenderTest::CountPixels(frame, 470, 20, 140, 120, white), 300); // the score
     EXPECT_EQ(hud->m_ScoreTxt[1]->text(), "4200");
     EXPECT_EQ(hud->m_MainBombBtn->m_PopCount->text(), "2");

@@ -15,6 +15,7 @@
 #include "platform/engine/scenes/SceneLoader.h"
 #include "platform/input/InputScript.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/RenderTestUtil.h"
 #include "platform/render/SoftwareRenderer.h"
 #include "platform/render/Surface.h"
@@ -110,6 +111,27 @@ TEST_F(WoodPlay, DroppingTheSingleCellClosesTheRowScoresAndSaves) {
     scope.engine().AdvanceSeconds(4);
     EXPECT_FALSE(gone);
     Ostrel::EventSystem::S().UnRegister(EventID::OnEliminateBlocks, listener);
+}
+
+// A cleared row's blocks fly down past the piece homes for a while; a drag
+// starting on a home meanwhile still takes its piece.
+TEST_F(WoodPlay, AFlyingBlockOverAHomeLetsTheDragThroughToThePiece) {
+    WoodenBlockBase* flying = ctrl->BlockAt(4, 0);
+    ASSERT_NE(flying, nullptr);
+    DropPiece(0, 9, 0);
+    scope.engine().AdvanceSeconds(0.35);
+    ASSERT_TRUE(flying->isDestroyed);
+    // Hold it in the air just in front of the bar's home, where the finger lands.
+    auto* body = flying->sceneObject()->GetComponent<Engine::Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    body->isKinematic(true);
+    flying->transform()->position(ctrl->Anchor(1)->position() + Vector3(0, 0, -1));
+    scope.RunFrames(1);
+
+    DropPiece(1, 0, 5);
+    EXPECT_NE(ctrl->BlockAt(0, 5), nullptr);
+    EXPECT_NE(ctrl->BlockAt(1, 5), nullptr);
+    EXPECT_EQ(ctrl->CurrentPieces().size(), 1u);
 }
 
 // The board's picture: light wood where blocks lie, dark cells elsewhere,
