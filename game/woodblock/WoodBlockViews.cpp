@@ -141,8 +141,6 @@ Engine::Routine WoodenBlockBase::BeDark(bool isCan) {
 
 void WoodenBlockBase::DestroySelf() {
     HighLightSelf(false);
-    // A flying block falls past the piece homes: it must not catch the touches meant for them.
-    if (auto* box = sceneObject()->GetComponent<Engine::BoxCollider>()) box->enabled(false);
     if (m_Rigidbody) {
         m_Rigidbody->isKinematic(false);
         m_Rigidbody->AddForce(Vector3(Engine::EngineRandom::Range(-5.0f, 5.0f), Engine::EngineRandom::Range(10.0f, 15.0f),
@@ -156,6 +154,11 @@ void WoodenBlockBase::DestroySelf() {
     if (m_Blocks[0]) m_Blocks[0]->SetActive(false);
     if (m_Blocks[1]) m_Blocks[1]->SetActive(true);
     isDestroyed = true;
+}
+
+bool WoodenBlockBase::IsFlying(const Engine::SceneObject* go) {
+    const auto* block = go ? go->GetComponent<WoodenBlockBase>() : nullptr;
+    return block && block->isDestroyed;
 }
 
 void WoodenBlockBase::Update() {

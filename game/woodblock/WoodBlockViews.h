@@ -64,6 +64,9 @@ public:
     void HighLightSelf(bool isCan);
     void DarkSelf(bool isCan);
     void DestroySelf();
+    // A block flying off after its row cleared: touches pass through it to
+    // what lies behind (it falls past the piece homes).
+    static bool IsFlying(const Engine::SceneObject* go);
 
     bool isDestroyed = false;
     float DarkValue() const { return m_DarkValue; }

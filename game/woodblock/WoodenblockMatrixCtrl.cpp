@@ -480,7 +480,7 @@ bool WoodenblockMatrixCtrl::IsNoPuzzle() const { return CurrentPieces().empty();
 bool WoodenblockMatrixCtrl::DragAndDrop(bool scoring) {
     if (!m_WoodenBlockPuzzle) {
         m_PuzzleDataPressTime = 0;
-        if (auto touch = TouchX::GetTouchBegan(true); touch && touch->target) {
+        if (auto touch = TouchX::GetTouchBegan(true, &WoodenBlockBase::IsFlying); touch && touch->target) {
             // The touch may land on a block of the piece: the piece is its parent.
             Engine::Transform* t = touch->target->transform();
             for (; t; t = t->parent())
@@ -668,7 +668,7 @@ void WoodenblockMatrixCtrl::BombUpdate() {
     }
     if (!m_UsingBomb) {
         m_PuzzleDataPressTime = 0;
-        if (auto touch = TouchX::GetTouchBegan(true); touch && touch->target && bomb->IsAt(touch->target.Get()))
+        if (auto touch = TouchX::GetTouchBegan(true, &WoodenBlockBase::IsFlying); touch && touch->target && bomb->IsAt(touch->target.Get()))
             m_UsingBomb = true;
     } else if (TouchX::GetTouchStay()) {
         m_PuzzleDataPressTime += Engine::Time::deltaTime();

@@ -25,7 +25,7 @@ Engine::Vector3 TouchX::curTouchPosition() {
     return Input::mousePosition();
 }
 
-std::unique_ptr<TouchStateX> TouchX::GetTouchBegan(bool ignoreUI) {
+std::unique_ptr<TouchStateX> TouchX::GetTouchBegan(bool ignoreUI, PassThrough passThrough) {
     const bool began = Input::GetMouseButtonDown(0) || (Input::touchSupported() && Input::touchCount() > 0 &&
                                                         Input::GetTouch(0).phase == TouchPhase::Began);
     if (!began) return nullptr;
@@ -40,9 +40,11 @@ std::unique_ptr<TouchStateX> TouchX::GetTouchBegan(bool ignoreUI) {
             const Engine::Ray ray = cam->ScreenPointToRay(pos);
             const int uiLayer = Engine::Layers::NameToLayer("UI");
             const int mask = uiLayer >= 0 ? ~(1 << uiLayer) : Engine::Physics::kAllLayers;
-            Engine::RaycastHit hit;
-            if (Engine::Physics::Raycast(ray.origin, ray.direction, hit, 1000.0f, mask) && hit.collider)
+            for (const Engine::RaycastHit& hit : Engine::Physics::RaycastAll(ray.origin, ray.direction, 1000.0f, mask)) {
+                if (!hit.collider || (passThrough && passThrough(hit.collider->sceneObject()))) continue;
                 target = hit.collider->sceneObject();
+                break;
+            }
         }
     }
     return std::make_unique<TouchStateX>(pos, target);

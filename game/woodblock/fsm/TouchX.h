@@ -25,8 +25,10 @@ class TouchX {
 public:
     static Engine::Vector3 curTouchPosition();
     // Null without a new press in this frame; otherwise the state, whose
-    // target may be empty.
-    static std::unique_ptr<TouchStateX> GetTouchBegan(bool ignoreUI);
+    // target may be empty. The ray passes through the objects `passThrough`
+    // answers true for (to the next one behind).
+    using PassThrough = bool (*)(const Engine::SceneObject*);
+    static std::unique_ptr<TouchStateX> GetTouchBegan(bool ignoreUI, PassThrough passThrough = nullptr);
     static bool GetTouchStay();
     static bool GetTouchEnd();
     // The UI objects under a screen point, topmost first (each logged).
