@@ -134,6 +134,33 @@ TEST_F(WoodHud, TutorialStagesShowTheirGroupsTextAndHand) {
     }
 }
 
+// The hand is drawn by its skeleton: pointing, clip "2" shows the open and
+// the pressing hand in turn (two shades of skin).
+TEST_F(WoodHud, ThePointingHandIsDrawnByItsSkeletonAndTaps) {
+    Start(2, 0);
+    ASSERT_TRUE(hud->HandShown());
+    ASSERT_EQ(hud->HandAnimation(), "2");
+    Engine::SoftwareRenderer renderer;
+    Engine::Surface frame(Engine::Screen::width(), Engine::Screen::height());
+    auto near = [](Engine::Color32 c, int r, int g, int b) {
+        return std::abs(c.r - r) < 4 && std::abs(c.g - g) < 4 && std::abs(c.b - b) < 4;
+    };
+    int open = 0, pressing = 0;
+    for (int k = 0; k < 6; ++k) {
+        scope.engine().AdvanceSeconds(0.1);
+        renderer.RenderFrame(frame);
+        const int w = frame.width(), h = frame.height();
+        open = std::max(open, Engine::RenderTest::CountPixels(frame, 0, 0, w, h, [&](Engine::Color32 c) {
+                            return near(c, 255, 224, 189);
+                        }));
+        pressing = std::max(pressing, Engine::RenderTest::CountPixels(frame, 0, 0, w, h, [&](Engine::Color32 c) {
+                                return near(c, 225, 190, 155);
+                            }));
+    }
+    EXPECT_GT(open, 2000);
+    EXPECT_GT(pressing, 2000);
+}
+
 TEST_F(WoodHud, StepFourEndsAfterTwoTapsWithNineOfEachProp) {
     Start(4);
     EXPECT_EQ(hud->LiftedObject(), hud->m_MainChestBtn->sceneObject());
