@@ -98,11 +98,12 @@ def hud():
     seg_labels = []
     toggles = []
     for k in range(3):
-        x = -150 + 150 * k
+        # Each marker sits where its segment ends; its labels above and below it.
+        x = -75 + 150 * k
         seg_labels.append(label("Mark%dA" % k, "", [120, 40], [x, 42], 28, (1, 0.95, 0.8, 1)))
         seg_labels.append(label("Mark%dB" % k, "", [120, 40], [x, -42], 22, (1, 0.95, 0.8, 0.6)))
         tp = slider + "/Seg%d" % k
-        toggles.append(obj("Seg%d" % k, [rt(sizeDelta=[34, 34], anchoredPosition=[-225 + 150 * (k + 1), 0], **MID),
+        toggles.append(obj("Seg%d" % k, [rt(sizeDelta=[34, 34], anchoredPosition=[x, 0], **MID),
                                          img([0.3, 0.2, 0.1, 1], True),
                                          {"class": "Toggle", "fields": {"isOn": False, "interactable": False,
                                                                         "graphic": ref(tp + "/On", "Image")}}],
