@@ -15,6 +15,15 @@ std::unique_ptr<TableReadThreadWork> TableMgr::CreateTableReadJobs(const std::ve
 }
 
 Engine::Routine TableMgr::PreReadAll(Run<> onLoadFinish) {
+    // Cleared however the routine ends; a stopped one drops the waiting work.
+    struct PreReadingFlag {
+        TableMgr& mgr;
+        ~PreReadingFlag() {
+            mgr.m_IsPreReading = false;
+            mgr.m_AfterPreRead.clear();
+        }
+    } preReading{*this};
+    m_IsPreReading = true;
     auto job = CreateTableReadJobs(&TableConfig::preLoadTableArray(), nullptr);
     job->Start();
     // The done flag is polled once a frame, starting with the next one: a
@@ -26,7 +35,23 @@ Engine::Routine TableMgr::PreReadAll(Run<> onLoadFinish) {
     }
     job->Commit();
     if (onLoadFinish) onLoadFinish();
+    m_IsPreReading = false;
+    // Work queued by what runs here waits for nothing: it runs at once.
+    std::vector<Run<>> waiting = std::move(m_AfterPreRead);
+    m_AfterPreRead.clear();
+    for (auto& work : waiting) {
+        if (work) work();
+    }
     co_await Engine::NextFrame{};
+}
+
+void TableMgr::AfterPreRead(Run<> work) {
+    if (!work) return;
+    if (!m_IsPreReading) {
+        work();
+        return;
+    }
+    m_AfterPreRead.push_back(std::move(work));
 }
 
 Engine::Routine TableMgr::ReadAll(std::vector<TDTableMetaData> dataArray, Run<> onLoadFinish) {

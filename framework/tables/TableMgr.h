@@ -11,6 +11,10 @@
 // early (its component went) waits for the table its worker is on, then
 // ends without swapping anything.
 //
+// `AfterPreRead(work)` runs `work` on the main thread once the preload under
+// way has swapped its tables in and called its `onLoadFinish`, or at once when
+// no preload is under way. A preload stopped early drops what was waiting.
+//
 // ReadAll also keeps isLoading (true from its first step until its job is
 // done) and tableReadProgress (finished / queued tables, set on each frame
 // the job still runs). With two ReadAll at once, both describe whichever
@@ -42,10 +46,15 @@ public:
     static std::unique_ptr<TableReadThreadWork> CreateTableReadJobs(const std::vector<TDTableMetaData>* tableArrayA,
                                                                     const std::vector<TDTableMetaData>* tableArrayB);
 
+    void AfterPreRead(Run<> work);
+    bool isPreReading() const { return m_IsPreReading; }
+
     float tableReadProgress() const { return m_TableReadProgress; }
     bool isLoading() const { return m_IsLoading; }
 
 private:
+    bool m_IsPreReading = false;
+    std::vector<Run<>> m_AfterPreRead;
     float m_TableReadProgress = 0;
     bool m_IsLoading = false;
 };

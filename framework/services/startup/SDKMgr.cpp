@@ -12,6 +12,7 @@
 #include "framework/services/account/AccountMgr.h"
 #include "framework/services/firebase/FirebaseMgr.h"
 #include "framework/services/social/SocialMgr.h"
+#include "framework/tables/TableMgr.h"
 #include "platform/engine/Handle.h"
 
 namespace Ostrel {
@@ -75,6 +76,15 @@ void SDKMgr::AfterPermission() {
         if (Timer* timer = Timer::S()) timer->Cancel(m_WaitTimer);
         m_WaitTimer = 0;
     }
+    // What starts here reads its tables (the ad rows, the social adapters, the
+    // app settings): an answer that comes before the preload has swapped them
+    // in waits for it, or the ad layer would run without handlers.
+    TableMgr::S().AfterPreRead(Run<>([self = Engine::Handle<SDKMgr>(this)] {
+        if (self) self->StartAfterPermission();
+    }));
+}
+
+void SDKMgr::StartAfterPermission() {
     AccountMgr::S().Init();
     if (DataAnalysisMgr* hub = DataAnalysisMgr::S()) hub->InitSupplement();
     SocialMgr::S().Init();

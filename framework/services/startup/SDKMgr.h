@@ -51,6 +51,7 @@ protected:
 private:
     void OnPermissionAnswer(std::string permission);
     void AfterPermission();
+    void StartAfterPermission();
 
     std::atomic<bool> m_PermissionChecked{false};
     std::vector<std::function<void()>> m_FirebaseDepFuncs;

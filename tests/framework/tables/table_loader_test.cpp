@@ -210,6 +210,54 @@ TEST_F(TableLoaderTest, DownloadedCopyWinsAndUnreadableTablesDoNotStopTheJob) {
     EXPECT_EQ(log.Count(Engine::LogKind::Error, "Parse table error TD../config/guide"), 1);
 }
 
+// Work asked to wait for the preload runs once the tables are swapped in and
+// the module's finishing step has run; asked with no preload under way, or
+// from the finishing step itself, it runs at once; a preload stopped with its
+// module drops what waits.
+TEST_F(TableLoaderTest, WorkAfterThePreloadWaitsForItsSwap) {
+    std::vector<std::string> order;
+    TableMgr::S().AfterPreRead(Ostrel::Run<>([&] { order.push_back("idle"); }));
+    EXPECT_EQ(order, std::vector<std::string>{"idle"});
+
+    Download("remote_config", kRemoteHeader + "inter_cd\t45\n");
+    Gate gate;
+    TestTableModule::preload = {TDTableMetaData(gate.Wrap(TDRemoteConfigTable::metaData().onParse()), "remote_config")};
+    TestTableModule* module = AddModule();
+    ASSERT_TRUE(RunUntil([&] { return gate.entered(); }));
+    EXPECT_TRUE(TableMgr::S().isPreReading());
+    TableMgr::S().AfterPreRead(Ostrel::Run<>([&] {
+        order.push_back(module->finishCalls == 1 ? "after finish" : "before finish");
+        order.push_back(TDRemoteConfigTable::QueryInt("inter_cd", 0) == 45 ? "tables in" : "tables missing");
+        TableMgr::S().AfterPreRead(Ostrel::Run<>([&] { order.push_back("nested"); }));
+    }));
+    m_Engine.RunFrames(3);
+    EXPECT_EQ(order.size(), 1u);
+    gate.Open();
+    ASSERT_TRUE(RunUntil([&] { return module->isTableLoadFinish(); }));
+    EXPECT_EQ(order, (std::vector<std::string>{"idle", "after finish", "tables in", "nested"}));
+    EXPECT_FALSE(TableMgr::S().isPreReading());
+
+    // A second module whose preload is stopped with it: the waiting work is dropped.
+    Gate again;
+    TestTableModule::preload = {TDTableMetaData(again.Wrap(TDRemoteConfigTable::metaData().onParse()), "remote_config")};
+    m_Root->RemoveCom(module);
+    module = AddModule();
+    ASSERT_TRUE(RunUntil([&] { return again.entered(); }));
+    bool ran = false;
+    TableMgr::S().AfterPreRead(Ostrel::Run<>([&] { ran = true; }));
+    std::atomic<bool> removing{false};
+    std::thread opener([&] {
+        while (!removing.load()) std::this_thread::yield();
+        again.Open();
+    });
+    removing = true;
+    m_Root->RemoveCom(module);
+    opener.join();
+    m_Engine.RunFrames(3);
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(TableMgr::S().isPreReading());
+}
+
 // A reload reads aside: until its job is done the old rows stay readable,
 // and the new ones appear together at the swap.
 TEST_F(TableLoaderTest, ReloadKeepsTheOldContentsReadableUntilTheSwap) {
