@@ -98,8 +98,7 @@ TEST_F(GuidePlayTest, TheHintSlidesOntoTheFirstAnswerInALoopUntilThePlayerAnswer
 // ---- the first-run guides ----
 
 TEST_F(GuidePlayTest, AFreshPlayerIsShownTheFirstAnswerThenTheMapsContinueButton) {
-    // The full screen: at a small one the banner, once the ad layer is up,
-    // covers the continue button.
+    testing::UseHalfSizePhone();
     StartToFirstAnswer();
     ASSERT_TRUE(scope.RunUntil([] { return Open(Ostrel::EngineUI::GuideHandPanel) != nullptr; }));
     scope.RunFrames(2);

@@ -3,6 +3,7 @@
 // by its mini-games (close the clock; the price keypad, app order and the
 // clock's second room) and their success panels, level 3 lost and played
 // again from the failed panel.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -21,6 +22,7 @@
 #include "platform/engine/scenes/SceneLoader.h"
 #include "platform/input/InputScript.h"
 #include "platform/net/NetInfo.h"
+#include "platform/sdk/Mediation.h"
 #include "tests/game/core/game_test_support.h"
 
 namespace Corbell::Game {
@@ -76,21 +78,32 @@ TEST_F(PlayThroughTest, WinsOneAndTwoPassesTheMiniGameAndPlaysThreeAgainAfterALo
     EXPECT_EQ(log.OfType(Engine::LogKind::Exception), std::vector<std::string>{});
 }
 
+// The interstitial unit of the map's continue.
+constexpr const char* kInterUnit = "int-a-150";
+
 TEST_F(PlayThroughTest, AfterTheCountdownTheMapsContinueOffersAVideoBeforeTheMiniGame) {
     Engine::EngineRandom::Seed(11);
     ASSERT_TRUE(Engine::InputScript::Parse(ReadScript("video-offer.txt")));
     ASSERT_TRUE(Engine::SceneLoader::LoadFirstScene().IsValid());
     float offeredAfter = -1;
-    bool declinedToTheMiniGame = false;
+    bool interOverTheOffer = false;
     auto open = [](UIID id) { return Ostrel::UIMgr::S() && Ostrel::UIMgr::S()->FindPanel(id) != nullptr; };
+    auto interOnScreen = [] {
+        const std::vector<Engine::MediationScreenAd> ads = Engine::MediationStandIn::S().ScreenAds();
+        return std::any_of(ads.begin(), ads.end(), [](const auto& ad) { return ad.unitId == kInterUnit; });
+    };
     ASSERT_TRUE(scope.RunUntil([&] {
         if (offeredAfter < 0 && open(UIID::CheatPlayVideoPanel)) {
             offeredAfter = static_cast<float>(Engine::Time::time());
             EXPECT_TRUE(open(UIID::LevelPanelABTest)); // the offer comes over the map
         }
-        declinedToTheMiniGame = offeredAfter >= 0 && !open(UIID::CheatPlayVideoPanel) && open(UIID::SmallGamePanel);
-        return declinedToTheMiniGame;
+        interOverTheOffer |= offeredAfter >= 0 && open(UIID::CheatPlayVideoPanel) && interOnScreen();
+        return offeredAfter >= 0 && !open(UIID::CheatPlayVideoPanel) && open(UIID::SmallGamePanel);
     }));
+    // The continue's interstitial showed at once, over the offer; the offer
+    // waited beneath it and was declined once the ad closed.
+    EXPECT_TRUE(interOverTheOffer);
+    EXPECT_EQ(Engine::MediationStandIn::S().showCount(kInterUnit), 1) << "one continue, one interstitial";
     // The countdown (the remote value, else 120 s) ran out while the map waited.
     ASSERT_NE(GameplayMgr::S(), nullptr);
     EXPECT_GE(offeredAfter, GameplayMgr::S()->cheatPlayVideoInterval());

@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "framework/foundation/core/EventSystem.h"
+#include "framework/sdk/ads/AdsMgr.h"
 #include "framework/tables/TDConstTable.h"
 #include "framework/tables/TDTableMetaData.h"
 #include "framework/ui/UIData.h"
 #include "platform/engine/LogSink.h"
 #include "platform/engine/testing/EngineTestScope.h"
+#include "platform/ui/Screen.h"
 
 namespace Corbell::Game::testing {
 
@@ -81,6 +83,14 @@ private:
 
 // A clean engine (simulated clock, fresh persistent folder) and empty
 // registries: events, panels, the constant table, the preload list.
+// A phone of half the default size: half the pixels each way at half the
+// density, so what is sized in dp (the banner) takes the share of the
+// screen it takes on the full-size phone.
+inline void UseHalfSizePhone() {
+    Engine::Screen::SetResolution(540, 960);
+    Engine::Screen::dpi(210);
+}
+
 class GameStartScope {
 public:
     static constexpr int kMaxFrames = 20000;
@@ -107,6 +117,9 @@ public:
     // start from them too).
     static void ClearRegistries() {
         Ostrel::EventSystem::ResetInstance();
+        // The ad layer starts once a process, on the engine world of its
+        // start: each game started here gets its own.
+        Ostrel::AdsMgr::ResetInstance();
         Ostrel::UIDataTable::Clear();
         Ostrel::PanelData::PREFIX_PATH.clear();
         Ostrel::PageData::PREFIX_PATH.clear();
