@@ -23,7 +23,7 @@ def panel():
                  "m_MaskObj": ref(n + "/Mask")}}]
     children = [
         obj("Top", [rt(sizeDelta=[0, 200], **top), img([0.16, 0.2, 0.32, 1])], [
-            obj("Title", [rt(sizeDelta=[600, 90], anchoredPosition=[0, 20], **MID), text("", 52)]),
+            obj("Title", [rt(sizeDelta=[600, 140], anchoredPosition=[0, 20], **MID), text("", 52)]),
             obj("Again", [rt(sizeDelta=[180, 100], anchoredPosition=[-420, 0], **MID), img([0.95, 0.6, 0.2, 1], True),
                           {"class": "Button", "fields": {"targetGraphic": ref(n + "/Top/Again", "Image")}}],
                 [obj("Text", [rt(**FULL), text("Again", 38)])]),

@@ -18,6 +18,7 @@
 #include "platform/engine/LogSink.h"
 #include "platform/engine/scenes/SceneLoader.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/RectTransform.h"
 
 namespace Corbell::Game {
 
@@ -58,6 +59,8 @@ int SmallGamePanel::WholeSecondsBetween(const Engine::DateTime& start, const Eng
 
 void SmallGamePanel::OnUIInit() {
     AbstractAnimPanel::OnUIInit();
+    if (Engine::Text* t = m_TitleText.Get()) m_TitleFontSize = t->fontSize();
+    if (Engine::Text* t = m_TipsText.Get()) m_TipsFontSize = t->fontSize();
     m_WaitToOpenSuccessPanel = 0.0f;
     Ostrel::EventSystem& events = Ostrel::EventSystem::S();
     events.Register(EventID::OnUpdateSmallGameTitleName,
@@ -114,8 +117,35 @@ void SmallGamePanel::LoadData() {
     Show(ObjectOf(m_AgainBtn), item->isShowAgainBtn);
     LoadScene();
     const std::string title = Ostrel::TDLanguageTable::Get(item->gameName);
-    if (Engine::Text* t = m_TitleText.Get()) t->text(title);
-    if (Engine::Text* t = m_TipsText.Get()) t->text(title);
+    ShowTitle(title);
+}
+
+int SmallGamePanel::FittingFontSize(const Engine::Text& label, std::string_view text, int largest) {
+    const Engine::RectTransform* rt = label.rectTransform();
+    if (rt == nullptr) return largest;
+    const Engine::Rect box = rt->rect();
+    int size = largest;
+    for (; size > kSmallestTitleSize; --size) {
+        const auto lines = Engine::Text::LayoutLines(text, static_cast<float>(size), box.width, label.supportRichText());
+        const float height = static_cast<float>(lines.size()) * 1.2f * static_cast<float>(size) * label.lineSpacing();
+        bool fits = height <= box.height;
+        for (const std::string& line : lines)
+            fits = fits && Engine::Text::MeasureWidth(line, static_cast<float>(size), false) <= box.width;
+        if (fits) break;
+    }
+    return size;
+}
+
+void SmallGamePanel::ShowTitle(const std::string& title) {
+    // A long title wraps, then shrinks until it fits its box whole.
+    auto show = [&](Engine::Text* label, int largest) {
+        if (label == nullptr) return;
+        if (largest <= 0) largest = label->fontSize();
+        label->fontSize(FittingFontSize(*label, title, largest));
+        label->text(title);
+    };
+    show(m_TitleText.Get(), m_TitleFontSize);
+    show(m_TipsText.Get(), m_TipsFontSize);
 }
 
 bool SmallGamePanel::LoadScene() {
@@ -301,8 +331,7 @@ void SmallGamePanel::OnChangeSmallGameBtnState(int /*key*/, const Ostrel::Args& 
 void SmallGamePanel::OnUpdateSmallGameTitleNameCallBack(int /*key*/, const Ostrel::Args& args) {
     const std::string* title = Ostrel::ArgAs<std::string>(args, 0);
     if (title == nullptr) return;
-    if (Engine::Text* t = m_TitleText.Get()) t->text(*title);
-    if (Engine::Text* t = m_TipsText.Get()) t->text(*title);
+    ShowTitle(*title);
 }
 
 void SmallGamePanel::OnApplicationQuitCallBack(int /*key*/, const Ostrel::Args& /*args*/) { SendEndPlay("uncompleted"); }

@@ -38,6 +38,7 @@ namespace Corbell::Game {
 class SmallGamePanel : public Ostrel::AbstractAnimPanel {
 public:
     static constexpr float kTipDelay = 0.5f;
+    static constexpr int kSmallestTitleSize = 16;
 
     SmallGamePanel() = default;
     SmallGamePanel(const SmallGamePanel& other)
@@ -48,6 +49,9 @@ public:
 
     // Whole seconds between two times (the "duration" of a play).
     static int WholeSecondsBetween(const Engine::DateTime& start, const Engine::DateTime& end);
+    // The largest font size up to `largest` (and not below kSmallestTitleSize)
+    // at which `text`, wrapped, fits the label's box.
+    static int FittingFontSize(const Engine::Text& label, std::string_view text, int largest);
 
     void OnJumpBtnClick();
     void OnAgainBtnClick();
@@ -77,6 +81,7 @@ protected:
 
 private:
     void LoadData();
+    void ShowTitle(const std::string& title);
     void DataAnalySis(int level);
     bool LoadScene();
     void UnloadScene();
@@ -94,6 +99,8 @@ private:
     Engine::Handle<Engine::SceneObject> m_MaskObj;
 
     float m_WaitToOpenSuccessPanel = 0.0f;
+    int m_TitleFontSize = 0; // the template's sizes, the most a title is shown at
+    int m_TipsFontSize = 0;
     std::optional<SingleSmallGameData2> m_CurrentPlaySmallGameData;
     std::string m_AttemptKey;
     Engine::DateTime m_StartTime{};

@@ -67,9 +67,7 @@ protected:
 
     // The game started; chat level `completed` won; the mini-game panel open.
     SmallGamePanel* OpenAfterLevel(int completed) {
-        EXPECT_TRUE(Engine::SceneLoader::LoadFirstScene().IsValid());
-        EXPECT_TRUE(scope.RunUntil([&] { return Ostrel::UIMgr::S()->FindPanel(UIID::MainGamePanel) != nullptr; }));
-        Ostrel::UIMgr::S()->ClosePanelAsUIID(UIID::MainGamePanel);
+        StartGame();
         Player()->UpdateLevel(completed + 1);
         Ostrel::EventSystem::S().Send(EventID::OnUpdateSmallGameData);
         EXPECT_TRUE(SmallGameManager::S().IsCurrentLevelHaveSmallGame())
@@ -81,16 +79,23 @@ protected:
     }
     // The game started and the panel open on the one mini-game `scene`.
     SmallGamePanel* OpenGame(const std::string& scene, const std::string& title) {
+        StartGame();
+        return OpenPanelOn(scene, title);
+    }
+    // The game started as a player starts it, its main panel closed.
+    void StartGame() {
         EXPECT_TRUE(Engine::SceneLoader::LoadFirstScene().IsValid());
         EXPECT_TRUE(scope.RunUntil([&] { return Ostrel::UIMgr::S()->FindPanel(UIID::MainGamePanel) != nullptr; }));
         Ostrel::UIMgr::S()->ClosePanelAsUIID(UIID::MainGamePanel);
-        return OpenPanelOn(scene, title);
     }
     // The panel opened again on the one mini-game `scene` (the game already started).
     SmallGamePanel* OpenPanelOn(const std::string& scene, const std::string& title) {
         SingleSmallGameData2 item;
         item.gameName = title;
         item.SceneName = scene;
+        return OpenPanelOn(item);
+    }
+    SmallGamePanel* OpenPanelOn(const SingleSmallGameData2& item) {
         SmallGameManager::S().PlayOnly(item);
         Ostrel::UIMgr::S()->OpenTopPanel(UIID::SmallGamePanel, Ostrel::PanelListener());
         EXPECT_TRUE(scope.RunUntil([&] { return Panel() != nullptr && Panel()->currentItem().has_value(); }))

@@ -26,7 +26,9 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/scenes/SceneLoader.h"
 #include "platform/input/InputScript.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Text.h"
 #include "tests/integration/minigame_fixture.h"
 
 namespace Corbell::Game {
@@ -73,6 +75,35 @@ TEST_F(MiniGamePlayTest, CloseTheClockIsWonByTappingTheClockThroughThePanel) {
 }
 
 // ---- price keypad ----
+
+// A title wraps and shrinks until it shows whole in the bar's title box,
+// and a short one after it is back at the box's own size.
+TEST_F(MiniGamePlayTest, EveryTitleShowsWholeInTheBar) {
+    SmallGamePanel* panel = OpenAfterLevel(1);
+    ASSERT_NE(panel, nullptr);
+    Engine::Text* label = panel->titleText();
+    const int ownSize = label->fontSize();
+    const Engine::Rect box = label->rectTransform()->rect();
+    std::string longest; // more than the box holds at any size
+    for (int i = 0; i < 200; ++i) longest += "word ";
+    for (const std::string& title : {std::string("Delete the green messages"), std::string("Nettoie la photo d’un seul geste"),
+                                     longest, std::string("Turn off the alarm!")}) {
+        Ostrel::EventSystem::S().Send(EventID::OnUpdateSmallGameTitleName, {title});
+        if (title == longest) {
+            EXPECT_EQ(label->fontSize(), SmallGamePanel::kSmallestTitleSize); // no smaller than that
+            continue;
+        }
+        const std::vector<std::string> lines = label->Lines();
+        std::string shown;
+        for (const std::string& line : lines) {
+            shown += (shown.empty() ? "" : " ") + line;
+            EXPECT_LE(Engine::Text::MeasureWidth(line, static_cast<float>(label->fontSize())), box.width) << line;
+        }
+        EXPECT_EQ(shown, title);
+        EXPECT_LE(static_cast<float>(lines.size()) * 1.2f * static_cast<float>(label->fontSize()), box.height) << title;
+        if (title.size() < 20) EXPECT_EQ(label->fontSize(), ownSize) << title;
+    }
+}
 
 TEST_F(MiniGamePlayTest, ThePriceKeypadIsWonByTypingThreeSums) {
     Engine::EngineRandom::Seed(5);

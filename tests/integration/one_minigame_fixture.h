@@ -16,33 +16,24 @@
 #include "platform/input/InputScript.h"
 #include "platform/net/NetInfo.h"
 #include "tests/game/core/game_test_support.h"
+#include "tests/integration/minigame_fixture.h"
 
 namespace Corbell::Game::testing {
 
-class OneMiniGameTest : public ::testing::Test {
+class OneMiniGameTest : public MiniGamePlayTest {
 protected:
-    OneMiniGameTest() { Engine::NetInfo::SetReachability(Engine::NetworkReachability::ReachableViaLocalAreaNetwork); }
-    ~OneMiniGameTest() override { Engine::NetInfo::SetReachability(std::nullopt); }
-
     // The game started and the panel open on `scene` (with its again button),
     // showing scene variant `variant`.
     void OpenGame(const std::string& scene, const std::string& title, int variant = 0) {
-        ASSERT_TRUE(Engine::SceneLoader::LoadFirstScene().IsValid());
-        ASSERT_TRUE(scope.RunUntil([&] { return Ostrel::UIMgr::S()->FindPanel(UIID::MainGamePanel) != nullptr; }));
-        Ostrel::UIMgr::S()->ClosePanelAsUIID(UIID::MainGamePanel);
+        StartGame();
         SingleSmallGameData2 item;
         item.gameName = title;
         item.SceneName = scene;
         item.isShowAgainBtn = true;
         item.LoadGameObjIndex = variant;
-        SmallGameManager::S().PlayOnly(item);
-        Ostrel::UIMgr::S()->OpenTopPanel(UIID::SmallGamePanel, Ostrel::PanelListener());
-        ASSERT_TRUE(scope.RunUntil([&] { return Panel() != nullptr && Panel()->currentItem().has_value(); }));
+        ASSERT_NE(OpenPanelOn(item), nullptr);
         ASSERT_TRUE(scope.RunUntil([&] { return Engine::SceneRegistry::GetSceneByName(scene).IsValid(); }))
             << ::testing::PrintToString(log.OfType(Engine::LogKind::Error));
-    }
-    static SmallGamePanel* Panel() {
-        return dynamic_cast<SmallGamePanel*>(Ostrel::UIMgr::S()->FindPanel(UIID::SmallGamePanel));
     }
     // Runs the frames of the input queued so far.
     void Play() { scope.RunFrames(Engine::InputScript::pendingFrames()); }
@@ -56,9 +47,6 @@ protected:
         return scope.RunUntil([&] { return Panel() == nullptr; }) &&
                !Engine::SceneRegistry::GetSceneByName(scene).IsValid();
     }
-
-    GameStartScope scope;
-    GameLogCapture log;
 };
 
 } // namespace Corbell::Game::testing

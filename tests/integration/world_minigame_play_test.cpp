@@ -727,6 +727,7 @@ TEST_F(WorldMiniGameTest, PictureOfSushiCutting) {
 struct WinScript {
     const char* file;
     const char* scene;
+    uint32_t seed = 0; // the script's --seed, where the game draws its layout
 };
 
 class WorldWinScriptTest : public WorldMiniGameTest, public ::testing::WithParamInterface<WinScript> {};
@@ -739,6 +740,7 @@ TEST_P(WorldWinScriptTest, WinsWithEveryStepFound) {
     script << in.rdbuf();
     ASSERT_FALSE(script.str().empty()) << GetParam().file;
     Engine::Screen::SetResolution(1080, 1920);
+    if (GetParam().seed != 0) Engine::EngineRandom::Seed(GetParam().seed);
     OpenGame(GetParam().scene, std::string("SmallGame_") + GetParam().scene);
     ASSERT_TRUE(InputScript::Parse(script.str()));
     // The script ends waiting for the success panel's button.
@@ -752,7 +754,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WinScript{"link-line-win.txt", "LinkLine"}, WinScript{"pull-the-pin-win.txt", "PullThePin"},
                       WinScript{"wipe-phone-win.txt", "WipePhone"}, WinScript{"photo-win.txt", "Photo"},
                       WinScript{"photo-charging-win.txt", "PhotoCharging"}, WinScript{"love-ball-win.txt", "LoveBall"},
-                      WinScript{"sushi-win.txt", "CuttingSushi"}),
+                      WinScript{"sushi-win.txt", "CuttingSushi"}, WinScript{"fly-cutters-win.txt", "FlyCutters", 7}),
     [](const auto& info) { return std::string(info.param.scene); });
 
 } // namespace
