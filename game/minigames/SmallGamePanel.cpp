@@ -126,7 +126,8 @@ int SmallGamePanel::FittingFontSize(const Engine::Text& label, std::string_view 
     const Engine::Rect box = rt->rect();
     int size = largest;
     for (; size > kSmallestTitleSize; --size) {
-        const auto lines = Engine::Text::LayoutLines(text, static_cast<float>(size), box.width, label.supportRichText());
+        const auto lines =
+            Engine::Text::LayoutLines(text, static_cast<float>(size), box.width, label.supportRichText());
         const float height = static_cast<float>(lines.size()) * 1.2f * static_cast<float>(size) * label.lineSpacing();
         bool fits = height <= box.height;
         for (const std::string& line : lines)

@@ -86,8 +86,9 @@ TEST_F(MiniGamePlayTest, EveryTitleShowsWholeInTheBar) {
     const Engine::Rect box = label->rectTransform()->rect();
     std::string longest; // more than the box holds at any size
     for (int i = 0; i < 200; ++i) longest += "word ";
-    for (const std::string& title : {std::string("Delete the green messages"), std::string("Nettoie la photo d’un seul geste"),
-                                     longest, std::string("Turn off the alarm!")}) {
+    for (const std::string& title :
+         {std::string("Delete the green messages"), std::string("Nettoie la photo d’un seul geste"), longest,
+          std::string("Turn off the alarm!")}) {
         Ostrel::EventSystem::S().Send(EventID::OnUpdateSmallGameTitleName, {title});
         if (title == longest) {
             EXPECT_EQ(label->fontSize(), SmallGamePanel::kSmallestTitleSize); // no smaller than that
