@@ -243,6 +243,8 @@ Engine::RectTransform* ClipCanvas(const Engine::Component& image) {
     return canvas ? Engine::RectTransform::Of(canvas->sceneObject()) : nullptr;
 }
 
+} // namespace
+
 // A world point through the canvas's camera (none for an overlay canvas,
 // where world and screen agree) into the canvas's own space.
 Engine::Vector2 ToCanvas(Engine::RectTransform* canvasRect, Engine::Vector3 world) {
@@ -260,6 +262,8 @@ Engine::Vector2 CanvasCenter(Engine::RectTransform* canvasRect, const Engine::Re
     const auto c = target.GetWorldCorners();
     return ToCanvas(canvasRect, {c[0].x + (c[3].x - c[0].x) * 0.5f, c[0].y + (c[1].y - c[0].y) * 0.5f, 0});
 }
+
+namespace {
 
 // The clip shader's material on the image, or null (logged) without the shader.
 std::shared_ptr<Engine::Material> ClipMaterial(Engine::Component& image) {

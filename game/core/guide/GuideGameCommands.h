@@ -137,6 +137,12 @@ private:
     bool m_NeedBg = false;
 };
 
+// A world point seen through the canvas's camera, in the canvas rectangle's
+// own space (world and screen agree on an overlay canvas).
+Engine::Vector2 ToCanvas(Engine::RectTransform* canvasRect, Engine::Vector3 world);
+// The centre of `target`'s rectangle in canvas units.
+Engine::Vector2 CanvasCenter(Engine::RectTransform* canvasRect, const Engine::RectTransform& target);
+
 // A "clip hole" opening on an image, closing in from the farthest canvas
 // corner onto its rest radius, critically damped over 0.3 s (it stops
 // writing once settled).

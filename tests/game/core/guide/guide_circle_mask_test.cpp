@@ -1,0 +1,133 @@
+// The circle mask over a node of the UI root's canvas: its hole closing in
+// and breathing on the simulated clock, its end, and its press filter.
+#include <cmath>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "framework/ui/UIRoot.h"
+#include "game/core/guide/GuideCircleMask.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/SoftwareRenderer.h"
+#include "platform/render/Surface.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "tests/framework/services/services_ui_support.h"
+
+namespace Corbell::Game {
+namespace {
+
+class CircleMaskTest : public Ostrel::testing::ShippedUITest {
+protected:
+    CircleMaskTest() {
+        Engine::Canvas* canvas = m_Mgr->uiRoot()->rootCanvas();
+        m_Canvas = Engine::RectTransform::Of(canvas->sceneObject());
+        // A light screen with a blue target in the middle, the mask over everything.
+        auto* back = Engine::SceneObject::Create("Back", canvas->transform());
+        back->layer(5);
+        auto* backRect = back->AddComponent<Engine::RectTransform>();
+        backRect->anchorMin({0, 0});
+        backRect->anchorMax({1, 1});
+        backRect->sizeDelta({0, 0});
+        back->AddComponent<Engine::Image>()->color(Engine::Color(0.9f, 0.9f, 0.85f, 1));
+        auto* target = Engine::SceneObject::Create("Target", canvas->transform());
+        target->layer(5); // the UI layer the UI camera draws
+        m_Target = target->AddComponent<Engine::RectTransform>();
+        m_Target->sizeDelta({200, 100});
+        target->AddComponent<Engine::Image>()->color(Engine::Color(0.2f, 0.5f, 1.0f, 1));
+        auto* mask = Engine::SceneObject::Create("Mask", canvas->transform());
+        mask->layer(5);
+        auto* rect = mask->AddComponent<Engine::RectTransform>();
+        rect->anchorMin({0, 0});
+        rect->anchorMax({1, 1});
+        rect->sizeDelta({0, 0});
+        mask->AddComponent<Engine::Image>()->color(Engine::Color(0, 0, 0, 0.7f));
+        m_Mask = mask->AddComponent<CircleShaderControl>();
+        Frame();
+    }
+    // The camera the canvas's presses are seen through (none for an overlay).
+    const Engine::Camera* Camera() const {
+        auto* canvas = m_Canvas->sceneObject()->GetComponent<Engine::Canvas>();
+        return canvas->IsOverlay() ? nullptr : canvas->worldCamera();
+    }
+    float Slider() const { return m_Mask->material()->GetFloat("_Slider"); }
+    float HalfCanvasDiagonal() const {
+        const Engine::Vector2 size = m_Canvas->rect().size();
+        return 0.5f * std::hypot(size.x, size.y);
+    }
+
+    Engine::RectTransform* m_Canvas = nullptr;
+    Engine::RectTransform* m_Target = nullptr;
+    CircleShaderControl* m_Mask = nullptr;
+};
+
+TEST_F(CircleMaskTest, TheHoleClosesFromTheWholeCanvasOntoTheTargetThenBreathes) {
+    m_Mask->Init(m_Target);
+    ASSERT_TRUE(m_Mask->material());
+    const float rest = 0.5f * std::hypot(200.0f, 100.0f);
+    EXPECT_NEAR(m_Mask->radius(), rest, 0.01f);
+    EXPECT_NEAR(Slider(), HalfCanvasDiagonal(), 0.5f) << "the hole starts as large as the canvas";
+    const Engine::Vector4 center = m_Mask->material()->GetVector("_Center");
+    EXPECT_NEAR(center.x, 0, 0.01f);
+    EXPECT_NEAR(center.y, 0, 0.01f);
+
+    m_Engine.AdvanceSeconds(0.55);
+    EXPECT_NEAR(Slider(), rest, 2.0f);
+    {
+        std::filesystem::create_directories("test-output/guide");
+        Engine::SoftwareRenderer renderer;
+        std::string error;
+        ASSERT_TRUE(Engine::WriteScreenshot(renderer, "test-output/guide/guide-circle-mask.png", &error)) << error;
+        Engine::Surface shot;
+        ASSERT_TRUE(shot.ReadPng("test-output/guide/guide-circle-mask.png", &error)) << error;
+        EXPECT_GT(shot.GetPixel(270, 480).b, 200) << "the target shows through the hole";
+        const Engine::Color32 rim = shot.GetPixel(270, 480 + 45); // inside the hole, above the target
+        EXPECT_GT(rim.r + rim.g + rim.b, 3 * 200);
+        const Engine::Color32 corner = shot.GetPixel(20, 20);
+        EXPECT_LT(corner.r + corner.g + corner.b, 3 * 90) << "the rest is darkened";
+    }
+    m_Engine.AdvanceSeconds(1.0);
+    EXPECT_NEAR(Slider(), rest * 1.15f, 2.0f);
+    m_Engine.AdvanceSeconds(1.0);
+    EXPECT_NEAR(Slider(), rest, 2.0f) << "and back";
+}
+
+TEST_F(CircleMaskTest, AfterTheEndTheHoleIsIdleAndANewStartOpensFromAtLeastTheIdleRadius) {
+    m_Mask->Init(m_Target);
+    m_Engine.AdvanceSeconds(0.8);
+    m_Mask->EndGuide();
+    EXPECT_FALSE(m_Mask->IsGuide);
+    m_Engine.AdvanceSeconds(1.0);
+    EXPECT_EQ(Slider(), CircleShaderControl::kIdleRadius) << "no tween writes after the end";
+    m_Mask->Init(m_Target);
+    EXPECT_EQ(Slider(), std::max(CircleShaderControl::kIdleRadius, HalfCanvasDiagonal()));
+}
+
+TEST_F(CircleMaskTest, WithoutDarkeningNothingAnimates) {
+    m_Mask->Init(m_Target);
+    m_Engine.AdvanceSeconds(0.2);
+    m_Mask->InitAsNoBlack(m_Target);
+    const float at = Slider();
+    m_Engine.AdvanceSeconds(1.0);
+    EXPECT_EQ(Slider(), at) << "the per-frame push stops";
+    EXPECT_TRUE(m_Mask->IsGuide);
+}
+
+TEST_F(CircleMaskTest, PressesReachWhatLiesBeneathOnlyOnTheTarget) {
+    struct Case {
+        bool withTarget;
+        Engine::Vector2 screen;
+        bool maskTakes;
+    };
+    for (const Case& c : {Case{true, {270, 480}, false}, Case{true, {20, 20}, true}, Case{true, {270, 560}, true},
+                          Case{false, {270, 480}, true}}) {
+        m_Mask->InitAsNoBlack(c.withTarget ? m_Target : nullptr);
+        EXPECT_EQ(m_Mask->IsRaycastLocationValid(c.screen, Camera()), c.maskTakes)
+            << c.withTarget << " at " << c.screen.x << "," << c.screen.y;
+    }
+}
+
+} // namespace
+} // namespace Corbell::Game
