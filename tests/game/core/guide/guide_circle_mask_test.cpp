@@ -1,7 +1,6 @@
 // The circle mask over a node of the UI root's canvas: its hole closing in
 // and breathing on the simulated clock, its end, and its press filter.
 #include <cmath>
-#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -9,12 +8,10 @@
 #include "game/core/guide/GuideCircleMask.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
-#include "platform/render/Screenshot.h"
-#include "platform/render/SoftwareRenderer.h"
-#include "platform/render/Surface.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "tests/framework/services/services_ui_support.h"
+#include "tests/game/core/guide/guide_shot.h"
 
 namespace Corbell::Game {
 namespace {
@@ -25,27 +22,26 @@ protected:
         Engine::Canvas* canvas = m_Mgr->uiRoot()->rootCanvas();
         m_Canvas = Engine::RectTransform::Of(canvas->sceneObject());
         // A light screen with a blue target in the middle, the mask over everything.
-        auto* back = Engine::SceneObject::Create("Back", canvas->transform());
-        back->layer(5);
-        auto* backRect = back->AddComponent<Engine::RectTransform>();
-        backRect->anchorMin({0, 0});
-        backRect->anchorMax({1, 1});
-        backRect->sizeDelta({0, 0});
-        back->AddComponent<Engine::Image>()->color(Engine::Color(0.9f, 0.9f, 0.85f, 1));
-        auto* target = Engine::SceneObject::Create("Target", canvas->transform());
-        target->layer(5); // the UI layer the UI camera draws
-        m_Target = target->AddComponent<Engine::RectTransform>();
+        Layer("Back", Engine::Color(0.9f, 0.9f, 0.85f, 1), canvas, true);
+        m_Target = Layer("Target", Engine::Color(0.2f, 0.5f, 1.0f, 1), canvas, false);
         m_Target->sizeDelta({200, 100});
-        target->AddComponent<Engine::Image>()->color(Engine::Color(0.2f, 0.5f, 1.0f, 1));
-        auto* mask = Engine::SceneObject::Create("Mask", canvas->transform());
-        mask->layer(5);
-        auto* rect = mask->AddComponent<Engine::RectTransform>();
-        rect->anchorMin({0, 0});
-        rect->anchorMax({1, 1});
-        rect->sizeDelta({0, 0});
-        mask->AddComponent<Engine::Image>()->color(Engine::Color(0, 0, 0, 0.7f));
-        m_Mask = mask->AddComponent<CircleShaderControl>();
+        Engine::RectTransform* mask = Layer("Mask", Engine::Color(0, 0, 0, 0.7f), canvas, true);
+        m_Mask = mask->sceneObject()->AddComponent<CircleShaderControl>();
         Frame();
+    }
+    // An image on the UI layer under the canvas, over the whole canvas when `full`.
+    static Engine::RectTransform* Layer(const std::string& name, Engine::Color color, Engine::Canvas* canvas,
+                                        bool full) {
+        auto* go = Engine::SceneObject::Create(name, canvas->transform());
+        go->layer(5); // the UI layer the UI camera draws
+        auto* rect = go->AddComponent<Engine::RectTransform>();
+        if (full) {
+            rect->anchorMin({0, 0});
+            rect->anchorMax({1, 1});
+            rect->sizeDelta({0, 0});
+        }
+        go->AddComponent<Engine::Image>()->color(color);
+        return rect;
     }
     // The camera the canvas's presses are seen through (none for an overlay).
     const Engine::Camera* Camera() const {
@@ -76,12 +72,8 @@ TEST_F(CircleMaskTest, TheHoleClosesFromTheWholeCanvasOntoTheTargetThenBreathes)
     m_Engine.AdvanceSeconds(0.55);
     EXPECT_NEAR(Slider(), rest, 2.0f);
     {
-        std::filesystem::create_directories("test-output/guide");
-        Engine::SoftwareRenderer renderer;
-        std::string error;
-        ASSERT_TRUE(Engine::WriteScreenshot(renderer, "test-output/guide/guide-circle-mask.png", &error)) << error;
         Engine::Surface shot;
-        ASSERT_TRUE(shot.ReadPng("test-output/guide/guide-circle-mask.png", &error)) << error;
+        ASSERT_NO_FATAL_FAILURE(testing::ShootGuide("guide-circle-mask", shot));
         EXPECT_GT(shot.GetPixel(270, 480).b, 200) << "the target shows through the hole";
         const Engine::Color32 rim = shot.GetPixel(270, 480 + 45); // inside the hole, above the target
         EXPECT_GT(rim.r + rim.g + rim.b, 3 * 200);

@@ -1,6 +1,5 @@
 // The guide's text panel from its shipped template, opened by a guide step
 // and stepped through with taps on the simulated clock.
-#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -9,10 +8,8 @@
 #include "game/core/guide/GuideTipsPanel.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/input/InputScript.h"
-#include "platform/render/Screenshot.h"
-#include "platform/render/SoftwareRenderer.h"
-#include "platform/render/Surface.h"
 #include "tests/framework/services/services_ui_support.h"
+#include "tests/game/core/guide/guide_shot.h"
 
 namespace Corbell::Game {
 
@@ -100,12 +97,8 @@ TEST_F(GuideTipsPanelTest, TwoTextsTypeOutAndTheLastContinueClosesThePanelThenEn
     EXPECT_TRUE(MarkerShown());
 
     {
-        std::filesystem::create_directories("test-output/guide");
-        Engine::SoftwareRenderer renderer;
-        std::string error;
-        ASSERT_TRUE(Engine::WriteScreenshot(renderer, "test-output/guide/guide-tips.png", &error)) << error;
         Engine::Surface shot;
-        ASSERT_TRUE(shot.ReadPng("test-output/guide/guide-tips.png", &error)) << error;
+        ASSERT_NO_FATAL_FAILURE(testing::ShootGuide("guide-tips", shot));
         const Engine::Color32 box = shot.GetPixel(480, 800); // the speech box's right, clear of the text
         EXPECT_GT(box.r + box.g + box.b, 3 * 230) << "the speech box is faded in";
         const Engine::Color32 marker = shot.GetPixel(493, 866); // the marker in the box's corner
