@@ -35,5 +35,44 @@ def tips_panel():
     ])
 
 
+def guide_panel():
+    p = "MyGuidePanel"
+    hand = dict(anchoredPosition=[40, -60], pivot=[0.5, 1])
+    return obj(p, [rt(**FULL), {"class": "Canvas"}, {"class": "GraphicRaycaster"},
+                   {"class": "MyGuidePanel", "fields": {
+                       "m_CircleShaderControl": ref(p + "/Mask", "CircleShaderControl"),
+                       "m_GuideHandBg": ref(p + "/Method1/HandBg", "Transform"),
+                       "m_GuideMove": ref(p + "/Method1/HandBg/Move", "Transform"),
+                       "m_Hand": ref(p + "/Method1/HandBg/Hand", "Transform"),
+                       "m_Hand2": ref(p + "/Method2/Hand2", "Transform"),
+                       "m_GuideMethod1": ref(p + "/Method1", "Transform"),
+                       "m_GuideMethod2": ref(p + "/Method2", "Transform"),
+                       "m_GuideMethod3": ref(p + "/Method3", "Transform"),
+                       "m_GuideMove3": ref(p + "/Method3/Move3", "Transform"),
+                       "m_DownArrow": ref(p + "/Method3/Arrow", "Transform"),
+                       "m_GuideTipsImg": ref(p + "/Tips", "Image"),
+                       "m_GuideTipsText": ref(p + "/Tips/Text", "Text")}}], [
+        # The darkening mask with its round hole; it takes the presses off the target.
+        obj("Mask", [rt(**FULL), img([0, 0, 0, 0.7], True), {"class": "CircleShaderControl"}]),
+        obj("Method1", [rt(**FULL)], [
+            obj("HandBg", [rt(sizeDelta=[10, 10])], [
+                obj("Move", [rt(sizeDelta=[10, 10], anchoredPosition=[70, -100])]),
+                obj("Hand", [rt(sizeDelta=[70, 110], **hand), img([1.0, 0.82, 0.62, 1])]),
+            ]),
+        ], active=False),
+        obj("Method2", [rt(**FULL)], [
+            obj("Hand2", [rt(sizeDelta=[70, 110], pivot=[0.5, 1]), img([1.0, 0.82, 0.62, 1])]),
+        ], active=False),
+        obj("Method3", [rt(sizeDelta=[10, 10])], [
+            obj("Move3", [rt(sizeDelta=[10, 10], anchoredPosition=[0, 150])]),
+            obj("Arrow", [rt(sizeDelta=[60, 90], anchoredPosition=[0, 110], pivot=[0.5, 0]), img([0.95, 0.5, 0.1, 1])]),
+        ], active=False),
+        obj("Tips", [rt(sizeDelta=[700, 160], anchoredPosition=[0, -500]), img([1, 1, 1, 1])], [
+            obj("Text", [rt(sizeDelta=[640, 120]), text("", 40, (0.12, 0.12, 0.15, 1))]),
+        ], active=False),
+    ])
+
+
 if __name__ == "__main__":
+    save("Resources/UI/Panels/Guide/MyGuidePanel.prefab.json", guide_panel())
     save("Resources/UI/Panels/Guide/MyGuideTipsPanel.prefab.json", tips_panel())

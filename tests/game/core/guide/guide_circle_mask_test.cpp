@@ -123,3 +123,96 @@ TEST_F(CircleMaskTest, PressesReachWhatLiesBeneathOnlyOnTheTarget) {
 
 } // namespace
 } // namespace Corbell::Game
+
+#include "framework/foundation/core/EventSystem.h"
+#include "framework/guide/Guide.h"
+#include "framework/guide/GuideMgr.h"
+#include "framework/tables/TDGuideTable.h"
+#include "game/core/EventID.h"
+#include "platform/engine/ClassRegistry.h"
+
+namespace Corbell::Game {
+
+// Opens the guide panel on the node the test names, with the step's id and
+// the method in its parameter; the step stays until the panel is closed.
+class PointAtTestCommand : public Ostrel::AbstractGuideCommand {
+public:
+    static constexpr int kGuidePanel = 9002; // a screen's own registration
+    static inline Engine::RectTransform* s_Target = nullptr;
+    void SetParam(const Ostrel::Args& pv) override { m_Method = std::stoi(Ostrel::ParamText(pv, 0)); }
+
+protected:
+    void OnStart() override {
+        Ostrel::UIMgr::S()->OpenPanel(kGuidePanel, Ostrel::MakeArgs(s_Target, guideStep()->stepID(), m_Method));
+    }
+
+private:
+    int m_Method = 0;
+};
+
+} // namespace Corbell::Game
+
+ENGINE_REGISTER_CLASS(Corbell::Game::PointAtTestCommand, Ostrel::AbstractGuideCommand)
+
+namespace Corbell::Game {
+namespace {
+
+class GuidePanelTest : public CircleMaskTest {
+protected:
+    GuidePanelTest() {
+        Ostrel::UIDataTable::AddPanelData(PointAtTestCommand::kGuidePanel, "", "Guide/MyGuidePanel", true, 0);
+        PointAtTestCommand::s_Target = m_Target;
+        m_Mask->sceneObject()->SetActive(false); // the panel brings its own
+    }
+    ~GuidePanelTest() override {
+        PointAtTestCommand::s_Target = nullptr;
+        Ostrel::TDGuideTable::Clear();
+        Ostrel::TDGuideStepTable::Clear();
+    }
+    MyGuidePanel* Track(int method) {
+        Ostrel::TDGuideTable::ParseText("d\td\td\td\td\nint\tstring\tstring\tstring\tint\n"
+                                        "Id\tTrigger\tJumpTrigger\tCommonParam\tRequireGuideId\n"
+                                        "1\tEmptyTrigger\t\t\t0\n");
+        Ostrel::TDGuideStepTable::ParseText("d\td\td\td\td\td\td\nint\tint\tstring\tstring\tstring\tint\tbool\n"
+                                            "Id\tGuideID\tTrigger\tCommand\tCommonParam\tRequireStepId\tKeyFrame\n"
+                                            "101\t1\tEmptyTrigger\tPointAtTestCommand:" + std::to_string(method) +
+                                            "\t\t0\t1\n");
+        Ostrel::GuideMgr* mgr = Ostrel::GuideMgr::S(); // its start resets the factories
+        Ostrel::GuideMgr::RegisterGuideCommand<PointAtTestCommand>();
+        mgr->StartGuideTrack();
+        Frame(3);
+        return dynamic_cast<MyGuidePanel*>(m_Mgr->FindPanel(PointAtTestCommand::kGuidePanel));
+    }
+};
+
+TEST_F(GuidePanelTest, AGuideStepOpensTheMaskWithTheSwingingHandOnItsTarget) {
+    std::vector<int> opened;
+    Ostrel::EventSystem::S().Register(
+        EventID::OnGuidePanelOpen, Ostrel::OnEvent([&](int, const Ostrel::Args& a) { opened.push_back(Ostrel::ArgOr(a, 0, -9)); }));
+    MyGuidePanel* panel = Track(static_cast<int>(GuideMethod::Method1));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(opened, std::vector<int>{101});
+    Engine::Transform* hand = panel->transform()->Find("Method1/HandBg/Hand");
+    ASSERT_TRUE(hand && hand->sceneObject()->activeInTree());
+    EXPECT_FALSE(panel->transform()->Find("Method3")->sceneObject()->activeOwn());
+    const Engine::Vector3 bg = panel->transform()->Find("Method1/HandBg")->position();
+    EXPECT_NEAR(bg.x, m_Target->transform()->position().x, 0.01f) << "the hand sits on the target";
+    const Engine::Vector3 start = hand->position();
+    m_Engine.AdvanceSeconds(0.7);
+    EXPECT_NE(hand->position().x, start.x) << "and swings";
+
+    Engine::Surface shot;
+    ASSERT_NO_FATAL_FAILURE(testing::ShootGuide("guide-panel-hand", shot));
+    EXPECT_GT(shot.GetPixel(250, 480).b, 200) << "the target shows through the hole";
+    const Engine::Color32 corner = shot.GetPixel(20, 20);
+    EXPECT_LT(corner.r + corner.g + corner.b, 3 * 90);
+
+    // Closing ends the mask: an idle hole.
+    CircleShaderControl* circle = panel->circle();
+    m_Mgr->ClosePanelAsUIID(PointAtTestCommand::kGuidePanel);
+    Frame(2);
+    EXPECT_EQ(circle->currentRadius(), CircleShaderControl::kIdleRadius);
+}
+
+} // namespace
+} // namespace Corbell::Game
