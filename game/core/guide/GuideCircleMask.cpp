@@ -6,9 +6,9 @@
 
 #include "framework/foundation/core/EventSystem.h"
 #include "framework/foundation/core/Log.h"
-#include "game/core/EventID.h"
 #include "framework/ui/UIMgr.h"
 #include "framework/ui/UIRoot.h"
+#include "game/core/EventID.h"
 #include "game/core/guide/GuideGameCommands.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/SceneObject.h"
@@ -109,15 +109,14 @@ bool CircleShaderControl::IsRaycastLocationValid(Engine::Vector2 screenPoint, co
     return !Engine::RectTransformUtility::RectangleContainsScreenPoint(target, screenPoint, eventCamera);
 }
 
-
 // ---- MyGuidePanel ----
 MyGuidePanel::MyGuidePanel(const MyGuidePanel& other)
     : Ostrel::AbstractPanel(other), m_CircleShaderControl(other.m_CircleShaderControl),
       m_TargetRect(other.m_TargetRect), m_GuideHandBg(other.m_GuideHandBg), m_GuideMove(other.m_GuideMove),
       m_Hand(other.m_Hand), m_Hand2(other.m_Hand2), m_GuideMethod1(other.m_GuideMethod1),
-      m_GuideMethod2(other.m_GuideMethod2), m_GuideMethod3(other.m_GuideMethod3),
-      m_Method2Start(other.m_Method2Start), m_Method2End(other.m_Method2End), m_GuideMove3(other.m_GuideMove3),
-      m_DownArrow(other.m_DownArrow), m_GuideTipsImg(other.m_GuideTipsImg), m_GuideTipsText(other.m_GuideTipsText) {}
+      m_GuideMethod2(other.m_GuideMethod2), m_GuideMethod3(other.m_GuideMethod3), m_Method2Start(other.m_Method2Start),
+      m_Method2End(other.m_Method2End), m_GuideMove3(other.m_GuideMove3), m_DownArrow(other.m_DownArrow),
+      m_GuideTipsImg(other.m_GuideTipsImg), m_GuideTipsText(other.m_GuideTipsText) {}
 
 void MyGuidePanel::DeclareFields(Engine::FieldList<MyGuidePanel>& f) {
     f.Inherit<Ostrel::AbstractPanel>();
@@ -148,7 +147,8 @@ void MyGuidePanel::OnPanelOpen(const Ostrel::Args& args) {
     Ostrel::AbstractPanel::OnPanelOpen(args);
     if (!args.empty()) {
         const auto* target = Ostrel::ArgAs<Engine::RectTransform*>(args, 0);
-        m_TargetRect = target && *target ? Engine::Handle<Engine::RectTransform>(*target) : Engine::Handle<Engine::RectTransform>();
+        m_TargetRect = target && *target ? Engine::Handle<Engine::RectTransform>(*target)
+                                         : Engine::Handle<Engine::RectTransform>();
         if (Engine::Transform* hand = m_Hand.Get()) hand->localPosition(m_StarHand);
         if (Engine::Transform* arrow = m_DownArrow.Get()) arrow->localPosition(m_StarArrow);
         if (const auto* id = Ostrel::ArgAs<int>(args, 1)) m_GuidestepId = *id;
@@ -156,7 +156,8 @@ void MyGuidePanel::OnPanelOpen(const Ostrel::Args& args) {
         if (args.size() >= 5) {
             const auto* start = Ostrel::ArgAs<Engine::Transform*>(args, 3);
             const auto* end = Ostrel::ArgAs<Engine::Transform*>(args, 4);
-            m_Method2Start = start && *start ? Engine::Handle<Engine::Transform>(*start) : Engine::Handle<Engine::Transform>();
+            m_Method2Start =
+                start && *start ? Engine::Handle<Engine::Transform>(*start) : Engine::Handle<Engine::Transform>();
             m_Method2End = end && *end ? Engine::Handle<Engine::Transform>(*end) : Engine::Handle<Engine::Transform>();
         }
     }
@@ -205,8 +206,7 @@ void MyGuidePanel::CheckMyUIState() {
         if (Engine::Transform* arrow = m_DownArrow.Get(); arrow && m_GuideMove3.Get())
             Engine::Tweens::Move(arrow, m_GuideMove3.Get()->position(), 0.7f).SetLoops(-1, Engine::LoopType::Yoyo);
         break;
-    case GuideMethod::NoBlack:
-        break;
+    case GuideMethod::NoBlack: break;
     }
 }
 

@@ -175,8 +175,8 @@ protected:
                                         "1\tEmptyTrigger\t\t\t0\n");
         Ostrel::TDGuideStepTable::ParseText("d\td\td\td\td\td\td\nint\tint\tstring\tstring\tstring\tint\tbool\n"
                                             "Id\tGuideID\tTrigger\tCommand\tCommonParam\tRequireStepId\tKeyFrame\n"
-                                            "101\t1\tEmptyTrigger\tPointAtTestCommand:" + std::to_string(method) +
-                                            "\t\t0\t1\n");
+                                            "101\t1\tEmptyTrigger\tPointAtTestCommand:" +
+                                            std::to_string(method) + "\t\t0\t1\n");
         Ostrel::GuideMgr* mgr = Ostrel::GuideMgr::S(); // its start resets the factories
         Ostrel::GuideMgr::RegisterGuideCommand<PointAtTestCommand>();
         mgr->StartGuideTrack();
@@ -187,8 +187,9 @@ protected:
 
 TEST_F(GuidePanelTest, AGuideStepOpensTheMaskWithTheSwingingHandOnItsTarget) {
     std::vector<int> opened;
-    Ostrel::EventSystem::S().Register(
-        EventID::OnGuidePanelOpen, Ostrel::OnEvent([&](int, const Ostrel::Args& a) { opened.push_back(Ostrel::ArgOr(a, 0, -9)); }));
+    Ostrel::EventSystem::S().Register(EventID::OnGuidePanelOpen, Ostrel::OnEvent([&](int, const Ostrel::Args& a) {
+                                          opened.push_back(Ostrel::ArgOr(a, 0, -9));
+                                      }));
     MyGuidePanel* panel = Track(static_cast<int>(GuideMethod::Method1));
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(opened, std::vector<int>{101});
