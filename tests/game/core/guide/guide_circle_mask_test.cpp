@@ -170,16 +170,7 @@ protected:
         Ostrel::TDGuideStepTable::Clear();
     }
     MyGuidePanel* Track(int method) {
-        Ostrel::TDGuideTable::ParseText("d\td\td\td\td\nint\tstring\tstring\tstring\tint\n"
-                                        "Id\tTrigger\tJumpTrigger\tCommonParam\tRequireGuideId\n"
-                                        "1\tEmptyTrigger\t\t\t0\n");
-        Ostrel::TDGuideStepTable::ParseText("d\td\td\td\td\td\td\nint\tint\tstring\tstring\tstring\tint\tbool\n"
-                                            "Id\tGuideID\tTrigger\tCommand\tCommonParam\tRequireStepId\tKeyFrame\n"
-                                            "101\t1\tEmptyTrigger\tPointAtTestCommand:" +
-                                            std::to_string(method) + "\t\t0\t1\n");
-        Ostrel::GuideMgr* mgr = Ostrel::GuideMgr::S(); // its start resets the factories
-        Ostrel::GuideMgr::RegisterGuideCommand<PointAtTestCommand>();
-        mgr->StartGuideTrack();
+        testing::TrackOneStepGuide<PointAtTestCommand>(101, "PointAtTestCommand:" + std::to_string(method));
         Frame(3);
         return dynamic_cast<MyGuidePanel*>(m_Mgr->FindPanel(PointAtTestCommand::kGuidePanel));
     }

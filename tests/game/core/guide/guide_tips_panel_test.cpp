@@ -51,16 +51,7 @@ protected:
     }
     // Guide 1, one step showing `texts` (comma separated) that ends with the panel.
     MyGuideTipsPanel* Track(const std::string& texts) {
-        Ostrel::TDGuideTable::ParseText("d\td\td\td\td\nint\tstring\tstring\tstring\tint\n"
-                                        "Id\tTrigger\tJumpTrigger\tCommonParam\tRequireGuideId\n"
-                                        "1\tEmptyTrigger\t\t\t0\n");
-        Ostrel::TDGuideStepTable::ParseText("d\td\td\td\td\td\td\nint\tint\tstring\tstring\tstring\tint\tbool\n"
-                                            "Id\tGuideID\tTrigger\tCommand\tCommonParam\tRequireStepId\tKeyFrame\n"
-                                            "10\t1\tEmptyTrigger\tTipsTestCommand:" +
-                                            texts + "\t\t0\t1\n");
-        Ostrel::GuideMgr* mgr = Ostrel::GuideMgr::S(); // its start resets the factories
-        Ostrel::GuideMgr::RegisterGuideCommand<TipsTestCommand>();
-        mgr->StartGuideTrack();
+        testing::TrackOneStepGuide<TipsTestCommand>(10, "TipsTestCommand:" + texts);
         Frame(3);
         return Panel();
     }
