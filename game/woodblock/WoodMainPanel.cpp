@@ -275,12 +275,7 @@ void WoodMainPanel::ResetSandTxt(int S) {
 
 void WoodMainPanel::ShowSandMarks(int on) {
     for (int k = 0; k < 3; ++k)
-        if (Engine::Toggle* t = At(m_SandToggles, static_cast<std::size_t>(k))) {
-            t->isOn(k < on);
-            // The picture is drawn without the toggle's checkmark alpha: an
-            // "off" marker hides its mark itself.
-            if (Engine::Graphic* mark = t->graphic()) mark->sceneObject()->SetActive(k < on);
-        }
+        if (Engine::Toggle* t = At(m_SandToggles, static_cast<std::size_t>(k))) t->isOn(k < on);
 }
 
 void WoodMainPanel::ScoreUpdate(int S, int points, int lines, bool floating) {

@@ -395,7 +395,9 @@ void SoftwareRenderer::Walk(Transform* t, const Batch& batch, Target& target, co
 }
 
 void SoftwareRenderer::DrawGraphic(const Graphic& g, const Batch& batch, Target& target, const PixelRect& clip) {
-    float alpha = CanvasGroup::EffectiveAlpha(g.sceneObject());
+    // Canvas groups above it, and the control's own drawing alpha (a
+    // toggle's checkmark while off).
+    float alpha = CanvasGroup::EffectiveAlpha(g.sceneObject()) * g.renderAlpha();
     if (alpha <= 0 || g.color().a <= 0) return;
     RectTransform* rt = RectTransform::Of(g.sceneObject());
     if (!rt) return;

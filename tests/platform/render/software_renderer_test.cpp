@@ -5,13 +5,17 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/testing/EngineTestScope.h"
+#include "platform/input/InputScript.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/UIEventSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +201,48 @@ TEST(SoftwareRenderer, ScalesTheScreenOntoASmallerTarget) {
     renderer.RenderFrame(frame);
     EXPECT_EQ(frame.GetPixel(24, 10).g, 255);
     EXPECT_EQ(frame.GetPixel(25, 10).g, 0);
+}
+
+TEST(SoftwareRenderer, ToggleShowsItsCheckmarkOnlyWhileOn) {
+    EngineTestScope engine;
+    Screen::SetResolution(100, 100);
+    SceneObject::Create("EventSystem")->AddComponent<UIEventSystem>();
+    RectTransform* root = RectTransform::Create("Canvas");
+    root->sceneObject()->AddComponent<Canvas>();
+    root->sceneObject()->AddComponent<GraphicRaycaster>();
+    RectTransform* box = RectTransform::Create("Box", root);
+    box->sizeDelta({60, 60});
+    box->sceneObject()->AddComponent<Image>()->color(Color::red());
+    auto* toggle = box->sceneObject()->AddComponent<Toggle>();
+    RectTransform* mark = RectTransform::Create("Mark", box);
+    mark->sizeDelta({20, 20});
+    auto* check = mark->sceneObject()->AddComponent<Image>();
+    check->color(Color::blue());
+    check->raycastTarget(false);
+    toggle->graphic(check);
+
+    SoftwareRenderer renderer;
+    Surface frame(100, 100);
+    auto centre = [&] {
+        renderer.RenderFrame(frame);
+        return frame.GetPixel(50, 50);
+    };
+    // Off: the box shows through where the mark would be; the mark is not drawn.
+    EXPECT_EQ(centre(), Color32(255, 0, 0, 255));
+    EXPECT_FALSE(Drew(renderer, mark->sceneObject()));
+    // Tapped on, then off again.
+    for (bool on : {true, false}) {
+        InputScript::TapObject("Canvas/Box");
+        engine.RunFrames(InputScript::pendingFrames());
+        ASSERT_EQ(toggle->isOn(), on);
+        EXPECT_EQ(centre(), on ? Color32(0, 0, 255, 255) : Color32(255, 0, 0, 255));
+        EXPECT_EQ(frame.GetPixel(25, 50), Color32(255, 0, 0, 255)); // the box beside the mark
+    }
+    // A part-way render alpha blends the mark over the box.
+    check->renderAlpha(0.5f);
+    Color32 half = centre();
+    EXPECT_NEAR(half.r, 128, 2);
+    EXPECT_NEAR(half.b, 127, 2);
 }
 
 TEST(SoftwareRenderer, MaskWithoutItsGraphicStillClips) {
