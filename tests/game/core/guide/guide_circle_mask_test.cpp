@@ -206,5 +206,31 @@ TEST_F(GuidePanelTest, AGuideStepOpensTheMaskWithTheSwingingHandOnItsTarget) {
     EXPECT_EQ(circle->currentRadius(), CircleShaderControl::kIdleRadius);
 }
 
+TEST_F(GuidePanelTest, AReopenWithThreeArgumentsKeepsTheTravellingHandsPath) {
+    Engine::Canvas* canvas = m_Mgr->uiRoot()->rootCanvas();
+    Engine::RectTransform* from = Layer("From", Engine::Color(1, 0, 0, 1), canvas, false);
+    Engine::RectTransform* to = Layer("To", Engine::Color(0, 1, 0, 1), canvas, false);
+    from->anchoredPosition({-200, -300});
+    to->anchoredPosition({200, -300});
+    const int method2 = static_cast<int>(GuideMethod::Method2);
+    m_Mgr->OpenPanel(PointAtTestCommand::kGuidePanel,
+                     Ostrel::MakeArgs(m_Target, 7, method2, from->transform(), to->transform()));
+    Frame(2);
+    m_Engine.AdvanceSeconds(0.5);
+    // Opened again while open (the same panel), now without a path.
+    m_Mgr->OpenPanel(PointAtTestCommand::kGuidePanel, Ostrel::MakeArgs(m_Target, 8, method2));
+    Frame(1);
+    auto* panel = dynamic_cast<MyGuidePanel*>(m_Mgr->FindPanel(PointAtTestCommand::kGuidePanel));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->guideStepId(), 8);
+    Engine::Transform* hand = panel->transform()->Find("Method2/Hand2");
+    EXPECT_TRUE(hand->sceneObject()->activeInTree());
+    EXPECT_NEAR(hand->position().x, from->transform()->position().x, 1.0f) << "it starts from the kept start";
+    m_Engine.AdvanceSeconds(1.4);
+    EXPECT_NEAR(hand->position().x, to->transform()->position().x, 0.1f * std::fabs(to->transform()->position().x -
+                                                                                      from->transform()->position().x))
+        << "and travels to the kept end";
+}
+
 } // namespace
 } // namespace Corbell::Game

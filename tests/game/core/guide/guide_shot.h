@@ -9,7 +9,6 @@
 
 #include "framework/guide/GuideMgr.h"
 #include "framework/tables/TDGuideTable.h"
-
 #include "platform/render/Screenshot.h"
 #include "platform/render/SoftwareRenderer.h"
 #include "platform/render/Surface.h"
