@@ -227,8 +227,8 @@ TEST_F(GuidePanelTest, AReopenWithThreeArgumentsKeepsTheTravellingHandsPath) {
     EXPECT_TRUE(hand->sceneObject()->activeInTree());
     EXPECT_NEAR(hand->position().x, from->transform()->position().x, 1.0f) << "it starts from the kept start";
     m_Engine.AdvanceSeconds(1.4);
-    EXPECT_NEAR(hand->position().x, to->transform()->position().x, 0.1f * std::fabs(to->transform()->position().x -
-                                                                                      from->transform()->position().x))
+    EXPECT_NEAR(hand->position().x, to->transform()->position().x,
+                0.1f * std::fabs(to->transform()->position().x - from->transform()->position().x))
         << "and travels to the kept end";
 }
 
