@@ -12,7 +12,8 @@
 // Rules:
 // - A collider takes part while it is enabled on an object active in the
 //   hierarchy; a rigid body likewise. A rigid body is made of the enabled
-//   colliders on its own object (none: a point mass).
+//   colliders on its own object (none: a point mass, falling under gravity
+//   and taking no contacts).
 // - Queries read the transforms as they are at the call (no step needed):
 //   moving an object and querying at once sees the new place.
 // - The simulation steps once per frame, before the component updates, by

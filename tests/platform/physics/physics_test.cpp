@@ -138,6 +138,41 @@ TEST_F(PhysicsTest, BodiesFallDragAndKinematic) {
     EXPECT_FLOAT_EQ(body->angularDrag(), 0.05f);
 }
 
+TEST_F(PhysicsTest, BodyWithoutCollidersFallsAsAPointMass) {
+    Box("floor", {0, -0.5f, 0}, {20, 1, 20});
+    Collider* block = Box("block", {0, 2, 0}, {1, 1, 1});
+    auto* body = block->sceneObject()->AddComponent<Rigidbody>();
+    body->isKinematic(true);
+    auto* bare = SceneObject::Create("bare");
+    bare->transform()->position({5, 2, 0});
+    bare->AddComponent<Rigidbody>();
+    block->enabled(false); // its only collider, while held
+    engine.AdvanceSeconds(0.1);
+    body->isKinematic(false); // let go, spinning
+    body->AddTorque({3, 5, 7}, ForceMode::VelocityChange);
+    bare->transform()->position({5, 2, 0});
+    bare->GetComponent<Rigidbody>()->velocity({0, 0, 0});
+    engine.AdvanceSeconds(0.5);
+    // y = 2 - g t^2 / 2 at t = 0.5 (the fixed steps integrate a little ahead).
+    const float expected = 2.0f - 0.5f * 9.81f * 0.25f;
+    EXPECT_NEAR(block->transform()->position().y, expected, 0.06f);
+    EXPECT_NEAR(bare->transform()->position().y, expected, 0.06f);
+    EXPECT_NEAR(body->velocity().y, -9.81f * 0.5f, 0.05f);
+    // It takes no hits: queries miss it and the floor does not stop it.
+    auto hits = Physics::RaycastAll({0, 10, 0}, {0, -1, 0}, 20.0f);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].collider->sceneObject()->name(), "floor");
+    engine.AdvanceSeconds(0.5);
+    EXPECT_LT(block->transform()->position().y, -2.5f);
+    EXPECT_LT(bare->transform()->position().y, -2.5f);
+    // With its collider back it is a solid body again.
+    block->transform()->position({0, 2, 0});
+    body->velocity({0, 0, 0});
+    block->enabled(true);
+    engine.AdvanceSeconds(2.0);
+    EXPECT_NEAR(block->transform()->position().y, 0.5f, 0.05f);
+}
+
 TEST_F(PhysicsTest, ForceModesAndBodyOutsideTheWorld) {
     Physics::gravity({0, 0, 0});
     auto* go = SceneObject::Create("mover");
