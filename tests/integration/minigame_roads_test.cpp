@@ -1,6 +1,7 @@
 // The roads into and out of the mini-games a player meets: the start-up
 // reopening an unfinished one, an entry of three played one after the other
-// through the success panel, and a skip with no rewarded video ready.
+// through the success panel, and a skip by a rewarded video: none ready,
+// one watched to its reward, one that gives none.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "game/minigames/CloseClock.h"
 #include "platform/engine/Random.h"
 #include "platform/sdk/Mediation.h"
+#include "tests/game/core/ads/drawn_video_screen.h"
 #include "tests/integration/minigame_fixture.h"
 
 namespace Corbell::Game {
@@ -35,6 +37,28 @@ protected:
             ASSERT_TRUE(Engine::InputScript::TapObject("Clock"));
             scope.RunFrames(Engine::InputScript::pendingFrames());
         }
+    }
+    // After chat level 1, the jump tapped once a video is ready; the video
+    // plays over the clock until its close button is offered.
+    Engine::SceneObject* JumpThroughAVideo() {
+        EXPECT_NE(OpenAfterLevel(1), nullptr);
+        scope.engine().AdvanceSeconds(0.6); // the mask is gone
+        EXPECT_TRUE(testing::VideoReady(scope));
+        EXPECT_TRUE(Engine::InputScript::TapObject("SmallGamePanel(Clone)/Top/Jump"));
+        scope.RunFrames(Engine::InputScript::pendingFrames());
+        return testing::CloseButtonOfTheVideo(scope);
+    }
+    void TapClose(Engine::SceneObject* close) {
+        ASSERT_NE(close, nullptr);
+        ASSERT_TRUE(Engine::InputScript::TapObject(close));
+        scope.RunFrames(Engine::InputScript::pendingFrames() + 2);
+    }
+    // Nothing passed: the clock still plays, no success panel, no pass.
+    void ExpectStillPlaying() {
+        EXPECT_NE(Panel(), nullptr);
+        EXPECT_FALSE(IsOpen(UIID::SuccessPanel));
+        EXPECT_TRUE(SceneLoaded("CloseClock"));
+        EXPECT_EQ(Player()->GetPassSmallGameCountByLevelNumber("1"), 0);
     }
 };
 
@@ -108,6 +132,40 @@ TEST_F(MiniGameRoadsTest, ASkipWithoutARewardedVideoChangesNothing) {
     EXPECT_FALSE(IsOpen(UIID::SuccessPanel));
     EXPECT_TRUE(SceneLoaded("CloseClock"));
     EXPECT_EQ(Player()->GetPassSmallGameCountByLevelNumber("1"), 0);
+    ASSERT_NE(SmallGameMgrBase::S(), nullptr);
+    WinTheClock();
+    scope.RunFrames(3);
+    EXPECT_TRUE(IsOpen(UIID::SuccessPanel));
+    EXPECT_EQ(Player()->GetPassSmallGameCountByLevelNumber("1"), 1);
+}
+
+TEST_F(MiniGameRoadsTest, AWatchedVideoJumpsToTheSuccessPanelWithoutAGameEnd) {
+    Engine::SceneObject* close = JumpThroughAVideo();
+    ASSERT_NE(close, nullptr);
+    // The video covers the clock; nothing has passed while it plays.
+    ExpectStillPlaying();
+    testing::ExpectPicture("minigame_jump_video");
+
+    TapClose(close);
+    ASSERT_TRUE(scope.RunUntil([] { return IsOpen(UIID::SuccessPanel); }));
+    EXPECT_EQ(Panel(), nullptr);
+    EXPECT_EQ(Player()->GetPassSmallGameCountByLevelNumber("1"), 1);
+    EXPECT_TRUE(scope.RunUntil([] { return !SceneLoaded("CloseClock"); }));
+    EXPECT_EQ(log.StartingWith("SmallGamePanel: "),
+              std::vector<std::string>{"SmallGamePanel: CloseClock skipped, the success panel opens"});
+    EXPECT_EQ(Analytics(), (std::vector<std::string>{"gt_start_play:ectype_name=1", "gt_start_play:ectype_name=1_0",
+                                                     "gt_end_play:ectype_name=1_0:result=success"}))
+        << "a skip sends no game_end";
+}
+
+TEST_F(MiniGameRoadsTest, AVideoNotRewardedChangesNothing) {
+    ASSERT_NO_FATAL_FAILURE(testing::VideosGiveNoReward(scope.engine().persistentFolder()));
+    TapClose(JumpThroughAVideo());
+    scope.engine().AdvanceSeconds(1.0);
+    ExpectStillPlaying();
+    EXPECT_EQ(log.StartingWith("SmallGamePanel: "), std::vector<std::string>{});
+    EXPECT_EQ(Analytics(), (std::vector<std::string>{"gt_start_play:ectype_name=1", "gt_start_play:ectype_name=1_0"}));
+    // The clock is still won by taps.
     ASSERT_NE(SmallGameMgrBase::S(), nullptr);
     WinTheClock();
     scope.RunFrames(3);

@@ -29,6 +29,7 @@
 #include "platform/net/NetInfo.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
+#include "tests/game/core/ads/drawn_video_screen.h"
 #include "tests/game/core/game_test_support.h"
 #include "tests/game/woodblock/wood_test_support.h"
 #include "tests/integration/golden_picture.h"
@@ -149,10 +150,61 @@ protected:
         ChatMgr::S().OpenLevelPanel();
     }
 
+    // Once a video is ready, lost on the fixture's board and the lose
+    // panel's continue tapped: the video's close button once it is offered.
+    Engine::SceneObject* ContinueThroughAVideo() {
+        OpenTheMap(3, true);
+        EXPECT_TRUE(testing::VideoReady(scope));
+        EXPECT_TRUE(Engine::InputScript::Parse(Script("wood-map-lose-continue.txt")));
+        EXPECT_TRUE(scope.RunUntil([] { return Engine::InputScript::pendingFrames() == 0; }));
+        return testing::CloseButtonOfTheVideo(scope);
+    }
+    void TapClose(Engine::SceneObject* close) {
+        ASSERT_NE(close, nullptr);
+        ASSERT_TRUE(Engine::InputScript::TapObject(close));
+        scope.RunFrames(Engine::InputScript::pendingFrames() + 2);
+    }
+    // Still lost: the lose panel over the dead board, and no rescue pieces.
+    void ExpectStillLost() {
+        EXPECT_NE(Open(UIID::LosePanel), nullptr);
+        ASSERT_NE(WoodenblockMatrixCtrl::S(), nullptr);
+        EXPECT_EQ(WoodenblockMatrixCtrl::S()->CurrentState(), "OverWaiting");
+        EXPECT_EQ(log.Count("事件埋点：w_fail_trig"), 0);
+    }
+
     GameStartScope scope;
     GameLogCapture log;
     PlayerInfoData* player = nullptr;
 };
+
+TEST_F(WoodFromTheMapTest, AWatchedVideoContinuesWithThreeRescuePiecesOnceItCloses) {
+    Engine::SceneObject* close = ContinueThroughAVideo();
+    ASSERT_NE(close, nullptr) << Lines(log);
+    ExpectStillLost(); // nothing arrives while the video plays
+
+    TapClose(close);
+    ASSERT_TRUE(scope.RunUntil([] { return Open(UIID::LosePanel) == nullptr; })) << Lines(log);
+    WoodenblockMatrixCtrl* ctrl = WoodenblockMatrixCtrl::S();
+    ASSERT_NE(ctrl, nullptr);
+    EXPECT_EQ(ctrl->CurrentState(), "Game");
+    ASSERT_EQ(ctrl->CurrentPieces().size(), 3u);
+    for (WoodenBlockPuzzle* p : ctrl->CurrentPieces()) EXPECT_EQ(p->GetBlockcount(), 1);
+    EXPECT_EQ(log.Count("事件埋点：w_fail_trig"), 1);
+    EXPECT_EQ(player->curScore, 20 + 110); // the game goes on with its score
+    EXPECT_EQ(Open(UIID::GameEndPanel), nullptr);
+    EXPECT_EQ(log.Count("InputScript:"), 0) << "every scripted tap found its object";
+}
+
+TEST_F(WoodFromTheMapTest, AVideoNotRewardedGivesNothing) {
+    ASSERT_NO_FATAL_FAILURE(testing::VideosGiveNoReward(scope.engine().persistentFolder()));
+    TapClose(ContinueThroughAVideo());
+    scope.engine().AdvanceSeconds(1.0);
+    ExpectStillLost();
+    // The panel still answers: given up, the end panel follows.
+    ASSERT_TRUE(Engine::InputScript::TapObject("LoseGiveUp"));
+    ASSERT_TRUE(scope.RunUntil([] { return Open(UIID::GameEndPanel) != nullptr; })) << Lines(log);
+    EXPECT_EQ(log.Count("InputScript:"), 0) << "every scripted tap found its object";
+}
 
 TEST_F(WoodFromTheMapTest, TheWoodButtonLeadsToALossGivenUpAndANewGameThroughThePanels) {
     ASSERT_NO_FATAL_FAILURE(OpenTheMap(3, true));

@@ -20,6 +20,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/sdk/Mediation.h"
 #include "platform/sdk/MediationScreen.h"
+#include "tests/game/core/ads/drawn_video_screen.h"
 #include "tests/game/core/levels/between_fixture.h"
 
 namespace Corbell::Game::testing {
@@ -60,26 +61,8 @@ protected:
         Ostrel::AdsMgr::ResetInstance();
     }
 
-    // The rewarded video loaded: ready to be asked for.
-    bool VideoReady() {
-        Ostrel::AdInterface* reward = Ostrel::AdsMgr::S().GetAdInterface("Reward0");
-        return reward != nullptr && scope.RunUntil([reward] { return reward->isAdReady(); });
-    }
-    // The drawn video's close button, once the video is on screen and can be
-    // closed; null when it never comes.
-    Engine::SceneObject* CloseButtonOfTheVideo() {
-        Engine::SceneObject* close = nullptr;
-        scope.RunUntil([&] {
-            Engine::SceneObject* root = Engine::MediationScreen::Root();
-            if (root == nullptr || !root->activeInTree()) return false;
-            for (int i = 0; i < root->transform()->childCount() && close == nullptr; ++i) {
-                Engine::Transform* c = root->transform()->GetChild(i)->Find("Close");
-                if (c != nullptr && c->sceneObject()->activeInTree()) close = c->sceneObject();
-            }
-            return close != nullptr;
-        });
-        return close;
-    }
+    bool VideoReady() { return testing::VideoReady(scope); }
+    Engine::SceneObject* CloseButtonOfTheVideo() { return testing::CloseButtonOfTheVideo(scope); }
     void TapObject(Engine::SceneObject* go) {
         ASSERT_NE(go, nullptr);
         ASSERT_TRUE(Engine::InputScript::TapObject(go));
