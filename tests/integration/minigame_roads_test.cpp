@@ -48,11 +48,7 @@ protected:
         scope.RunFrames(Engine::InputScript::pendingFrames());
         return testing::CloseButtonOfTheVideo(scope);
     }
-    void TapClose(Engine::SceneObject* close) {
-        ASSERT_NE(close, nullptr);
-        ASSERT_TRUE(Engine::InputScript::TapObject(close));
-        scope.RunFrames(Engine::InputScript::pendingFrames() + 2);
-    }
+    void TapClose(Engine::SceneObject* close) { testing::TapAndPlay(scope, close); }
     // Nothing passed: the clock still plays, no success panel, no pass.
     void ExpectStillPlaying() {
         EXPECT_NE(Panel(), nullptr);

@@ -159,11 +159,7 @@ protected:
         EXPECT_TRUE(scope.RunUntil([] { return Engine::InputScript::pendingFrames() == 0; }));
         return testing::CloseButtonOfTheVideo(scope);
     }
-    void TapClose(Engine::SceneObject* close) {
-        ASSERT_NE(close, nullptr);
-        ASSERT_TRUE(Engine::InputScript::TapObject(close));
-        scope.RunFrames(Engine::InputScript::pendingFrames() + 2);
-    }
+    void TapClose(Engine::SceneObject* close) { testing::TapAndPlay(scope, close); }
     // Still lost: the lose panel over the dead board, and no rescue pieces.
     void ExpectStillLost() {
         EXPECT_NE(Open(UIID::LosePanel), nullptr);

@@ -63,11 +63,7 @@ protected:
 
     bool VideoReady() { return testing::VideoReady(scope); }
     Engine::SceneObject* CloseButtonOfTheVideo() { return testing::CloseButtonOfTheVideo(scope); }
-    void TapObject(Engine::SceneObject* go) {
-        ASSERT_NE(go, nullptr);
-        ASSERT_TRUE(Engine::InputScript::TapObject(go));
-        scope.RunFrames(static_cast<int>(Engine::InputScript::pendingFrames()) + 2);
-    }
+    void TapObject(Engine::SceneObject* go) { testing::TapAndPlay(scope, go); }
 
     Engine::MediationStandIn& standIn = Engine::MediationStandIn::S();
 };

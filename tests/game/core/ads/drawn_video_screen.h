@@ -14,6 +14,7 @@
 #include "framework/sdk/ads/AdsMgr.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
+#include "platform/input/InputScript.h"
 #include "platform/sdk/Mediation.h"
 #include "platform/sdk/MediationScreen.h"
 
@@ -41,6 +42,13 @@ Engine::SceneObject* CloseButtonOfTheVideo(Scope& scope) {
         return close != nullptr;
     });
     return close;
+}
+
+// A tap on `go` (the video's close button, say), played to its end.
+template <class Scope> void TapAndPlay(Scope& scope, Engine::SceneObject* go) {
+    ASSERT_NE(go, nullptr);
+    ASSERT_TRUE(Engine::InputScript::TapObject(go));
+    scope.RunFrames(static_cast<int>(Engine::InputScript::pendingFrames()) + 2);
 }
 
 // The shipped stand-in settings with every video watched to its end but not
