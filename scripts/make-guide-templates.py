@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the guide text panel's template. Run from the repository root; the
+"""Writes the guide panels' templates. Run from the repository root; the
 file is committed, so run it again only after changing the layout here."""
 
 from ui_templates import FULL, img, obj, ref, rt, save, text
@@ -73,6 +73,45 @@ def guide_panel():
     ])
 
 
+def words_panel():
+    p = "GuideWordsPanel"
+    return obj(p, [rt(**FULL), {"class": "Canvas"}, {"class": "GraphicRaycaster"},
+                   {"class": "GuideWordsPanel", "fields": {"m_DisText": ref(p + "/Box/Text", "Text")}}], [
+        # A speech box low on the screen with Mia beside it; presses go through.
+        obj("Box", [rt(sizeDelta=[980, 300], anchoredPosition=[0, 120], **BOTTOM), img([1, 1, 1, 1])], [
+            obj("Man", [rt(sizeDelta=[200, 200], anchoredPosition=[-380, 210]), img([1, 1, 1, 1], sprite="Texture/head_mia")]),
+            obj("Text", [rt(sizeDelta=[900, 240]), text("", 44, (0.12, 0.12, 0.15, 1), "MiddleLeft")]),
+        ]),
+    ])
+
+
+def clip_panel():
+    p = "UIClipPanel"
+    return obj(p, [rt(**FULL), {"class": "Canvas"}, {"class": "GraphicRaycaster"}, {"class": "UIClipPanel"}], [
+        # The darkening with the spotlight's opening; the command takes the presses.
+        obj("Clip", [rt(**FULL), img([0, 0, 0, 0.7]), {"class": "UIClipImage"}]),
+    ])
+
+
+def skip_panel():
+    p = "SkipGuidePanel"
+    top_right = dict(anchorMin=[1, 1], anchorMax=[1, 1], pivot=[1, 1])
+    return obj(p, [rt(**FULL), {"class": "Canvas"}, {"class": "GraphicRaycaster"},
+                   {"class": "SkipGuidePanel", "fields": {"m_Text0": ref(p + "/SkipButton/Text", "Text")}}], [
+        # The whole screen behind the skip button (a step press when asked for).
+        obj("BgButton", [rt(**FULL), img([0, 0, 0, 0], True),
+                         {"class": "Button", "fields": {"targetGraphic": ref(p + "/BgButton", "Image")}}]),
+        obj("SkipButton", [rt(sizeDelta=[240, 100], anchoredPosition=[-30, -40], **top_right),
+                           img([1, 1, 1, 0.9], True),
+                           {"class": "Button", "fields": {"targetGraphic": ref(p + "/SkipButton", "Image")}}], [
+            obj("Text", [rt(**FULL), text("Skip", 48, (0.12, 0.12, 0.15, 1))]),
+        ]),
+    ])
+
+
 if __name__ == "__main__":
     save("Resources/UI/Panels/Guide/MyGuidePanel.prefab.json", guide_panel())
     save("Resources/UI/Panels/Guide/MyGuideTipsPanel.prefab.json", tips_panel())
+    save("Resources/UI/Panels/Guide/GuideWordsPanel.prefab.json", words_panel())
+    save("Resources/UI/Panels/Guide/UIClipPanel.prefab.json", clip_panel())
+    save("Resources/UI/Panels/Guide/SkipGuidePanel.prefab.json", skip_panel())
