@@ -11,9 +11,9 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/input/InputScript.h"
-#include "platform/ui/Text.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "tests/framework/services/services_ui_support.h"
 #include "tests/game/core/guide/guide_shot.h"
 
