@@ -33,6 +33,7 @@
 #include "tests/game/core/game_test_support.h"
 #include "tests/game/woodblock/wood_test_support.h"
 #include "tests/integration/golden_picture.h"
+#include "tests/integration/wood_fixture_record.h"
 
 namespace Corbell::Game {
 namespace {
@@ -40,6 +41,7 @@ namespace {
 using testing::BlocksOnBoard;
 using testing::GameLogCapture;
 using testing::GameStartScope;
+using testing::MakeFixtureRecord;
 using testing::SlotOf;
 
 std::string ReadFile(const std::filesystem::path& p) {
@@ -58,20 +60,6 @@ std::string Lines(const GameLogCapture& log) {
     std::string all;
     for (const std::string& line : log.lines()) all += line + "\n";
     return all;
-}
-
-// The fixture record: past the tutorial, a checkerboard on columns 0..8,
-// column 9 full but its foot; a single cell and two squares waiting.
-void MakeFixtureRecord(PlayerInfoData& player) {
-    player.guidNum = 5;
-    player.curScore = 20;
-    player.bastScore = 100;
-    for (auto& c : player.woodenblockMatrixGroups) {
-        const bool block = c->x == 9 ? c->y > 0 : (c->x + c->y) % 2 == 0;
-        if (block) c->PutBlockDown();
-    }
-    const auto square = std::initializer_list<std::pair<int, int>>{{2, 2}, {3, 2}, {2, 3}, {3, 3}};
-    player.puzzleDatas = {SlotOf({{2, 2}}), SlotOf(square), SlotOf(square)};
 }
 
 TEST(WoodPlayScript, ClearsAColumnLosesGivesUpAndStartsAgain) {
