@@ -6,6 +6,7 @@
 
 #include "framework/ui/UIRoot.h"
 #include "game/core/guide/GuideCircleMask.h"
+#include "platform/engine/Handle.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/ui/Canvas.h"
@@ -160,7 +161,8 @@ namespace {
 class GuidePanelTest : public CircleMaskTest {
 protected:
     GuidePanelTest() {
-        Ostrel::UIDataTable::AddPanelData(PointAtTestCommand::kGuidePanel, "", "Guide/MyGuidePanel", true, 0);
+        // Kept on close (cache 1), so a test can read the mask a closed panel left.
+        Ostrel::UIDataTable::AddPanelData(PointAtTestCommand::kGuidePanel, "", "Guide/MyGuidePanel", true, 1);
         PointAtTestCommand::s_Target = m_Target;
         m_Mask->sceneObject()->SetActive(false); // the panel brings its own
     }
@@ -200,9 +202,10 @@ TEST_F(GuidePanelTest, AGuideStepOpensTheMaskWithTheSwingingHandOnItsTarget) {
     EXPECT_LT(corner.r + corner.g + corner.b, 3 * 90);
 
     // Closing ends the mask: an idle hole.
-    CircleShaderControl* circle = panel->circle();
+    Engine::Handle<CircleShaderControl> circle(panel->circle());
     m_Mgr->ClosePanelAsUIID(PointAtTestCommand::kGuidePanel);
     Frame(2);
+    ASSERT_TRUE(circle) << "the closed panel is kept, with its mask";
     EXPECT_EQ(circle->currentRadius(), CircleShaderControl::kIdleRadius);
 }
 
