@@ -51,7 +51,7 @@ def world(name, pos, comps, children=(), active=True, z=0):
 def sprite(path, order=0, color=(1, 1, 1, 1)):
     # The renderer stays in the file so that references reach it.
     return [{"class": "SpriteRenderer"},
-            {"class": "WorldPiece", "fields": {"look": "picture", "sprite": SPR + path, "sortingOrder": order,
+            {"class": "WorldElement", "fields": {"look": "picture", "sprite": SPR + path, "sortingOrder": order,
                                                "color": list(color)}}]
 
 
@@ -63,7 +63,7 @@ ANGLES = [{"fromAngle": 80, "toAngle": 100}, {"fromAngle": 70, "toAngle": 88},
 def bottle(path, name, x, contents, guide=""):
     p = path + "/" + name
     colors = contents + [0] * (4 - len(contents))
-    return world(name, (x, -3), [{"class": "SpriteRenderer"}, {"class": "WorldPiece", "fields": {"look": "picture", "sprite": SPR + "bottle", "sortingOrder": 2,
+    return world(name, (x, -3), [{"class": "SpriteRenderer"}, {"class": "WorldElement", "fields": {"look": "picture", "sprite": SPR + "bottle", "sortingOrder": 2,
                                             "shape2D": "box"}},
         {"class": "WaterBottle", "fields": {
             "m_WaterChildSpriteRender": ref(p + "/Water", "SpriteRenderer"),

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the mini-game scenes played in the world under their own camera
-(lines, 2D bodies, 3D rays): plain shapes drawn by WorldPiece. Run from the
+(lines, 2D bodies, 3D rays): plain shapes drawn by WorldElement. Run from the
 repository root; the files are committed, so run it again only after
 changing a layout here."""
 
@@ -33,8 +33,8 @@ def ref(path, comp=None):
     return r
 
 
-def piece(**fields):
-    return {"class": "WorldPiece", "fields": fields}
+def element(**fields):
+    return {"class": "WorldElement", "fields": fields}
 
 
 def camera2d(bg, size=9.6):
@@ -70,14 +70,14 @@ def link_line():
         if wife:
             fields["WifeBox"] = ref(wife, "LinkLine_Box")
         look, color, size = shape
-        return obj(name, [piece(look="square", color=[0.96, 0.96, 0.92, 1], shape2D="box", sortingOrder=1),
+        return obj(name, [element(look="square", color=[0.96, 0.96, 0.92, 1], shape2D="box", sortingOrder=1),
                           {"class": "PolylineRenderer", "fields": {}},
                           {"class": "LinkLine_Box", "fields": fields}],
-                   [obj("WinFrame", [piece(look="square", color=[0.3, 0.85, 0.35, 1], sortingOrder=0)],
+                   [obj("WinFrame", [element(look="square", color=[0.3, 0.85, 0.35, 1], sortingOrder=0)],
                         pos=(0, 0, 0.1), scale=(1.15, 1.15, 1), active=False),
-                    obj("WrongFrame", [piece(look="square", color=[0.95, 0.2, 0.2, 1], sortingOrder=0)],
+                    obj("WrongFrame", [element(look="square", color=[0.95, 0.2, 0.2, 1], sortingOrder=0)],
                         pos=(0, 0, 0.1), scale=(1.15, 1.15, 1), active=False),
-                    obj("Shape", [piece(look=look, color=color, sortingOrder=2)], pos=(0, 0, -0.1),
+                    obj("Shape", [element(look=look, color=color, sortingOrder=2)], pos=(0, 0, -0.1),
                         scale=(size / 2.2, size / 2.2, 1))],
                    pos=(x, y, 0), scale=(2.2, 2.2, 1))
 
@@ -87,7 +87,7 @@ def link_line():
     right = [box("Box%d" % j, n + "/Right/Box%d" % j, 3, ys[j], shapes[right_order[j]], False) for j in range(3)]
     # The tutorial hand walks the first pair until that link is made.
     hand = obj("Hand", [{"class": "SpriteRenderer"},
-                        piece(look="picture", sprite="Sprites/WaterSort/hand", sortingOrder=5),
+                        element(look="picture", sprite="Sprites/WaterSort/hand", sortingOrder=5),
                         {"class": "HandMove", "fields": {"movePos": ref(n + "/HandPath"), "GuideName": "LinkLine_Hand",
                                                          "isNextWithDone": True, "m_HandMoveSpeed": 1}}],
                pos=(-3, ys[0] - 0.6, -1))
@@ -107,12 +107,12 @@ def pull_the_pin():
     colours = [[0.95, 0.3, 0.35, 1], [0.25, 0.6, 0.95, 1], [0.98, 0.75, 0.2, 1], [0.4, 0.8, 0.35, 1]]
 
     def block(name, x, y, w, h, color=wall, **kw):
-        return obj(name, [piece(look="square", color=color, shape2D="box", **kw)], pos=(x, y, 0), scale=(w, h, 1))
+        return obj(name, [element(look="square", color=color, shape2D="box", **kw)], pos=(x, y, 0), scale=(w, h, 1))
 
     def pin(name, y, guide):
         # The pin's first child slides out; its shape is on the layer "Stick".
         return obj(name, [{"class": "PullThePin_Stick", "fields": {"guideName": guide}}],
-                   [obj("Slide", [piece(look="square", color=[0.85, 0.65, 0.4, 1], shape2D="box", sortingOrder=2)],
+                   [obj("Slide", [element(look="square", color=[0.85, 0.65, 0.4, 1], shape2D="box", sortingOrder=2)],
                         pos=(0.2, 0, 0), scale=(1.1, 0.07, 1), layer=11)],
                    pos=(0, y, 0))
 
@@ -121,25 +121,25 @@ def pull_the_pin():
         kids = [pin("UpperPin", 1.35, "PullThePin_Upper"), pin("LowerPin", 0.35, "PullThePin_Lower"),
                 spawn_box("Coloured", -0.24, 1.45, 0.6, 0.45, True), spawn_box("Grey", -0.24, 0.45, 0.6 if not bomb else 0.45, 0.3, False)]
         if bomb:
-            kids.append(obj("Bomb", [piece(look="disc", color=[0.1, 0.1, 0.12, 1], shape2D="circle", body2D="dynamic"),
+            kids.append(obj("Bomb", [element(look="disc", color=[0.1, 0.1, 0.12, 1], shape2D="circle", body2D="dynamic"),
                                      {"class": "PullThePin_Boom", "fields": {"m_ExplosionRadius": 1.0,
                                                                              "m_ExplosionFX": ref(n + "/Templates/Blast")}}],
                             pos=(0.24, 0.5, 0), scale=(0.16, 0.16, 1)))
         return obj(v, children=kids, active=(i == 0))
 
     def spawn_box(name, x, y, w, h, colourful):
-        return obj(name, [piece(shape2D="box", isTrigger=True, boxSize=[w, h]),
+        return obj(name, [element(shape2D="box", isTrigger=True, boxSize=[w, h]),
                     {"class": "PullThePin_Spawn", "fields": {"ball": ref(n + "/Templates/Ball"), "isColorful": colourful}}],
                    pos=(x, y, 0))
 
     templates = obj("Templates", children=[
-        obj("Ball", [piece(look="disc", color=[0.55, 0.55, 0.55, 1], shape2D="circle", body2D="dynamic", sortingOrder=1),
+        obj("Ball", [element(look="disc", color=[0.55, 0.55, 0.55, 1], shape2D="circle", body2D="dynamic", sortingOrder=1),
                      {"class": "PullThePin_Ball", "fields": {"m_Colors": colours}}], scale=(0.148, 0.148, 1), active=False),
-        obj("Blast", [piece(look="disc", color=[1, 0.6, 0.1, 0.8], sortingOrder=5)], scale=(2, 2, 1), active=False),
-        obj("CupBlast", [piece(look="disc", color=[1, 0.4, 0.1, 0.8], sortingOrder=5)], scale=(2.2, 1.4, 1), active=False),
+        obj("Blast", [element(look="disc", color=[1, 0.6, 0.1, 0.8], sortingOrder=5)], scale=(2, 2, 1), active=False),
+        obj("CupBlast", [element(look="disc", color=[1, 0.4, 0.1, 0.8], sortingOrder=5)], scale=(2.2, 1.4, 1), active=False),
     ], active=False)
     shaft = obj("Shaft", children=[block("Left", -0.4, 1.05, 0.12, 2.7), block("Right", 0.4, 1.05, 0.12, 2.7)])
-    cup = obj("PullThePin_Bottle", [piece(shape2D="box", isTrigger=True, boxSize=[1.5, 1.1]),
+    cup = obj("PullThePin_Bottle", [element(shape2D="box", isTrigger=True, boxSize=[1.5, 1.1]),
                                      {"class": "PullThePin_Bottle", "fields": {"m_ExplodeFX": ref(n + "/Templates/CupBlast")}}],
               [block("Left", -0.8, 0, 0.1, 1.3, [0.75, 0.85, 0.95, 1]), block("Right", 0.8, 0, 0.1, 1.3, [0.75, 0.85, 0.95, 1]),
                block("Bottom", 0, -0.6, 1.7, 0.1, [0.75, 0.85, 0.95, 1])],
@@ -156,14 +156,14 @@ def love_ball():
     target = 12
     def ball(side, x, color):
         # Both balls are named "Ball": a touch between two of them wins.
-        return obj(side, children=[obj("Ball", [piece(look="disc", color=color, shape2D="circle", body2D="kinematic",
+        return obj(side, children=[obj("Ball", [element(look="disc", color=color, shape2D="circle", body2D="kinematic",
                                                       sortingOrder=2), {"class": "Ball"}],
                                        pos=(x, 2.2, 0), scale=(0.7, 0.7, 1), layer=target)])
     wall = [0.4, 0.35, 0.5, 1]
     walls = obj("Walls", children=[
-        obj("Left", [piece(look="square", color=wall, shape2D="box")], pos=(-2.6, 0, 0), scale=(0.2, 6, 1), layer=target),
-        obj("Right", [piece(look="square", color=wall, shape2D="box")], pos=(2.6, 0, 0), scale=(0.2, 6, 1), layer=target),
-        obj("Hook", [piece(look="square", color=wall, shape2D="box")], pos=(0, 3.2, 0), scale=(4.2, 0.15, 1), layer=target)])
+        obj("Left", [element(look="square", color=wall, shape2D="box")], pos=(-2.6, 0, 0), scale=(0.2, 6, 1), layer=target),
+        obj("Right", [element(look="square", color=wall, shape2D="box")], pos=(2.6, 0, 0), scale=(0.2, 6, 1), layer=target),
+        obj("Hook", [element(look="square", color=wall, shape2D="box")], pos=(0, 3.2, 0), scale=(4.2, 0.15, 1), layer=target)])
     balls = obj("Balls", [{"class": "SceneGoMgr", "fields": {
         "rigList": [ref(n + "/Balls/Left/Ball"), ref(n + "/Balls/Right/Ball")]}}],
         [ball("Left", -1.6, [0.95, 0.35, 0.45, 1]), ball("Right", 1.6, [0.3, 0.55, 0.95, 1])])
@@ -207,7 +207,7 @@ def camera_down(bg, height=10.0):
 
 def flat(name, look, color, x, y, z, w, h, order, comps=(), active=True, **kw):
     # A picture lying on the floor plane.
-    return obj(name, [piece(look=look, color=color, sortingOrder=order, **kw)] + list(comps),
+    return obj(name, [element(look=look, color=color, sortingOrder=order, **kw)] + list(comps),
                pos=(x, y, z), rot=(90, 0, 0), scale=(w, h, 1), active=active)
 
 
@@ -286,7 +286,7 @@ def photo_charging():
         obj("Variant1", children=[flat("Sticker", "disc", [0.5, 0.8, 0.6, 1], 2.2, -0.55, -4.4, 0.9, 0.9, 1)], active=False),
         flat("Obstacle", "square", [0.85, 0.3, 0.25, 1], 0, 0, 0.3, 1.4, 3.4, 2, collider3D="box"),
         flat("Start", "square", [0.2, 0.2, 0.22, 1], 0, 0.1, 0, 1.1, 1.1, 3, collider3D="box"),
-        obj("End", [piece(collider3D="box")], pos=(0, 0.1, 0), scale=(1.4, 1, 2.2),
+        obj("End", [element(collider3D="box")], pos=(0, 0.1, 0), scale=(1.4, 1, 2.2),
             children=[flat("Phone", "square", [0.1, 0.1, 0.12, 1], 0, 0, 0, 1, 1, 3),
                       flat("Screen", "square", [0.55, 0.8, 0.95, 1], 0, 0.01, 0, 0.8, 0.85, 4)]),
         obj("Lines")])
@@ -330,7 +330,7 @@ def fly_cutters():
             rect("Handle", [44, 90], [0, -318], [image(handle)])], active=active)
 
     cutter = rect("Cutter", [40, 40], [0, 0], [
-        piece(shape2D="box", isTrigger=True, boxSize=[30, 200], offset=[0, -260]),
+        element(shape2D="box", isTrigger=True, boxSize=[30, 200], offset=[0, -260]),
         {"class": "Cutter", "fields": {"m_Needle_1": ref(n + "/Templates/Cutter/Needle1"),
                                        "m_Needle_2": ref(n + "/Templates/Cutter/Needle2")}}],
         [knife("Needle1", [0.85, 0.87, 0.9, 1], [0.75, 0.3, 0.2, 1]),
@@ -403,7 +403,7 @@ def cutting_sushi():
     sushi_roll_mesh("Resources/Meshes/MiniGame/sushi_roll.mesh.json")
 
     def roll(i, x):
-        return obj("Roll%d" % i, [piece(look="mesh", mesh="Meshes/MiniGame/sushi_roll", collider3D="box"),
+        return obj("Roll%d" % i, [element(look="mesh", mesh="Meshes/MiniGame/sushi_roll", collider3D="box"),
                                   {"class": "MeshSplittable", "fields": {"capColor": [0.97, 0.96, 0.92, 1],
                                                                          "separation": 0.12}}],
                    pos=(x, 0.6, 0), scale=(3.0, 1.2, 1.2))
@@ -415,9 +415,9 @@ def cutting_sushi():
         "maxY": 3.5, "minY": 1.56, "MoveSpeed": 1, "splitController": ref(n + "/Knife", "SplitController")}},
         {"class": "SplitController", "fields": {"plane": ref(n + "/Knife", "Transform"),
                                                 "planeRayGo": ref(n + "/Knife/RayFrom", "Transform")}}],
-        [obj("Blade", [piece(look="square", color=[0.85, 0.87, 0.9, 1], sortingOrder=2)], pos=(0, 0.2, -0.7),
+        [obj("Blade", [element(look="square", color=[0.85, 0.87, 0.9, 1], sortingOrder=2)], pos=(0, 0.2, -0.7),
              scale=(0.08, 1.4, 1)),
-         obj("Handle", [piece(look="square", color=[0.35, 0.22, 0.15, 1], sortingOrder=2)], pos=(0, 1.2, -0.7),
+         obj("Handle", [element(look="square", color=[0.35, 0.22, 0.15, 1], sortingOrder=2)], pos=(0, 1.2, -0.7),
              scale=(0.16, 0.7, 1)),
          # The ray starts above the rolls at the bottom of the stroke and looks down.
          obj("RayFrom", pos=(0, 0.5, 0), rot=(180, 0, 0))],

@@ -1,10 +1,10 @@
-// WorldPiece: the look and the physics of a plain mini-game object, read
+// WorldElement: the look and the physics of a plain mini-game object, read
 // from the scene file. Placed first on its object, it adds at creation a
 // flat sprite (a unit square or disc tinted `color`), a 2D shape and body,
 // or a 3D collider, as its fields ask, so that later components of the same
 // object find them in their own creation hooks.
 //
-//   {"class": "WorldPiece", "fields": {"look": "disc", "color": [1, 0, 0, 1],
+//   {"class": "WorldElement", "fields": {"look": "disc", "color": [1, 0, 0, 1],
 //                                      "shape2D": "circle", "body2D": "dynamic"}}
 //
 // look: "none", "square", "disc", "picture" (the `sprite` asset), "mesh"
@@ -26,11 +26,11 @@
 
 namespace Corbell::Game {
 
-class WorldPiece : public Engine::Component {
+class WorldElement : public Engine::Component {
 public:
-    WorldPiece() = default;
-    WorldPiece(const WorldPiece&) = default;
-    static void DeclareFields(Engine::FieldList<WorldPiece>& f);
+    WorldElement() = default;
+    WorldElement(const WorldElement&) = default;
+    static void DeclareFields(Engine::FieldList<WorldElement>& f);
 
     // The shared unit pictures: a white square and a white disc, one world
     // unit across.

@@ -1,4 +1,4 @@
-#include "game/minigames/worldkit/WorldPiece.h"
+#include "game/minigames/worldkit/WorldElement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,33 +38,33 @@ std::shared_ptr<Engine::Sprite> UnitPicture(bool disc) {
 
 } // namespace
 
-void WorldPiece::DeclareFields(Engine::FieldList<WorldPiece>& f) {
-    f.Add("look", &WorldPiece::look)
-        .Add("sprite", &WorldPiece::sprite)
-        .Add("mesh", &WorldPiece::mesh)
-        .Add("color", &WorldPiece::color)
-        .Add("sortingOrder", &WorldPiece::sortingOrder)
-        .Add("shape2D", &WorldPiece::shape2D)
-        .Add("boxSize", &WorldPiece::boxSize)
-        .Add("offset", &WorldPiece::offset)
-        .Add("isTrigger", &WorldPiece::isTrigger)
-        .Add("body2D", &WorldPiece::body2D)
-        .Add("gravityScale", &WorldPiece::gravityScale)
-        .Add("bounciness", &WorldPiece::bounciness)
-        .Add("collider3D", &WorldPiece::collider3D);
+void WorldElement::DeclareFields(Engine::FieldList<WorldElement>& f) {
+    f.Add("look", &WorldElement::look)
+        .Add("sprite", &WorldElement::sprite)
+        .Add("mesh", &WorldElement::mesh)
+        .Add("color", &WorldElement::color)
+        .Add("sortingOrder", &WorldElement::sortingOrder)
+        .Add("shape2D", &WorldElement::shape2D)
+        .Add("boxSize", &WorldElement::boxSize)
+        .Add("offset", &WorldElement::offset)
+        .Add("isTrigger", &WorldElement::isTrigger)
+        .Add("body2D", &WorldElement::body2D)
+        .Add("gravityScale", &WorldElement::gravityScale)
+        .Add("bounciness", &WorldElement::bounciness)
+        .Add("collider3D", &WorldElement::collider3D);
 }
 
-std::shared_ptr<Engine::Sprite> WorldPiece::Square() {
+std::shared_ptr<Engine::Sprite> WorldElement::Square() {
     static const auto sprite = UnitPicture(false);
     return sprite;
 }
 
-std::shared_ptr<Engine::Sprite> WorldPiece::Disc() {
+std::shared_ptr<Engine::Sprite> WorldElement::Disc() {
     static const auto sprite = UnitPicture(true);
     return sprite;
 }
 
-void WorldPiece::Awake() {
+void WorldElement::Awake() {
     Engine::SceneObject* go = sceneObject();
     const std::string where = " on \"" + go->name() + "\"";
     if (look == "square" || look == "disc" || look == "picture") {
@@ -75,11 +75,11 @@ void WorldPiece::Awake() {
         r->color(color);
         r->sortingOrder(sortingOrder);
     } else if (look == "mesh") {
-        if (!mesh.Get()) Ostrel::Log::e("WorldPiece: no mesh at \"" + mesh.path() + "\"" + where);
+        if (!mesh.Get()) Ostrel::Log::e("WorldElement: no mesh at \"" + mesh.path() + "\"" + where);
         go->AddComponent<Engine::MeshFilter>()->sharedMesh(mesh.Get());
         go->AddComponent<Engine::MeshRenderer>()->sortingOrder(sortingOrder);
     } else if (look != "none") {
-        Ostrel::Log::e("WorldPiece: unknown look \"" + look + "\"" + where);
+        Ostrel::Log::e("WorldElement: unknown look \"" + look + "\"" + where);
     }
     if (body2D == "static" || body2D == "dynamic" || body2D == "kinematic") {
         auto* body = go->AddComponent<Engine::Body2D>();
@@ -88,7 +88,7 @@ void WorldPiece::Awake() {
                                                : Engine::BodyKind2D::Static);
         body->gravityScale(gravityScale);
     } else if (body2D != "none") {
-        Ostrel::Log::e("WorldPiece: unknown body \"" + body2D + "\"" + where);
+        Ostrel::Log::e("WorldElement: unknown body \"" + body2D + "\"" + where);
     }
     Engine::Shape2D* shape = nullptr;
     if (shape2D == "box") {
@@ -97,7 +97,7 @@ void WorldPiece::Awake() {
         shape = box;
     }
     else if (shape2D == "circle") shape = go->AddComponent<Engine::CircleShape2D>();
-    else if (shape2D != "none") Ostrel::Log::e("WorldPiece: unknown shape \"" + shape2D + "\"" + where);
+    else if (shape2D != "none") Ostrel::Log::e("WorldElement: unknown shape \"" + shape2D + "\"" + where);
     if (shape != nullptr) {
         shape->isTrigger(isTrigger);
         shape->offset(offset);
@@ -108,11 +108,11 @@ void WorldPiece::Awake() {
         box->size({1, 1, 1});
         box->isTrigger(isTrigger);
     } else if (collider3D != "none") {
-        Ostrel::Log::e("WorldPiece: unknown collider \"" + collider3D + "\"" + where);
+        Ostrel::Log::e("WorldElement: unknown collider \"" + collider3D + "\"" + where);
     }
 }
 
 } // namespace Corbell::Game
 
-ENGINE_REGISTER_CLASS(Corbell::Game::WorldPiece, Engine::Component)
-ENGINE_REGISTER_FIELDS(Corbell::Game::WorldPiece)
+ENGINE_REGISTER_CLASS(Corbell::Game::WorldElement, Engine::Component)
+ENGINE_REGISTER_FIELDS(Corbell::Game::WorldElement)
