@@ -14,6 +14,7 @@
 #include "game/core/data/GameDataMgr.h"
 #include "game/core/data/PlayerInfoData.h"
 #include "game/core/gameplay/GameplayMgr.h"
+#include "game/core/levels/BetweenLevels.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/LogSink.h"
 #include "platform/engine/scenes/SceneLoader.h"
@@ -221,16 +222,7 @@ void SmallGamePanel::OnPassSmallGameMethod(int /*key*/, const Ostrel::Args& /*ar
     // One "game_end" per play: a later win before the success panel counts nothing.
     if (m_IsPassed || m_WinPending || m_Closed) return;
     m_WinPending = true;
-    if (Ostrel::DataAnalysisMgr* hub = Ostrel::DataAnalysisMgr::S()) {
-        Ostrel::EventDic dic;
-        dic.Set("start_type", "success");
-        dic.Set("game_type", "smallGameLevel");
-        dic.Set("game_id", std::to_string(PlayerLevel()));
-        dic.Set("is_win", "true");
-        dic.Set("end_type", "success");
-        dic.Set("game_detail", "null");
-        hub->CustomEventDic("game_end", &dic);
-    }
+    BetweenLevels::SendGameEnd("success", "smallGameLevel", std::to_string(PlayerLevel()), true, "success");
     StartRoutine(WaitToOpenSuccessPanel());
 }
 

@@ -24,6 +24,7 @@
 #include "game/core/data/GameDataMgr.h"
 #include "game/core/data/PlayerInfoData.h"
 #include "game/core/gameplay/GameplayMgr.h"
+#include "game/core/levels/BetweenLevels.h"
 #include "game/core/tables/TDLevelsTable.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneFileKinds.h"
@@ -471,16 +472,7 @@ Engine::Routine MainGamePanel::ShowWinOrLosePanel(std::string result) {
     if (Engine::SceneObject* fx = (win ? WinFX : LoseFx).Get()) fx->SetActive(true);
     co_await Engine::WaitGameSeconds{3.0f};
     if (win) {
-        if (Ostrel::DataAnalysisMgr* hub = Hub()) {
-            Ostrel::EventDic dic;
-            dic.Set("start_type", "success");
-            dic.Set("game_type", "mainGameLevel");
-            dic.Set("game_id", std::to_string(PlayerLevel()));
-            dic.Set("is_win", "true");
-            dic.Set("end_type", "success");
-            dic.Set("game_detail", "null");
-            hub->CustomEventDic("game_end", &dic);
-        }
+        BetweenLevels::SendGameEnd("success", "mainGameLevel", std::to_string(PlayerLevel()), true, "success");
         if (PlayerInfoData* p = Player()) p->AddLevel(1);
         ChatMgr::S().OpenLevelPanel();
         if (PlayerInfoData* p = Player()) {

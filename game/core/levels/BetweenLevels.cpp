@@ -32,6 +32,16 @@ void SendGameStart(const std::string& startType, const std::string& gameType, co
     SendEventDic("game_start", {{"start_type", startType}, {"game_type", gameType}, {"game_id", gameId}});
 }
 
+void SendGameEnd(const std::string& startType, const std::string& gameType, const std::string& gameId, bool isWin,
+                 const std::string& endType) {
+    SendEventDic("game_end", {{"start_type", startType},
+                              {"game_type", gameType},
+                              {"game_id", gameId},
+                              {"is_win", isWin ? "true" : "false"},
+                              {"end_type", endType},
+                              {"game_detail", "null"}});
+}
+
 void OpenPanel(UIID id, const Ostrel::Args& args) {
     if (Ostrel::UIMgr* ui = Ostrel::UIMgr::S()) ui->OpenPanel(id, Ostrel::PanelListener(), args);
 }

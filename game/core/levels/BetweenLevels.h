@@ -30,6 +30,9 @@ int CurLevel();
 
 // "game_start" with start_type, game_type and game_id, in that order.
 void SendGameStart(const std::string& startType, const std::string& gameType, const std::string& gameId);
+// "game_end" with its six properties ("game_detail" is "null").
+void SendGameEnd(const std::string& startType, const std::string& gameType, const std::string& gameId, bool isWin,
+                 const std::string& endType);
 // A string-valued event, entries in the given order.
 void SendEventDic(const std::string& eventId, std::initializer_list<std::pair<std::string, std::string>> entries);
 

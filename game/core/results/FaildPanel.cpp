@@ -27,12 +27,7 @@ void FaildPanel::OnUIInit() {
 }
 
 void FaildPanel::OnPanelOpen(const Ostrel::Args& /*args*/) {
-    BetweenLevels::SendEventDic("game_end", {{"start_type", "failure"},
-                                             {"game_type", "mainGameLevel"},
-                                             {"game_id", std::to_string(BetweenLevels::CurLevel())},
-                                             {"is_win", "false"},
-                                             {"end_type", "failure"},
-                                             {"game_detail", "null"}});
+    BetweenLevels::SendGameEnd("failure", "mainGameLevel", std::to_string(BetweenLevels::CurLevel()), false, "failure");
 }
 
 void FaildPanel::OnClose() {
