@@ -108,7 +108,7 @@ bool WoodenblockMatrixCtrl::isPuzzleCanGetDown(Vector3 hit, const WoodenBlockPuz
 
 int WoodenblockMatrixCtrl::PendingTimerCount() const {
     int n = 0;
-    if (Ostrel::Timer* timer = Ostrel::Timer::S())
+    if (Ostrel::Timer::S() != nullptr)
         for (int id : m_Timers) {
             const Ostrel::TimeItem* item = Ostrel::TimeItem::GetTimeItemByID(id);
             n += item && item->isEnable() ? 1 : 0;

@@ -69,7 +69,9 @@ TEST_F(DeleteMessagePlayTest, TheAskedRowsSwipedAwayWin) {
         MessageItem* item = FirstOf(true);
         ASSERT_NE(item, nullptr);
         Swipe(item, k < 4 ? 0.6 : 0.1);
-        if (k < 4) EXPECT_EQ(m->m_CurrentCollectCount, k);
+        if (k < 4) {
+            EXPECT_EQ(m->m_CurrentCollectCount, k);
+        }
     }
     EXPECT_EQ(log.Count("all asked rows deleted"), 0); // the last row still slides out
     scope.engine().AdvanceSeconds(0.5);

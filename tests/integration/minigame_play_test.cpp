@@ -102,7 +102,9 @@ TEST_F(MiniGamePlayTest, EveryTitleShowsWholeInTheBar) {
         }
         EXPECT_EQ(shown, title);
         EXPECT_LE(static_cast<float>(lines.size()) * 1.2f * static_cast<float>(label->fontSize()), box.height) << title;
-        if (title.size() < 20) EXPECT_EQ(label->fontSize(), ownSize) << title;
+        if (title.size() < 20) {
+            EXPECT_EQ(label->fontSize(), ownSize) << title;
+        }
     }
 }
 

@@ -100,7 +100,9 @@ TEST_F(WorldMiniGameTest, LinkLinesAreWonByDraggingEachLeftBoxToItsPartner) {
     for (int i = 0; i < 3; ++i) {
         InputScript::DragWorld(LeftBox(i), RightBox(partner[i]), 12);
         Play();
-        if (i == 0) EXPECT_FALSE(hand->IsRunning()); // stopped by the first pair's link
+        if (i == 0) {
+            EXPECT_FALSE(hand->IsRunning()); // stopped by the first pair's link
+        }
         if (i < 2) {
             ASSERT_NE(Panel(), nullptr);
             EXPECT_TRUE(mgr->linkLine_Boxes[static_cast<std::size_t>(i)]->isDone) << i;

@@ -73,7 +73,9 @@ TEST_F(WoodChest, TheCountdownStepsByTheWallClock) {
         Engine::WallClock::Set(c.to);
         EXPECT_EQ(chest.CheckToRefreshTime(), c.moved) << c.what;
         EXPECT_EQ(chest.m_LeftCountDown, c.expected) << c.what;
-        if (c.moved) EXPECT_EQ(player->treasureChestData->m_LeftCountDown, c.expected) << c.what;
+        if (c.moved) {
+            EXPECT_EQ(player->treasureChestData->m_LeftCountDown, c.expected) << c.what;
+        }
     }
     // After a clock set back the count goes on from the new time.
     TreasureChestDataMgr& chest = StartAt(kDay + 36000);

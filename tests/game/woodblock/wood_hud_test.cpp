@@ -125,9 +125,15 @@ TEST_F(WoodHud, TutorialStagesShowTheirGroupsTextAndHand) {
         EXPECT_EQ(shown, c.groups) << c.g << "/" << c.s;
         EXPECT_EQ(hud->GuidTextAnchor(), c.anchor) << c.g << "/" << c.s;
         EXPECT_EQ(hud->HandShown() ? hud->HandAnimation() : "", c.hand) << c.g << "/" << c.s;
-        if (c.g == 4 && c.s == 0) EXPECT_EQ(hud->LiftedObject(), hud->m_MainChestBtn->sceneObject());
-        if (c.g == 4 && c.s == 1) EXPECT_EQ(hud->LiftedObject(), hud->m_HourglassSlider->sceneObject());
-        if (c.g == 6) EXPECT_EQ(hud->LiftedObject(), nullptr);
+        if (c.g == 4 && c.s == 0) {
+            EXPECT_EQ(hud->LiftedObject(), hud->m_MainChestBtn->sceneObject());
+        }
+        if (c.g == 4 && c.s == 1) {
+            EXPECT_EQ(hud->LiftedObject(), hud->m_HourglassSlider->sceneObject());
+        }
+        if (c.g == 6) {
+            EXPECT_EQ(hud->LiftedObject(), nullptr);
+        }
         TearDown();
         for (auto* root : ctrl->sceneObject()->scene().GetRootObjects()) Engine::Object::Destroy(root);
         scope.RunFrames(1);

@@ -66,7 +66,9 @@ TEST_F(CastCache, EveryAnswerIsTheDynamicCastsOneAcrossManyTypes) {
             ASSERT_EQ(detail::CachedCast<IThing>(c), expected);
             ASSERT_EQ(detail::CachedCast<const IThing>(static_cast<const Component*>(c)), expected);
             ASSERT_EQ(detail::CachedCast<Plain>(c), dynamic_cast<Plain*>(c));
-            if (expected) EXPECT_EQ(detail::CachedCast<IThing>(c)->Which(), expected->Which());
+            if (expected) {
+                EXPECT_EQ(detail::CachedCast<IThing>(c)->Which(), expected->Which());
+            }
         }
     }
 }
