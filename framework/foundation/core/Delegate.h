@@ -66,6 +66,8 @@ public:
         m_Kind = Kind::Free;
         Store(fn);
         m_Thunk = &FreeThunk;
+        m_Direct = &FreeDirect;
+        m_DirectInstance = reinterpret_cast<void*>(fn);
     }
 
     // Member function on an object; `obj` is not owned and must outlive the
@@ -100,6 +102,8 @@ public:
         m_Owner = std::move(owner);
         m_Kind = Kind::Callable;
         m_Thunk = &CallableThunk<Fn>;
+        m_Direct = &CallableDirect<Fn>;
+        m_DirectInstance = m_Instance;
     }
 
     explicit operator bool() const noexcept { return m_Thunk != nullptr; }
@@ -121,11 +125,21 @@ public:
     // a callable, its heap copy).
     const void* Instance() const noexcept { return m_Instance; }
 
+    // The target as one plain call, `fn(self, args...)`, for callers that
+    // keep it beside the delegate: a free function, a callable, or a
+    // non-virtual member function where the ABI allows (see BindDirect).
+    // `fn` is null for the other targets, which only the delegate can call.
+    // `self` stays valid as long as the delegate or one of its copies lives.
+    using Direct = R (*)(void* self, A... args);
+    struct DirectCall {
+        Direct fn;
+        void* self;
+    };
+    DirectCall DirectForm() const noexcept { return {m_Direct, m_DirectInstance}; }
+
 private:
     enum class Kind : unsigned char { Empty, Free, Member, Callable };
     using Thunk = R (*)(void* instance, Detail::DelegateTarget target, A... args);
-    // A non-virtual member function called straight, with its adjusted object.
-    using Direct = R (*)(void* self, A... args);
 
     template <typename T>
     void Store(const T& value) noexcept {
@@ -184,6 +198,15 @@ private:
     }
     template <typename Fn>
     static R CallableThunk(void* instance, Detail::DelegateTarget, A... args) {
+        return std::invoke(*static_cast<Fn*>(instance), std::forward<A>(args)...);
+    }
+    // The direct forms: the free function travels as the object pointer
+    // (function and object pointers have one size on every target the
+    // framework builds for), the callable is its heap copy.
+    static_assert(sizeof(FreeFunction) == sizeof(void*), "a function pointer travels as an object pointer");
+    static R FreeDirect(void* fn, A... args) { return reinterpret_cast<FreeFunction>(fn)(std::forward<A>(args)...); }
+    template <typename Fn>
+    static R CallableDirect(void* instance, A... args) {
         return std::invoke(*static_cast<Fn*>(instance), std::forward<A>(args)...);
     }
 

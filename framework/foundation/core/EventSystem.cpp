@@ -12,7 +12,7 @@ EventSystem::ListenerWrap* EventSystem::FindWrapInMap(int key) const {
     // The map is only changed through non-const members; the cache hands
     // the list out to them.
     auto* wrap = const_cast<ListenerWrap*>(&it->second);
-    m_KeyCache.Put(key, wrap);
+    if (!wrap->m_Calls.empty()) m_KeyCache.Put(key, wrap);
     return wrap;
 }
 
@@ -21,8 +21,28 @@ void EventSystem::FinishReset() {
     std::erase_if(m_AllListenerMap, [](const auto& kv) { return kv.second.m_EventList.empty(); });
 }
 
+void EventSystem::FireNested(const ListenerWrap& wrap, int key, const Args& param) { Walk(wrap, key, param); }
+
+void EventSystem::MarkRemoved(ListenerWrap& wrap, std::size_t index) {
+    wrap.m_EventList[index].removed = true;
+    wrap.m_Calls[index] = Call{&Skip, nullptr};
+    wrap.m_HasRemoved = true;
+}
+
 void EventSystem::EndOfSend(ListenerWrap& wrap) {
-    std::erase_if(wrap.m_EventList, [](const Entry& e) { return e.removed; });
+    // Both lists lose the same places; the entries' flags say which.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < wrap.m_EventList.size(); ++i) {
+        if (wrap.m_EventList[i].removed) continue;
+        if (kept != i) {
+            wrap.m_EventList[kept] = std::move(wrap.m_EventList[i]);
+            wrap.m_Calls[kept] = wrap.m_Calls[i];
+        }
+        ++kept;
+    }
+    wrap.m_EventList.resize(kept);
+    wrap.m_Calls.shrink(kept);
+    if (kept == 0) m_KeyCache.Drop(&wrap);
     wrap.m_HasRemoved = false;
     if (!wrap.m_AwaitsReset) return;
     wrap.m_AwaitsReset = false;
@@ -37,7 +57,21 @@ EventSystem::AddResult EventSystem::Add(int key, OnEvent&& fun) {
     for (const Entry& e : wrap.m_EventList) {
         if (!e.removed && e.listener == fun) return AddResult::Duplicate;
     }
-    wrap.m_EventList.push_back(Entry{std::move(fun), false});
+    Entry entry{std::move(fun), false, nullptr};
+    Call call{};
+    if (const auto direct = entry.listener.DirectForm(); direct.fn != nullptr) {
+        call = Call{direct.fn, direct.self};
+    } else {
+        entry.boxed = std::make_shared<const OnEvent>(entry.listener);
+        call = Call{&CallBoxed, const_cast<OnEvent*>(entry.boxed.get())};
+    }
+    wrap.m_Calls.push_back(call);
+    try {
+        wrap.m_EventList.push_back(std::move(entry));
+    } catch (...) {
+        wrap.m_Calls.pop_back();
+        throw;
+    }
     return AddResult::Added;
 }
 
@@ -48,11 +82,13 @@ void EventSystem::Remove(int key, const OnEvent& fun) {
     auto& list = wrap.m_EventList;
     auto found = std::find_if(list.begin(), list.end(), [&](const Entry& e) { return !e.removed && e.listener == fun; });
     if (found == list.end()) return;
+    const auto index = static_cast<std::size_t>(found - list.begin());
     if (wrap.m_Firing) {
-        found->removed = true;
-        wrap.m_HasRemoved = true;
+        MarkRemoved(wrap, index);
     } else {
         list.erase(found);
+        wrap.m_Calls.erase(index);
+        if (list.empty()) m_KeyCache.Drop(&wrap);
     }
 }
 
@@ -75,15 +111,16 @@ void EventSystem::OnCacheReset() {
     // hold their keys' lists, so only mark everything; the empty keys go
     // when the outermost send ends.
     for (auto& [key, wrap] : m_AllListenerMap) {
-        for (Entry& e : wrap.m_EventList) e.removed = true;
         if (wrap.m_Firing) {
-            wrap.m_HasRemoved = true;
+            for (std::size_t i = 0; i < wrap.m_EventList.size(); ++i) MarkRemoved(wrap, i);
             if (!wrap.m_AwaitsReset) {
                 wrap.m_AwaitsReset = true;
                 ++m_ResetWaits;
             }
         } else {
             wrap.m_EventList.clear();
+            wrap.m_Calls.clear();
+            m_KeyCache.Drop(&wrap);
         }
     }
 }

@@ -96,33 +96,85 @@ private:
     struct Entry {
         OnEvent listener;
         bool removed = false;
+        // A heap copy of the listener for targets without a direct form, so
+        // that their call has an address that stays put (see Call).
+        std::shared_ptr<const OnEvent> boxed;
+    };
+
+    // What a send calls for an entry, `fn(self, key, param)`: the listener's
+    // direct form, its heap copy's caller, or, once the entry was removed
+    // during a send, a call that does nothing. A send walks only these, so it
+    // tests nothing per listener.
+    struct Call {
+        OnEvent::Direct fn;
+        void* self;
+    };
+
+    // The calls of one key: a vector that also keeps its length in bytes,
+    // the figure a send compares its place with after each call (the
+    // vector's own end would need its storage read again as well).
+    class CallList {
+    public:
+        const Call* data() const noexcept { return m_Calls.data(); }
+        std::size_t bytes() const noexcept { return m_Bytes; }
+        // The call that starts `place` bytes into the list.
+        const Call& at(std::size_t place) const noexcept {
+            return *reinterpret_cast<const Call*>(reinterpret_cast<const char*>(m_Calls.data()) + place);
+        }
+        bool empty() const noexcept { return m_Bytes == 0; }
+        Call& operator[](std::size_t index) noexcept { return m_Calls[index]; }
+        void push_back(const Call& call) {
+            m_Calls.push_back(call);
+            Count();
+        }
+        void pop_back() noexcept {
+            m_Calls.pop_back();
+            Count();
+        }
+        void erase(std::size_t index) noexcept {
+            m_Calls.erase(m_Calls.begin() + static_cast<std::ptrdiff_t>(index));
+            Count();
+        }
+        void shrink(std::size_t size) noexcept {
+            m_Calls.resize(size);
+            Count();
+        }
+        void clear() noexcept {
+            m_Calls.clear();
+            Count();
+        }
+
+    private:
+        void Count() noexcept { m_Bytes = m_Calls.size() * sizeof(Call); }
+        std::vector<Call> m_Calls;
+        std::size_t m_Bytes = 0;
     };
 
     // The listeners of one key. Once created it stays in the map.
     struct ListenerWrap {
+        CallList m_Calls; // one per entry, in the same order
         std::vector<Entry> m_EventList;
         bool m_Firing = false;     // a send of this key is under way (nested sends included)
         bool m_HasRemoved = false; // work waits for the outermost send to end: marked entries, a reset
         bool m_AwaitsReset = false;  // a reset came while this key was being sent
     };
 
-    // Marks a send of a key in progress. When the outermost send of the key
-    // ends (also when a listener threw), the listeners removed meanwhile are
-    // taken out, and a reset that came during it is finished once every key
-    // that was being sent has ended. Sends nest strictly, so a flag and
-    // whether this scope set it replace a count: the flag is only written
-    // with constants, and a send costs no read-modify-write of a counter.
+    // Marks the outermost send of a key in progress. When it ends (also when
+    // a listener threw), the listeners removed meanwhile are taken out, and a
+    // reset that came during it is finished once every key that was being
+    // sent has ended. Sends nest strictly, so a send of a key already being
+    // sent leaves the flag to the outermost one (see Fire). The flag is only
+    // written with constants, so one send's flag does not wait for the last
+    // one's through memory.
     class FiringScope {
     public:
-        FiringScope(EventSystem& system, ListenerWrap& wrap)
-            : m_System(system), m_Wrap(wrap), m_Outermost(!wrap.m_Firing) {
+        FiringScope(EventSystem& system, ListenerWrap& wrap) : m_System(system), m_Wrap(wrap) {
             m_Wrap.m_Firing = true;
         }
         ~FiringScope() {
-            if (m_Outermost) [[likely]] {
-                m_Wrap.m_Firing = false;
-                if (m_Wrap.m_HasRemoved) [[unlikely]] m_System.EndOfSend(m_Wrap);
-            }
+            m_Wrap.m_Firing = false;
+            if (m_Wrap.m_HasRemoved) [[unlikely]]
+                m_System.EndOfSend(m_Wrap);
         }
         FiringScope(const FiringScope&) = delete;
         FiringScope& operator=(const FiringScope&) = delete;
@@ -130,13 +182,14 @@ private:
     private:
         EventSystem& m_System;
         ListenerWrap& m_Wrap;
-        const bool m_Outermost;
     };
 
     // Recently used keys and their listener lists, so that a send of a key
     // sent before skips the map's lookup. Entries point into the map, whose
     // nodes stay put until a key is erased; every erase empties the cache,
-    // and a copy of the system starts with an empty one.
+    // and a copy of the system starts with an empty one. A cached list is
+    // never empty (a list that empties leaves the cache), so a send of a
+    // cached key calls its first listener without a test.
     class KeyCache {
     public:
         KeyCache() { Clear(); }
@@ -157,6 +210,12 @@ private:
             return line.key == key;
         }
         void Put(int key, ListenerWrap* wrap) { m_Lines[Index(key)] = Line{key, wrap}; }
+        // Forgets the line that holds `wrap`, if one does.
+        void Drop(const ListenerWrap* wrap) {
+            for (std::size_t i = 0; i < kLines; ++i) {
+                if (m_Lines[i].wrap == wrap) m_Lines[i] = Line{static_cast<int>(i + 1), nullptr};
+            }
+        }
         // An empty line holds a key that belongs to the next line, so no key
         // looked up in it matches and it needs no test of its own.
         void Clear() {
@@ -188,25 +247,59 @@ private:
 
     AddResult Add(int key, OnEvent&& fun);
     void Remove(int key, const OnEvent& fun);
+    // Marks entry `index` removed; a send that reaches it calls nothing.
+    static void MarkRemoved(ListenerWrap& wrap, std::size_t index);
+    static void Skip(void*, int, const Args&) {}
+    static void CallBoxed(void* listener, int key, const Args& param) {
+        (*static_cast<const OnEvent*>(listener))(key, param);
+    }
     // Inline: a send is on the hot path of every caller.
     bool Fire(int key, const Args& param) {
         ListenerWrap* wrap;
         if (!m_KeyCache.Hit(key, wrap)) [[unlikely]] {
             wrap = FindWrapInMap(key);
             if (wrap == nullptr) return false;
+            if (wrap->m_Calls.empty()) return true;
         }
         // The list's node stays put while listeners add keys.
-        FiringScope scope(*this, *wrap);
-        // Indexes, not iterators: listeners added during the send grow the
-        // vector, so its storage and end are read again after every call.
-        const std::vector<Entry>& list = wrap->m_EventList;
-        for (std::size_t i = 0; list.data() + i != std::to_address(list.end()); ++i) {
-            const Entry& e = list.data()[i];
-            if (e.removed) [[unlikely]] continue;
-            e.listener(key, param);  // reads its target before the call; `e` is not used after
+        if (wrap->m_Firing) [[unlikely]] {
+            FireNested(*wrap, key, param);
+            return true;
         }
+        FiringScope scope(*this, *wrap);
+        Walk(*wrap, key, param);
         return true;
     }
+    // Calls every listener of a list that is not empty (see KeyCache): the
+    // first one, then the rest when there are more (a key with one listener
+    // is the common case). A place in bytes, not an iterator: listeners
+    // added during the send grow the list, so its storage and length are
+    // read again after every call; it does not shrink during a send.
+    static void Walk(const ListenerWrap& wrap, int key, const Args& param) {
+        const CallList& calls = wrap.m_Calls;
+        const Call first = calls.at(0); // read before the call, which may move the list
+        first.fn(first.self, key, param);
+        if (calls.bytes() != sizeof(Call)) [[unlikely]]
+            WalkOn(calls, key, param);
+    }
+    // Two calls a turn: one taken jump back for every two listeners (calls
+    // and returns are the walk's other taken jumps).
+    static void WalkOn(const CallList& calls, int key, const Args& param) {
+        std::size_t place = sizeof(Call);
+        for (;;) {
+            const Call call = calls.at(place);
+            call.fn(call.self, key, param);
+            place += sizeof(Call);
+            if (place == calls.bytes()) break;
+            const Call next = calls.at(place);
+            next.fn(next.self, key, param);
+            place += sizeof(Call);
+            if (place == calls.bytes()) break;
+        }
+    }
+    // A send of a key inside a send of the same key: only walks, the
+    // outermost send keeps the flag and does the work left when it ends.
+    static void FireNested(const ListenerWrap& wrap, int key, const Args& param);
     int CountOf(int key) const;
 
     std::unordered_map<int, ListenerWrap> m_AllListenerMap;

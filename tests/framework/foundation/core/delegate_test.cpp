@@ -1,11 +1,12 @@
-#include "framework/foundation/core/Delegate.h"
-#include "framework/foundation/core/Run.h"
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <string>
-#include <vector>
+#include "framework/foundation/core/Delegate.h"
+#include "framework/foundation/core/Run.h"
 
 namespace {
 
@@ -82,6 +83,47 @@ TEST_F(DelegateTest, CallsTheBoundTarget) {
     // A derived object bound through the base member equals the base-pointer binding.
     Base* asBase = &d;
     EXPECT_TRUE((Delegate<void(int)>(&d, &Base::Hit) == Delegate<void(int)>(asBase, &Base::Hit)));
+}
+
+TEST_F(DelegateTest, TheDirectFormCallsWhatTheDelegateCalls) {
+    Derived d;
+    Base b("b");
+    int captured = 0;
+    struct Case {
+        const char* what;
+        Delegate<void(int)> delegate;
+        bool direct; // a virtual target is only called through the delegate
+    };
+    const Case cases[] = {
+        {"free function", Delegate<void(int)>(&FreeA), true},
+        {"member", {&b, &Base::Hit}, true},
+        {"const member", {&b, &Base::Peek}, true},
+        {"member through an adjusted base", {&d, &Base::Hit}, true},
+        {"callable", Delegate<void(int)>([&captured](int v) { captured += v; }), true},
+        {"virtual member", {&d, &Base::Virt}, false},
+    };
+    for (const auto& c : cases) {
+        trace.clear();
+        captured = 0;
+        c.delegate(7);
+        const std::vector<std::string> byDelegate = trace;
+        const int capturedByDelegate = captured;
+        trace.clear();
+        captured = 0;
+        const auto form = c.delegate.DirectForm();
+        ASSERT_EQ(form.fn != nullptr, c.direct) << c.what;
+        if (!c.direct) continue;
+        form.fn(form.self, 7);
+        EXPECT_EQ(trace, byDelegate) << c.what;
+        EXPECT_EQ(captured, capturedByDelegate) << c.what;
+    }
+    // The callable's direct form stays valid in a copy after the first is gone.
+    auto copy = std::make_unique<Delegate<void(int)>>([&captured](int v) { captured = v; });
+    const Delegate<void(int)> kept = *copy;
+    const auto form = kept.DirectForm();
+    copy.reset();
+    form.fn(form.self, 9);
+    EXPECT_EQ(captured, 9);
 }
 
 TEST_F(DelegateTest, EmptyDelegateIsFalseAndThrowsWhenCalled) {

@@ -254,6 +254,98 @@ TEST_F(EventSystemTest, KeysSharingARecentKeySlotStayApart) {
     EXPECT_FALSE(events.Send(1));
 }
 
+TEST_F(EventSystemTest, AKeyThatLosesItsLastListenerAfterASendSendsToNobody) {
+    struct Case {
+        const char* what;
+        std::function<void(EventSystemTest&)> empty; // leaves key 1, sent before, with no listener
+        std::vector<std::string> callsMeanwhile;
+        bool stillRegistered;
+    };
+    const Case cases[] = {
+        {"unregistered outside a send", [](EventSystemTest& t) { t.events.UnRegister(1, t.a.Fn()); }, {}, true},
+        {"its listener removes itself in a send",
+         [](EventSystemTest& t) {
+             t.a.action = [&t] { t.events.UnRegister(1, t.a.Fn()); };
+             t.events.Send(1);
+         },
+         {"A"},
+         true},
+        {"a send of another key resets the system and sends it",
+         [](EventSystemTest& t) {
+             t.events.Register(2, t.b.Fn());
+             t.b.action = [&t] {
+                 t.events.OnCacheReset();
+                 EXPECT_TRUE(t.events.Send(1)); // forgotten only when the send of 2 ends
+             };
+             t.events.Send(2);
+         },
+         {"B"},
+         false},
+    };
+    for (const auto& testCase : cases) {
+        events.OnCacheReset();
+        a.action = b.action = nullptr;
+        events.Register(1, a.Fn());
+        events.Send(1); // the key is now a recent one
+        calls.clear();
+        testCase.empty(*this);
+        EXPECT_EQ(calls, testCase.callsMeanwhile) << testCase.what;
+        a.action = b.action = nullptr;
+        calls.clear();
+        EXPECT_EQ(events.Send(1), testCase.stillRegistered) << testCase.what;
+        EXPECT_TRUE(calls.empty()) << testCase.what;
+        EXPECT_EQ(events.ListenerCount(1), 0) << testCase.what;
+        events.Register(1, c.Fn());
+        EXPECT_TRUE(events.Send(1)) << testCase.what;
+        EXPECT_TRUE(events.Send(1)) << testCase.what;
+        EXPECT_EQ(calls, (std::vector<std::string>{"C", "C"})) << testCase.what;
+    }
+}
+
+// Every kind of listener a delegate can hold is called, and can take itself
+// out during a send.
+struct Hooked {
+    virtual ~Hooked() = default;
+    virtual void OnEvent(int key, const Args& param) = 0;
+};
+struct Padding {
+    long pad = 0;
+};
+struct VirtualListener : Padding, Hooked {
+    std::vector<std::string>* calls = nullptr;
+    EventSystem* events = nullptr;
+    void OnEvent(int key, const Args&) override {
+        calls->push_back("virtual" + std::to_string(key));
+        events->UnRegister(key, Ostrel::OnEvent(static_cast<Hooked*>(this), &Hooked::OnEvent));
+    }
+};
+std::vector<std::string>* g_FreeCalls = nullptr;
+void FreeListener(int key, const Args&) { g_FreeCalls->push_back("free" + std::to_string(key)); }
+
+TEST_F(EventSystemTest, FreeCallableAndVirtualListenersAreCalledAndRemovable) {
+    g_FreeCalls = &calls;
+    VirtualListener hooked;
+    hooked.calls = &calls;
+    hooked.events = &events;
+    const OnEvent lambda([this](int key, const Args& param) {
+        calls.push_back("lambda" + std::to_string(key) + ":" + std::to_string(param.size()));
+        events.UnRegister(key, OnEvent(&FreeListener)); // the next listener, not yet called
+    });
+    events.Register(5, OnEvent(&FreeListener));
+    events.Register(5, OnEvent(static_cast<Hooked*>(&hooked), &Hooked::OnEvent));
+    events.Register(5, lambda);
+    events.Register(5, OnEvent(&FreeListener)); // refused: the same listener
+    EXPECT_EQ(events.ListenerCount(5), 3);
+    events.Send(5, Ostrel::MakeArgs(1, 2));
+    EXPECT_EQ(calls, (std::vector<std::string>{"free5", "virtual5", "lambda5:2"}));
+    EXPECT_EQ(events.ListenerCount(5), 1);
+    calls.clear();
+    events.Register(5, OnEvent(&FreeListener));
+    events.Send(5);
+    EXPECT_EQ(calls, (std::vector<std::string>{"lambda5:0"})); // it took the free one out again
+    g_FreeCalls = nullptr;
+}
+
 TEST_F(EventSystemTest, NullListenerIsRefused) {
     EXPECT_FALSE(events.Register(3, OnEvent()));
     EXPECT_FALSE(events.Send(3));
