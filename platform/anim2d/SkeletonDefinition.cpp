@@ -48,15 +48,18 @@ void SlotPictureCorners(const SlotDefinition& slot, const SlotPicture& picture, 
 }
 
 int SkeletonDefinition::SlotIndexOf(std::string_view name) const {
-    for (std::size_t i = 0; i < m_Slots.size(); ++i)
-        if (m_Slots[i].name == name) return static_cast<int>(i);
-    return -1;
+    auto it = m_SlotIndex.find(name);
+    return it == m_SlotIndex.end() ? -1 : it->second;
+}
+
+void SkeletonDefinition::AddSlot(SlotDefinition slot) {
+    m_SlotIndex.emplace(slot.name, static_cast<int>(m_Slots.size())); // the first of a name keeps it
+    m_Slots.push_back(std::move(slot));
 }
 
 SkinSetPtr SkeletonDefinition::FindSkin(std::string_view name) const {
-    for (const SkinSetPtr& s : m_Skins)
-        if (s->name() == name) return s;
-    return nullptr;
+    auto it = m_SkinIndex.find(name);
+    return it == m_SkinIndex.end() ? nullptr : m_Skins[it->second];
 }
 
 void SkeletonDefinition::AddSkin(SkinSetPtr skin) {
@@ -65,29 +68,22 @@ void SkeletonDefinition::AddSkin(SkinSetPtr skin) {
         m_DefaultSkin->AddFrom(*skin);
         return;
     }
-    for (SkinSetPtr& s : m_Skins)
-        if (s->name() == skin->name()) {
-            s = std::move(skin);
-            return;
-        }
-    m_Skins.push_back(std::move(skin));
+    auto [it, added] = m_SkinIndex.emplace(skin->name(), m_Skins.size());
+    if (added) m_Skins.push_back(std::move(skin));
+    else m_Skins[it->second] = std::move(skin);
 }
 
 const ClipDefinition* SkeletonDefinition::FindClip(std::string_view name) const {
-    for (const ClipDefinition& c : m_Clips)
-        if (c.name == name) return &c;
-    return nullptr;
+    auto it = m_ClipIndex.find(name);
+    return it == m_ClipIndex.end() ? nullptr : &m_Clips[it->second];
 }
 
 void SkeletonDefinition::AddClip(ClipDefinition clip) {
     std::stable_sort(clip.keys.begin(), clip.keys.end(),
                      [](const ClipKey& a, const ClipKey& b) { return a.time < b.time; });
-    for (ClipDefinition& c : m_Clips)
-        if (c.name == clip.name) {
-            c = std::move(clip);
-            return;
-        }
-    m_Clips.push_back(std::move(clip));
+    auto [it, added] = m_ClipIndex.emplace(clip.name, m_Clips.size());
+    if (added) m_Clips.push_back(std::move(clip));
+    else m_Clips[it->second] = std::move(clip);
 }
 
 void SkeletonDefinition::atlas(std::shared_ptr<Texture2D> texture) {
@@ -210,10 +206,14 @@ SkeletonDefinition::Parse(std::string_view text, const std::string& fileName,
                 return fail(fmt::format("skin \"{}\": picture \"{}\" names no slot \"{}\"", k.name, p.name, p.slot));
             if (p.name.empty()) return fail(fmt::format("skin \"{}\": a picture without a name", k.name));
             const Rect& r = p.region;
-            if (!Finite(r.x) || !Finite(r.y) || r.width <= 0 || r.height <= 0 || r.x < 0 || r.y < 0 ||
+            // Written so that a NaN anywhere in the region fails it too.
+            if (!Finite(r.x) || !Finite(r.y) || !(r.width > 0) || !(r.height > 0) || r.x < 0 || r.y < 0 ||
                 r.x + r.width > static_cast<float>(atlas->width()) ||
                 r.y + r.height > static_cast<float>(atlas->height()))
                 return fail(fmt::format("skin \"{}\": picture \"{}\": region outside the atlas", k.name, p.name));
+            if (!Finite(p.size.x) || !Finite(p.size.y) || !Finite(p.pivot.x) || !Finite(p.pivot.y))
+                return fail(
+                    fmt::format("skin \"{}\": picture \"{}\": a size or pivot that is not a number", k.name, p.name));
             auto picture = std::make_shared<SlotPicture>();
             picture->name = p.name;
             picture->texture = atlas;

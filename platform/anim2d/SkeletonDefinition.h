@@ -131,7 +131,7 @@ public:
     const std::vector<SlotDefinition>& slots() const { return m_Slots; }
     // -1 when there is no slot of that name.
     int SlotIndexOf(std::string_view name) const;
-    void AddSlot(SlotDefinition slot) { m_Slots.push_back(std::move(slot)); }
+    void AddSlot(SlotDefinition slot);
 
     // The skin "default" (made empty when the file has none).
     const SkinSetPtr& defaultSkin() const { return m_DefaultSkin; }
@@ -156,6 +156,11 @@ private:
     SkinSetPtr m_DefaultSkin = std::make_shared<SkinSet>("default");
     std::vector<SkinSetPtr> m_Skins{m_DefaultSkin};
     std::vector<ClipDefinition> m_Clips;
+    // Names to places in the lists above, so that a file of many slots,
+    // skins or clips reads in time that grows with its length, not its square.
+    std::map<std::string, int, std::less<>> m_SlotIndex;
+    std::map<std::string, std::size_t, std::less<>> m_SkinIndex{{"default", 0}};
+    std::map<std::string, std::size_t, std::less<>> m_ClipIndex;
     std::shared_ptr<Texture2D> m_Atlas;
     std::shared_ptr<Material> m_AtlasMaterial;
 };

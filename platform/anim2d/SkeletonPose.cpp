@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <exception>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -87,8 +88,16 @@ void AnimationTracks::Update(float seconds) {
         float d = play->m_Clip.duration;
         int due;
         if (d <= 0) due = 1; // a clip without length completes once
-        else if (play->m_Loop) due = static_cast<int>(std::floor(play->m_Time / d));
-        else due = play->m_Time >= d ? 1 : 0;
+        else if (play->m_Loop) {
+            // A very short looping clip can have run more times than an int counts.
+            double runs = std::floor(static_cast<double>(play->m_Time) / d);
+            due = runs >= std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(runs);
+        } else due = play->m_Time >= d ? 1 : 0;
+        if (due - play->m_Completions > kMaxCompletionsPerUpdate) {
+            LogSink::Error(fmt::format("skeleton: clip \"{}\" ran {} times in one step; its listeners hear the last {}",
+                                       play->m_Clip.name, due - play->m_Completions, kMaxCompletionsPerUpdate));
+            play->m_Completions = due - kMaxCompletionsPerUpdate;
+        }
         while (play->m_Completions < due) {
             ++play->m_Completions;
             for (std::size_t i = 0; i < play->m_Listeners.size(); ++i) {

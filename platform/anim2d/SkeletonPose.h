@@ -93,6 +93,11 @@ using TrackPlayPtr = std::shared_ptr<TrackPlay>;
 
 class AnimationTracks {
 public:
+    // The most times one Update tells a play's listeners its clip completed;
+    // runs beyond that (a clip far shorter than the step) are counted, logged
+    // and not told.
+    static constexpr int kMaxCompletionsPerUpdate = 1000;
+
     explicit AnimationTracks(SkeletonDefinitionPtr definition) : m_Definition(std::move(definition)) {}
 
     // Null (logged) for a clip the definition lacks or a negative track.

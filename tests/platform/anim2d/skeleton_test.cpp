@@ -1,3 +1,4 @@
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,70 @@ TEST(SkeletonDefinition, RefusesMalformedFiles) {
         EXPECT_FALSE(def) << c.text;
         EXPECT_NE(error.find(c.why), std::string::npos) << c.text << " -> " << error;
     }
+}
+
+// Numbers the reader let through into a picture (NaN passed the region check).
+TEST(SkeletonDefinition, RefusesPicturesWithValuesThatAreNotNumbers) {
+    struct Case {
+        const char* picture; // the members after slot and name
+        const char* why;
+    };
+    const Case cases[] = {
+        {R"("region": [0, 0, "NaN", 4])", "region outside the atlas"},
+        {R"("region": [0, 0, 4, "NaN"])", "region outside the atlas"},
+        {R"("region": [0, 0, "Infinity", 4])", "region outside the atlas"},
+        {R"("region": [0, 0, 4, 4], "size": ["Infinity", 4])", "size or pivot that is not a number"},
+        {R"("region": [0, 0, 4, 4], "size": [4, "NaN"])", "size or pivot that is not a number"},
+        {R"("region": [0, 0, 4, 4], "pivot": ["NaN", 0])", "size or pivot that is not a number"},
+        {R"("region": [0, 0, 4, 4], "pivot": [0, "-Infinity"])", "size or pivot that is not a number"},
+    };
+    auto atlas = QuarterAtlas();
+    for (const Case& c : cases) {
+        const std::string text = std::string(R"({ "atlas": "quarters", "slots": [ { "name": "a" } ], )") +
+                                 R"("skins": [ { "name": "s", "pictures": [ { "slot": "a", "name": "p", )" + c.picture +
+                                 " } ] } ] }";
+        std::string error;
+        auto def = SkeletonDefinition::Parse(
+            text, "bad.skeleton.json", [&](const std::string& n) { return n == "quarters" ? atlas : nullptr; }, &error);
+        EXPECT_FALSE(def) << c.picture;
+        EXPECT_NE(error.find(c.why), std::string::npos) << c.picture << " -> " << error;
+    }
+}
+
+// Slots, skins and clips are found by name through an index of their own
+// (a file of many of them read in time growing with its square): a later
+// skin or clip of a name takes the place of the first, a slot keeps it.
+TEST(SkeletonDefinition, ALaterSkinOrClipOfANameReplacesTheFirstInPlace) {
+    SkeletonDefinition def;
+    for (const char* name : {"a", "b", "a"}) {
+        SlotDefinition slot;
+        slot.name = name;
+        def.AddSlot(slot);
+    }
+    EXPECT_EQ(def.SlotIndexOf("a"), 0);
+    EXPECT_EQ(def.SlotIndexOf("b"), 1);
+    EXPECT_EQ(def.SlotIndexOf("c"), -1);
+
+    auto first = std::make_shared<SkinSet>("s"), second = std::make_shared<SkinSet>("s");
+    def.AddSkin(first);
+    def.AddSkin(std::make_shared<SkinSet>("t"));
+    def.AddSkin(second);
+    def.AddSkin(std::make_shared<SkinSet>("default")); // merged into the default skin
+    ASSERT_EQ(def.skins().size(), 3u);
+    EXPECT_EQ(def.skins()[0], def.defaultSkin());
+    EXPECT_EQ(def.skins()[1], second);
+    EXPECT_EQ(def.FindSkin("s"), second);
+    EXPECT_EQ(def.FindSkin("default"), def.defaultSkin());
+    EXPECT_FALSE(def.FindSkin("u"));
+
+    def.AddClip({"c", 1, {}});
+    def.AddClip({"d", 2, {}});
+    def.AddClip({"c", 3, {}});
+    ASSERT_EQ(def.clips().size(), 2u);
+    EXPECT_EQ(def.clips()[0].duration, 3);
+    ASSERT_TRUE(def.FindClip("c"));
+    EXPECT_EQ(def.FindClip("c")->duration, 3);
+    EXPECT_FALSE(def.FindClip("e"));
 }
 
 TEST(SkeletonDefinition, LoadsFromResourcesAndAMissingFileIsNull) {
@@ -214,6 +279,40 @@ TEST(AnimationTracks, UnknownClipsZeroLengthsAndListenersThatReplaceTheirTrack) 
     EXPECT_EQ(tracks.GetCurrent(0)->clipName(), "still");
     tracks.ClearTrack(0);
     EXPECT_FALSE(tracks.GetCurrent(0));
+}
+
+// A looping clip far shorter than the step ran more times
+// than an int holds, and one step told its listeners every run.
+TEST(AnimationTracks, AClipFarShorterThanTheStepTellsItsListenersABoundedNumberOfTimes) {
+    struct Case {
+        float duration, step;
+        int completions, heard;
+        bool logged;
+    };
+    const int most = AnimationTracks::kMaxCompletionsPerUpdate;
+    const Case cases[] = {
+        {1.0f / 1024, 0.5f, 512, 512, false},
+        {1.0f / 4096, 0.5f, 2048, most, true},
+        {1e-30f, 10.0f, std::numeric_limits<int>::max(), most, true},
+    };
+    for (const Case& c : cases) {
+        auto def = std::make_shared<SkeletonDefinition>();
+        def->AddClip({"blink", c.duration, {}});
+        AnimationTracks tracks(def);
+        TrackPlayPtr play = tracks.SetAnimation(0, "blink", true);
+        ASSERT_TRUE(play);
+        int heard = 0, errors = 0;
+        play->OnCompleted([&](TrackPlay&) { ++heard; });
+        int id = LogSink::AddListener([&](const std::string& m, const std::string&, LogKind kind) {
+            if (kind == LogKind::Error && m.find("\"blink\" ran") != std::string::npos) ++errors;
+        });
+        tracks.Update(c.step);
+        tracks.Update(0); // nothing more is due
+        LogSink::RemoveListener(id);
+        EXPECT_EQ(play->completions(), c.completions) << c.duration;
+        EXPECT_EQ(heard, c.heard) << c.duration;
+        EXPECT_EQ(errors, c.logged ? 1 : 0) << c.duration;
+    }
 }
 
 // ---- components on the engine clock --------------------------------------------------------
