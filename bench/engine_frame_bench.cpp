@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/Interleaved.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/testing/EngineTestScope.h"
 
@@ -47,7 +48,7 @@ void BM_EngineFrame_FrameLoop(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kObjects * 3);
     state.counters["components"] = kObjects * 3;
 }
-BENCHMARK(BM_EngineFrame_FrameLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineFrame_FrameLoop)->Unit(benchmark::kMicrosecond)->Apply(Corbell::Bench::Interleaved);
 
 // Hooks called straight from a vector: no scheduling, no liveness checks.
 struct PlainHooks {
@@ -84,9 +85,10 @@ void BM_EngineFrame_PlainVector(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kObjects * 3);
+    state.counters["components"] = kObjects * 3; // the CSV report needs the same counters in every row
 }
-BENCHMARK(BM_EngineFrame_PlainVector)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineFrame_PlainVector)->Unit(benchmark::kMicrosecond)->Apply(Corbell::Bench::Interleaved);
 
 } // namespace
 
-BENCHMARK_MAIN();
+CORBELL_INTERLEAVED_BENCHMARK_MAIN();

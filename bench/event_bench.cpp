@@ -5,7 +5,6 @@
 // Every listener is a member function on its own small object that adds the
 // key to a counter, so the three sides do the same work per call; the
 // argument array is the same one-element array for all of them.
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -13,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <boost/signals2/signal.hpp>
 
+#include "bench/Interleaved.h"
 #include "framework/foundation/core/Args.h"
 #include "framework/foundation/core/EventSystem.h"
 
@@ -79,23 +79,9 @@ void BM_Event_StdFunctionVector(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 
-// A send costs a few nanoseconds, so a busy spell of a shared machine (a
-// neighbour on the same core) moves one figure by half. Each side runs in
-// several repetitions, interleaved with the other sides' (see main), and
-// reports its best one besides the usual aggregates: the time a send takes
-// when nothing else competes for the core, which the summary compares.
-constexpr int kRepetitions = 9;
-
-double Best(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
-
-void Sides(benchmark::internal::Benchmark* b) {
-    b->Arg(1)
-        ->Arg(10)
-        ->Arg(100)
-        ->Repetitions(kRepetitions)
-        ->ComputeStatistics("best", Best)
-        ->ReportAggregatesOnly(true);
-}
+// A send costs a few nanoseconds: each side runs in interleaved
+// repetitions (see Interleaved.h).
+void Sides(benchmark::internal::Benchmark* b) { b->Arg(1)->Arg(10)->Arg(100)->Apply(Corbell::Bench::Interleaved); }
 
 BENCHMARK(BM_Event_EventSystem)->Apply(Sides);
 BENCHMARK(BM_Event_BoostSignals2)->Apply(Sides);
@@ -103,18 +89,4 @@ BENCHMARK(BM_Event_StdFunctionVector)->Apply(Sides);
 
 } // namespace
 
-// Google Benchmark's main, with the repetitions of all benchmarks run in a
-// random interleaved order unless the command line says otherwise (flags
-// given later win).
-int main(int argc, char** argv) {
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> args(argv, argv + argc);
-    args.insert(args.begin() + 1, interleave);
-    args.push_back(nullptr);
-    int count = argc + 1;
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+CORBELL_INTERLEAVED_BENCHMARK_MAIN();

@@ -26,11 +26,18 @@ errors=$(cat "$out"/*.csv 2>/dev/null | awk -F, '$1 ~ /^"BM_/ && $9 == "true" { 
 cat "$out"/*.csv 2>/dev/null | awk -F, '
   function ns(t, u) { return u == "ms" ? t * 1e6 : (u == "us" ? t * 1e3 : (u == "s" ? t * 1e9 : t)) }
   $1 ~ /^"BM_/ {
-    n = $1; gsub(/"/, "", n); sub(/\/real_time$/, "", n); sub(/\/repeats:[0-9]+/, "", n)
-    # A benchmark run in repetitions that reports its best one (see
-    # event_bench) stands for that; its other aggregates are left out.
-    if (n ~ /_(mean|median|stddev|cv)$/) next
-    if (n ~ /_best$/) { sub(/_best$/, "", n); best[n] = 1 } else if (n in best) next
+    n = $1; gsub(/"/, "", n); sub(/\/real_time$/, "", n)
+    # A benchmark run in repetitions (bench/Interleaved.h) stands for its
+    # best one: the least time and the most bytes a second of its rows. Its
+    # aggregates are left out.
+    if (n ~ /\/repeats:[0-9]+_[a-z]+$/) next
+    if (sub(/\/repeats:[0-9]+$/, "", n) && (n in t)) {
+      if (err[n] == "true") next
+      if ($9 == "true") { err[n] = $9; next }
+      if (ns($3, $5) < t[n]) t[n] = ns($3, $5)
+      if ($6 + 0 > b[n] + 0) b[n] = $6
+      next
+    }
     t[n] = ns($3, $5); b[n] = $6; err[n] = $9
   }
   function have(x) { return (x in t) && err[x] != "true" && t[x] > 0 }

@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/Interleaved.h"
 #include "framework/foundation/util/Helper.h"
 #include "framework/tables/DataStreamReader.h"
 #include "framework/tables/TxtReader.h"
@@ -238,10 +239,10 @@ void BM_Table_GetlineStringstream(benchmark::State& state) {
     RunTableBench(state, [] { return ReadWithStringstream(Table().text); });
 }
 
-BENCHMARK(BM_Table_DataStreamReader)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Table_TxtReader)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Table_GetlineStringstream)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Table_DataStreamReader)->Unit(benchmark::kMillisecond)->Apply(Corbell::Bench::Interleaved);
+BENCHMARK(BM_Table_TxtReader)->Unit(benchmark::kMillisecond)->Apply(Corbell::Bench::Interleaved);
+BENCHMARK(BM_Table_GetlineStringstream)->Unit(benchmark::kMillisecond)->Apply(Corbell::Bench::Interleaved);
 
 } // namespace
 
-BENCHMARK_MAIN();
+CORBELL_INTERLEAVED_BENCHMARK_MAIN();

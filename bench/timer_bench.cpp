@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/Interleaved.h"
 #include "framework/foundation/runtime/Timer.h"
 
 namespace {
@@ -78,7 +79,7 @@ void BM_Timer_Mixed_TimerScheduler(benchmark::State& state) {
     if (fired != expected) state.SkipWithError("timer fired a wrong number of ticks");
     state.SetItemsProcessed(state.iterations() * kMixedItems);
 }
-BENCHMARK(BM_Timer_Mixed_TimerScheduler)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Timer_Mixed_TimerScheduler)->Unit(benchmark::kMillisecond)->Apply(Corbell::Bench::Interleaved);
 
 // What a C++ developer would write instead: items in a vector, a min-heap of
 // (due time, sequence, index) per clock, the same due rule (due < now) and
@@ -146,8 +147,8 @@ void BM_Timer_Mixed_PriorityQueue(benchmark::State& state) {
     if (fired != expected) state.SkipWithError("queue fired a wrong number of ticks");
     state.SetItemsProcessed(state.iterations() * kMixedItems);
 }
-BENCHMARK(BM_Timer_Mixed_PriorityQueue)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Timer_Mixed_PriorityQueue)->Unit(benchmark::kMillisecond)->Apply(Corbell::Bench::Interleaved);
 
 } // namespace
 
-BENCHMARK_MAIN();
+CORBELL_INTERLEAVED_BENCHMARK_MAIN();
