@@ -15,7 +15,7 @@ constexpr const char* kTipTemplate = R"({"objects": [{
   "components": [
     {"class": "RectTransform", "fields": {"sizeDelta": [1080, 1920]}},
     {"class": "Canvas"}, {"class": "GraphicRaycaster"},
-    {"class": "TestPanel", "fields": {"tag": "tip"}},
+    {"class": "FixtureTestPanel", "fields": {"tag": "tip"}},
     {"class": "TipsPanel"}],
   "children": [{"name": "Box", "layer": 5, "components": [
     {"class": "RectTransform", "fields": {"sizeDelta": [200, 200]}},
@@ -28,7 +28,7 @@ protected:
         auto tree = Engine::ObjectTree::Parse(kTipTemplate, "Tip.prefab.json", &error);
         EXPECT_NE(tree, nullptr);
         m_Templates.Put("Test/Tip", std::make_shared<Engine::TemplateAsset>(tree));
-        UIDataTable::AddPanelData(1, "TestPanel", "Test/Tip", true, 0);
+        UIDataTable::AddPanelData(1, "FixtureTestPanel", "Test/Tip", true, 0);
         m_Mgr->OpenPanel(1);
         Frame(2);
     }

@@ -402,14 +402,14 @@ TEST_F(UIMgrTest, PanelReopeningItselfWhileOpeningDoesNotHangTheFrame) {
 }
 
 TEST_F(UIMgrTest, FailedTemplateLoadIsLoggedAndALaterOpenLoadsAgain) {
-    UIDataTable::AddPanelData(1, "TestPanel", "Test/missing", true, 0);
+    UIDataTable::AddPanelData(1, "FixtureTestPanel", "Test/missing", true, 0);
     int calls = 0;
     m_Mgr->OpenPanel(1, [&](AbstractPanel*) { ++calls; });
     Frame();
     EXPECT_EQ(m_Log.Count("UIID:1"), 1);
     EXPECT_EQ(m_Mgr->FindPanel(1), nullptr);
 
-    m_Templates.Put("Test/missing", MakeTemplate("missing", "TestPanel", "{\"tag\": \"missing\"}"));
+    m_Templates.Put("Test/missing", MakeTemplate("missing", "FixtureTestPanel", "{\"tag\": \"missing\"}"));
     m_Mgr->OpenPanel(1, [&](AbstractPanel*) { ++calls; });
     Frame();
     EXPECT_NE(m_Mgr->FindPanel(1), nullptr);
@@ -439,7 +439,7 @@ TEST_F(UIMgrTest, CachedPanelDestroyedByOtherCodeIsLoadedAgainAtTheNextOpen) {
 
 TEST_F(UIMgrTest, TemplateWithoutAPanelLeavesNoInstanceBehind) {
     m_Templates.Put("Test/bare", MakeTemplate("bare", "TestPage", "{\"tag\": \"bare\"}"));
-    UIDataTable::AddPanelData(1, "TestPanel", "Test/bare", true, 0);
+    UIDataTable::AddPanelData(1, "FixtureTestPanel", "Test/bare", true, 0);
     m_Mgr->OpenPanel(1);
     Frame(2);
     EXPECT_EQ(m_Log.Count("UI Template Has No Panel Class, UIID:1"), 1);
@@ -501,7 +501,7 @@ TEST_F(UIMgrTest, PageAttachedToAPanelNotShownYetRunsOnUIInitBeforeOnOpen) {
 
 TEST_F(UIMgrTest, OpenEntryThatClosesItsOwnPanelSkipsTheStoredListeners) {
     RegisterPanel(1, "self");
-    m_Templates.Put("Test/self", MakeTemplate("self", "TestPanel", "{\"tag\": \"self\"}"));
+    m_Templates.Put("Test/self", MakeTemplate("self", "FixtureTestPanel", "{\"tag\": \"self\"}"));
     int calls = 0;
     m_Mgr->OpenPanel(1, [&](AbstractPanel*) { ++calls; });
     // The open hook closes the panel: its record goes back to the pool.
@@ -547,7 +547,7 @@ TEST_F(UIMgrTest, PanelClassNamesExtraResourcesLoadedWithItsTemplate) {
 }
 
 TEST_F(UIMgrTest, TemplateOfAnotherClassIsUsedWithAnError) {
-    m_Templates.Put("Test/odd", MakeTemplate("odd", "TestPanel", "{\"tag\": \"odd\"}"));
+    m_Templates.Put("Test/odd", MakeTemplate("odd", "FixtureTestPanel", "{\"tag\": \"odd\"}"));
     UIDataTable::AddPanelData(1, "ShopTestPanel", "Test/odd", true, 0);
     m_Mgr->OpenPanel(1);
     Frame();
@@ -650,7 +650,7 @@ TEST_F(UIMgrTest, SameVisibilityTwiceDoesNothingUnlessMarkedDirty) {
 }
 
 TEST_F(UIMgrTest, ClosingAPanelTheManagerDoesNotKnowDestroysIt) {
-    auto tpl = MakeTemplate("stray", "TestPanel", "{\"tag\": \"stray\"}");
+    auto tpl = MakeTemplate("stray", "FixtureTestPanel", "{\"tag\": \"stray\"}");
     auto* stray = tpl->Instantiate()->GetComponent<TestPanel>();
     Engine::Handle<TestPanel> handle = stray;
     m_Mgr->ClosePanel(stray);

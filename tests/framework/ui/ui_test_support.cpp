@@ -129,8 +129,8 @@ UITest::~UITest() {
 void UITest::RegisterPanel(int uiID, const std::string& tag, bool singleton, int cacheCount,
                            const std::string& extraFields, int canvases) {
     std::string fields = "{\"tag\": \"" + tag + "\"" + (extraFields.empty() ? "" : ", " + extraFields) + "}";
-    m_Templates.Put("Test/" + tag, MakeTemplate(tag, "TestPanel", fields, canvases));
-    UIDataTable::AddPanelData(uiID, "TestPanel", "Test/" + tag, singleton, cacheCount);
+    m_Templates.Put("Test/" + tag, MakeTemplate(tag, "FixtureTestPanel", fields, canvases));
+    UIDataTable::AddPanelData(uiID, "FixtureTestPanel", "Test/" + tag, singleton, cacheCount);
 }
 
 std::vector<std::string> UITest::JournalOf(const std::string& tag) const {
@@ -143,7 +143,8 @@ std::vector<std::string> UITest::JournalOf(const std::string& tag) const {
 
 } // namespace Ostrel::testing
 
-ENGINE_REGISTER_CLASS(Ostrel::testing::TestPanel, Ostrel::AbstractPanel)
+// Its own name: the game has a panel class named TestPanel, and the game tests use this fixture too.
+ENGINE_REGISTER_CLASS_AS(Ostrel::testing::TestPanel, Ostrel::AbstractPanel, "FixtureTestPanel")
 ENGINE_REGISTER_FIELDS(Ostrel::testing::TestPanel)
 ENGINE_REGISTER_CLASS(Ostrel::testing::TestPage, Ostrel::AbstractPage)
 ENGINE_REGISTER_FIELDS(Ostrel::testing::TestPage)
