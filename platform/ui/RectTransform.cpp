@@ -91,16 +91,26 @@ void RectTransform::Sync() const {
         m_Bound = true;
         return;
     }
-    if (!m_Bound && !std::isnan(m_FileAnchored.x) && !std::isnan(m_FileAnchored.y)) {
-        m_AnchoredPosition = m_FileAnchored;
+    Vector2 cur = XY(transform()->localPosition());
+    if (!m_Bound) {
+        // First settling. The anchored position is the file's when it gave
+        // one; an object nobody placed yet (local x and y still zero, as a
+        // file without a transform position leaves it) takes the default of
+        // zero, its pivot on the anchor reference, whatever the anchors are.
+        // Only a transform placed already (a parked object) is adopted below.
+        bool fromFile = !std::isnan(m_FileAnchored.x) && !std::isnan(m_FileAnchored.y);
+        Vector2 file = m_FileAnchored;
         m_FileAnchored = {NAN, NAN};
-        WriteLocal();
-        return;
+        if (fromFile || Same(cur, Vector2::zero())) {
+            m_AnchoredPosition = fromFile ? file : Vector2::zero();
+            WriteLocal();
+            return;
+        }
     }
     m_FileAnchored = {NAN, NAN};
-    Vector2 cur = XY(transform()->localPosition());
     if (!m_Bound || !Same(cur, m_LastLocal)) {
-        // First look, or the object was moved directly: adopt the position.
+        // Placed before its first settling, or moved directly since: adopt
+        // the position.
         m_AnchoredPosition = cur - AnchorReference();
         m_LastLocal = cur;
         m_Bound = true;

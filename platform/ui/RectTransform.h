@@ -17,7 +17,8 @@
 // position is kept and the local position follows, so a child anchored to
 // a corner stays on that corner. Both are settled when the rect is read
 // (Sync); a parent without a RectTransform counts as an empty rect at its
-// origin. The rect of a root canvas is driven by the canvas (Canvas.h).
+// origin. The first settling of an object not placed yet (local x and y
+// zero) applies its anchored position, zero unless set. The rect of a root canvas is driven by the canvas (Canvas.h).
 #pragma once
 
 #include "platform/engine/Component.h"
@@ -36,12 +37,15 @@ class Transform;
 
 class RectTransform : public Component {
 public:
-    // Fields: anchorMin, anchorMax, pivot, sizeDelta, and anchoredPosition,
-    // which (when given) places the object at its first settling instead of
-    // the file's local position.
+    // Fields: anchorMin, anchorMax, pivot, sizeDelta and anchoredPosition;
+    // a field left out keeps its default (anchoredPosition zero: the pivot on
+    // the anchor reference), and the order of the fields does not matter.
+    // The anchored position places the object at its first settling; a file
+    // that gives none but moves the transform itself (a parked object) keeps
+    // that local position.
     static void DeclareFields(FieldList<RectTransform>& f);
-    // A new object with a RectTransform (under `parent` when given, local
-    // placement zero).
+    // A new object with a RectTransform (under `parent` when given, anchored
+    // position zero: centred on the parent's rect).
     static RectTransform* Create(std::string name, Transform* parent = nullptr);
     static RectTransform* Create(std::string name, RectTransform* parent);
     // The object's RectTransform, or null.
