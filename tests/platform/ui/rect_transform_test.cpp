@@ -70,6 +70,16 @@ TEST_F(RectTransformTest, ParentResizeKeepsAnchoredChildOnItsCornerButDirectMove
     EXPECT_EQ(Vector2(badge->transform()->localPosition()), Vector2(4900, 5950));
 }
 
+TEST_F(RectTransformTest, ANewChildStartsAtAnchoredPositionZeroUnderAnOffCentrePivot) {
+    RectTransform* parent = MakeParent();
+    parent->pivot({0, 1}); // its rect now hangs below and right of the world origin
+    RectTransform* child = RectTransform::Create("Child", parent);
+    EXPECT_EQ(child->anchoredPosition(), Vector2(0, 0));
+    EXPECT_EQ(Vector2(child->GetWorldCorners()[0]), Vector2(150, -150)); // centred on the parent's rect
+    child->SetAnchors({0, 1}, {0, 1});
+    EXPECT_EQ(Vector2(child->GetWorldCorners()[0]), Vector2(-50, -50)); // centred on its top-left corner
+}
+
 TEST_F(RectTransformTest, OffsetsMoveTheEdgesOfAStretchedRect) {
     RectTransform* parent = MakeParent();
     RectTransform* rt = RectTransform::Create("Panel", parent);
