@@ -38,41 +38,35 @@ void NetImageView::imageUrl(const std::string& value) {
     RequestImage();
 }
 
-void NetImageView::ReleaseRes(IRes*& res) {
-    if (res == nullptr) return;
-    IRes* held = res;
-    res = nullptr;
-    held->UnRegisteResListener(ResListener(this, &NetImageView::OnResLoadFinish));
-    held->SubRef();
-    if (ResMgr* mgr = ResMgr::S(); mgr != nullptr && held->refCount() <= 0) mgr->SetResMapDirty();
+void NetImageView::ReleaseRes(ResRef& held) {
+    if (IRes* res = held.Get()) res->UnRegisteResListener(ResListener(this, &NetImageView::OnResLoadFinish));
+    held.Release();
 }
 
 void NetImageView::RequestImage() {
     ReleaseRes(m_PreRes);
-    if (m_Res != nullptr) {
+    if (m_Res) {
         if (!m_HideWhenLoading) {
-            m_PreRes = m_Res;
-            m_Res = nullptr;
+            m_PreRes = std::move(m_Res);
         } else {
             ReleaseRes(m_Res);
         }
     }
     Engine::RawImage* image = m_Image.Get();
-    if (image != nullptr && m_PreRes == nullptr) image->enabled(false);
+    if (image != nullptr && !m_PreRes) image->enabled(false);
     if (m_Url.empty()) return;
     ResMgr* mgr = ResMgr::S();
     if (mgr == nullptr) return;
     IRes* res = mgr->GetRes(fmt::format("{0}{1}", m_PrefixKey, m_Url), true);
     if (res == nullptr) return;
-    m_Res = res;
-    res->AddRef();
+    m_Res = mgr->Hold(res);
     res->RegisteResListener(ResListener(this, &NetImageView::OnResLoadFinish));
     res->LoadAsync();
 }
 
 void NetImageView::OnResLoadFinish(bool result, IRes* res) {
     ReleaseRes(m_PreRes);
-    if (res != m_Res) return;
+    if (res != m_Res.Get()) return;
     Engine::RawImage* image = m_Image.Get();
     if (image == nullptr || !result) return;
     image->enabled(true);

@@ -6,13 +6,14 @@
 // The view holds one reference on the current picture and, while the next
 // one loads with hideWhenLoading off, one on the previous picture (which
 // stays on screen until the new one arrives or fails). Destroying the view
-// releases both.
+// releases both; once the resource manager has freed its resources (the
+// world's teardown) the view only forgets them.
 #pragma once
 
 #include <string>
 
 #include "framework/foundation/core/Run.h"
-#include "framework/resources/ResDefine.h"
+#include "framework/resources/ResMgr.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/serialize/Fields.h"
@@ -38,8 +39,8 @@ public:
     void OnValidate();
     void refresh(bool value) { m_Refresh = value; }
 
-    IRes* currentRes() const { return m_Res; }
-    IRes* previousRes() const { return m_PreRes; }
+    IRes* currentRes() const { return m_Res.Get(); }
+    IRes* previousRes() const { return m_PreRes.Get(); }
 
 protected:
     void Awake() override;
@@ -48,15 +49,15 @@ protected:
 private:
     void RequestImage();
     void OnResLoadFinish(bool result, IRes* res);
-    void ReleaseRes(IRes*& res);
+    void ReleaseRes(ResRef& held);
 
     Engine::Handle<Engine::RawImage> m_Image;
     std::string m_PrefixKey = "NetImage:";
     std::string m_Url;
     bool m_Refresh = false;
     bool m_HideWhenLoading = true;
-    IRes* m_Res = nullptr;
-    IRes* m_PreRes = nullptr;
+    ResRef m_Res;
+    ResRef m_PreRes;
     Run<> m_ShowCallback;
 };
 

@@ -1,6 +1,7 @@
 #include "framework/resources/ResMgr.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "framework/resources/AbstractRes.h"
 #include "framework/resources/AssetBundleRes.h"
@@ -122,6 +123,8 @@ void ResMgr::OnDestroy() {
     // will release these resources any more.
     m_Destroying = true;
     m_RoutineTaskStack.clear();
+    // Holds made by Hold read empty from here on.
+    m_Lifetime.reset();
     std::vector<IRes*> all;
     all.swap(m_ResList);
     m_ResDictionary.clear();
@@ -129,6 +132,38 @@ void ResMgr::OnDestroy() {
     // or releasing one later in the same teardown would touch freed memory.
     ResLoader::ForgetAllActive();
     for (IRes* res : all) delete res;
+}
+
+// ---- ResRef -----------------------------------------------------------------------------------
+
+ResRef ResMgr::Hold(IRes* res) {
+    if (res == nullptr) return {};
+    res->AddRef();
+    return ResRef(res, m_Lifetime);
+}
+
+ResRef::ResRef(ResRef&& other) noexcept
+    : m_Res(std::exchange(other.m_Res, nullptr)), m_Owner(std::move(other.m_Owner)) {
+    other.m_Owner.reset();
+}
+
+ResRef& ResRef::operator=(ResRef&& other) noexcept {
+    if (this != &other) {
+        Release();
+        m_Res = std::exchange(other.m_Res, nullptr);
+        m_Owner = std::move(other.m_Owner);
+        other.m_Owner.reset();
+    }
+    return *this;
+}
+
+void ResRef::Release() {
+    IRes* res = std::exchange(m_Res, nullptr);
+    std::shared_ptr<ResMgr*> owner = m_Owner.lock();
+    m_Owner.reset();
+    if (res == nullptr || !owner) return;
+    res->SubRef();
+    if (res->refCount() <= 0) (*owner)->SetResMapDirty();
 }
 
 // ---- ResHolder --------------------------------------------------------------------------------

@@ -5,7 +5,8 @@
 //   ResMgr::S()->InitResMgr();           // start-up: reads the package lists
 //   IRes* res = ResMgr::S()->GetRes("Resources/UI/UIRoot", true);
 //
-// Callers take resources through a ResLoader, never from here directly.
+// Callers take resources through a ResLoader, never from here directly; a
+// user that keeps one resource itself holds it through a ResRef (Hold).
 // Resources released by every loader give their asset back at once; the
 // objects leave the registry (back to their pools) on the next frame update
 // after a loader released something.
@@ -27,6 +28,40 @@
 #include "platform/assets/Material.h"
 
 namespace Ostrel {
+
+// ---- A counted hold on one resource ----------------------------------------------------------
+
+class ResMgr;
+
+// How a user that keeps a resource itself (not through a loader) holds it:
+// made by ResMgr::Hold, which adds a reference; Release() or destruction gives
+// the reference back and marks the registry for clean-up once none is left.
+// When the manager that handed the resource out has freed its resources (its
+// object destroyed, as at the world's teardown), the hold reads empty and
+// releasing only forgets the pointer.
+class ResRef {
+public:
+    ResRef() = default;
+    ~ResRef() { Release(); }
+    ResRef(ResRef&& other) noexcept;
+    ResRef& operator=(ResRef&& other) noexcept;
+    ResRef(const ResRef&) = delete;
+    ResRef& operator=(const ResRef&) = delete;
+
+    // The held resource; null when empty or once its manager freed it.
+    IRes* Get() const { return m_Owner.expired() ? nullptr : m_Res; }
+    explicit operator bool() const { return Get() != nullptr; }
+    void Release();
+
+private:
+    friend class ResMgr;
+    ResRef(IRes* res, std::weak_ptr<ResMgr*> owner) : m_Res(res), m_Owner(std::move(owner)) {}
+
+    IRes* m_Res = nullptr;
+    std::weak_ptr<ResMgr*> m_Owner;
+};
+
+// ---- The manager ----------------------------------------------------------------------------
 
 class ResMgr : public TMonoSingleton<ResMgr> {
 public:
@@ -55,6 +90,10 @@ public:
     // The registered resource's asset when it is an R; else null.
     template <class R>
     std::shared_ptr<R> GetAsset(const std::string& name);
+
+    // Takes one reference on `res` (a resource of this manager), given back
+    // by the returned hold; an empty hold for null.
+    ResRef Hold(IRes* res);
 
     void SetResMapDirty() { m_IsResMapDirty = true; }
     bool isResMapDirty() const { return m_IsResMapDirty; }
@@ -97,6 +136,8 @@ private:
     bool m_IsWorking = true;
     bool m_IsResMapDirty = false;
     bool m_Destroying = false;
+    // Alive while this manager's resources are; holds watch it.
+    std::shared_ptr<ResMgr*> m_Lifetime = std::make_shared<ResMgr*>(this);
 };
 
 template <class R>

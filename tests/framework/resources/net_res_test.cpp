@@ -130,6 +130,44 @@ TEST_F(NetResTest, KeepingTheOldPictureWhileTheNextLoads) {
     EXPECT_EQ(view->currentRes(), nullptr);
 }
 
+// The resource manager frees every resource when its object goes; a view
+// still holding pictures then must only forget them.
+class NetViewTeardownTest : public NetResTest {
+protected:
+    // A view kept across scene loads, made after the manager (so a teardown
+    // reaches the manager first), showing one picture while the next loads.
+    NetImageView* ViewHoldingTwoPictures() {
+        mgr();
+        NetImageView* view = MakeView("kept");
+        Engine::Object::KeepAcrossSceneLoads(view->sceneObject());
+        view->hideWhenLoading(false);
+        view->imageUrl(server.Url("/a.png"));
+        auto* image = view->sceneObject()->GetComponent<Engine::RawImage>();
+        EXPECT_TRUE(RunFramesUntil([&] { return image->enabled(); }));
+        view->imageUrl(server.Url("/b.png"));
+        gate.WaitForArrivals(1);
+        EXPECT_NE(view->previousRes(), nullptr);
+        EXPECT_NE(view->currentRes(), nullptr);
+        return view;
+    }
+};
+
+TEST_F(NetViewTeardownTest, TheManagerDestroyedFirstLeavesTheViewHoldingNothing) {
+    NetImageView* view = ViewHoldingTwoPictures();
+    Engine::Object::DestroyImmediate(mgr().sceneObject());
+    EXPECT_EQ(view->currentRes(), nullptr);
+    EXPECT_EQ(view->previousRes(), nullptr);
+    Engine::Object::DestroyImmediate(view->sceneObject());
+}
+
+TEST_F(NetViewTeardownTest, TheWorldTeardownReachesTheViewAfterTheManager) {
+    ViewHoldingTwoPictures();
+    gate.Open();
+    Engine::Http::AbortAll();
+    m_Engine.reset();
+    m_Engine = std::make_unique<Engine::EngineTestScope>(); // the address sanitizer checks the teardown
+}
+
 TEST_F(NetResTest, TextsFailuresAndAddressesOtherThanHttpAreRefused) {
     struct Case {
         std::string name;

@@ -93,8 +93,6 @@ protected:
     }
     void TearDown() override {
         Engine::Http::AbortAll();
-        // The picture views let their downloads go while the resource manager still lives.
-        for (auto* view : Engine::Object::FindAll<NetImageView>(true)) Engine::Object::DestroyImmediate(view);
         Engine::Application::identifier(m_OldId);
         SDKConfig::SetInstance(nullptr);
         TDAppConfigTable::Clear();

@@ -56,13 +56,6 @@ protected:
         m_Adapter->Init();
         Frame();
     }
-    ~FBPanelsTest() override {
-        // Photo views go before the resource manager: a net image view holds
-        // its resource by pointer, and the world's teardown would free the
-        // resources first.
-        for (auto* view : Engine::Object::FindAll<NetImageView>(true))
-            Engine::Object::DestroyImmediate(view->sceneObject());
-    }
     template <class P>
     P* Panel(SDKUI id) {
         return dynamic_cast<P*>(m_Mgr->FindPanel(id));
