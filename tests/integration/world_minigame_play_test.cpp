@@ -37,6 +37,7 @@
 #include "platform/input/InputScript.h"
 #include "platform/net/NetInfo.h"
 #include "platform/physics2d/Shape2D.h"
+#include "platform/physics2d/Space2D.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Screen.h"
@@ -302,6 +303,11 @@ TEST_F(WorldMiniGameTest, LoveBallResetsInPlaceOnAFallOrTooMuchInk) {
 TEST_F(WorldMiniGameTest, PictureOfLoveBall) {
     Engine::Screen::SetResolution(540, 960);
     ASSERT_NE(Open("LoveBall"), nullptr);
+    // One physics step a frame: with 0.02 s steps, where the balls are after
+    // the release depended on how many frames the load took (the steps'
+    // remainder carries over), one step either way on a busy machine. The
+    // world's reset puts the step back.
+    Engine::Space2D::fixedStep(1.0f / 60.0f);
     InputScript::PathWorld({Engine::Vector2(-2.3f, 1.2f), Engine::Vector2(0, -1.2f), Engine::Vector2(2.3f, 1.2f)}, 20);
     Play();
     scope.engine().AdvanceSeconds(0.3); // the balls on their way down
