@@ -29,7 +29,11 @@ public:
     // "<context>: <what>" (or just what) as an Exception line.
     static void Exception(const std::exception& e, std::string_view context = {});
 
-    // Returns an id for RemoveListener.
+    // Listeners are called from the writing thread, outside the sink's lock.
+    // Once RemoveListener returns, the listener is not called again: a write
+    // on another thread that is calling it is waited for (so a listener must
+    // not wait for the thread that removes it), and a write under way on the
+    // removing thread skips it. Returns an id for RemoveListener.
     static int AddListener(LogListener listener);
     static void RemoveListener(int id);
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -26,15 +25,11 @@ class GameLogCapture {
 public:
     GameLogCapture() {
         Engine::LogSink::SetTerminalEnabled(false);
-        // The lines live in a block the listener shares: a worker thread's
-        // line can still be on its way when the capture goes (the sink calls
-        // a copy of its listeners outside its lock), and it lands there.
-        m_Id = Engine::LogSink::AddListener(
-            [lines = m_Lines](const std::string& message, const std::string&, Engine::LogKind type) {
-                std::lock_guard lock(lines->mutex);
-                lines->text.push_back(message);
-                lines->types.push_back(type);
-            });
+        m_Id = Engine::LogSink::AddListener([this](const std::string& message, const std::string&, Engine::LogKind type) {
+            std::lock_guard lock(m_Mutex);
+            m_Lines.push_back(message);
+            m_Types.push_back(type);
+        });
     }
     ~GameLogCapture() {
         Engine::LogSink::RemoveListener(m_Id);
@@ -44,8 +39,8 @@ public:
     GameLogCapture& operator=(const GameLogCapture&) = delete;
 
     std::vector<std::string> lines() const {
-        std::lock_guard lock(m_Lines->mutex);
-        return m_Lines->text;
+        std::lock_guard lock(m_Mutex);
+        return m_Lines;
     }
     // Lines that contain `part`.
     int Count(const std::string& part) const {
@@ -63,10 +58,10 @@ public:
     }
     // Lines written at exactly that level, as "message" each.
     std::vector<std::string> OfType(Engine::LogKind type) const {
-        std::lock_guard lock(m_Lines->mutex);
+        std::lock_guard lock(m_Mutex);
         std::vector<std::string> out;
-        for (std::size_t i = 0; i < m_Lines->text.size(); ++i) {
-            if (m_Lines->types[i] == type) out.push_back(m_Lines->text[i]);
+        for (std::size_t i = 0; i < m_Lines.size(); ++i) {
+            if (m_Types[i] == type) out.push_back(m_Lines[i]);
         }
         return out;
     }
@@ -80,13 +75,10 @@ public:
     }
 
 private:
-    struct Lines {
-        std::mutex mutex;
-        std::vector<std::string> text;
-        std::vector<Engine::LogKind> types;
-    };
-    std::shared_ptr<Lines> m_Lines = std::make_shared<Lines>();
     int m_Id = 0;
+    mutable std::mutex m_Mutex;
+    std::vector<std::string> m_Lines;
+    std::vector<Engine::LogKind> m_Types;
 };
 
 // A clean engine (simulated clock, fresh persistent folder) and empty
