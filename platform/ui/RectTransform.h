@@ -18,7 +18,8 @@
 // a corner stays on that corner. Both are settled when the rect is read
 // (Sync); a parent without a RectTransform counts as an empty rect at its
 // origin. The first settling of an object not placed yet (local x and y
-// zero) applies its anchored position, zero unless set. The rect of a root canvas is driven by the canvas (Canvas.h).
+// zero) applies its anchored position, zero unless set. The rect of a root
+// canvas is driven by the canvas (Canvas.h).
 #pragma once
 
 #include "platform/engine/Component.h"

@@ -213,13 +213,11 @@ private:
         // Forgets the line that holds `wrap`, if one does.
         void Drop(const ListenerWrap* wrap) {
             for (std::size_t i = 0; i < kLines; ++i) {
-                if (m_Lines[i].wrap == wrap) m_Lines[i] = Line{static_cast<int>(i + 1), nullptr};
+                if (m_Lines[i].wrap == wrap) m_Lines[i] = EmptyLine(i);
             }
         }
-        // An empty line holds a key that belongs to the next line, so no key
-        // looked up in it matches and it needs no test of its own.
         void Clear() {
-            for (std::size_t i = 0; i < kLines; ++i) m_Lines[i] = Line{static_cast<int>(i + 1), nullptr};
+            for (std::size_t i = 0; i < kLines; ++i) m_Lines[i] = EmptyLine(i);
         }
 
     private:
@@ -229,6 +227,9 @@ private:
             ListenerWrap* wrap;
         };
         static std::size_t Index(int key) { return static_cast<std::size_t>(static_cast<unsigned>(key)) & (kLines - 1); }
+        // An empty line holds a key that belongs to the next line, so no key
+        // looked up in it matches and it needs no test of its own.
+        static Line EmptyLine(std::size_t i) { return Line{static_cast<int>(i + 1), nullptr}; }
         std::array<Line, kLines> m_Lines;
     };
 
