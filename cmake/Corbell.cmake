@@ -59,6 +59,7 @@ function(corbell_tests dir lib)
   add_executable(${exe} ${srcs})
   target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${exe} PRIVATE ${lib} GTest::gtest_main GTest::gmock Threads::Threads)
+  target_compile_definitions(${exe} PRIVATE CORBELL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   
   include(GoogleTest)
   # Tests never write into the real per-user data folder.
