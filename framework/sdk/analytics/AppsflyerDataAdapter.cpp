@@ -10,6 +10,7 @@
 #include "framework/foundation/kit/CustomExtensions.h"
 #include "framework/sdk/analytics/DataAnalysisDefine.h"
 #include "framework/sdk/analytics/DataAnalysisMgr.h"
+#include "framework/sdk/analytics/LogMask.h"
 #include "framework/sdk/core/SDKEventID.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Time.h"
@@ -208,7 +209,7 @@ bool AppsFlyerInstance::IsNonOrganicUser() const {
 
 void AppsFlyerInstance::onConversionDataSuccess(const std::string& conversionData) {
     Engine::AttributionSdk& sdk = Engine::AttributionSdk::Current();
-    sdk.Log("didReceiveConversionData", conversionData);
+    sdk.Log("didReceiveConversionData", LogMask::MaskJsonText(conversionData));
     std::string why;
     nlohmann::json data = Engine::AttributionSdk::CallbackStringToDictionary(conversionData, &why);
     if (data.is_null()) {
@@ -253,7 +254,7 @@ void AppsFlyerInstance::onConversionDataFail(const std::string& error) {
 }
 
 void AppsFlyerInstance::onAppOpenAttribution(const std::string& attributionData) {
-    Engine::AttributionSdk::Current().Log("onAppOpenAttribution", attributionData);
+    Engine::AttributionSdk::Current().Log("onAppOpenAttribution", LogMask::MaskJsonText(attributionData));
 }
 
 void AppsFlyerInstance::onAppOpenAttributionFailure(const std::string& error) {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "framework/sdk/analytics/DataAnalysisMgr.h"
+#include "framework/sdk/analytics/LogMask.h"
 #include "platform/engine/LogSink.h"
 
 namespace Ostrel {
@@ -20,7 +21,8 @@ void UpEventMgr::DebugEventInfo(const std::string& name, const EventDic* map) {
     }
     int position = 0;
     for (const auto& [key, value] : *map) {
-        Engine::LogSink::Info(fmt::format("埋点参数{0}：Key:{1},Value:{2}", ++position, key, value));
+        Engine::LogSink::Info(
+            fmt::format("埋点参数{0}：Key:{1},Value:{2}", ++position, key, LogMask::ForKey(key, value)));
     }
 }
 

@@ -142,6 +142,28 @@ TEST_F(AttributionTest, ConversionDataThatDoNotReadAreIgnored) {
     }
 }
 
+TEST_F(AttributionTest, TheConversionEchoMasksIdentifiersAndKeepsTheRest) {
+    Start(R"({"conversionData": {"afterFrames": 1, "data": {"af_status": "Non-organic", "media_source": "net",
+                "advertising_id": "38400000-8cf0-11bd-b23e-10b96e40000d", "customer_user_id": "player-0042-x",
+                "appsflyer_id": "1700000000000-1234567890123456789"}},
+              "appOpenAttribution": {"afterFrames": 1, "data": {"link": "https://x.test/a", "idfa": "ABCDEF-99"}}})");
+    engine.RunFrames(3);
+    EXPECT_EQ(Prefs::GetString("AppsFlyerAttr"), "non-organic");
+    std::vector<std::string> echoed;
+    for (const auto& e : SdkRecord::Entries("analytics", "appsflyer", "log"))
+        echoed.push_back(e.name + ": " + e.args.value("message", ""));
+    EXPECT_EQ(echoed, (Lines_t{R"(didReceiveConversionData: {"advertising_id":"***000d","af_status":"Non-organic",)"
+                               R"("appsflyer_id":"***6789","customer_user_id":"***42-x","media_source":"net"})",
+                               R"(onAppOpenAttribution: {"idfa":"***F-99","link":"https://x.test/a"})"}));
+    std::string all;
+    for (const auto& line : echoed) all += line;
+    for (const char* secret : {"38400000", "player-0042", "1700000000000", "ABCDEF"}) {
+        EXPECT_EQ(all.find(secret), std::string::npos) << secret;
+        EXPECT_EQ(log.Count(secret), 0) << secret;
+    }
+    EXPECT_EQ(log.Count("didReceiveConversionData: {"), 1);
+}
+
 TEST_F(AttributionTest, OnlyWebAndStoreLinksOpen) {
     Start(R"({"storeLink": {"afterFrames": 1, "link": "market://details?id=org.corbell"}})");
     engine.RunFrames(2);

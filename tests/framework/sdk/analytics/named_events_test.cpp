@@ -84,6 +84,19 @@ TEST_F(NamedEventsTest, TheGameCatalogueSendsItsKeysAsSpelledAndEchoesEachEvent)
     EXPECT_EQ(log.Count("埋点参数：没有埋点参数"), 2);
 }
 
+TEST_F(NamedEventsTest, TheEnterGameEchoMasksTheDeviceIdAndTheEventKeepsIt) {
+    UpEventMgr::S().enter_game("cold", "8f14e45f-ceea-167a-5a36-dedd4bea2543", "1700000000");
+    EXPECT_EQ(
+        A(),
+        (Lines_t{
+            R"(a:CustomEventDic:enter_game:{"type":"cold","udid":"8f14e45f-ceea-167a-5a36-dedd4bea2543","registertime":"1700000000"})"}));
+    EXPECT_EQ(log.Count("上传事件埋点：enter_game"), 1);
+    EXPECT_EQ(log.Count("埋点参数1：Key:type,Value:cold"), 1);
+    EXPECT_EQ(log.Count("埋点参数2：Key:udid,Value:***2543"), 1);
+    EXPECT_EQ(log.Count("埋点参数3：Key:registertime,Value:1700000000"), 1);
+    EXPECT_EQ(log.Count("8f14e45f"), 0);
+}
+
 TEST(UpEventMgrText, NumbersUseTheGeneralFormat) {
     EXPECT_EQ(UpEventMgr::Text(3.0), "3");
     EXPECT_EQ(UpEventMgr::Text(0.1), "0.1");
