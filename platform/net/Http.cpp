@@ -39,7 +39,6 @@ struct HttpWorker {
 namespace {
 
 struct Transfer {
-    HttpRequest* request;
     std::vector<std::uint8_t>* body;
     std::size_t limit;
     bool tooLarge = false;
@@ -85,6 +84,61 @@ void HttpRequest::Abort() {
     m_Aborted = true;
 }
 
+namespace {
+
+// One request of a redirect chain; `redirect` gets the next address when the
+// answer is a redirect to follow. False when no handle could be made.
+bool PerformHop(const HttpRequestOptions& options, const std::string& url, bool firstOrigin, Transfer& transfer,
+                char* errorBuffer, CURLcode& code, long& status, std::string& redirect) {
+    CURL* curl = curl_easy_init();
+    if (curl == nullptr) return false;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnWrite);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBodyBytes));
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    if (options.timeoutSeconds > 0)
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeoutSeconds * 1000.0));
+    if (options.connectTimeoutSeconds > 0)
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeoutSeconds * 1000.0));
+    curl_slist* headerList = nullptr;
+    for (const auto& [name, value] : options.headers) {
+        if (!firstOrigin && Http::IsCredentialHeader(name)) continue;
+        headerList = curl_slist_append(headerList, (name + ": " + value).c_str());
+    }
+    if (firstOrigin) {
+        for (const auto& [name, value] : options.credentialHeaders)
+            headerList = curl_slist_append(headerList, (name + ": " + value).c_str());
+    }
+    if (headerList != nullptr) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
+
+    code = curl_easy_perform(curl);
+    status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    redirect.clear();
+    const bool isRedirect = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    if (code == CURLE_OK && options.followRedirects && isRedirect) {
+        char* location = nullptr;
+        if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location != nullptr)
+            redirect = location;
+    }
+    curl_slist_free_all(headerList);
+    curl_easy_cleanup(curl);
+    return true;
+}
+
+} // namespace
+
 void HttpRequest::RunOnWorker() {
     EnsureCurl();
     const int attempts = 1 + std::max(0, m_Options.retries);
@@ -103,44 +157,50 @@ void HttpRequest::RunOnWorker() {
         m_Error.clear();
         m_TimedOut = false;
 
-        CURL* curl = curl_easy_init();
-        if (curl == nullptr) {
+        // Redirects are followed here, hop by hop, so that each new address is
+        // checked: http(s) only, never from https down to http, and the
+        // credential headers go to the first origin only (the chain loses
+        // them for good once it leaves it).
+        std::string url = m_Url;
+        bool firstOrigin = true;
+        int redirects = 0;
+        CURLcode code = CURLE_OK;
+        long status = 0;
+        char errorBuffer[CURL_ERROR_SIZE] = {0};
+        Transfer transfer{&m_Body, m_Options.maxBodyBytes, false, &m_Downloaded, &m_Total, &m_Abort};
+        bool final = false; // a refusal no retry would change
+        bool noHandle = false;
+        for (;;) {
+            m_Body.clear();
+            errorBuffer[0] = 0;
+            std::string next;
+            if (!PerformHop(m_Options, url, firstOrigin, transfer, errorBuffer, code, status, next)) {
+                noHandle = true;
+                break;
+            }
+            if (code != CURLE_OK || m_Abort.load() || next.empty()) break;
+            if (++redirects > Http::kMaxRedirects) {
+                m_Error = "too many redirects";
+                final = true;
+                break;
+            }
+            if (std::string why = Http::RefusedRedirect(url, next); !why.empty()) {
+                m_Error = why;
+                final = true;
+                break;
+            }
+            if (!Http::SameOrigin(url, next)) firstOrigin = false;
+            url = std::move(next);
+        }
+        m_StatusCode = status;
+        if (final) {
+            m_Body.clear();
+            break;
+        }
+        if (noHandle) {
             m_Error = "curl init failed";
             continue;
         }
-        char errorBuffer[CURL_ERROR_SIZE] = {0};
-        Transfer transfer{this, &m_Body, m_Options.maxBodyBytes, false, &m_Downloaded, &m_Total, &m_Abort};
-        curl_easy_setopt(curl, CURLOPT_URL, m_Url.c_str());
-        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, m_Options.followRedirects ? 1L : 0L);
-        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnWrite);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_Options.maxBodyBytes));
-        curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-        if (m_Options.timeoutSeconds > 0)
-            curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(m_Options.timeoutSeconds * 1000.0));
-        if (m_Options.connectTimeoutSeconds > 0)
-            curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_Options.connectTimeoutSeconds * 1000.0));
-        curl_slist* headerList = nullptr;
-        for (const auto& [name, value] : m_Options.headers) headerList = curl_slist_append(headerList, (name + ": " + value).c_str());
-        if (headerList != nullptr) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
-
-        const CURLcode code = curl_easy_perform(curl);
-        long status = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-        m_StatusCode = status;
-        curl_slist_free_all(headerList);
-        curl_easy_cleanup(curl);
 
         if (m_Abort.load()) {
             m_Error = "aborted";
@@ -171,6 +231,76 @@ void HttpRequest::CompleteOnMain() {
         m_Callback = nullptr;
         callback(*this);
     }
+}
+
+namespace {
+
+std::string LowerAscii(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+struct Origin {
+    std::string scheme, host, port;
+};
+
+// Scheme, host and port of an http(s) address (the port filled in from the
+// scheme when absent); false for anything else.
+bool ReadOrigin(const std::string& url, Origin& out) {
+    if (!Http::IsAllowedUrl(url)) return false;
+    CURLU* handle = curl_url();
+    if (handle == nullptr) return false;
+    bool ok = curl_url_set(handle, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
+    auto part = [&](CURLUPart which, std::string& field, unsigned flags) {
+        char* text = nullptr;
+        if (ok && curl_url_get(handle, which, &text, flags) == CURLUE_OK && text != nullptr) field = text;
+        else ok = false;
+        curl_free(text);
+    };
+    part(CURLUPART_SCHEME, out.scheme, 0);
+    part(CURLUPART_HOST, out.host, 0);
+    part(CURLUPART_PORT, out.port, CURLU_DEFAULT_PORT);
+    curl_url_cleanup(handle);
+    out.scheme = LowerAscii(out.scheme);
+    out.host = LowerAscii(out.host);
+    return ok;
+}
+
+} // namespace
+
+std::string Http::Escape(const std::string& text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (const unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+bool Http::IsCredentialHeader(const std::string& name) {
+    const std::string lower = LowerAscii(name);
+    return lower == "authorization" || lower == "proxy-authorization" || lower == "cookie";
+}
+
+bool Http::SameOrigin(const std::string& a, const std::string& b) {
+    Origin x, y;
+    return ReadOrigin(a, x) && ReadOrigin(b, y) && x.scheme == y.scheme && x.host == y.host && x.port == y.port;
+}
+
+std::string Http::RefusedRedirect(const std::string& from, const std::string& to) {
+    Origin x, y;
+    if (!ReadOrigin(to, y)) return "redirect refused (only http and https are allowed)";
+    if (ReadOrigin(from, x) && x.scheme == "https" && y.scheme != "https")
+        return "redirect refused (from https to http)";
+    return {};
 }
 
 bool Http::IsAllowedUrl(const std::string& url) {

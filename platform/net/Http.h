@@ -12,7 +12,8 @@
 //
 // Each request runs libcurl on a thread of its own. Only http and https
 // addresses are accepted (redirects included); anything else completes at
-// once with an error. Certificates are verified. The body is limited to
+// once with an error. Redirects (at most kMaxRedirects) never lead from
+// https to http, and credential headers stay with the first origin. Certificates are verified. The body is limited to
 // `maxBodyBytes`; a larger answer fails with "body too large". Failed
 // attempts (transport errors; status codes are answers, not failures) are
 // retried `retries` times, `retryDelaySeconds` apart.
@@ -44,7 +45,12 @@ struct HttpRequestOptions {
     double timeoutSeconds = 30.0;
     // Connection time-out; 0 or less: libcurl's default.
     double connectTimeoutSeconds = 10.0;
+    // Sent on every hop of a redirect chain, except Authorization,
+    // Proxy-Authorization and Cookie: those go to the first origin only.
     std::vector<std::pair<std::string, std::string>> headers;
+    // Headers that carry credentials (tokens, keys): sent to the first
+    // origin (scheme, host and port) only, never after a redirect has left it.
+    std::vector<std::pair<std::string, std::string>> credentialHeaders;
     int retries = 0;
     double retryDelaySeconds = 0.0;
     std::size_t maxBodyBytes = 64u * 1024u * 1024u;
@@ -102,10 +108,22 @@ using HttpRequestPtr = std::shared_ptr<HttpRequest>;
 
 class Http {
 public:
+    static constexpr int kMaxRedirects = 5;
+
     // Starts a GET and returns at once (never null).
     static HttpRequestPtr Get(HttpRequestOptions options, HttpRequest::Callback callback = {});
     // Whether the address may be requested: http:// or https:// with a host.
     static bool IsAllowedUrl(const std::string& url);
+    // `text` percent-encoded for a path segment or a query value: every byte
+    // but A-Z a-z 0-9 - . _ ~ becomes %XX.
+    static std::string Escape(const std::string& text);
+    // Headers that always count as credentials (any case).
+    static bool IsCredentialHeader(const std::string& name);
+    // Same scheme, host and port (the port from the scheme when absent).
+    static bool SameOrigin(const std::string& a, const std::string& b);
+    // Why a redirect from `from` to `to` is not followed ("" when it is):
+    // only http and https, and never from https down to http.
+    static std::string RefusedRedirect(const std::string& from, const std::string& to);
     // Requests whose worker has not finished yet.
     static int activeCount();
     // Aborts every request and waits for their threads (world reset, exit).

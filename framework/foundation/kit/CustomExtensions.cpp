@@ -425,7 +425,9 @@ CustomExtensions::GetRequestHelper_GetRemoteConf(const std::string& appName, con
     options.timeoutSeconds = 15.0;
     options.retries = 3;
     options.retryDelaySeconds = remoteConfRetryDelaySeconds;
-    for (const auto& [name, value] : headers) options.headers.emplace_back(name, value);
+    // The caller's headers may carry the service's credentials: they go to
+    // the first host only, never along a redirect to another one.
+    for (const auto& [name, value] : headers) options.credentialHeaders.emplace_back(name, value);
     options.headers.emplace_back("Content-Type", "application/json");
     return options;
 }

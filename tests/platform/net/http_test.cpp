@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 
 #include <string>
 
@@ -129,6 +130,82 @@ TEST_F(HttpTest, TransportFailuresAreRetriedABoundedNumberOfTimes) {
     ASSERT_TRUE(RunFramesUntil([&] { return retried->isDone(); }));
     EXPECT_EQ(attempts.load(), 3);
     EXPECT_EQ(retried->text(), "third time");
+}
+
+TEST_F(HttpTest, RedirectsKeepCredentialsWithTheFirstOriginAndAreBounded) {
+    LocalHttpServer other;
+    std::map<std::string, std::string> seen;
+    other.Get("/landing", [&](const LocalHttpServer::Request& req, LocalHttpServer::Response& res) {
+        seen = req.headers;
+        res.body = "landed";
+    });
+    other.Start();
+    std::atomic<int> sameHostCredentials{0};
+    server.Get("/here", [&](const LocalHttpServer::Request& req, LocalHttpServer::Response& res) {
+        if (req.Header("x-token") == "secret" && req.Header("authorization") == "Bearer b") ++sameHostCredentials;
+        res.status = 307;
+        res.location = other.Url("/landing");
+    });
+    server.Get("/start", [&](const LocalHttpServer::Request& req, LocalHttpServer::Response& res) {
+        if (req.Header("x-token") == "secret" && req.Header("authorization") == "Bearer b") ++sameHostCredentials;
+        res.status = 302;
+        res.location = "/here"; // same origin first
+    });
+    server.Get("/loop", [&](const LocalHttpServer::Request&, LocalHttpServer::Response& res) {
+        res.status = 301;
+        res.location = server.Url("/loop");
+    });
+
+    Engine::HttpRequestOptions options;
+    options.url = server.Url("/start");
+    options.headers = {{"Accept", "text/plain"}, {"Authorization", "Bearer b"}};
+    options.credentialHeaders = {{"X-Token", "secret"}};
+    auto moved = Engine::Http::Get(options);
+    ASSERT_TRUE(RunFramesUntil([&] { return moved->isDone(); }));
+    EXPECT_TRUE(moved->succeeded()) << moved->error();
+    EXPECT_EQ(moved->text(), "landed");
+    EXPECT_EQ(sameHostCredentials.load(), 2);
+    EXPECT_EQ(seen.count("x-token"), 0u);
+    EXPECT_EQ(seen.count("authorization"), 0u);
+    EXPECT_EQ(seen["accept"], "text/plain");
+
+    options.url = server.Url("/loop");
+    auto looping = Engine::Http::Get(options);
+    ASSERT_TRUE(RunFramesUntil([&] { return looping->isDone(); }));
+    EXPECT_EQ(looping->error(), "too many redirects");
+    EXPECT_EQ(server.hits("/loop"), 1 + Engine::Http::kMaxRedirects);
+
+    options.url = server.Url("/start");
+    options.followRedirects = false;
+    auto kept = Engine::Http::Get(options);
+    ASSERT_TRUE(RunFramesUntil([&] { return kept->isDone(); }));
+    EXPECT_EQ(kept->statusCode(), 302);
+    EXPECT_EQ(kept->error(), "HTTP 302");
+    other.Stop();
+}
+
+TEST(HttpUrl, RedirectsNeverLeadFromHttpsToHttpOrOffTheWeb) {
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* refused; // "" when followed
+    };
+    const Case cases[] = {
+        {"https://a.test/x", "https://b.test/y", ""},
+        {"http://a.test/x", "https://a.test/x", ""},
+        {"http://a.test/x", "http://b.test:8080/", ""},
+        {"https://a.test/x", "http://a.test/x", "redirect refused (from https to http)"},
+        {"HTTPS://a.test/x", "http://a.test:443/x", "redirect refused (from https to http)"},
+        {"https://a.test/x", "file:///etc/passwd", "redirect refused (only http and https are allowed)"},
+        {"http://a.test/x", "ftp://a.test/x", "redirect refused (only http and https are allowed)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Engine::Http::RefusedRedirect(c.from, c.to), c.refused) << c.from << " " << c.to;
+
+    EXPECT_TRUE(Engine::Http::SameOrigin("http://A.test/x", "http://a.test:80/y"));
+    EXPECT_TRUE(Engine::Http::SameOrigin("https://a.test/x", "https://a.test:443/"));
+    EXPECT_FALSE(Engine::Http::SameOrigin("http://127.0.0.1:1000/", "http://127.0.0.1:1001/"));
+    EXPECT_FALSE(Engine::Http::SameOrigin("http://a.test/", "https://a.test/"));
+    EXPECT_FALSE(Engine::Http::SameOrigin("http://a.test/", "http://b.test/"));
 }
 
 TEST(HttpUrl, OnlyHttpAndHttpsWithAHost) {

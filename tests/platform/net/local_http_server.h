@@ -41,6 +41,7 @@ public:
         int status = 200;  // 0: close the connection without answering
         std::string body;
         std::string contentType = "application/octet-stream";
+        std::string location; // sent as "Location" when not empty (redirects)
     };
     using Handler = std::function<void(const Request&, Response&)>;
 
@@ -147,7 +148,9 @@ private:
             return;
         }
         std::string out = "HTTP/1.1 " + std::to_string(response.status) + " X\r\nContent-Type: " + response.contentType +
-                          "\r\nContent-Length: " + std::to_string(response.body.size()) + "\r\nConnection: close\r\n\r\n" +
+                          "\r\nContent-Length: " + std::to_string(response.body.size()) +
+                          (response.location.empty() ? std::string() : "\r\nLocation: " + response.location) +
+                          "\r\nConnection: close\r\n\r\n" +
                           response.body;
         std::size_t sent = 0;
         while (sent < out.size()) {

@@ -51,9 +51,10 @@ TEST_F(RemoteKvFetchTest, RequestAddressHeadersAndOptions) {
     EXPECT_EQ(options.url, "https://kv.example.org/v1/kv/app/ch/k");
     EXPECT_EQ(options.timeoutSeconds, 15.0);
     EXPECT_EQ(options.retries, 3);
-    const std::vector<std::pair<std::string, std::string>> headers{{"X-Token", "t1"},
-                                                                   {"Content-Type", "application/json"}};
+    const std::vector<std::pair<std::string, std::string>> headers{{"Content-Type", "application/json"}};
     EXPECT_EQ(options.headers, headers);
+    const std::vector<std::pair<std::string, std::string>> credentials{{"X-Token", "t1"}};
+    EXPECT_EQ(options.credentialHeaders, credentials);
 
     std::string token, type;
     server.Get(kPath, [&](const LocalHttpServer::Request& req, LocalHttpServer::Response& res) {
@@ -64,6 +65,26 @@ TEST_F(RemoteKvFetchTest, RequestAddressHeadersAndOptions) {
     EXPECT_EQ(Fetch(), std::vector<std::string>{"42"});
     EXPECT_EQ(token, "t1");
     EXPECT_EQ(type, "application/json");
+}
+
+TEST_F(RemoteKvFetchTest, ARedirectToAnotherHostGetsNoCredentials) {
+    LocalHttpServer other;
+    std::string token = "unset", type;
+    other.Get("/landing", [&](const LocalHttpServer::Request& req, LocalHttpServer::Response& res) {
+        token = req.Header("x-token");
+        type = req.Header("content-type");
+        res.body = R"({"success": true, "data": {"v": "moved"}})";
+    });
+    other.Start();
+    server.Get(kPath, [&](const LocalHttpServer::Request&, LocalHttpServer::Response& res) {
+        res.status = 302;
+        res.location = other.Url("/landing");
+    });
+    EXPECT_EQ(Fetch(), std::vector<std::string>{"moved"});
+    EXPECT_EQ(other.hits("/landing"), 1);
+    EXPECT_EQ(token, "");
+    EXPECT_EQ(type, "application/json");
+    other.Stop();
 }
 
 TEST_F(RemoteKvFetchTest, OnlyASuccessfulAnswerWithAValueReachesTheCallback) {
