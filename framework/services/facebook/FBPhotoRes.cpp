@@ -14,6 +14,7 @@
 #include "framework/foundation/util/TextHash.h"
 #include "framework/resources/ResMgr.h"
 #include "platform/assets/Texture.h"
+#include "platform/net/Http.h"
 
 namespace Ostrel {
 
@@ -46,17 +47,23 @@ std::string FBPhotoRes::CreatePhotoURL(const std::string& userID, int width, int
 
 std::string FBPhotoRes::URL2FBGetParam(const std::string& url) {
     const std::size_t q = url.find('?');
-    if (q == std::string::npos) return fmt::format("/{0}/picture", url);
     const std::string id = url.substr(0, q);
+    if (id.empty() || id == "." || id == "..") {
+        Log::e("FBPhoto: the user id \"{0}\" names no user; not asked", id);
+        return {};
+    }
+    // The id comes from the network: one path segment, whatever it holds.
+    const std::string segment = Engine::Http::Escape(id);
+    if (q == std::string::npos) return fmt::format("/{0}/picture", segment);
     const std::string size = url.substr(q + 1);
     const std::size_t amp = size.find('&');
     int width = 0, height = 0;
     if (amp == std::string::npos || !ParseWhole(std::string_view(size).substr(0, amp), width) ||
         !ParseWhole(std::string_view(size).substr(amp + 1), height)) {
         Log::w("FBPhoto: size \"{0}\" of {1} is not two whole numbers; asking without it", size, id);
-        return fmt::format("/{0}/picture", id);
+        return fmt::format("/{0}/picture", segment);
     }
-    return fmt::format("/{0}/picture?width={1}&height={2}", id, width, height);
+    return fmt::format("/{0}/picture?width={1}&height={2}", segment, width, height);
 }
 
 std::string FBPhotoRes::MakeHashCode(const std::string& url) {
@@ -83,10 +90,14 @@ void FBPhotoRes::LoadAsync() {
         else OnResLoadFaild();
         return;
     }
+    const std::string path = URL2FBGetParam(m_Url);
+    if (path.empty()) {
+        OnResLoadFaild();
+        return;
+    }
     const std::shared_ptr<LoadToken> token = m_Token;
     Engine::SocialNetworkSdk::Current().GraphRequest(
-        URL2FBGetParam(m_Url), Engine::SocialHttpMethod::Get, {},
-        [this, token](const Engine::SocialGraphResult& result) {
+        path, Engine::SocialHttpMethod::Get, {}, [this, token](const Engine::SocialGraphResult& result) {
             if (token->stale) return; // this object was released (and maybe reused) meanwhile
             OnGraphAnswer(result);
         });

@@ -34,7 +34,8 @@ public:
     static std::string CreatePhotoURL(const std::string& userID, int width, int height);
     // The Graph path of a photo URL text: "/<id>/picture", or with a size
     // "/<id>/picture?width=<w>&height=<h>". A size that is no pair of whole
-    // numbers is dropped (logged).
+    // numbers is dropped (logged). The id is percent-encoded as one path
+    // segment; an id that is empty, "." or ".." gives "" (logged): no request.
     static std::string URL2FBGetParam(const std::string& url);
     // "FBPhoto_" + the text's hash in signed decimal.
     static std::string MakeHashCode(const std::string& url);

@@ -32,12 +32,19 @@ TEST(FBPhotoRes, PhotoUrlsBecomeGraphPaths) {
         {"123?0&0", "/123/picture?width=0&height=0"},
         {"123?fifty&60", "/123/picture"}, // no whole numbers: asked without the size
         {"123?50", "/123/picture"},
+        // The id is one path segment, whatever it holds.
+        {"12/../me?50&60", "/12%2F..%2Fme/picture?width=50&height=60"},
+        {"a b&c=d#e", "/a%20b%26c%3Dd%23e/picture"},
+        {"%2e%2e", "/%252e%252e/picture"},
+        {"..?50&60", ""},
+        {"", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
         EXPECT_EQ(FBPhotoRes::URL2FBGetParam(c.url), c.path);
     }
     EXPECT_EQ(log.Count("is not two whole numbers"), 2);
+    EXPECT_EQ(log.Count("names no user; not asked"), 2);
     EXPECT_EQ(FBPhotoRes::CreatePhotoURL("123", 50, 60), "123?50&60");
     EXPECT_EQ(FBPhotoRes::MakeHashCode("123"), "FBPhoto_" + std::to_string(TextHash::Compute("123")));
 }
