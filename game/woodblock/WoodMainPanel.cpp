@@ -215,9 +215,9 @@ void WoodMainPanel::Update() {
 // ---- buttons ----
 
 void WoodMainPanel::OnClickStore() {
-    if (Ostrel::UIMgr* ui = Ostrel::UIMgr::S()) ui->OpenPanel(UIID::PopStorePanel);
-    if (WoodenblockMatrixCtrl* ctrl = WoodenblockMatrixCtrl::S()) ctrl->ChangeFsmState(WoodenCtrlFsmState::Wait);
-    HideHand();
+    // Between turns (a panel up, the lose pause, the game over) the shop stays shut.
+    WoodenblockMatrixCtrl* ctrl = WoodenblockMatrixCtrl::S();
+    if (ctrl && ctrl->OpenStore()) HideHand();
 }
 
 void WoodMainPanel::OnClickBack() {

@@ -122,8 +122,7 @@ void MainPopBtnBase::OnPopUsedStart(PopType type) {
 
 void MainPopBtnBase::OnClickUseButton() {
     if (Counter() < 1) {
-        if (Ostrel::UIMgr* ui = Ostrel::UIMgr::S()) ui->OpenPanel(UIID::PopStorePanel);
-        if (WoodenblockMatrixCtrl* ctrl = Ctrl()) ctrl->ChangeFsmState(WoodenCtrlFsmState::Wait);
+        if (WoodenblockMatrixCtrl* ctrl = Ctrl()) ctrl->OpenStore();
         return;
     }
     Ostrel::EventSystem::S().Send(EventID::OnPopUsedStart, Ostrel::MakeArgs(m_PopType));
@@ -393,7 +392,7 @@ void PopStorePanel::OnClickCloseBtn() { CloseSelfPanel(); }
 
 void PopStorePanel::OnClose() {
     AbstractPanel::OnClose();
-    if (WoodenblockMatrixCtrl* ctrl = WoodenblockMatrixCtrl::S()) ctrl->ChangeFsmState(WoodenCtrlFsmState::Game);
+    if (WoodenblockMatrixCtrl* ctrl = WoodenblockMatrixCtrl::S()) ctrl->CloseStore();
     Ostrel::EventSystem::S().Send(EventID::OnPopChange);
 }
 

@@ -233,7 +233,7 @@ void WoodenblockMatrixCtrl::RegisterStates() {
     m_FSM.AddState("Game", bind(&C::GameEnter), bind(&C::GameUpdate), nullptr, false);
     m_FSM.AddState("Over", bind(&C::OverEnter), nullptr, bind(&C::ShowButtonsOnExit), false);
     m_FSM.AddState("Bomb", nullptr, bind(&C::BombUpdate), nullptr, false);
-    m_FSM.AddState("OverWaiting", bind(&C::OverWaitingEnter), nullptr, bind(&C::ShowButtonsOnExit), false);
+    m_FSM.AddState("OverWaiting", bind(&C::OverWaitingEnter), nullptr, bind(&C::OverWaitingExit), false);
     m_FSM.AddState("Wait", bind(&C::WaitEnter), nullptr, bind(&C::ShowButtonsOnExit), false);
 }
 
@@ -351,7 +351,6 @@ void WoodenblockMatrixCtrl::GeneratePuzzles() {
     if (count == 0) {
         // No presets: an empty tray (the error was logged when they were read).
         m_WoodenBlockPuzzleCurLst.assign(WoodenblockMatrixData::kSlotCount, {});
-        GameDataMgr::S().Save();
         return;
     }
     int first = 0;
@@ -374,7 +373,7 @@ void WoodenblockMatrixCtrl::GeneratePuzzles() {
         piece->GenerateBlocks();
         piece->SaveOrginWoodenBlockPuzzleData();
     }
-    GameDataMgr::S().Save();
+    // The callers write the file once the new pieces are saved into the record.
 }
 
 void WoodenblockMatrixCtrl::SavePuzsle() {
@@ -486,7 +485,11 @@ bool WoodenblockMatrixCtrl::DragAndDrop(bool scoring) {
             for (; t; t = t->parent())
                 if (auto* piece = t->sceneObject()->GetComponent<WoodenBlockPuzzle>()) {
                     for (WoodenBlockPuzzle* current : CurrentPieces())
-                        if (current == piece) m_WoodenBlockPuzzle = piece;
+                        if (current == piece) {
+                            // Taken in the air: the finger has it, not its flight home.
+                            Engine::Tweens::Kill(piece->transform());
+                            m_WoodenBlockPuzzle = piece;
+                        }
                     break;
                 }
         }
@@ -511,6 +514,8 @@ bool WoodenblockMatrixCtrl::DragAndDrop(bool scoring) {
             piece->GenerateBlocks();
             GameAudioMgr::S().PlayOneShot(GameAudioClips::Pop_Rotate);
         }
+        // A piece at home stays put; one tapped on its way home goes on there.
+        piece->BackToHome();
     } else if (piece->IsCanGetDown()) {
         const int blocks = piece->GetBlockcount();
         piece->PutAllBlockDown();
@@ -603,6 +608,7 @@ void WoodenblockMatrixCtrl::GameEnter() {
     if (IsNoPuzzle()) {
         GeneratePuzzles();
         SavePuzsle();
+        GameDataMgr::S().Save();
     }
     SendPuzzleDown();
     EventSystem::S().Send(EventID::OnGameRestart);
@@ -637,9 +643,12 @@ void WoodenblockMatrixCtrl::GameUpdate() {
         }
         if (released) {
             SendPuzzleDown();
-            if (IsNoPuzzle()) GeneratePuzzles();
+            const bool refill = IsNoPuzzle();
+            if (refill) GeneratePuzzles();
             SendPuzzleDown();
             SavePuzsle();
+            // A new tray is written with the move that emptied the last one.
+            if (refill) GameDataMgr::S().Save();
         }
     }
     HighLightPass();
@@ -668,8 +677,11 @@ void WoodenblockMatrixCtrl::BombUpdate() {
     }
     if (!m_UsingBomb) {
         m_PuzzleDataPressTime = 0;
-        if (auto touch = TouchX::GetTouchBegan(true, &WoodenBlockBase::IsFlying); touch && touch->target && bomb->IsAt(touch->target.Get()))
+        if (auto touch = TouchX::GetTouchBegan(true, &WoodenBlockBase::IsFlying);
+            touch && touch->target && bomb->IsAt(touch->target.Get())) {
+            Engine::Tweens::Kill(bomb->transform());
             m_UsingBomb = true;
+        }
     } else if (TouchX::GetTouchStay()) {
         m_PuzzleDataPressTime += Engine::Time::deltaTime();
         if (m_PuzzleDataPressTime > 0) {
@@ -692,6 +704,8 @@ void WoodenblockMatrixCtrl::BombUpdate() {
                 bomb->BackToHome();
                 GameAudioMgr::S().PlayOneShot(GameAudioClips::PuzzleReturn);
             }
+        } else {
+            bomb->BackToHome(); // a tap: at home it stays, in the air it goes on home
         }
         SavePuzsle();
         m_UsingBomb = false;
@@ -699,16 +713,57 @@ void WoodenblockMatrixCtrl::BombUpdate() {
     HighLightPass();
 }
 
+void WoodenblockMatrixCtrl::ReleaseHold() {
+    m_WoodenBlockPuzzle = {};
+    if (m_UsingBomb)
+        if (WoodenBlockBomb* bomb = m_Bomb.Get()) bomb->BackToHome();
+    m_UsingBomb = false;
+    m_PuzzleDataPressTime = 0;
+}
+
 void WoodenblockMatrixCtrl::WaitEnter() {
+    ReleaseHold();
     for (WoodenBlockPuzzle* piece : CurrentPieces()) piece->BackToHome();
     Hud().ShowButtons(false);
 }
 
 void WoodenblockMatrixCtrl::ShowButtonsOnExit() { Hud().ShowButtons(true); }
 
+std::string WoodenblockMatrixCtrl::PlayStateNow() const {
+    const std::string& next = m_FSM.GetNextState();
+    const std::string& state = next.empty() ? m_FSM.GetCurrState() : next;
+    return state == "Guid" || state == "Game" || state == "Bomb" ? state : std::string();
+}
+
+bool WoodenblockMatrixCtrl::OpenStore() {
+    const std::string from = PlayStateNow();
+    if (from.empty()) return false;
+    m_StoreReturnState = from;
+    if (Ostrel::UIMgr* ui = Ostrel::UIMgr::S()) ui->OpenPanel(UIID::PopStorePanel);
+    ChangeFsmState(WoodenCtrlFsmState::Wait);
+    return true;
+}
+
+void WoodenblockMatrixCtrl::CloseStore() {
+    WoodenCtrlFsmState back = WoodenCtrlFsmState::Game;
+    for (WoodenCtrlFsmState s : {WoodenCtrlFsmState::Guid, WoodenCtrlFsmState::Bomb})
+        if (m_StoreReturnState == Ostrel::EnumName(s)) back = s;
+    m_StoreReturnState = "Game";
+    ChangeFsmState(back);
+}
+
+void WoodenblockMatrixCtrl::OverWaitingExit() {
+    // The lose panel belongs to this pause only.
+    if (Ostrel::Timer* timer = Ostrel::Timer::S(); timer && m_LoseTimer >= 0) timer->Cancel(m_LoseTimer);
+    m_LoseTimer = -1;
+    ShowButtonsOnExit();
+}
+
 void WoodenblockMatrixCtrl::OverWaitingEnter() {
+    ReleaseHold();
     Hud().ShowButtons(false);
-    PostTimer(kLoseDelay, [this] {
+    m_LoseTimer = PostTimer(kLoseDelay, [this] {
+        m_LoseTimer = -1;
         std::vector<WoodenBlockPuzzle*> pieces = CurrentPieces();
         if (pieces.size() == 1) {
             pieces[0]->MoveTo(Anchor(4)->position(), 0.7f, true);
@@ -716,6 +771,8 @@ void WoodenblockMatrixCtrl::OverWaitingEnter() {
             pieces[0]->MoveTo(Anchor(3)->position(), 0.7f, true);
             pieces[1]->MoveTo(Anchor(5)->position(), 0.7f, true);
         }
+        for (auto& h : m_SiglePuzzleLsit)
+            if (h) h->ClearSelf();
         m_SiglePuzzleLsit.clear();
         if (!m_WoodenBlockPuzzleDataPres.empty())
             for (int k = 6; k <= 8; ++k) {
@@ -743,6 +800,9 @@ void WoodenblockMatrixCtrl::OnLosePanelClick(int, const Ostrel::Args& args) {
             rescue->BackToHome();
         }
         m_SiglePuzzleLsit.clear();
+        // The rescue tray is the game now: a restart finds it, not the dead one.
+        SavePuzsle();
+        GameDataMgr::S().Save();
     } else if (*answer == 1) {
         for (auto& h : m_SiglePuzzleLsit)
             if (h) h->DestroySelf();
@@ -752,6 +812,7 @@ void WoodenblockMatrixCtrl::OnLosePanelClick(int, const Ostrel::Args& args) {
 }
 
 void WoodenblockMatrixCtrl::OverEnter() {
+    ReleaseHold();
     Hud().ShowButtons(false);
     WoodenblockMatrixData& data = *m_MyWoodenblockMatrixData;
     const int score = data.CurScore();
@@ -789,6 +850,7 @@ void WoodenblockMatrixCtrl::OverEnter() {
         if (Ostrel::UIMgr* ui = Ostrel::UIMgr::S())
             ui->OpenPanel(UIID::GameEndPanel, Ostrel::MakeArgs(m_MyWoodenblockMatrixData));
     });
+    SavePuzsle(); // the empty tray with the empty board
     GameDataMgr::S().Save();
 }
 
@@ -876,6 +938,8 @@ void WoodenblockMatrixCtrl::UsePopCleaner() {
     // The new pieces are saved at once, so a restart does not bring the old ones back.
     SavePuzsle();
     SendPopUsedOver(PopType::Clearer);
+    // Written with the clearer it cost.
+    GameDataMgr::S().Save();
 }
 
 } // namespace Corbell::Game

@@ -63,6 +63,11 @@ public:
     WoodenBlockBomb* Bomb() const;
     Engine::SceneObject* BombMarker() const { return m_BombMarker.Get(); }
     static int CalculateScore(int n_num, int x_num);
+    // The prop shop opens from the play states only (tutorial, free play,
+    // bomb aiming): the board waits meanwhile, and closing the shop returns
+    // to the state it was opened from. False (nothing opened) elsewhere.
+    bool OpenStore();
+    void CloseStore();
 
     // ---- parts the tests and the HUD read ----
     Vector2Pos AnchorOf(Engine::Vector3 hit) const;
@@ -122,6 +127,11 @@ private:
     void OverWaitingEnter();
     void OverEnter();
     void ShowButtonsOnExit();
+    void OverWaitingExit();
+    // Lets go of a held piece or bomb (a panel comes up or the game ends).
+    void ReleaseHold();
+    // The state the board plays in now or is about to: "" outside the play states.
+    std::string PlayStateNow() const;
     void OnLosePanelClick(int key, const Ostrel::Args& args);
     void OnGuidPuss(int key, const Ostrel::Args& args);
     void OnMapSettings(int key, const Ostrel::Args& args);
@@ -148,6 +158,8 @@ private:
     IWoodHud* m_MainGamePanel = nullptr;
     Engine::Handle<WoodenBlockBomb> m_Bomb;
     Engine::Handle<Engine::SceneObject> m_BombMarker, m_BombFx;
+    std::string m_StoreReturnState = "Game";
+    int m_LoseTimer = -1;
     bool m_Started = false;
 };
 

@@ -148,6 +148,28 @@ protected:
         return testing::CloseButtonOfTheVideo(scope);
     }
     void TapClose(Engine::SceneObject* close) { testing::TapAndPlay(scope, close); }
+    // Plays a script to its end.
+    void Play(const char* script) {
+        ASSERT_TRUE(Engine::InputScript::Parse(Script(script)));
+        ASSERT_TRUE(scope.RunUntil([] { return Engine::InputScript::pendingFrames() == 0; })) << Lines(log);
+    }
+    // The open shop's close button, or null.
+    static Engine::SceneObject* StoreClose() {
+        Ostrel::AbstractPanel* store = Open(UIID::PopStorePanel);
+        Engine::Transform* close = store ? store->transform()->Find("Card/Close") : nullptr;
+        return close ? close->sceneObject() : nullptr;
+    }
+    // Pieces in the scene that are not in the tray: the lose panel's rescue pieces.
+    static int PiecesOutsideTheTray() {
+        WoodenblockMatrixCtrl* ctrl = WoodenblockMatrixCtrl::S();
+        int n = 0;
+        for (WoodenBlockPuzzle* p : Engine::Object::FindAll<WoodenBlockPuzzle>()) {
+            bool inTray = false;
+            for (WoodenBlockPuzzle* current : ctrl->CurrentPieces()) inTray = inTray || current == p;
+            n += inTray ? 0 : 1;
+        }
+        return n;
+    }
     // Still lost: the lose panel over the dead board, and no rescue pieces.
     void ExpectStillLost() {
         EXPECT_NE(Open(UIID::LosePanel), nullptr);
@@ -236,6 +258,65 @@ TEST_F(WoodFromTheMapTest, TheWoodButtonLeadsToALossGivenUpAndANewGameThroughThe
     EXPECT_EQ(player->bastScore, 130);
     EXPECT_EQ(log.Count("InputScript:"), 0) << "every scripted tap found its object";
     EXPECT_EQ(log.OfType(Engine::LogKind::Exception), std::vector<std::string>{});
+}
+
+// The store between turns: in the pause before the lose panel it stays shut,
+// and the lose panel comes once with its three rescue pieces.
+TEST_F(WoodFromTheMapTest, TheStoreStaysShutInThePauseBeforeTheLosePanel) {
+    ASSERT_NO_FATAL_FAILURE(OpenTheMap(3, true));
+    ASSERT_NO_FATAL_FAILURE(Play("wood-store-in-lose-pause.txt"));
+    EXPECT_EQ(Open(UIID::PopStorePanel), nullptr);
+    if (Engine::SceneObject* close = StoreClose()) TapClose(close); // where the store opened anyway
+    ASSERT_TRUE(scope.RunUntil([] { return Open(UIID::LosePanel) != nullptr; })) << Lines(log);
+    scope.engine().AdvanceSeconds(0.4);
+    testing::ExpectGamePicture("wood_lose_panel"); // the same picture as without the tap
+    scope.engine().AdvanceSeconds(2.6);            // long enough for a second pause to end too
+    WoodenblockMatrixCtrl* ctrl = WoodenblockMatrixCtrl::S();
+    ASSERT_NE(ctrl, nullptr);
+    EXPECT_EQ(ctrl->CurrentState(), "OverWaiting");
+    EXPECT_EQ(log.Count("你输了"), 1);
+    EXPECT_EQ(PiecesOutsideTheTray(), 3);
+    EXPECT_EQ(log.Count("InputScript:"), 0) << "every scripted tap found its object";
+}
+
+// The store opened in the tutorial closes back into the tutorial, which
+// then advances as it should.
+TEST_F(WoodFromTheMapTest, TheStoreOpenedInTheTutorialReturnsToIt) {
+    ASSERT_NO_FATAL_FAILURE(OpenTheMap(7, false));
+    ASSERT_NO_FATAL_FAILURE(Play("wood-tutorial-store.txt"));
+    WoodenblockMatrixCtrl* ctrl = WoodenblockMatrixCtrl::S();
+    ASSERT_NE(ctrl, nullptr);
+    EXPECT_EQ(ctrl->CurrentState(), "Wait");
+    TapClose(StoreClose());
+    EXPECT_EQ(Open(UIID::PopStorePanel), nullptr);
+    EXPECT_EQ(ctrl->CurrentState(), "Guid");
+
+    ASSERT_NO_FATAL_FAILURE(Play("wood-tutorial-board0.txt"));
+    EXPECT_EQ(player->guidNum, 1) << Lines(log);
+    EXPECT_EQ(player->curScore, 0) << "tutorial moves score nothing";
+    EXPECT_EQ(log.Count("InputScript:"), 0) << "every scripted tap found its object";
+}
+
+// The store opened while a bomb is aimed closes back into the aiming, the
+// bomb shown and the pieces hidden, until the bomb is cancelled.
+TEST_F(WoodFromTheMapTest, TheStoreOpenedWhileABombIsAimedReturnsToTheAiming) {
+    ASSERT_NO_FATAL_FAILURE(OpenTheMap(3, true));
+    player->bomCount = 1;
+    ASSERT_NO_FATAL_FAILURE(Play("wood-bomb-store.txt"));
+    TapClose(StoreClose());
+    WoodenblockMatrixCtrl* ctrl = WoodenblockMatrixCtrl::S();
+    ASSERT_NE(ctrl, nullptr);
+    EXPECT_EQ(ctrl->CurrentState(), "Bomb");
+    ASSERT_NE(ctrl->Bomb(), nullptr);
+    EXPECT_TRUE(ctrl->Bomb()->sceneObject()->activeInTree());
+    for (WoodenBlockPuzzle* p : ctrl->CurrentPieces()) EXPECT_FALSE(p->sceneObject()->activeInTree());
+
+    ASSERT_TRUE(Engine::InputScript::TapObject("WoodHud/Group0/Bomb/Cancel"));
+    scope.RunFrames(Engine::InputScript::pendingFrames() + 3);
+    EXPECT_EQ(ctrl->CurrentState(), "Game");
+    for (WoodenBlockPuzzle* p : ctrl->CurrentPieces()) EXPECT_TRUE(p->sceneObject()->activeInTree());
+    EXPECT_EQ(player->bomCount, 1) << "a cancelled bomb costs nothing";
+    EXPECT_EQ(log.Count("InputScript:"), 0) << "every scripted tap found its object";
 }
 
 // From a fresh record through the map's wood button: the tutorial by drags

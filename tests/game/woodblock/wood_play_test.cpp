@@ -9,16 +9,17 @@
 #include "game/core/data/PlayerInfoData.h"
 #include "game/woodblock/WoodenblockMatrixCtrl.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/Time.h"
-#include "platform/graphics/SpriteRenderer.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/scenes/SceneLoader.h"
+#include "platform/graphics/SpriteRenderer.h"
 #include "platform/input/InputScript.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/RenderTestUtil.h"
 #include "platform/render/SoftwareRenderer.h"
 #include "platform/render/Surface.h"
+#include "platform/tween/TransformTweens.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Screen.h"
 #include "tests/game/core/game_test_support.h"
@@ -31,6 +32,9 @@ using Engine::Vector3;
 using testing::BlocksOnBoard;
 using testing::GameLogCapture;
 using testing::GameStartScope;
+using testing::SavedBlocks;
+using testing::SavedRecord;
+using testing::SavedTray;
 using testing::SlotOf;
 
 // A record past the tutorial: row 0 holds blocks in columns 0..8, the
@@ -409,6 +413,77 @@ TEST_F(WoodPlay, WithoutABombTheBombStateReturnsToPlay) {
     ctrl->ChangeFsmState(WoodenCtrlFsmState::Bomb);
     scope.RunFrames(3);
     EXPECT_EQ(ctrl->CurrentState(), "Game");
+}
+
+// The move that empties the tray is in the file written with the new tray.
+TEST_F(WoodPlay, TheFileWrittenWithANewTrayHoldsTheMoveThatEmptiedTheOldOne) {
+    DropPiece(0, 9, 0);
+    DropPiece(1, 4, 5);
+    DropPiece(2, 7, 7);
+    ASSERT_EQ(ctrl->CurrentPieces().size(), 3u);
+    const nlohmann::json saved = SavedRecord();
+    ASSERT_FALSE(saved.is_null());
+    EXPECT_EQ(saved["curScore"], player->curScore);
+    EXPECT_EQ(SavedBlocks(saved), BlocksOnBoard());
+    std::vector<int> tray;
+    for (WoodenBlockPuzzle* p : ctrl->CurrentPieces()) tray.push_back(p->GetBlockcount());
+    EXPECT_EQ(SavedTray(saved), tray);
+}
+
+// Continuing after a loss writes the rescue tray at once.
+TEST_F(WoodPlay, ContinuingAfterALossWritesTheRescueTray) {
+    WoodenblockSettingData setting;
+    setting.Init();
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 10; ++c) setting.mapToggles[r][c] = (r + c) % 2 == 0;
+    setting.puzzleToggles[0][2][2] = setting.puzzleToggles[0][2][3] = true;
+    Ostrel::EventSystem::S().Send(EventID::OnMapSettings, Ostrel::MakeArgs(setting));
+    scope.RunFrames(3);
+    ASSERT_EQ(ctrl->CurrentState(), "OverWaiting");
+    scope.engine().AdvanceSeconds(1.6);
+    Ostrel::EventSystem::S().Send(EventID::OnLosePanelClick, Ostrel::MakeArgs(0));
+    EXPECT_EQ(SavedTray(SavedRecord()), (std::vector<int>{1, 1, 1}));
+}
+
+// A panel that comes up while a piece is held lets go of it: the finger
+// still down when the panel goes drags nothing, and the piece stays home.
+TEST_F(WoodPlay, APanelThatComesUpWhileAPieceIsHeldLetsGoOfIt) {
+    const Vector3 home = ctrl->Anchor(1)->position();
+    const Vector3 over = ctrl->CellCentre(4, 5) + Vector3(0, -4, 0);
+    Engine::InputScript::DragWorld(Vector3(home.x, home.y, 0), Vector3(over.x, over.y, 0), 60);
+    scope.RunFrames(14); // the bar is held on its way over the board
+    ctrl->ChangeFsmState(WoodenCtrlFsmState::Wait);
+    scope.RunFrames(2);
+    ctrl->ChangeFsmState(WoodenCtrlFsmState::Game); // a short wait: the finger is still down
+    scope.RunFrames(Engine::InputScript::pendingFrames() + 30);
+    EXPECT_EQ(ctrl->CurrentPieces().size(), 3u);
+    EXPECT_EQ(BlocksOnBoard(), 9);
+    EXPECT_NEAR((ctrl->CurrentPieces()[1]->transform()->position() - home).magnitude(), 0, 1e-3);
+
+    DropPiece(0, 9, 0); // the next drag plays as ever
+    EXPECT_EQ(player->curScore, 40 + 110);
+    EXPECT_EQ(BlocksOnBoard(), 0);
+}
+
+// A piece taken on its way home follows the finger, not its flight.
+TEST_F(WoodPlay, APieceTakenOnItsWayHomeFollowsTheFinger) {
+    WoodenBlockPuzzle* square = ctrl->CurrentPieces()[2];
+    const Vector3 home = ctrl->Anchor(2)->position();
+    // Dropped left of the board, where nothing fits: it starts home.
+    Engine::InputScript::DragWorld(Vector3(home.x, home.y, 0), Vector3(-8, 4, 0), 20);
+    scope.RunFrames(Engine::InputScript::pendingFrames() + 2);
+    ASSERT_GT((square->transform()->position() - home).magnitude(), 3.0f);
+    // Taken where it is now and held still.
+    const Vector3 at = square->transform()->position();
+    Engine::InputScript::HoldWorld(Vector3(at.x, at.y, 0), 30);
+    scope.RunFrames(20);
+    const Vector3 finger = Vector3(at.x, at.y + 4, -1.5f);
+    // (within the finger's pixel on screen)
+    EXPECT_NEAR((square->transform()->position() - finger).magnitude(), 0, 0.5f);
+    scope.RunFrames(Engine::InputScript::pendingFrames() + 1);
+    EXPECT_EQ(ctrl->CurrentPieces().size(), 3u);
+    scope.engine().AdvanceSeconds(2);
+    EXPECT_NEAR((square->transform()->position() - home).magnitude(), 0, 1e-3) << "let go off the board: home";
 }
 
 TEST_F(WoodPlay, UnloadingTheSceneCancelsTheControllersTimers) {

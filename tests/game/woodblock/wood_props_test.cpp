@@ -87,7 +87,9 @@ TEST_F(WoodProps, TheClearerCompletesAtOnce) {
     std::vector<WoodenBlockPuzzle*> before = ctrl->CurrentPieces();
     clearer->OnClickUseButton();
     EXPECT_EQ(player->clearerCount, 0);
-    EXPECT_TRUE(player->GetIsDataDirty());
+    // Written at once with the clearer it cost (more than marked dirty).
+    const nlohmann::json saved = testing::SavedRecord();
+    EXPECT_EQ(saved["clearerCount"], 0);
     EXPECT_FALSE(clearer->IsActive());
     EXPECT_EQ(clearer->m_PopCount->text(), "0");
     EXPECT_TRUE(clearer->m_AddBtn[0]->activeOwn()); // the plus badge

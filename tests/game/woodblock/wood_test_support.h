@@ -1,5 +1,5 @@
-// Small helpers of the wood-mode tests: saved piece slots and a count of
-// the board's blocks.
+// Small helpers of the wood-mode tests: saved piece slots, the record as
+// the game data file holds it, and a count of the board's blocks.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "framework/foundation/core/EventSystem.h"
+#include "framework/foundation/data/SerializeHelper.h"
 #include "game/core/data/GameDataMgr.h"
 #include "game/core/data/PlayerInfoData.h"
 #include "game/core/data/WoodenblockMatrixGroup.h"
@@ -38,6 +41,31 @@ inline WoodenblockPuzzleSlot SlotOf(std::initializer_list<std::pair<int, int>> f
             slot->push_back(std::move(c));
         }
     return slot;
+}
+
+// The player record as the game data file holds it now (what a restart finds).
+inline nlohmann::json SavedRecord() {
+    auto text = Ostrel::SerializeHelper::ReadFileText(GameDataHandler::s_path());
+    if (!text) return {};
+    return nlohmann::json::parse(Ostrel::SerializeHelper::FileTextToJson(*text, true))["playerInfoData"];
+}
+// Block cells of each saved tray slot (-1 for an empty one).
+inline std::vector<int> SavedTray(const nlohmann::json& record) {
+    std::vector<int> out;
+    if (!record.contains("puzzleDatas")) return out;
+    for (const auto& slot : record["puzzleDatas"]) {
+        int n = slot.is_null() ? -1 : 0;
+        if (!slot.is_null())
+            for (const auto& cell : slot) n += cell["MyMatrixGroupState"] == 1 ? 1 : 0;
+        out.push_back(n);
+    }
+    return out;
+}
+inline int SavedBlocks(const nlohmann::json& record) {
+    int n = 0;
+    if (!record.contains("woodenblockMatrixGroups")) return -1;
+    for (const auto& cell : record["woodenblockMatrixGroups"]) n += cell["MyMatrixGroupState"] == 1 ? 1 : 0;
+    return n;
 }
 
 // Block cells of the board model singleton.
