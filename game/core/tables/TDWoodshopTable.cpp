@@ -16,7 +16,7 @@ int TDWoodshopTable::GetPrice(std::string_view _type) {
 }
 
 void TDWoodshopTable::CheckLoaded() {
-    if (count() == 0) Ostrel::Log::e("The wood-shop table is empty: every prop of the wood mode is free");
+    if (count() == 0) Ostrel::Log::e("The wood-shop table is empty: the prop shop sells nothing");
 }
 
 // A/B values may swap the file of these tables by class name.

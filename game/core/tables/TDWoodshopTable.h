@@ -3,8 +3,9 @@
 //
 //   int bomb = TDWoodshopTable::GetPrice("Bomb");   // 0 with no such row
 //
-// An empty table (a missing file: every prop free) is reported by the table
-// module when the load finishes (CheckLoaded).
+// A prop without a price (no row, or a missing file) is not sold: the shop
+// disables its pay button. An empty table is reported by the table module
+// when the load finishes (CheckLoaded).
 #pragma once
 
 #include <cstdint>

@@ -123,7 +123,7 @@ private:
     std::string m_Old;
 };
 
-TEST(TableModule, AMissingWoodShopFileStillFinishesWithAnErrorAndFreeProps) {
+TEST(TableModule, AMissingWoodShopFileStillFinishesWithAnErrorAndNothingForSale) {
     PackageWithout package({"woodshop"}); // before the scope's world reset
     GameStartScope scope;
     TDWoodshopTable::Clear(); // as at a start: a table whose file is missing stays empty
@@ -135,7 +135,7 @@ TEST(TableModule, AMissingWoodShopFileStillFinishesWithAnErrorAndFreeProps) {
     ASSERT_TRUE(scope.RunUntil([&] { return module->isTableLoadFinish(); }));
     EXPECT_EQ(log.Count("Load table finished"), 1);
     EXPECT_EQ(log.Count("Parse table error TDwoodshop"), 1);
-    EXPECT_EQ(log.Count("The wood-shop table is empty"), 1);
+    EXPECT_EQ(log.Count("The wood-shop table is empty: the prop shop sells nothing"), 1);
     EXPECT_LT(log.IndexOf("The wood-shop table is empty"), log.IndexOf("Load table finished"));
     EXPECT_EQ(TDWoodshopTable::GetPrice("Bomb"), 0);
     TDLevelsTable::Clear();
