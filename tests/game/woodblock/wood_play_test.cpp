@@ -240,6 +240,8 @@ TEST_F(WoodPlay, ContinuingAfterALossHandsOutThreeRescuePieces) {
     ASSERT_EQ(ctrl->CurrentState(), "OverWaiting");
     scope.engine().AdvanceSeconds(1.6);
     Ostrel::EventSystem::S().Send(EventID::OnLosePanelClick, Ostrel::MakeArgs(0));
+    // Written at once: a restart right now finds the rescue tray, not the dead one.
+    EXPECT_EQ(SavedTray(SavedRecord()), (std::vector<int>{1, 1, 1}));
     scope.RunFrames(2);
     EXPECT_EQ(ctrl->CurrentState(), "Game");
     ASSERT_EQ(ctrl->CurrentPieces().size(), 3u);
@@ -428,21 +430,6 @@ TEST_F(WoodPlay, TheFileWrittenWithANewTrayHoldsTheMoveThatEmptiedTheOldOne) {
     std::vector<int> tray;
     for (WoodenBlockPuzzle* p : ctrl->CurrentPieces()) tray.push_back(p->GetBlockcount());
     EXPECT_EQ(SavedTray(saved), tray);
-}
-
-// Continuing after a loss writes the rescue tray at once.
-TEST_F(WoodPlay, ContinuingAfterALossWritesTheRescueTray) {
-    WoodenblockSettingData setting;
-    setting.Init();
-    for (int r = 0; r < 10; ++r)
-        for (int c = 0; c < 10; ++c) setting.mapToggles[r][c] = (r + c) % 2 == 0;
-    setting.puzzleToggles[0][2][2] = setting.puzzleToggles[0][2][3] = true;
-    Ostrel::EventSystem::S().Send(EventID::OnMapSettings, Ostrel::MakeArgs(setting));
-    scope.RunFrames(3);
-    ASSERT_EQ(ctrl->CurrentState(), "OverWaiting");
-    scope.engine().AdvanceSeconds(1.6);
-    Ostrel::EventSystem::S().Send(EventID::OnLosePanelClick, Ostrel::MakeArgs(0));
-    EXPECT_EQ(SavedTray(SavedRecord()), (std::vector<int>{1, 1, 1}));
 }
 
 // A panel that comes up while a piece is held lets go of it: the finger
