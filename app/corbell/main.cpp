@@ -3,7 +3,11 @@
 //
 //   corbell [--headless] [--seconds S] [--frames N] [--seed N] [--input-script F] [--screenshot FILE]
 //           [--start wood | --start minigame:NAME[:VARIANT]]
-//           [--data-dir DIR] [--package-dir DIR]
+//           [--data-dir DIR] [--package-dir DIR] [--debug]
+//
+// --debug turns debug mode on (game/core/DeveloperKeys.h): the developer
+// keys and tools, and the stand-in ads' figures. Without it the game is a
+// release build unless the settings ask for debug mode.
 //
 // With a display (and without --headless) the game runs in a window in real
 // time: the mouse is the primary touch, Escape the back key, closing the
@@ -32,10 +36,11 @@
 
 #include "framework/foundation/util/RandomHelper.h"
 #include "framework/ui/UIMgr.h"
+#include "game/core/DeveloperKeys.h"
 #include "game/core/GameMgr.h"
 #include "game/core/UIID.h"
-#include "game/core/minigame/SmallGameManager.h"
 #include "game/core/data/GameDataMgr.h"
+#include "game/core/minigame/SmallGameManager.h"
 #include "platform/audio/SystemAudio.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
@@ -50,7 +55,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: corbell [--headless] [--seconds S] [--frames N] [--seed N] [--input-script F] [--reachability R] "
-    "[--screenshot FILE] [--start wood|minigame:NAME[:VARIANT]] [--data-dir DIR] [--package-dir DIR]\n"
+    "[--screenshot FILE] [--start wood|minigame:NAME[:VARIANT]] [--data-dir DIR] [--package-dir DIR] [--debug]\n"
     "  --headless         simulated clock, no window\n"
     "  --seconds S        stop after S seconds (simulated when headless or taking a screenshot)\n"
     "  --frames N         stop after N frames\n"
@@ -61,7 +66,8 @@ constexpr const char* kUsage =
     "  --start wood       load the wood-block scene once the start process is over\n"
     "  --start minigame:NAME[:VARIANT]  then the mini-game panel on scene NAME (variant 0 by default)\n"
     "  --data-dir DIR     persistent data folder (default: CORBELL_DATA_DIR or ~/.local/share/corbell)\n"
-    "  --package-dir DIR  packaged data folder (default: CORBELL_PACKAGE_DIR or the source tree)\n";
+    "  --package-dir DIR  packaged data folder (default: CORBELL_PACKAGE_DIR or the source tree)\n"
+    "  --debug            debug mode: developer keys and tools, ad figures on screen\n";
 
 struct Options {
     bool headless = false;
@@ -195,6 +201,8 @@ int ParseOptions(const std::vector<std::string>& args, Options& o) {
         std::string v;
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--debug") {
+            Corbell::Game::DeveloperKeys::Force(true);
         } else if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             return -1;

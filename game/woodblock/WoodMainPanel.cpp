@@ -1,6 +1,5 @@
 #include "game/woodblock/WoodMainPanel.h"
 
-#include "framework/foundation/app/AppConfig.h"
 #include "framework/foundation/core/EventSystem.h"
 #include "framework/foundation/core/Log.h"
 #include "framework/foundation/runtime/Timer.h"
@@ -8,6 +7,7 @@
 #include "framework/tables/TDLanguageTable.h"
 #include "framework/ui/UIMgr.h"
 #include "framework/ui/UIRoot.h"
+#include "game/core/DeveloperKeys.h"
 #include "game/core/EventID.h"
 #include "game/core/UIID.h"
 #include "game/core/data/GameDataMgr.h"
@@ -40,10 +40,7 @@ namespace {
 
 PlayerInfoData* Player() { return GameDataMgr::S().GetPlayerInfoData(); }
 
-bool OutsideRelease() {
-    Ostrel::AppConfig* config = Ostrel::AppConfig::S();
-    return !config || config->appMode() != Ostrel::APP_MODE::ReleaseMode;
-}
+bool OutsideRelease() { return DeveloperKeys::On(); }
 
 void SetText(const Engine::Handle<Engine::Text>& h, const std::string& value) {
     if (Engine::Text* t = h.Get()) t->text(value);

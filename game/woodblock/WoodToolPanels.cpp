@@ -1,11 +1,11 @@
 #include "game/woodblock/WoodToolPanels.h"
 
-#include "framework/foundation/app/AppConfig.h"
 #include "framework/foundation/core/EventSystem.h"
 #include "framework/foundation/runtime/Timer.h"
 #include "framework/sdk/ads/AdsMgr.h"
 #include "framework/sdk/analytics/UpEventMgr.h"
 #include "framework/sdk/core/SDKEventID.h"
+#include "game/core/DeveloperKeys.h"
 #include "game/core/EventID.h"
 #include "game/core/data/GameDataMgr.h"
 #include "game/core/data/PlayerInfoData.h"
@@ -317,9 +317,8 @@ void CheatingPanel::OnClickConfirmButton() {
 }
 
 void CheatingPanel::OnClickSuccessWithDraw() {
-    // A faked withdrawal success reaches the value events: never in the Release app mode.
-    Ostrel::AppConfig* config = Ostrel::AppConfig::S();
-    if (config && config->appMode() == Ostrel::APP_MODE::ReleaseMode) return;
+    // A faked withdrawal success reaches the value events: in debug mode only.
+    if (!DeveloperKeys::On()) return;
     Ostrel::EventSystem::S().Send(Ostrel::SDKEventID::OnWithDrawTaskSuccess);
 }
 

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "framework/foundation/app/AppConfig.h"
 #include "framework/foundation/core/EventSystem.h"
 #include "framework/foundation/core/Log.h"
 #include "framework/foundation/runtime/Timer.h"
 #include "framework/sdk/analytics/UpEventMgr.h"
 #include "framework/services/memory/UtilityMgr.h"
 #include "framework/ui/UIMgr.h"
+#include "game/core/DeveloperKeys.h"
 #include "game/core/EventID.h"
 #include "game/core/UIID.h"
 #include "game/core/data/GameDataMgr.h"
@@ -49,10 +49,7 @@ IWoodHud& NoHud() {
 
 PlayerInfoData* Player() { return GameDataMgr::S().GetPlayerInfoData(); }
 
-bool DebugKeysAllowed() {
-    Ostrel::AppConfig* config = Ostrel::AppConfig::S();
-    return !config || config->appMode() != Ostrel::APP_MODE::ReleaseMode;
-}
+bool DebugKeysAllowed() { return DeveloperKeys::On(); }
 
 // Where the nine anchors sit when the scene gives none: three homes below
 // the board, three spots above it for the dead pieces, and three for the

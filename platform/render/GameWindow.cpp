@@ -1,8 +1,10 @@
 #include "platform/render/GameWindow.h"
 
+#include <algorithm>
+
 #include "platform/engine/FrameLoop.h"
-#include "platform/engine/SceneObject.h"
 #include "platform/engine/LogSink.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Screen.h"
 
@@ -37,7 +39,13 @@ void GameWindow::Close() {
 }
 
 void GameWindow::FitScreen() {
-    if (m_Window.width() > 0 && m_Window.height() > 0) Screen::SetResolution(m_Window.width(), m_Window.height());
+    const int w = m_Window.width(), h = m_Window.height();
+    if (w <= 0 || h <= 0) return;
+    Screen::SetResolution(w, h);
+    // The window shows the reference phone scaled to its size: the density
+    // scales with it, so what is sized in dp (a banner) keeps its share of
+    // the screen, as the canvas does.
+    Screen::dpi(Screen::kDefaultDpi * static_cast<float>(std::min(w, h)) / Screen::kDefaultWidth);
 }
 
 void GameWindow::Attach() {

@@ -1,11 +1,15 @@
 #include "platform/sdk/MediationScreen.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <map>
 
 #include <fmt/format.h>
 
+#include "platform/assets/Resources.h"
+#include "platform/assets/Sprite.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/SceneObject.h"
@@ -34,29 +38,50 @@ std::map<std::int64_t, Drawn>& DrawnAds() {
     return drawn;
 }
 
-const char* KindTitle(MediationAdKind kind) {
-    switch (kind) {
-    case MediationAdKind::RewardedVideo: return "Rewarded video";
-    case MediationAdKind::Interstitial: return "Interstitial";
-    case MediationAdKind::MixFullScreen: return "Mixed full-screen";
-    case MediationAdKind::Splash: return "Splash";
-    case MediationAdKind::Banner: return "Banner";
-    case MediationAdKind::MixView: return "Mixed view";
-    }
-    return "Ad";
+// The made-up products the stand-in advertises, shown in rotation (by the
+// ad's serial). Their pictures are drawn by scripts/make-standin-ads.py.
+struct Advert {
+    const char* picture; // under kArtFolder
+    const char* name;
+    const char* line;
+    const char* action;
+    Color backdrop;
+    Color accent;
+};
+
+constexpr const char* kArtFolder = "StandIns/Ads/";
+
+const std::array<Advert, 3> kAdverts = {{
+    {"garden",
+     "Pebble Garden",
+     "Grow a calm little garden, one pebble at a time.",
+     "Play free",
+     {0.13f, 0.36f, 0.26f, 1},
+     {0.96f, 0.55f, 0.10f, 1}},
+    {"brewly",
+     "Brewly",
+     "Hot coffee at your door in 15 minutes.",
+     "Order now",
+     {0.29f, 0.17f, 0.12f, 1},
+     {0.86f, 0.33f, 0.22f, 1}},
+    {"skyhop",
+     "Skyhop",
+     "Weekend trips to the sea, booked in a tap.",
+     "Find flights",
+     {0.10f, 0.23f, 0.47f, 1},
+     {0.95f, 0.62f, 0.05f, 1}},
+}};
+
+const Advert& AdvertOf(const MediationScreenAd& ad) {
+    const auto n = static_cast<std::int64_t>(kAdverts.size());
+    return kAdverts[static_cast<std::size_t>(((ad.serial % n) + n) % n)];
 }
 
-Color CardColour(MediationAdKind kind) {
-    switch (kind) {
-    case MediationAdKind::RewardedVideo: return {0.16f, 0.42f, 0.78f, 1};
-    case MediationAdKind::Interstitial: return {0.55f, 0.25f, 0.60f, 1};
-    case MediationAdKind::MixFullScreen: return {0.15f, 0.55f, 0.40f, 1};
-    case MediationAdKind::Splash: return {0.85f, 0.45f, 0.15f, 1};
-    case MediationAdKind::Banner: return {0.95f, 0.78f, 0.20f, 1};
-    case MediationAdKind::MixView: return {0.30f, 0.75f, 0.85f, 1};
-    }
-    return {0.5f, 0.5f, 0.5f, 1};
-}
+constexpr Color kInk{0.13f, 0.14f, 0.18f, 1};     // titles on the white card
+constexpr Color kSoftInk{0.30f, 0.32f, 0.38f, 1}; // the advert's line (over 7:1 on white)
+constexpr Color kWhite{1, 1, 1, 1};
+constexpr Color kTagColour{0.98f, 0.80f, 0.18f, 1};
+constexpr Color kButtonColour{0.06f, 0.07f, 0.10f, 0.72f};
 
 RectTransform* Node(const std::string& name, RectTransform* parent, Vector2 anchorMin, Vector2 anchorMax) {
     RectTransform* rt = RectTransform::Create(name, parent);
@@ -67,18 +92,24 @@ RectTransform* Node(const std::string& name, RectTransform* parent, Vector2 anch
     return rt;
 }
 
-Image* Fill(RectTransform* rt, Color colour) {
+// A picture of the stand-in's art, tinted; a plain block of the colour when
+// the picture is missing.
+Image* Fill(RectTransform* rt, Color colour, const char* picture = nullptr) {
     auto* image = rt->sceneObject()->AddComponent<Image>();
+    if (picture != nullptr) {
+        if (auto sprite = Resources::Default().Load<Sprite>(std::string(kArtFolder) + picture)) image->sprite(sprite);
+    }
     image->color(colour);
     return image;
 }
 
 Text* Label(const std::string& name, RectTransform* parent, Vector2 anchorMin, Vector2 anchorMax, int size,
-            TextAnchor alignment = TextAnchor::MiddleCenter) {
+            Color colour = kWhite, TextAnchor alignment = TextAnchor::MiddleCenter, bool bold = false) {
     auto* text = Node(name, parent, anchorMin, anchorMax)->sceneObject()->AddComponent<Text>();
-    text->fontSize(size);
+    text->fontSize(std::max(size, 1));
     text->alignment(alignment);
-    text->color({1, 1, 1, 1});
+    text->color(colour);
+    if (bold) text->fontStyle(FontStyle::Bold);
     text->raycastTarget(false);
     return text;
 }
@@ -100,46 +131,118 @@ void SetActive(SceneObject* ad, std::string_view path, bool active) {
         t->sceneObject()->SetActive(active);
 }
 
+std::atomic<MediationScreen::FiguresQuery> s_FiguresQuery{nullptr};
+
 std::string Details(const MediationScreenAd& ad) {
-    return fmt::format("unit {}\nnetwork {}\neCPM {}", ad.unitId, ad.network, ad.ecpm);
+    return fmt::format("unit {} - network {} - eCPM {}", ad.unitId, ad.network, ad.ecpm);
+}
+
+// The largest font size up to `wanted` at which `text` fits `lines` lines
+// of `width` pixels.
+int FitSize(float wanted, float width, std::string_view text, int lines) {
+    const float fit =
+        lines * width / (0.56f * static_cast<float>(std::max<std::size_t>(text.size(), 1)) + 0.56f * lines);
+    return std::clamp(static_cast<int>(std::min(wanted, fit)), 7, 72);
+}
+
+// The small "Ad" tag every advert carries.
+void Tag(RectTransform* parent, Vector2 anchorMin, Vector2 anchorMax, int size) {
+    RectTransform* tag = Node("AdTag", parent, anchorMin, anchorMax);
+    Fill(tag, kTagColour, "tag")->raycastTarget(false);
+    Label("Text", tag, {0, 0}, {1, 1}, size, kInk, TextAnchor::MiddleCenter, true)->text("Ad");
 }
 
 SceneObject* BuildFullScreen(const MediationScreenAd& ad, RectTransform* root) {
     const int w = std::max(Screen::width(), 1);
     const std::int64_t serial = ad.serial;
+    const Advert& advert = AdvertOf(ad);
     RectTransform* top = Node("Ad-" + ad.unitId, root, {0, 0}, {1, 1});
     // Covers the game: taps stop here.
-    Fill(Node("Backdrop", top, {0, 0}, {1, 1}), {0.04f, 0.05f, 0.08f, 1});
+    Fill(Node("Backdrop", top, {0, 0}, {1, 1}), advert.backdrop);
 
-    RectTransform* card = Node("Card", top, {0.08f, 0.28f}, {0.92f, 0.72f});
-    Fill(card, CardColour(ad.kind));
+    // The advert: its picture, name, line and call to action on a white
+    // card; a tap anywhere on it visits the advertiser.
+    RectTransform* card = Node("Card", top, {0.06f, 0.12f}, {0.94f, 0.78f});
+    Fill(card, kWhite, "card");
     Tappable(card->sceneObject(), [serial] { MediationStandIn::S().TapAd(serial); });
-    Label("Title", card, {0.05f, 0.74f}, {0.95f, 0.95f}, w * 6 / 100)->text(KindTitle(ad.kind));
-    Label("Details", card, {0.05f, 0.26f}, {0.95f, 0.72f}, w * 42 / 1000)->text(Details(ad));
-    Label("Hint", card, {0.05f, 0.04f}, {0.95f, 0.2f}, w * 3 / 100)->text("Tap the card to visit the advertiser");
+    Fill(Node("Picture", card, {0, 0.46f}, {1, 1}), kWhite, advert.picture)->raycastTarget(false);
+    Label("Title", card, {0.06f, 0.33f}, {0.94f, 0.44f}, w * 68 / 1000, kInk, TextAnchor::MiddleCenter, true)
+        ->text(advert.name);
+    Text* line = Label("Line", card, {0.08f, 0.2f}, {0.92f, 0.33f}, w * 40 / 1000, kSoftInk);
+    line->horizontalOverflow(HorizontalWrapMode::Wrap);
+    line->text(advert.line);
+    RectTransform* action = Node("Hint", card, {0.16f, 0.04f}, {0.84f, 0.16f});
+    Fill(action, advert.accent, "pill")->raycastTarget(false);
+    Label("Text", action, {0, 0}, {1, 1}, w * 48 / 1000, kWhite, TextAnchor::MiddleCenter, true)->text(advert.action);
 
-    Label("Countdown", top, {0.04f, 0.925f}, {0.7f, 0.975f}, w * 4 / 100, TextAnchor::MiddleLeft);
+    // What the network served, for developers only.
+    Text* details = Label("Details", top, {0.04f, 0.02f}, {0.96f, 0.1f}, w * 30 / 1000);
+    details->text(Details(ad));
+    if (!MediationScreen::ShowsFigures()) details->sceneObject()->SetActive(false);
+
+    Tag(top, {0.04f, 0.93f}, {0.115f, 0.965f}, w * 30 / 1000);
+    Label("Countdown", top, {0.14f, 0.925f}, {0.72f, 0.97f}, w * 38 / 1000, kWhite, TextAnchor::MiddleLeft);
     for (const char* name : {"Skip", "Close"}) {
         RectTransform* button = Node(name, top, {0.76f, 0.925f}, {0.96f, 0.975f});
-        Fill(button, {0.12f, 0.13f, 0.17f, 0.95f});
-        Label("Text", button, {0, 0}, {1, 1}, w * 4 / 100)->text(name);
+        Fill(button, kButtonColour, "chip");
+        Label("Text", button, {0, 0}, {1, 1}, w * 40 / 1000, kWhite, TextAnchor::MiddleCenter, true)->text(name);
         Tappable(button->sceneObject(), [serial] { MediationStandIn::S().TapClose(serial); });
     }
     return top->sceneObject();
 }
 
+// A banner (wide) or a mixed view: the app's icon, its name and line, and
+// the call to action, on white; a mixed view that is tall enough shows the
+// picture above them.
 SceneObject* BuildRectangle(const MediationScreenAd& ad, RectTransform* root) {
     const std::int64_t serial = ad.serial;
+    const Advert& advert = AdvertOf(ad);
     RectTransform* top = RectTransform::Create("Ad-" + ad.unitId, root);
     top->sceneObject()->layer(kUILayer);
     top->SetAnchors({0, 1}, {0, 1});
     top->pivot({0, 1});
-    Fill(top, CardColour(ad.kind));
+    Fill(top, kWhite);
     Tappable(top->sceneObject(), [serial] { MediationStandIn::S().TapAd(serial); });
     const Rect r = MediationScreen::PixelRectOf(ad);
-    const int size = std::clamp(static_cast<int>(r.height * 0.3f), 10, 64);
-    Label("Label", top, {0.03f, 0}, {0.97f, 1}, size)
-        ->text(fmt::format("Ad - {} - {} - eCPM {}", KindTitle(ad.kind), ad.unitId, ad.ecpm));
+    const bool tall = r.height > r.width * 0.45f;
+    const float rowTop = tall ? 0.3f : 1.0f;
+    const float rowHeight = r.height * rowTop;
+    if (tall) {
+        Fill(Node("Picture", top, {0, rowTop}, {1, 1}), kWhite, advert.picture)->raycastTarget(false);
+    }
+    // The icon: a square at the left of the row.
+    const float iconSide = rowHeight * 0.76f;
+    const float pad = rowHeight * 0.12f;
+    RectTransform* icon = Node("Icon", top, {0, 0}, {0, 0});
+    icon->pivot({0, 0});
+    icon->anchoredPosition({pad, pad});
+    icon->sizeDelta({iconSide, iconSide});
+    Fill(icon, kWhite, (std::string(advert.picture) + "_icon").c_str())->raycastTarget(false);
+    const float textLeft = (pad * 2 + iconSide) / std::max(r.width, 1.0f);
+    // Sizes that fit: the name on one line, the line on two, the call to
+    // action on one (a glyph is about 0.56 of the size wide).
+    const float textWidth = (0.7f - textLeft) * r.width;
+    const int nameSize = FitSize(rowHeight * 0.3f, textWidth, advert.name, 1);
+    const int lineSize = FitSize(rowHeight * 0.165f, textWidth, advert.line, 2);
+    Label("Label", top, {textLeft, rowTop * 0.52f}, {0.7f, rowTop * 0.94f}, nameSize, kInk, TextAnchor::LowerLeft, true)
+        ->text(advert.name);
+    const bool figures = MediationScreen::ShowsFigures();
+    Text* line = Label("Line", top, {textLeft, rowTop * 0.06f}, {0.7f, rowTop * 0.5f}, lineSize, kSoftInk,
+                       TextAnchor::UpperLeft);
+    line->horizontalOverflow(HorizontalWrapMode::Wrap);
+    // In debug mode the line gives way to what the network served.
+    line->text(figures ? Details(ad) : std::string(advert.line));
+    RectTransform* action = Node("Hint", top, {0.72f, rowTop * 0.2f}, {0.97f, rowTop * 0.8f});
+    Fill(action, advert.accent, "pill")->raycastTarget(false);
+    Label("Text", action, {0, 0}, {1, 1}, FitSize(rowHeight * 0.2f, 0.25f * r.width * 0.85f, advert.action, 1), kWhite,
+          TextAnchor::MiddleCenter, true)
+        ->text(advert.action);
+    const float tagH = std::max(rowHeight * 0.24f, 6.0f);
+    RectTransform* tagArea = Node("TagArea", top, {0, 1}, {0, 1});
+    tagArea->pivot({0, 1});
+    tagArea->sizeDelta({tagH * 1.6f, tagH});
+    tagArea->anchoredPosition({0, 0});
+    Tag(tagArea, {0, 0}, {1, 1}, static_cast<int>(tagH * 0.62f));
     return top->sceneObject();
 }
 
@@ -178,6 +281,13 @@ SceneObject* MakeRoot() {
 }
 
 } // namespace
+
+void MediationScreen::InstallFiguresQuery(FiguresQuery query) { s_FiguresQuery.store(query); }
+
+bool MediationScreen::ShowsFigures() {
+    FiguresQuery query = s_FiguresQuery.load();
+    return query != nullptr && query();
+}
 
 SceneObject* MediationScreen::Root() { return RootHandle().Get(); }
 

@@ -30,6 +30,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 #include "tests/game/core/ads/drawn_video_screen.h"
+#include "tests/game/core/debug_mode_scope.h"
 #include "tests/game/core/game_test_support.h"
 #include "tests/game/woodblock/wood_test_support.h"
 #include "tests/integration/golden_picture.h"
@@ -323,6 +324,7 @@ TEST_F(WoodFromTheMapTest, TheStoreOpenedWhileABombIsAimedReturnsToTheAiming) {
 // and taps, an hour of wall clock and the chest, a bomb, a loss from the
 // board editor, the end panel, the next game and back to the map.
 TEST_F(WoodFromTheMapTest, AFreshPlayerPlaysTheTutorialTheChestABombALossAndGoesBack) {
+    testing::DebugModeScope debug; // the loss comes from the board editor
     ASSERT_NO_FATAL_FAILURE(OpenTheMap(7, false));
 
     ASSERT_TRUE(Engine::InputScript::Parse(Script("wood-tutorial.txt")));

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "framework/foundation/app/AppConfig.h"
 #include "framework/ui/UIMgr.h"
+#include "game/core/DeveloperKeys.h"
 #include "game/core/UIID.h"
 #include "game/core/data/GameData.h"
 #include "game/core/data/GameDataMgr.h"
@@ -74,8 +74,8 @@ void LogTools::DeclareFields(Engine::FieldList<LogTools>& f) {
 }
 
 void LogTools::OnUIInit() {
-    Ostrel::AppConfig* config = Ostrel::AppConfig::S();
-    if (config != nullptr && config->appMode() == Ostrel::APP_MODE::ReleaseMode) {
+    // A release build (and one without settings) has no log viewer.
+    if (!DeveloperKeys::On()) {
         sceneObject()->SetActive(false);
         return;
     }

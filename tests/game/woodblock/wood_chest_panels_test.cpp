@@ -11,6 +11,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "tests/game/core/debug_mode_scope.h"
 #include "tests/game/woodblock/wood_test_support.h"
 
 namespace Corbell::Game {
@@ -256,6 +257,7 @@ struct OpenableEditor : CheatingPanel {
 };
 
 TEST_F(WoodChest, TheEditorsTogglesBecomeTheBoardAndPieces) {
+    testing::DebugModeScope debug; // the board editor is a developer tool
     auto* panel = Engine::SceneObject::Create("Editor")->AddComponent<OpenableEditor>();
     Engine::SceneObject* toggle = Engine::SceneObject::Create("Toggle", panel->transform());
     toggle->AddComponent<Engine::Toggle>()->isOn(false);

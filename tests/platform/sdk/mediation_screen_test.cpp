@@ -263,6 +263,70 @@ TEST_F(MediationScreenTest, BannersAndMixedViewsAreRectanglesAtTheirDpPlace) {
     EXPECT_FALSE(standIn.TapAd(Serial(*mix)));
 }
 
+// What a player reads on an ad: the texts shown under it.
+std::string ShownTexts(const std::string& unit) {
+    std::string all;
+    SceneObject* ad = MediationScreen::AdObject(unit);
+    if (ad == nullptr) return all;
+    for (Text* t : ad->GetComponentsInChildren<Text>()) all += t->text() + "|";
+    return all;
+}
+
+bool DebugOn() { return true; }
+
+TEST_F(MediationScreenTest, AdsShowAdvertsInRotationAndTheirFiguresOnlyInDebugMode) {
+    ASSERT_TRUE(
+        standIn.LoadScript(R"({"units": {"*": {"frames": 1, "countdownSeconds": 1, "ecpm": 1.5, "network": 56}}})"));
+    const std::vector<std::string> adverts = {"Pebble Garden", "Brewly", "Skyhop"};
+    auto advertOf = [&](const std::string& texts) {
+        for (const auto& name : adverts)
+            if (texts.find(name + "|") != std::string::npos) return name;
+        return std::string();
+    };
+    std::vector<std::string> seen;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        auto ad = Loaded<InterstitialAd>("int-a-150");
+        ad->Show("scene");
+        engine.RunFrames(2);
+        const std::string texts = ShownTexts("int-a-150");
+        seen.push_back(advertOf(texts));
+        EXPECT_FALSE(seen.back().empty()) << texts;
+        EXPECT_NE(texts.find("Ad|"), std::string::npos) << texts; // the small tag
+        EXPECT_EQ(texts.find("int-a-150"), std::string::npos) << texts;
+        EXPECT_EQ(texts.find("eCPM"), std::string::npos) << texts;
+        EXPECT_TRUE(Shown("int-a-150", "Card/Picture"));
+        EXPECT_TRUE(Shown("int-a-150", "Card/Hint"));
+        engine.AdvanceSeconds(1.1);
+        ASSERT_TRUE(standIn.TapClose(Serial(*ad)));
+        engine.RunFrames(2);
+    }
+    EXPECT_NE(seen[0], seen[1]);
+    EXPECT_NE(seen[1], seen[2]);
+
+    auto banner = Loaded<BannerAd>("ban-a-050");
+    banner->Show();
+    engine.RunFrames(2);
+    std::string texts = ShownTexts("ban-a-050");
+    EXPECT_FALSE(advertOf(texts).empty()) << texts;
+    EXPECT_EQ(texts.find("ban-a-050"), std::string::npos) << texts;
+    EXPECT_EQ(texts.find("eCPM"), std::string::npos) << texts;
+    EXPECT_TRUE(Shown("ban-a-050", "TagArea/AdTag"));
+    banner->Hide();
+    engine.RunFrames(1);
+
+    // In debug mode the figures show too.
+    MediationScreen::InstallFiguresQuery(&DebugOn);
+    banner->Show();
+    auto ad = Loaded<InterstitialAd>("int-a-150");
+    ad->Show("scene");
+    engine.RunFrames(2);
+    EXPECT_TRUE(Shown("int-a-150", "Details"));
+    EXPECT_NE(ShownTexts("int-a-150").find("unit int-a-150 - network 56 - eCPM 1.5"), std::string::npos);
+    EXPECT_NE(ShownTexts("ban-a-050").find("eCPM 1.5"), std::string::npos);
+    MediationScreen::InstallFiguresQuery(nullptr);
+}
+
 TEST_F(MediationScreenTest, OnTheWorkerThreadTheDrawnAdsEventsArriveThereInOrder) {
     ASSERT_TRUE(standIn.LoadScript(R"({"thread": "worker", "units": {"rv": {"frames": 1, "countdownSeconds": 1}}})"));
     std::mutex mutex;

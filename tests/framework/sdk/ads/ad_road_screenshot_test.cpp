@@ -26,8 +26,10 @@ using Engine::RenderTest::CountPixels;
 
 // The game behind: a warm paper colour.
 bool Game(Color32 c) { return c.r > 215 && c.g > 205 && c.b > 175 && c.r - c.b > 15; }
-// The rewarded card's blue.
-bool Card(Color32 c) { return c.b > 170 && c.r < 70 && c.g > 90 && c.g < 125; }
+// The advert's white card.
+bool Card(Color32 c) { return c.r >= 250 && c.g >= 250 && c.b >= 250; }
+// Its dark lettering (the advert's name and line).
+bool Ink(Color32 c) { return c.r < 100 && c.g < 100 && c.b < 110; }
 // The spinner's dots: warm white to amber, bright.
 bool Spinner(Color32 c) { return c.r > 200 && c.g > 150 && c.b > 90 && c.r >= c.b; }
 bool White(Color32 c) { return c.r > 225 && c.g > 225 && c.b > 225; }
@@ -123,13 +125,15 @@ TEST_F(AdRoadTest, ARewardedVideoWaitsShowsItsCardClosesAfterTheCountdownAndTheG
     EXPECT_TRUE(panel->isRewardSuccess());
     {
         const Engine::Surface shot = Shot("rewarded-2-ad.png");
-        EXPECT_GT(CountPixels(shot, 0, 0, kWidth, kHeight, Card), kWidth * kHeight * 30 / 100);
-        EXPECT_EQ(CountPixels(shot, 0, 0, kWidth, kHeight, Game), 0); // nothing of the game
+        EXPECT_GT(CountPixels(shot, 0, 0, kWidth, kHeight, Card), kWidth * kHeight * 20 / 100);
+        // Nothing of the game around the card.
+        EXPECT_EQ(CountPixels(shot, 0, 0, kWidth, kHeight * 10 / 100, Game), 0);
+        EXPECT_EQ(CountPixels(shot, 0, kHeight * 90 / 100, kWidth, kHeight * 10 / 100, Game), 0);
         // The close button's label in the upper right corner.
         EXPECT_GT(
             CountPixels(shot, kWidth * 76 / 100, kHeight * 25 / 1000, kWidth * 20 / 100, kHeight * 5 / 100, White), 40);
-        // The card's texts.
-        EXPECT_GT(CountPixels(shot, kWidth / 10, kHeight * 3 / 10, kWidth * 8 / 10, kHeight * 4 / 10, White), 400);
+        // The card's texts under its picture.
+        EXPECT_GT(CountPixels(shot, kWidth / 10, kHeight * 58 / 100, kWidth * 8 / 10, kHeight * 17 / 100, Ink), 400);
     }
 
     // The player closes it: the result reaches the request's callback.

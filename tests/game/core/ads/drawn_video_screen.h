@@ -3,6 +3,7 @@
 // and the stand-in's settings with the reward switched off.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -42,6 +43,14 @@ Engine::SceneObject* CloseButtonOfTheVideo(Scope& scope) {
         return close != nullptr;
     });
     return close;
+}
+
+// A full-screen ad's backdrop: one of the stand-in adverts' deep colours
+// (no channel above 130, one of at least 60).
+template <class C>
+bool AdBackdrop(const C& c) {
+    const int hi = std::max({int(c.r), int(c.g), int(c.b)});
+    return hi <= 130 && hi >= 60;
 }
 
 // A tap on `go` (the video's close button, say), played to its end.

@@ -35,8 +35,7 @@ TEST_F(DrawnVideoTest, TheSkipGrantsTheNextLevelOnlyAfterTheVideoWasWatched) {
     EXPECT_EQ(Player().GetLevel(), 3);
     EXPECT_TRUE(IsOpen(UIID::FaildPanel));
     ASSERT_TRUE(Screenshot("drawn-video-over-failed-panel.png"));
-    EXPECT_GT(At(0, 0).b, 150); // the video's card covers the panel
-    EXPECT_LT(At(0, 0).r, 90);
+    EXPECT_TRUE(testing::AdBackdrop(At(-530, 0))); // the video covers the panel
     TapObject(close);
     ASSERT_TRUE(scope.RunUntil([&] { return Player().GetLevel() == 4; }));
     scope.RunFrames(2);
@@ -72,8 +71,7 @@ TEST_F(DrawnVideoTest, TheGatedInterstitialShowsTheMixedAdInItsPanelAndCountsIt)
     auto* panel = Find<Ostrel::CreditMixAdDisplayPanel>(UIID::CreditMixAdDisplayPanel);
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(Screenshot("mixed-ad-panel.png"));
-    EXPECT_GT(At(0, 0).g, 110); // the mixed ad's card over everything
-    EXPECT_LT(At(0, 0).r, 80);
+    EXPECT_TRUE(testing::AdBackdrop(At(-530, 0))); // the mixed ad over everything
     // Closed once its countdown allows; then the panel's back button.
     TapObject(CloseButtonOfTheVideo());
     Tap(panel->backButton());

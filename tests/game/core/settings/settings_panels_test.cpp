@@ -20,6 +20,7 @@
 #include "platform/engine/Application.h"
 #include "platform/net/NetInfo.h"
 #include "platform/prefs/Prefs.h"
+#include "tests/game/core/debug_mode_scope.h"
 #include "tests/game/core/levels/between_fixture.h"
 
 namespace Corbell::Game {
@@ -282,6 +283,7 @@ TEST_F(SettingsPanelsTest, SmallPanels) {
 }
 
 TEST_F(SettingsPanelsTest, TheLogBoxTogglesAndKeepsOnlyInfoLines) {
+    testing::DebugModeScope debug; // the log viewer is a developer tool
     Ostrel::UIDataTable::AddPanelData(42, "", "GamePanels/LogTools/LogTools", true, 0);
     Ostrel::UIMgr::S()->OpenTopPanel(42, Ostrel::PanelListener());
     scope.RunFrames(2);
