@@ -148,20 +148,13 @@ def main():
     for name, draw in (("garden", garden), ("brewly", brewly), ("skyhop", skyhop)):
         draw().save(os.path.join(out, name + ".png"))
         icon(name).save(os.path.join(out, name + "_icon.png"))
-    white = (255, 255, 255)
-    card = Canvas(950, 1267)
-    card.round_rect(0, 0, 950, 1267, 48, white)
-    card.save(os.path.join(out, "card.png"))
-    pill = Canvas(666, 190)
-    pill.round_rect(0, 0, 666, 190, 95, white)
-    pill.save(os.path.join(out, "pill.png"))
-    chip = Canvas(220, 96)
-    chip.round_rect(0, 0, 220, 96, 48, white)
-    chip.save(os.path.join(out, "chip.png"))
-    tag = Canvas(80, 50)
-    tag.round_rect(0, 0, 80, 50, 12, white)
-    tag.save(os.path.join(out, "tag.png"))
-
+    # White shapes the game tints: the card, the call to action, the skip
+    # and close buttons, the tag.
+    for name, w, h, radius in (("card", 950, 1267, 48), ("pill", 666, 190, 95), ("chip", 220, 96, 48),
+                               ("tag", 80, 50, 12)):
+        shape = Canvas(w, h)
+        shape.round_rect(0, 0, w, h, radius, (255, 255, 255))
+        shape.save(os.path.join(out, name + ".png"))
 
 if __name__ == "__main__":
     main()
