@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <random>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -332,6 +333,8 @@ struct StoreStandIn::Impl : StoreShelf, StoreExtras, GooglePlayExtras, AppleExtr
     std::map<std::string, int, std::less<>> purchases, confirms, outcomeIndex;
     int initializations = 0;
     std::uint64_t transactionCounter = 0;
+    // Tells this run's transactions from every earlier run's, as a real store's ids never repeat.
+    std::string transactionRun = std::to_string(std::random_device{}());
     std::function<void(const StoreProduct&)> deferredListener;
 
     // ---- StoreShelf
@@ -387,7 +390,8 @@ struct StoreStandIn::Impl : StoreShelf, StoreExtras, GooglePlayExtras, AppleExtr
         return ReceiptValidator(script.receiptKey).Sign(script.store, transactionId, payload.dump());
     }
     std::string NextTransactionId() {
-        return "T" + std::to_string(++transactionCounter) + "-" + std::to_string(Time::frameCount());
+        return "T" + std::to_string(++transactionCounter) + "-" + std::to_string(Time::frameCount()) + "-" +
+               transactionRun;
     }
 
     // Complete finishes a purchase the client did not confirm itself.

@@ -102,7 +102,8 @@ void StorePurchaseBase::DoPurchase(const std::string& id) {
     OnPurchaseStarted();
 }
 
-bool StorePurchaseBase::CheckReceipt(const Engine::StoreProduct& product, std::string* why) const {
+bool StorePurchaseBase::CheckReceipt(const Engine::StoreProduct& product, std::string* why,
+                                     std::string* transactionId) const {
     if (!product.hasReceipt()) {
         *why = "no receipt";
         return false;
@@ -118,7 +119,16 @@ bool StorePurchaseBase::CheckReceipt(const Engine::StoreProduct& product, std::s
         *why = "the receipt is from the store " + receipt->store;
         return false;
     }
+    if (transactionId != nullptr) *transactionId = receipt->transactionId;
     return true;
+}
+
+bool StorePurchaseBase::WasGranted(const std::string& transactionId) {
+    return !transactionId.empty() && Engine::Prefs::GetInt(kGrantedTransactionPrefix + transactionId) == 1;
+}
+
+void StorePurchaseBase::RememberGranted(const std::string& transactionId) {
+    if (!transactionId.empty()) Engine::Prefs::SetInt(kGrantedTransactionPrefix + transactionId, 1);
 }
 
 void StorePurchaseBase::EndPurchase() {
@@ -128,31 +138,53 @@ void StorePurchaseBase::EndPurchase() {
 
 Engine::PurchaseProcessingResult StorePurchaseBase::ProcessPurchase(const Engine::StoreProduct& product) {
     const bool isCurrent = !m_CurrentPurchasingID.empty() && product.definitionId == m_CurrentPurchasingID;
+    // The purchase in progress ends whatever happens below, a throwing listener included.
+    auto endCurrent = [this, isCurrent] {
+        if (!isCurrent) return;
+        CancelTimeout();
+        EndPurchase();
+    };
     try {
         std::string why;
-        if (!CheckReceipt(product, &why)) {
+        std::string transactionId;
+        if (!CheckReceipt(product, &why, &transactionId)) {
             // Left unconfirmed: a good receipt for it may still come.
             Log::e("purchase receipt of " + product.definitionId + " refused: " + why);
-            if (isCurrent) {
-                CancelTimeout();
-                EndPurchase();
-            }
+            endCurrent();
             return Engine::PurchaseProcessingResult::Pending;
+        }
+        if (WasGranted(transactionId)) {
+            // Delivered again (a restore, a re-delivery at start): the store forgets it, nothing is paid twice.
+            Log::w("purchase " + transactionId + " of " + product.definitionId + " was granted before");
+            if (m_Controller != nullptr) m_Controller->ConfirmPendingPurchase(product);
+            return Engine::PurchaseProcessingResult::Complete;
         }
         if (isCurrent) CancelTimeout();
         OnCheckedPurchase(product);
         Log::i("ProcessPurchase complete");
-        if (m_Controller != nullptr) m_Controller->ConfirmPendingPurchase(product);
         // The delivered product's own row, whatever purchase is in progress.
         if (TDPurchaseTable::RowPtr row = TDPurchaseTable::GetData(product.definitionId)) {
-            Grant(row, product);
+            // Remembered even when a listener throws: the grant went out once.
+            try {
+                Grant(row, product);
+            } catch (...) {
+                RememberGranted(transactionId);
+                throw;
+            }
+            RememberGranted(transactionId);
         } else {
             Log::e("Invalid Config Key: " + product.definitionId);
         }
-        if (isCurrent) EndPurchase();
+        // Confirmed only once the game was told, so a run that dies before is delivered it again.
+        if (m_Controller != nullptr) m_Controller->ConfirmPendingPurchase(product);
+        endCurrent();
         return Engine::PurchaseProcessingResult::Complete;
     } catch (const std::exception& e) {
+        endCurrent();
         Engine::LogSink::Error(std::string("purchase") + e.what());
+        throw;
+    } catch (...) {
+        endCurrent();
         throw;
     }
 }

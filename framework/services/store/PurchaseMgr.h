@@ -24,6 +24,12 @@
 // - Its receipt is checked first (signature under the store's receipt key,
 //   the product's store id, the selected store); a failed check grants
 //   nothing and leaves the purchase unconfirmed.
+// - A transaction is granted once: its id is kept in the preference store
+//   across runs, and a transaction delivered again is confirmed with the
+//   store and grants nothing.
+// - The game is told first and the store confirmed after, so a run that
+//   dies in between is delivered the purchase again; the purchase in
+//   progress ends even when a success listener throws.
 // - Only products whose receipt checks count as charged (CheckItemHadCharged).
 // - An initialisation that fails is tried again after 10 s of real time,
 //   the delay doubling with each failure up to 5 min.
@@ -50,6 +56,8 @@ public:
     static constexpr const char* kPurchaseUserTag = "PurchaseUserTag";
     static constexpr float kFirstRetryDelay = 10.0f;
     static constexpr float kMaxRetryDelay = 300.0f;
+    // Preference key of a granted transaction, followed by its id (value 1).
+    static constexpr const char* kGrantedTransactionPrefix = "PurchaseGranted.";
 
     ~StorePurchaseBase() override;
 
@@ -86,8 +94,13 @@ protected:
     virtual void Grant(const TDPurchaseTable::RowPtr& row, const Engine::StoreProduct& product) = 0;
 
     void LocalPricesAndExtensions(Engine::StoreShelf& shelf, Engine::StoreExtras& extras);
-    // Checks a receipt against the store and the product; *why on failure.
-    bool CheckReceipt(const Engine::StoreProduct& product, std::string* why) const;
+    // Checks a receipt against the store and the product; *why on failure,
+    // else *transactionId (when given) is the receipt's signed transaction id.
+    bool CheckReceipt(const Engine::StoreProduct& product, std::string* why,
+                      std::string* transactionId = nullptr) const;
+    // Whether a transaction was granted in this or an earlier run.
+    static bool WasGranted(const std::string& transactionId);
+    static void RememberGranted(const std::string& transactionId);
     void EndPurchase();
     void ScheduleRetry(bool logLines);
 

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -231,30 +232,98 @@ TEST_F(PurchaseMgrTest, ReceiptsThatDoNotCheckGrantNothingAndStayUnconfirmed) {
     }
 }
 
-TEST_F(PurchaseMgrTest, ADeliveredPurchaseIsGrantedByItsOwnRow) {
-    StartStore();
-    const Engine::ReceiptValidator validator("test-key");
+Engine::StoreProduct SignedTips(const std::string& transactionId) {
     Engine::StoreProduct delivered;
     delivered.definitionId = "tips_10";
     delivered.storeSpecificId = "gp.tips";
-    delivered.transactionId = "T-old";
-    delivered.receipt = validator.Sign("GooglePlay", "T-old", R"({"productId": "gp.tips"})");
+    delivered.transactionId = transactionId;
+    delivered.receipt =
+        Engine::ReceiptValidator("test-key").Sign("GooglePlay", transactionId, R"({"productId": "gp.tips"})");
+    return delivered;
+}
+
+TEST_F(PurchaseMgrTest, ADeliveredPurchaseIsGrantedByItsOwnRow) {
+    StartStore();
+    const Engine::StoreProduct delivered = SignedTips("T-old");
     // No purchase in progress: granted all the same.
     EXPECT_EQ(mgr().ProcessPurchase(delivered), Engine::PurchaseProcessingResult::Complete);
     EXPECT_EQ(granted, std::vector<std::string>{"tips_10"});
 
     // Another purchase in progress: the delivered product's row, and the other purchase goes on.
     mgr().DoPurchase("no_ads");
-    EXPECT_EQ(mgr().ProcessPurchase(delivered), Engine::PurchaseProcessingResult::Complete);
+    EXPECT_EQ(mgr().ProcessPurchase(SignedTips("T-other")), Engine::PurchaseProcessingResult::Complete);
     EXPECT_EQ(granted, (std::vector<std::string>{"tips_10", "tips_10"}));
     EXPECT_TRUE(mgr().isPurchaseInProgress());
     EXPECT_EQ(mgr().currentPurchasingID(), "no_ads");
 
-    Engine::StoreProduct unknown = delivered;
+    Engine::StoreProduct unknown = SignedTips("T-gone");
     unknown.definitionId = "gone";
     EXPECT_EQ(mgr().ProcessPurchase(unknown), Engine::PurchaseProcessingResult::Complete);
     EXPECT_EQ(log.Count("Invalid Config Key: gone"), 1);
     EXPECT_EQ(granted.size(), 2u);
+}
+
+TEST_F(PurchaseMgrTest, ATransactionDeliveredAgainIsConfirmedAndGrantsNothingInThisOrALaterRun) {
+    StartStore();
+    const Engine::StoreProduct delivered = SignedTips("T-old");
+    EXPECT_EQ(mgr().ProcessPurchase(delivered), Engine::PurchaseProcessingResult::Complete);
+    // Delivered again in the same run (a replay, a restore).
+    EXPECT_EQ(mgr().ProcessPurchase(delivered), Engine::PurchaseProcessingResult::Complete);
+    EXPECT_EQ(granted, std::vector<std::string>{"tips_10"});
+    EXPECT_EQ(Journal("Pay:").size(), 2u); // one payment, to two adapters
+
+    // The next run: a new manager over the preference file read again.
+    Engine::SceneObject::Destroy(mgr().sceneObject());
+    engine.RunFrames(1);
+    const std::string prefs = Engine::Prefs::Path();
+    Engine::Prefs::Close();
+    ASSERT_TRUE(Engine::Prefs::Open(prefs));
+    Engine::StoreStandIn::S().Reset();
+    StartStore();
+    EXPECT_EQ(mgr().ProcessPurchase(delivered), Engine::PurchaseProcessingResult::Complete);
+    EXPECT_EQ(granted.size(), 1u);
+    EXPECT_EQ(Engine::StoreStandIn::S().confirmCount("tips_10"), 1); // the repeat is confirmed with the store
+    EXPECT_EQ(log.Count("was granted before"), 2);
+    // Another transaction of the same product is a new purchase.
+    EXPECT_EQ(mgr().ProcessPurchase(SignedTips("T-new")), Engine::PurchaseProcessingResult::Complete);
+    EXPECT_EQ(granted.size(), 2u);
+}
+
+TEST_F(PurchaseMgrTest, TheGameIsToldBeforeTheStoreIsConfirmedAndAThrowingListenerStillEndsThePurchase) {
+    StartStore();
+    std::vector<int> confirmsWhenGranted;
+    bool throwing = true;
+    EventSystem::S().Register(SDKEventID::OnPurchaseSuccess, OnEvent([&](int, const Args&) {
+                                  confirmsWhenGranted.push_back(Engine::StoreStandIn::S().confirmCount("tips_10"));
+                                  if (throwing) throw std::runtime_error("listener broke");
+                              }));
+    mgr().DoPurchase("tips_10");
+    Frames(6);
+    EXPECT_EQ(granted, std::vector<std::string>{"tips_10"});
+    EXPECT_EQ(confirmsWhenGranted, std::vector<int>{0});
+    EXPECT_EQ(log.Count("purchaselistener broke"), 1);
+    // The purchase ended and its time-out is gone.
+    EXPECT_FALSE(mgr().isPurchaseInProgress());
+    EXPECT_TRUE(mgr().currentPurchasingID().empty());
+    EXPECT_EQ(mgr().purchaseCancelTimer(), -1);
+    // Left unconfirmed, it comes again at the next start and is confirmed without a second grant.
+    ASSERT_EQ(Engine::StoreStandIn::S().pendingTransactions().size(), 1u);
+    Engine::SceneObject::Destroy(mgr().sceneObject());
+    engine.RunFrames(1);
+    Engine::StoreStandIn::S().Reset();
+    StartStore();
+    Frames(4);
+    EXPECT_EQ(granted.size(), 1u);
+    EXPECT_TRUE(Engine::StoreStandIn::S().pendingTransactions().empty());
+
+    // A new purchase is accepted, told to the game first, then confirmed.
+    throwing = false;
+    mgr().DoPurchase("tips_10");
+    EXPECT_TRUE(mgr().isPurchaseInProgress());
+    Frames(6);
+    EXPECT_EQ(granted.size(), 2u);
+    EXPECT_EQ(confirmsWhenGranted.size(), 2u);
+    EXPECT_EQ(confirmsWhenGranted[1], Engine::StoreStandIn::S().confirmCount("tips_10") - 1);
 }
 
 TEST_F(PurchaseMgrTest, APurchaseAKilledRunLeftUnconfirmedIsGrantedAfterTheNextStart) {
