@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "framework/foundation/data/SerializeHelper.h"
 #include "framework/ui/UIMgr.h"
 #include "game/core/UIID.h"
 #include "game/core/data/GameDataMgr.h"
@@ -96,6 +97,28 @@ TEST_F(ChatLevelPlayTest, PictureOfTheChatPanel) {
     scope.engine().AdvanceSeconds(2.5); // the start card and the bubble have arrived
     testing::ExpectGamePicture("chat_panel");
 }
+
+// A damaged or edited file: the player's level 1 with a background number the data does not hold.
+class UnknownBackgroundTest : public ChatLevelPlayTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(UnknownBackgroundTest, ShowsTheDefaultChat) {
+    const int saved = GetParam();
+    Engine::Screen::SetResolution(540, 960);
+    const std::string path = GameDataHandler::s_path();
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << Ostrel::SerializeHelper::JsonToFileText(
+        R"({"playerInfoData":{"curLevel":1,"m_CurrentBackground":)" + std::to_string(saved) + "}}", true);
+    ASSERT_TRUE(Engine::SceneLoader::LoadFirstScene().IsValid());
+    ASSERT_TRUE(scope.RunUntil([&] { return Ostrel::UIMgr::S()->FindPanel(UIID::MainGamePanel) != nullptr; }));
+    ASSERT_EQ(GameDataMgr::S().GetPlayerInfoData()->GetCurrentBackground(), saved);
+    scope.engine().AdvanceSeconds(2.5);
+    EXPECT_EQ(log.Count("no background " + std::to_string(saved) + ", the default is shown"), 1);
+    // The same picture as with the default background.
+    testing::ExpectGamePicture("chat_panel", "chat_panel_background_" + (saved < 0 ? "minus" + std::to_string(-saved)
+                                                                                   : std::to_string(saved)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Saved, UnknownBackgroundTest, ::testing::Values(7, -1));
 
 } // namespace
 } // namespace Corbell::Game

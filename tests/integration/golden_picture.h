@@ -19,17 +19,19 @@
 
 namespace Corbell::Game::testing {
 
-inline void ExpectGamePicture(const std::string& name) {
+// `shotName` names the written picture when several tests compare with one golden.
+inline void ExpectGamePicture(const std::string& name, const std::string& shotName = {}) {
     Engine::SoftwareRenderer renderer;
     const std::filesystem::path out = std::filesystem::current_path() / "test-output" / "game";
     std::filesystem::create_directories(out);
-    const std::string file = (out / (name + ".png")).string();
+    const std::string file = (out / ((shotName.empty() ? name : shotName) + ".png")).string();
     std::string error;
     ASSERT_TRUE(Engine::WriteScreenshot(renderer, file, &error)) << error;
     Engine::Surface shot;
     ASSERT_TRUE(shot.ReadPng(file, &error)) << error;
     const auto golden = std::filesystem::path(CORBELL_SOURCE_DIR) / "tests/integration/data" / (name + ".png");
-    if (const char* update = std::getenv("CORBELL_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+    if (const char* update = std::getenv("CORBELL_UPDATE_GOLDEN");
+        shotName.empty() && update && std::string(update) == "1") {
         std::filesystem::create_directories(golden.parent_path());
         ASSERT_TRUE(shot.WritePng(golden.string(), &error)) << error;
         GTEST_SKIP() << "rewrote " << golden;

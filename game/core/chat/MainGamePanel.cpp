@@ -565,12 +565,15 @@ void MainGamePanel::UseBackGroundImg() {
     if (bg == nullptr) return;
     const int b = Player() != nullptr ? Player()->GetCurrentBackground() : 0;
     const BackgroundData* data = ChatMgr::S().backgroundData();
-    if (b == 0 || data == nullptr) {
+    // A number the data holds no picture for (a damaged or edited save) counts as the default.
+    std::shared_ptr<Engine::Sprite> picture = b != 0 && data != nullptr ? data->GetBackgroundImg(b) : nullptr;
+    if (!picture) {
+        if (b != 0) Ostrel::Log::w("MainGamePanel: no background " + std::to_string(b) + ", the default is shown");
         bg->sceneObject()->SetActive(false);
         return;
     }
     bg->sceneObject()->SetActive(true);
-    bg->sprite(data->GetBackgroundImg(b));
+    bg->sprite(std::move(picture));
 }
 
 } // namespace Corbell::Game
