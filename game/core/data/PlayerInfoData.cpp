@@ -1,5 +1,6 @@
 #include "game/core/data/PlayerInfoData.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -105,7 +106,9 @@ void PlayerInfoData::SendEvent(int key) { Ostrel::EventSystem::S().Send(key); }
 void PlayerInfoData::AddLevel(int delta) {
     // The value events count the level just passed, before the change.
     if (Ostrel::GgMgr* gg = Ostrel::GgMgr::S()) gg->UpdateLevelCount(curLevel);
-    curLevel += delta;
+    // Summed wide: a large step neither overflows nor leaves the levels.
+    const std::int64_t next = static_cast<std::int64_t>(curLevel) + delta;
+    curLevel = static_cast<std::int32_t>(std::clamp<std::int64_t>(next, 1, kMaxLevel + 1));
     if (curLevel > kMaxLevel) {
         curLevel = 1;
         levelPassDic.clear();
@@ -180,6 +183,8 @@ int PlayerInfoData::GetPassSmallGameCountByLevelNumber(std::string_view levelNum
 void PlayerInfoData::UpdateUserPassSmallGameCount() {
     AddCount(UserIsPassSmallGameList, CurrentPassKey(), 1);
     SetDataDirty();
+    // A pass is kept at once, as a chat win is: a run that ends now does not replay the mini-game.
+    GameDataMgr::S().Save();
 }
 
 // ---- currencies and settings ----
@@ -235,10 +240,13 @@ void PlayerInfoData::AddProgressStar(int delta) {
 }
 
 void PlayerInfoData::SetLastPlayTime(std::string_view time) {
-    std::int64_t next = 0, last = 0;
+    std::int64_t next = 0, last = 0, now = 0;
     if (!Ostrel::Helper::TryParseInt64(time, next)) return;
     if (!Ostrel::Helper::TryParseInt64(lastPlayTime, last)) last = 0;
-    if (next > last) {
+    // A time stamped while the clock ran ahead would hold the play time back
+    // until that date: one later than now gives way to the next stamp.
+    const bool storedInFuture = Ostrel::Helper::TryParseInt64(GameExtensions::GetTimeStamp(), now) && last > now;
+    if (next > last || (storedInFuture && next != last)) {
         lastPlayTime = std::string(time);
         SetDataDirty();
     }
@@ -415,6 +423,12 @@ void from_json(const nlohmann::ordered_json& j, PlayerInfoData& d) {
     SavedJson::Read(j, "starCount", d.starCount, kOwner);
     SavedJson::Read(j, "tipCount", d.tipCount, kOwner);
     SavedJson::Read(j, "curLevel", d.curLevel, kOwner);
+    if (d.curLevel < 1 || d.curLevel > PlayerInfoData::kMaxLevel) {
+        const std::int32_t saved = d.curLevel;
+        d.curLevel = std::clamp<std::int32_t>(saved, 1, PlayerInfoData::kMaxLevel);
+        Ostrel::Log::w("Saved member {0}.curLevel {1} is no level, it reads as {2}", kOwner, std::to_string(saved),
+                       std::to_string(d.curLevel));
+    }
     ReadNumberText(j, "lastPlayTime", d.lastPlayTime, true);
     SavedJson::Read(j, "progressLevel", d.progressLevel, kOwner);
     SavedJson::Read(j, "progressStar", d.progressStar, kOwner);

@@ -9,7 +9,8 @@
 //
 // Every change only marks the game data dirty (the shared recorder GameData
 // hands over); the file is written by GameDataMgr::Save (the time observer
-// below, focus loss, the quit notice, some wood-mode steps).
+// below, focus loss, the quit notice, some wood-mode steps). A mini-game pass
+// and the guide steps save at once.
 //
 // Saved form (nlohmann ordered JSON), members in this order: coinNumStr,
 // coinNum, diamondNum, starCount, tipCount, curLevel, lastPlayTime,
@@ -22,8 +23,10 @@
 // record member by member; a missing member keeps the constructor's value.
 //
 // The constructor's curLevel is 1, so a file without "curLevel" starts at
-// level 1. coinNumStr and lastPlayTime that are no number read as "0" with a
-// warning. Main thread only.
+// level 1, and a saved level outside 1..128 reads as the nearest level, with
+// a warning. coinNumStr and lastPlayTime that are no number read as "0" with
+// a warning. The last play time only moves forward, unless the stored one is
+// still to come (stamped while the clock ran ahead). Main thread only.
 #pragma once
 
 #include <cstdint>

@@ -142,6 +142,35 @@ TEST_F(GameDataMgrTest, AFileWithoutCurLevelStartsAtLevelOne) {
     EXPECT_EQ(player().tipCount, 3);
 }
 
+TEST_F(GameDataMgrTest, ASavedLevelOutsideTheLevelsIsBroughtIntoThemWithAWarning) {
+    const struct {
+        const char* saved;
+        int expected;
+    } cases[] = {{"0", 1}, {"-3", 1}, {"100000", 128}, {"2147483647", 128}, {"128", 128}, {"7", 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved);
+        GameLogCapture log;
+        mgr().Forget();
+        WriteFile(std::string(R"({"playerInfoData":{"curLevel":)") + c.saved + "}}");
+        mgr().Init();
+        EXPECT_EQ(player().curLevel, c.expected);
+        EXPECT_EQ(log.Count("curLevel " + std::string(c.saved) + " is no level"),
+                  c.expected == std::stoi(c.saved) ? 0 : 1);
+    }
+}
+
+TEST_F(GameDataMgrTest, AMiniGamePassIsSavedAtOnce) {
+    mgr().Init();
+    ASSERT_TRUE(mgr().Save());
+    player().UpdateLevel(2);
+    ASSERT_TRUE(mgr().Save());
+    player().UpdateUserPassSmallGameCount();
+    EXPECT_FALSE(dirty());
+    // The process dies here: nothing else is written.
+    Restart();
+    EXPECT_EQ(player().GetUserPassCurrentLevelSmallGameCount(), 1);
+}
+
 TEST_F(GameDataMgrTest, TheObserverSavesAtTheFirstTickEverySixtiethAndOnPause) {
     scope.engine();
     mgr().Init();

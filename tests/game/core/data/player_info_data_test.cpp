@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "framework/services/revenue/GgMgr.h"
 #include "game/core/EventID.h"
 #include "game/core/data/PlayerInfoData.h"
+#include "platform/engine/Time.h"
 #include "platform/prefs/Prefs.h"
 #include "tests/game/core/game_test_support.h"
 
@@ -72,6 +74,19 @@ TEST_F(PlayerInfoDataTest, AddLevelWrapsAfterTheLastLevelAndEmptiesThePassMapsOn
         EXPECT_TRUE(recorder->GetIsDirty());
         EXPECT_EQ(Engine::Prefs::GetInt(Ostrel::GgMgr::KEY_ALL_LEVEL_COUNT), c.from)
             << "the value events get the old level";
+    }
+}
+
+TEST_F(PlayerInfoDataTest, AddLevelStaysInTheLevelsForAnyStep) {
+    const struct {
+        int from;
+        int delta;
+        int expected;
+    } cases[] = {{5, INT32_MAX, 1}, {128, INT32_MAX, 1}, {5, -10, 1}, {5, INT32_MIN, 1}, {5, 3, 8}};
+    for (const auto& c : cases) {
+        player.curLevel = c.from;
+        player.AddLevel(c.delta);
+        EXPECT_EQ(player.curLevel, c.expected) << c.from << " + " << c.delta;
     }
 }
 
@@ -167,7 +182,10 @@ TEST_F(PlayerInfoDataTest, CurrenciesClampAtZeroTipsDoNot) {
     EXPECT_EQ(coinEvents, 5);
 }
 
-TEST_F(PlayerInfoDataTest, TheLastPlayTimeNeverGoesBack) {
+TEST_F(PlayerInfoDataTest, TheLastPlayTimeGoesBackOnlyFromATimeStillToCome) {
+    // Local seconds: the clock at 2023-11-14, UTC.
+    Engine::WallClock::SetUtcOffset(0);
+    Engine::WallClock::Set(1700000100);
     struct Step {
         const char* time;
         const char* expected;
@@ -177,7 +195,12 @@ TEST_F(PlayerInfoDataTest, TheLastPlayTimeNeverGoesBack) {
                           {"1600000000", "1700000000", false},
                           {"1700000000", "1700000000", false},
                           {"soon", "1700000000", false},
-                          {"1700000001", "1700000001", true}};
+                          {"1700000001", "1700000001", true},
+                          // Stamped while the device clock ran ahead (the year 2100) ...
+                          {"4102444800", "4102444800", true},
+                          // ... the next stamp of the right clock replaces it.
+                          {"1700000050", "1700000050", true},
+                          {"1700000040", "1700000050", false}};
     for (const Step& s : steps) {
         recorder->SetIsDirty(false);
         player.SetLastPlayTime(s.time);
