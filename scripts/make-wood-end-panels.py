@@ -18,7 +18,8 @@ from ui_templates import FULL, img, obj, ref, rt, save, text  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 FOLDER = os.path.join(ROOT, "Resources", "UI", "Panels", "Wood")
-BLOCK = "Texture/Wood/block"
+TEX = "Texture/Wood/"
+DOT = "Texture/MiniGame/disc"
 
 WOOD = [0.45, 0.29, 0.17, 1]
 CREAM = [0.99, 0.94, 0.84, 1]
@@ -72,11 +73,12 @@ def lose_panel():
     return root(n, fields, card, anim=True)
 
 
-def prop(path, name, caption, x):
+def prop(path, name, caption, x, sprite, colour):
+    # The prop's own picture and name, as on the HUD's buttons and in the store.
     me = path + "/" + name
     return obj(name, [rt(sizeDelta=[240, 250], anchoredPosition=[x, -150]), img([0.93, 0.86, 0.74, 1])], [
-        obj("Icon", [rt(sizeDelta=[110, 110], anchoredPosition=[0, 45]), img([1, 1, 1, 1], sprite=BLOCK)], [
-            obj("Letter", [rt(**FULL), text(caption[0], 56, DARK)])]),
+        obj("Back", [rt(sizeDelta=[124, 124], anchoredPosition=[0, 45]), img(colour, sprite=DOT)]),
+        obj("Icon", [rt(sizeDelta=[110, 110], anchoredPosition=[0, 45]), img([1, 1, 1, 1], sprite=sprite)]),
         label("Name", caption, [240, 50], [0, -40], 32),
         label("Count", "+0", [240, 60], [0, -90], 46, ORANGE),
     ]), me + "/Count"
@@ -85,9 +87,10 @@ def prop(path, name, caption, x):
 def game_end_panel():
     n = "GameEndPanel"
     box = n + "/Box"
-    bomb, bomb_count = prop(box, "Bomb", "Bomb", -270)
-    rotate, rotate_count = prop(box, "Rotate", "Rotate", 0)
-    clear, clear_count = prop(box, "Clearer", "Clearer", 270)
+    # The discs behind the icons are the HUD buttons' colours.
+    bomb, bomb_count = prop(box, "Bomb", "Bomb", -270, TEX + "bomb", [0.55, 0.55, 0.6, 1])
+    rotate, rotate_count = prop(box, "Rotate", "Rotate", 0, TEX + "prop_rotate", [0.28, 0.52, 0.85, 1])
+    clear, clear_count = prop(box, "Clearer", "Refresh", 270, TEX + "prop_refresh", [0.32, 0.7, 0.38, 1])
     fields = {"m_BestScoreText": ref(box + "/Best/Value", "Text"),
               "m_CurScoreText": ref(box + "/Score/Value", "Text"),
               "m_NextBtn": ref(box + "/EndNext", "Button"),

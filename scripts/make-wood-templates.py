@@ -12,12 +12,11 @@ shows (board cells from about 590 to 1520 pixels above the bottom edge).
 """
 
 import json
-import math
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from sample_png import write_png  # noqa: E402
+from shape_art import Painter, pointing_hand  # noqa: E402
 from ui_templates import FULL, img, obj, ref, rt, save, text  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
@@ -34,6 +33,12 @@ GREEN = [0.32, 0.7, 0.38, 1]
 BLUE = [0.28, 0.52, 0.85, 1]
 INK = (0.2, 0.13, 0.07, 1)
 DIM = [0, 0, 0, 0.6]
+WHITE = [1, 1, 1, 1]
+# Pictures drawn by make-wood-pictures.py and below.
+TEX = "Texture/Wood/"
+DOT = "Texture/MiniGame/disc"
+# One name and one picture per prop, on the HUD, in the store and on the end panel.
+PROPS = [("Bomb", TEX + "bomb"), ("Rotate", TEX + "prop_rotate"), ("Refresh", TEX + "prop_refresh")]
 
 
 def button(path, name, size, pos, color, caption=None, font=40, anchor=MID, active=True, children=()):
@@ -49,8 +54,20 @@ def label(name, value, size, pos, font, color=(1, 1, 1, 1), anchor=MID, active=T
     return obj(name, [rt(sizeDelta=size, anchoredPosition=pos, **anchor), text(value, font, color)], active=active)
 
 
-def box(name, size, pos, color, children=(), anchor=MID, active=True, raycast=False):
-    return obj(name, [rt(sizeDelta=size, anchoredPosition=pos, **anchor), img(color, raycast)], children, active=active)
+def box(name, size, pos, color, children=(), anchor=MID, active=True, raycast=False, sprite=None):
+    extra = {"sprite": sprite} if sprite else {}
+    return obj(name, [rt(sizeDelta=size, anchoredPosition=pos, **anchor), img(color, raycast, **extra)], children,
+               active=active)
+
+
+def picture(name, size, pos, sprite, anchor=MID, active=True, color=WHITE, children=()):
+    return box(name, size, pos, color, children, anchor=anchor, active=active, sprite=sprite)
+
+
+def flash(name, size, pos, sprite, anchor=MID, duration=0.6):
+    # An effect that plays once each time it is shown, then hides itself.
+    return obj(name, [rt(sizeDelta=size, anchoredPosition=pos, **anchor), img(WHITE, sprite=sprite),
+                      {"class": "FlashEffect", "fields": {"m_Duration": duration}}], active=False)
 
 
 # ---- the screen ------------------------------------------------------------
@@ -60,26 +77,31 @@ def box(name, size, pos, color, children=(), anchor=MID, active=True, raycast=Fa
 ANCHORS = {
     "00S": [-326, -605], "00E": [326, -330],
     "10S": [-326, -605], "10E": [-420, 465],
-    "10T": [0, 620],
-    "20": [-300, -700], "20T": [0, 420], "21": [0, 90],
+    "10T": [0, 680],
+    "20": [-300, -700], "20T": [0, 680], "21": [0, 90],
     "30": [0, -700], "31": [0, -605],
     "32S": [0, -605], "32E": [0, 90],
 }
-PROPS_Y = 175
+# Above the place of the banner (at most 50 dp high, about 170 px at the
+# canvas's scale) and below the pieces' homes.
+PROPS_Y = 232
 
 
-def prop_button(hud, group, name, cls, caption, x, color):
+def prop_button(hud, group, name, cls, kind, x, color):
     p = hud + "/" + group + "/" + name
-    use = button(p, "Use", [210, 130], [0, 0], color, caption, 40)
-    cancel = button(p, "Cancel", [210, 130], [0, 0], RED, "Cancel", 40, active=False)
-    plus = box("Plus", [60, 60], [85, 55], GREEN, [obj("Text", [rt(**FULL), text("+", 44)])])
-    badge = box("Badge", [60, 60], [85, 55], GOLD, [obj("Count", [rt(**FULL), text("0", 34, INK)])])
+    caption, sprite = PROPS[kind]
+    use = button(p, "Use", [250, 104], [0, 0], color, None, children=[
+        picture("Icon", [84, 84], [-72, 0], sprite),
+        label("Text", caption, [150, 60], [35, -2], 34)])
+    cancel = button(p, "Cancel", [250, 104], [0, 0], RED, "Cancel", 40, active=False)
+    plus = box("Plus", [56, 56], [108, 46], GREEN, [obj("Text", [rt(**FULL), text("+", 44)])], sprite=DOT)
+    badge = box("Badge", [56, 56], [108, 46], GOLD, [obj("Count", [rt(**FULL), text("0", 34, INK)])], sprite=DOT)
     fields = {"m_UseButton": ref(p + "/Use", "Button"), "m_CancelBtn": ref(p + "/Cancel", "Button"),
               "m_PopCount": ref(p + "/Badge/Count", "Text"),
               "m_AddBtn": [ref(p + "/Plus"), ref(p + "/Badge")]}
     if cls == "MainRotatorBtn":
         fields["m_RatateImages"] = [ref(hud + "/RotateMarks/Mark%d" % k) for k in range(3)]
-    return obj(name, [rt(sizeDelta=[210, 130], anchoredPosition=[x, PROPS_Y], **BOTTOM),
+    return obj(name, [rt(sizeDelta=[250, 104], anchoredPosition=[x, PROPS_Y], **BOTTOM),
                       {"class": cls, "fields": fields}], [use, cancel, plus, badge])
 
 
@@ -95,25 +117,29 @@ def hud():
     ]
     g1 = n + "/Group1"
     slider = n + "/Group1/Hourglass"
+    # The hourglass fills with sand from the bottom as the score nears the
+    # next chest cut; a dot and a threshold beside each third of the glass.
     seg_labels = []
     toggles = []
     for k in range(3):
-        # Each marker sits where its segment ends; its labels above and below it.
-        x = -75 + 150 * k
-        seg_labels.append(label("Mark%dA" % k, "", [120, 40], [x, 42], 28, (1, 0.95, 0.8, 1)))
-        seg_labels.append(label("Mark%dB" % k, "", [120, 40], [x, -42], 22, (1, 0.95, 0.8, 0.6)))
+        y = -75 + 50 * (k + 1)
+        seg_labels.append(label("Mark%dA" % k, "", [120, 40], [150, y], 30, (1, 0.95, 0.8, 1)))
+        # the second label of each threshold is not shown: one number per third
+        seg_labels.append(label("Mark%dB" % k, "", [120, 40], [150, y], 30, (1, 0.95, 0.8, 1), active=False))
         tp = slider + "/Seg%d" % k
-        toggles.append(obj("Seg%d" % k, [rt(sizeDelta=[34, 34], anchoredPosition=[x, 0], **MID),
-                                         img([0.3, 0.2, 0.1, 1], True),
+        toggles.append(obj("Seg%d" % k, [rt(sizeDelta=[30, 30], anchoredPosition=[78, y], **MID),
+                                         img([0.25, 0.15, 0.08, 1], True, sprite=DOT),
                                          {"class": "Toggle", "fields": {"isOn": False, "interactable": False,
                                                                         "graphic": ref(tp + "/On", "Image")}}],
-                           [obj("On", [rt(sizeDelta=[26, 26], **MID), img(GOLD)])]))
-    hourglass = obj("Hourglass", [rt(sizeDelta=[450, 36], anchoredPosition=[0, -280], **TOP),
-                                  img(DARK_WOOD),
+                           [obj("On", [rt(sizeDelta=[22, 22], **MID), img(GOLD, sprite=DOT)])]))
+    hourglass = obj("Hourglass", [rt(sizeDelta=[80, 150], anchoredPosition=[-110, -285], **TOP),
+                                  img([0.8, 0.9, 1, 0.25]),
                                   {"class": "Slider", "fields": {"interactable": False, "minValue": 0, "maxValue": 1,
-                                                                 "value": 0,
+                                                                 "value": 0, "direction": 2,
                                                                  "fillRect": ref(slider + "/Fill", "RectTransform")}}],
-                    [obj("Fill", [rt(anchorMin=[0, 0], anchorMax=[0, 1], sizeDelta=[0, 0]), img(GOLD)])]
+                    [obj("Fill", [rt(anchorMin=[0, 0], anchorMax=[1, 0], sizeDelta=[0, 0]), img(GOLD)]),
+                     picture("Glass", [120, 200], [0, 0], TEX + "hourglass_glass"),
+                     picture("Frame", [120, 200], [0, 0], TEX + "hourglass")]
                     + toggles + seg_labels)
     chest_p = g1 + "/Chest"
     chest = obj("Chest", [rt(sizeDelta=[150, 130], anchoredPosition=[-400, -280], **TOP),
@@ -122,39 +148,41 @@ def hud():
                               "m_ChestBtn": ref(chest_p + "/Box", "Button"),
                               "m_Bubble": ref(chest_p + "/Bubble", "RectTransform"),
                               "m_MoneyFX": ref(chest_p + "/Sparkle")}}], [
-        button(chest_p, "Box", [130, 100], [0, 10], [0.75, 0.45, 0.15, 1], None,
-               children=[box("Lid", [130, 30], [0, 35], [0.55, 0.3, 0.1, 1]),
-                         box("Lock", [26, 30], [0, 5], GOLD)]),
+        obj("Box", [rt(sizeDelta=[142, 120], anchoredPosition=[0, 10], **MID), img(WHITE, True, sprite=TEX + "chest"),
+                    {"class": "Button", "fields": {"targetGraphic": ref(chest_p + "/Box", "Image")}}]),
         label("Min", "60", [60, 40], [-32, -62], 32),
         label("Colon", ":", [20, 40], [0, -62], 32),
         label("Sec", "00", [60, 40], [32, -62], 32),
-        box("Sparkle", [170, 150], [0, 10], [1, 0.9, 0.4, 0.25], active=False),
-        box("Bubble", [300, 90], [230, 0], CREAM, [obj("Text", [rt(**FULL), text("Treasure inside!", 30, INK)])]),
+        flash("Sparkle", [200, 200], [0, 10], TEX + "sparkle", duration=0.8),
+        box("Bubble", [300, 90], [230, 0], CREAM, [obj("Text", [rt(**FULL), text("Treasure inside!", 30, INK)])],
+            sprite=TEX + "bubble_small"),
     ])
     treasure = box("Treasure", [190, 70], [400, -280], [0, 0, 0, 0.35], [
-        box("Coin", [50, 50], [-55, 0], GOLD),
+        picture("Coin", [56, 56], [-55, 0], TEX + "coin"),
         obj("Count", [rt(sizeDelta=[110, 60], anchoredPosition=[30, 0], **MID), text("0", 40)]),
     ], anchor=TOP)
-    fxs = [box("Fx%d" % k, [160, 160], [-400, -280], [1, 0.85, 0.3, 0.35], anchor=TOP, active=False)
+    fxs = [flash("Fx%d" % k, [220, 220], [-400, -275], TEX + "sparkle", anchor=TOP, duration=1.2)
            for k in range(3)]
     group1 = obj("Group1", [rt(**FULL)], [chest, hourglass, treasure] + fxs)
     g0 = "Group0"
     group0 = obj(g0, [rt(**FULL)], [
-        prop_button(n, g0, "Bomb", "MainBombBtn", "Bomb", -300, [0.3, 0.3, 0.35, 1]),
-        prop_button(n, g0, "Rotator", "MainRotatorBtn", "Turn", 0, BLUE),
-        prop_button(n, g0, "Clearer", "MainClearerBtn", "New", 300, GREEN),
+        prop_button(n, g0, "Bomb", "MainBombBtn", 0, -320, [0.3, 0.3, 0.35, 1]),
+        prop_button(n, g0, "Rotator", "MainRotatorBtn", 1, 0, BLUE),
+        prop_button(n, g0, "Clearer", "MainClearerBtn", 2, 320, GREEN),
     ])
     marks = obj("RotateMarks", [rt(**FULL)], [
-        box("Mark%d" % k, [70, 70], [x, -530], [0.3, 0.6, 1, 0.85], active=False)
+        picture("Mark%d" % k, [70, 70], [x, -530], TEX + "prop_rotate", active=False)
         for k, x in enumerate([-326, 0, 326])])
     floating = [label("Points", "+0", [300, 70], [0, 50], 60, (1, 0.95, 0.5, 1), active=False),
-                label("Lines", "+0", [300, 70], [0, 150], 56, (0.6, 1, 0.6, 1), active=False)]
+                label("Lines", "+0", [360, 70], [0, 150], 48, (0.6, 1, 0.6, 1), active=False),
+                label("BombMissed", "Nothing to blast there!", [900, 80], [0, 90], 52, active=False)]
     anchors = obj("GuidRoad", [rt(**FULL)], [
         obj(name, [rt(sizeDelta=[10, 10], anchoredPosition=pos, **MID)], active=False)
         for name, pos in ANCHORS.items()])
     mask = obj("GuidMask", [rt(**FULL), img(DIM, True)], active=False)
-    bubble = box("GuidBubble", [820, 150], [0, 620], CREAM, [
-        obj("Text", [rt(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[-40, -20]), text("", 40, INK)])], active=False)
+    bubble = box("GuidBubble", [720, 150], [0, 680], WHITE, [
+        obj("Text", [rt(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[-60, -40], anchoredPosition=[0, 10]),
+                     text("", 40, INK)])], active=False, sprite=TEX + "bubble")
     hand = obj("GuidHand", [rt(sizeDelta=[110, 140], anchoredPosition=[0, 0], pivot=[0.3, 0.9], **MID),
                             {"class": "UISkeleton", "fields": {"skeleton": "Skeletons/WoodHand", "color": [1, 1, 1, 1],
                                                                 "raycastTarget": False,
@@ -167,6 +195,7 @@ def hud():
         "m_SandTxt": [ref(slider + "/Mark%d%s" % (k, s), "Text") for k in range(3) for s in "AB"],
         "m_TreasureText": ref(g1 + "/Treasure/Count", "Text"),
         "m_WorldsOn": [ref(n + "/Points", "Text"), ref(n + "/Lines", "Text")],
+        "m_BombMissedNote": ref(n + "/BombMissed", "Text"),
         "m_MainChestBtn": ref(chest_p, "MainChestBtn"),
         "isCheat": True,
         "m_Fxs": [ref(g1 + "/Fx%d" % k) for k in range(3)],
@@ -216,23 +245,26 @@ def pop_store():
     n = "PopStorePanel"
     c = n + "/Card"
     rows = []
-    for k, (name, caption, color) in enumerate([("Bom", "Bomb", [0.3, 0.3, 0.35, 1]), ("Rotate", "Turn", BLUE),
-                                                ("Clear", "New", GREEN)]):
+    for k, (name, colour) in enumerate([("Bom", [0.55, 0.55, 0.6, 1]), ("Rotate", BLUE), ("Clear", GREEN)]):
+        caption, sprite = PROPS[k]
         y = 220 - k * 210
         rows.append(box("Row%d" % k, [760, 180], [0, y], [0.93, 0.86, 0.72, 1], [
-            box("Icon", [130, 130], [-290, 0], color, [obj("Text", [rt(**FULL), text(caption, 34)])]),
-            label("PopStorePanel_Describe_Have_%d" % (k + 1), "", [300, 60], [-60, 0], 36, INK),
+            box("Back", [140, 140], [-290, 0], colour, sprite=DOT),
+            picture("Icon", [124, 124], [-290, 0], sprite),
+            label("Name", caption, [300, 60], [-60, 30], 42, INK),
+            label("PopStorePanel_Describe_Have_%d" % (k + 1), "", [300, 50], [-60, -32], 32, INK),
             button(c + "/Row%d" % k, "Pay", [220, 110], [240, 0], GOLD, None,
-                   children=[box("Coin", [40, 40], [-60, 0], [0.9, 0.6, 0.1, 1]),
+                   children=[picture("Coin", [48, 48], [-60, 0], TEX + "coin"),
                              obj("Price", [rt(sizeDelta=[120, 60], anchoredPosition=[20, 0], **MID),
-                                           text("0", 40)])]),
+                                           text("0", 40, INK)])]),
         ]))
-    card = box("Card", [840, 960], [0, 60], CREAM, [
-        label("Title", "Props", [600, 90], [0, 390], 64, INK),
-        box("Money", [260, 70], [0, 300], [0, 0, 0, 0.15], [
-            box("Coin", [44, 44], [-80, 0], GOLD),
+    # The balance above the rows, the close button below them.
+    card = box("Card", [840, 1080], [0, 40], CREAM, [
+        label("Title", "Props", [600, 90], [0, 460], 64, INK),
+        box("Money", [260, 70], [0, 365], [0, 0, 0, 0.15], [
+            picture("Coin", [50, 50], [-80, 0], TEX + "coin"),
             obj("Count", [rt(sizeDelta=[150, 60], anchoredPosition=[30, 0], **MID), text("0", 40, INK)])]),
-    ] + rows + [button(c, "Close", [300, 110], [0, -390], RED, "Close", 44)])
+    ] + rows + [button(c, "Close", [300, 110], [0, -430], RED, "Close", 44)])
     fields = {"m_BomPayBtn": ref(c + "/Row0/Pay", "Button"), "m_RotatePayBtn": ref(c + "/Row1/Pay", "Button"),
               "m_ClearPayBtn": ref(c + "/Row2/Pay", "Button"), "m_CloseBtn": ref(c + "/Close", "Button"),
               "m_BomPrice": ref(c + "/Row0/Pay/Price", "Text"), "m_RotatePrice": ref(c + "/Row1/Pay/Price", "Text"),
@@ -245,9 +277,9 @@ def treasure_chest():
     c = n + "/Card"
     card = box("Card", [760, 700], [0, 0], CREAM, [
         label("Title", "Treasure!", [600, 90], [0, 250], 64, INK),
-        box("Chest", [260, 200], [0, 60], [0.75, 0.45, 0.15, 1], [box("Lock", [40, 50], [0, 20], GOLD)]),
+        picture("Chest", [260, 220], [0, 60], TEX + "chest_open"),
         box("Reward", [300, 90], [0, -110], [0, 0, 0, 0.12], [
-            box("Coin", [56, 56], [-90, 0], GOLD),
+            picture("Coin", [60, 60], [-90, 0], TEX + "coin"),
             obj("Count", [rt(sizeDelta=[180, 80], anchoredPosition=[30, 0], **MID), text("0", 60, INK)])]),
         button(c, "ChestClaim", [340, 120], [0, -250], GREEN, "Claim", 48),
     ])
@@ -255,10 +287,10 @@ def treasure_chest():
               "m_BoxFx": ref(n + "/BoxFx"), "m_CashFx": ref(n + "/CashFx"), "m_BackGround": ref(n + "/Glow"),
               "m_MainPanel": ref(c, "RectTransform")}
     return panel_root(n, n, fields, [
-        box("Glow", [900, 900], [0, 0], [1, 0.85, 0.35, 0.25], active=False),
+        picture("Glow", [1000, 1000], [0, 60], TEX + "glow", active=False),
         card,
-        box("BoxFx", [300, 300], [0, 0], [1, 0.9, 0.4, 0.6], active=False),
-        box("CashFx", [500, 200], [0, -110], [1, 0.85, 0.2, 0.5], active=False)])
+        flash("BoxFx", [360, 360], [0, 60], TEX + "sparkle"),
+        flash("CashFx", [420, 420], [0, -110], TEX + "sparkle", duration=0.8)])
 
 
 def sandglass():
@@ -271,8 +303,8 @@ def sandglass():
         label("Min", "00", [120, 90], [-75, 160], 72, INK),
         label("Colon", ":", [40, 90], [0, 160], 72, INK),
         label("Sec", "00", [120, 90], [75, 160], 72, INK),
-        box("Glass", [140, 200], [0, -20], [0.85, 0.7, 0.4, 1], [
-            box("Fx%d" % k, [160, 60 + 60 * k], [0, -70 + 30 * k], [1, 0.8, 0.3, 0.5], active=False)
+        picture("Glass", [140, 230], [0, -20], TEX + "hourglass_full", children=[
+            flash("Fx%d" % k, [200, 200], [0, -70 + 70 * k], TEX + "sparkle", duration=1.0)
             for k in range(3)]),
         button(c, "Small", [420, 120], [0, -240], BLUE, None, active=False,
                children=[label("Text", "Cut the wait", [380, 60], [0, 0], 40)]),
@@ -298,7 +330,7 @@ def sandglass():
               "m_GuidADImg": ref(c + "/Video/AdMark"), "m_Adpanel_A": ref(popup),
               "m_AdBtn_A": ref(popup + "/Video", "Button"), "m_QuitBtn_A": ref(popup + "/Close", "Button"),
               "m_Text_A": ref(popup + "/Cut", "Text")}
-    return panel_root(n, n, fields, [box("Glow", [900, 1000], [0, 40], [1, 0.9, 0.5, 0.2], active=False),
+    return panel_root(n, n, fields, [picture("Glow", [1000, 1000], [0, 40], TEX + "glow", active=False),
                                      card, popup_obj])
 
 
@@ -344,49 +376,20 @@ def write_panels():
 
 # ---- pictures and the hand's skeleton --------------------------------------
 
-def bomb_pixels(s):
-    px = []
-    c = (s - 1) / 2
-    for y in range(s):
-        for x in range(s):
-            d = math.hypot(x - c, y - c * 1.1)
-            if d < s * 0.36:
-                shade = int(60 + 50 * max(0.0, 1 - math.hypot(x - c * 0.75, y - c * 0.8) / (s * 0.3)))
-                px.append([shade, shade, shade + 10, 255])
-            elif abs(x - c) < s * 0.06 and y < s * 0.3:
-                px.append([200, 150, 80, 255])
-            elif math.hypot(x - c, y - s * 0.08) < s * 0.07:
-                px.append([255, 190, 40, 255])
-            else:
-                px.append([0, 0, 0, 0])
-    return px
-
-
-def hand_pixels(w, h, pressed=False):
-    px = []
-    skin = [225, 190, 155, 255] if pressed else [255, 224, 189, 255]
-    for y in range(h):
-        for x in range(w):
-            finger = abs(x - w * 0.3) < w * 0.12 and y < h * 0.6
-            palm = w * 0.12 < x < w * 0.9 and h * 0.45 < y < h * 0.95
-            ring = pressed and abs(math.hypot(x - w * 0.3, y - h * 0.08) - w * 0.2) < 1.5
-            px.append(skin if finger or palm else [255, 255, 255, 200] if ring else [0, 0, 0, 0])
-    return px
-
-
 def write_art():
     tex = os.path.join(ROOT, "Resources", "Texture", "Wood")
-    write_png(os.path.join(tex, "bomb.png"), 64, 64, bomb_pixels(64))
-    write_png(os.path.join(tex, "hand.png"), 44, 56, hand_pixels(44, 56))
+    # The hand at the size it is drawn, its fingertip on the rect's pivot.
+    w, h = 110, 140
+    hand = Painter(w, h)
+    pointing_hand(hand, 0.3 * w, 0.1 * h + 1)
+    hand.write(os.path.join(tex, "hand.png"))
     sk = os.path.join(ROOT, "Resources", "Skeletons")
     # The atlas holds the open hand and, beside it, the pressing hand (a
-    # little darker, with a ring under the fingertip).
-    w, h = 44, 56
-    open_hand, pressing = hand_pixels(w, h), hand_pixels(w, h, pressed=True)
-    atlas = []
-    for y in range(h):
-        atlas += open_hand[y * w:(y + 1) * w] + pressing[y * w:(y + 1) * w]
-    write_png(os.path.join(sk, "WoodHand.png"), 2 * w, h, atlas)
+    # little darker, with a ring round the fingertip).
+    atlas = Painter(2 * w, h)
+    pointing_hand(atlas, 0.3 * w, 0.1 * h + 1)
+    pointing_hand(atlas, w + 0.3 * w, 0.1 * h + 1, pressed=True)
+    atlas.write(os.path.join(sk, "WoodHand.png"))
     # Drawn at the size of the hand's rect, its fingertip on the rect's pivot.
     def picture(name, x):
         return {"slot": "hand", "name": name, "region": [x, 0, w, h], "size": [110, 140], "pivot": [0.3, 0.9]}

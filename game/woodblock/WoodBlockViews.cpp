@@ -43,6 +43,7 @@ std::shared_ptr<Engine::Sprite> WoodArt::BlockFlying() { return SpriteOf("Textur
 std::shared_ptr<Engine::Sprite> WoodArt::Ground() { return SpriteOf("Texture/Wood/ground"); }
 std::shared_ptr<Engine::Sprite> WoodArt::GroundLit() { return SpriteOf("Texture/Wood/ground_light"); }
 std::shared_ptr<Engine::Sprite> WoodArt::Bomb() { return SpriteOf("Texture/Wood/bomb"); }
+std::shared_ptr<Engine::Sprite> WoodArt::Blast() { return SpriteOf("Texture/Wood/blast"); }
 
 std::shared_ptr<Engine::Material> WoodArt::NewBlockMaterial() {
     static std::shared_ptr<Engine::Shader> shader = [] {

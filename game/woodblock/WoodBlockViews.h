@@ -38,6 +38,8 @@ struct WoodArt {
     static std::shared_ptr<Engine::Sprite> Ground();
     static std::shared_ptr<Engine::Sprite> GroundLit();
     static std::shared_ptr<Engine::Sprite> Bomb();
+    // The bomb's explosion.
+    static std::shared_ptr<Engine::Sprite> Blast();
     // A new material on the "brightness and grey" program ("_liangdu", "_huidu").
     static std::shared_ptr<Engine::Material> NewBlockMaterial();
 };

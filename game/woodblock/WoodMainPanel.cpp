@@ -40,6 +40,7 @@ namespace {
 
 PlayerInfoData* Player() { return GameDataMgr::S().GetPlayerInfoData(); }
 
+// The board editor is a tester's tool: only in debug mode.
 bool OutsideRelease() { return DeveloperKeys::On(); }
 
 void SetText(const Engine::Handle<Engine::Text>& h, const std::string& value) {
@@ -60,6 +61,7 @@ void WoodMainPanel::DeclareFields(Engine::FieldList<WoodMainPanel>& f) {
         .Add("m_SandTxt", &WoodMainPanel::m_SandTxt)
         .Add("m_TreasureText", &WoodMainPanel::m_TreasureText)
         .Add("m_WorldsOn", &WoodMainPanel::m_WorldsOn)
+        .Add("m_BombMissedNote", &WoodMainPanel::m_BombMissedNote)
         .Add("m_MainChestBtn", &WoodMainPanel::m_MainChestBtn)
         .Add("isCheat", &WoodMainPanel::isCheat)
         .Add("m_Fxs", &WoodMainPanel::m_Fxs)
@@ -312,8 +314,10 @@ void WoodMainPanel::ScoreUpdate(int S, int points, int lines, bool floating) {
 void WoodMainPanel::FloatLabels(int points, int lines) {
     Engine::Text* pointsLabel = At(m_WorldsOn, 0);
     Engine::Text* linesLabel = At(m_WorldsOn, 1);
+    // The points are the move's score; the lines say what they are, so the
+    // two never read as two scores.
     if (pointsLabel) pointsLabel->text("+" + std::to_string(points));
-    if (linesLabel) linesLabel->text("+" + std::to_string(lines));
+    if (linesLabel) linesLabel->text("+" + std::to_string(lines) + (lines == 1 ? " line" : " lines"));
     auto copyOf = [](Engine::Text* label) -> Engine::Text* {
         if (!label) return nullptr;
         Engine::SceneObject* copy =
@@ -343,6 +347,24 @@ void WoodMainPanel::FloatLabels(int points, int lines) {
         if (b) Engine::Object::Destroy(b.Get());
     });
     Engine::Tweens::Bind(s, this);
+}
+
+void WoodMainPanel::ShowBombMissed() {
+    Engine::Text* note = m_BombMissedNote.Get();
+    if (!note) return;
+    Engine::SceneObject* o = note->sceneObject();
+    Engine::Tweens::Kill(note);
+    Engine::Color c = note->color();
+    c.a = 1;
+    note->color(c);
+    o->SetActive(true);
+    Engine::Handle<Engine::SceneObject> self(o);
+    Engine::Sequence s = Engine::TweenManager::Main().NewSequence();
+    s.Insert(1.2f, Engine::Tweens::Fade(note, 0, 0.4f));
+    s.InsertCallback(1.6f, [self] {
+        if (self) self->SetActive(false);
+    });
+    Engine::Tweens::Bind(s, note);
 }
 
 void WoodMainPanel::OnEliminateBlocks(int, const Ostrel::Args& args) {

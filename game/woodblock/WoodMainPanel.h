@@ -47,6 +47,7 @@ public:
     std::vector<Engine::Vector3> Init() override;
     void CloseLoadImg() override;
     void ShowButtons(bool isShow) override;
+    void ShowBombMissed() override;
 
     void ResetByGuid();
     void ResetPopDisplay();
@@ -77,6 +78,8 @@ public:
     std::vector<Engine::Handle<Engine::Text>> m_SandTxt;
     Engine::Handle<Engine::Text> m_TreasureText;
     std::vector<Engine::Handle<Engine::Text>> m_WorldsOn;
+    // Shown for a moment when a bomb went down where it cleared nothing.
+    Engine::Handle<Engine::Text> m_BombMissedNote;
     Engine::Handle<MainChestBtn> m_MainChestBtn;
     bool isCheat = false;
     std::vector<Engine::Handle<Engine::SceneObject>> m_Fxs;

@@ -67,6 +67,8 @@ public:
     // Hands the piece homes back as viewport points (none: the scene's places stay).
     virtual std::vector<Engine::Vector3> Init() { return {}; }
     virtual void ShowButtons(bool /*isShow*/) {}
+    // A bomb went down where it cleared nothing: the player is told so.
+    virtual void ShowBombMissed() {}
 };
 
 } // namespace Corbell::Game

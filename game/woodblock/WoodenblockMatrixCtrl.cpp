@@ -11,6 +11,7 @@
 #include "game/core/DeveloperKeys.h"
 #include "game/core/EventID.h"
 #include "game/core/UIID.h"
+#include "game/core/widgets/FlashEffect.h"
 #include "game/core/data/GameDataMgr.h"
 #include "game/core/data/PlayerInfoData.h"
 #include "game/woodblock/WoodChest.h"
@@ -864,9 +865,10 @@ void WoodenblockMatrixCtrl::GenerateBomb() {
             Engine::SceneObject* look = Engine::SceneObject::Create("Look", o->transform());
             look->transform()->localScale(Vector3(4, 4, 1));
             auto* r = look->AddComponent<Engine::SpriteRenderer>();
-            r->sprite(slot == &m_BombMarker ? WoodArt::GroundLit() : WoodArt::Bomb());
+            r->sprite(slot == &m_BombMarker ? WoodArt::GroundLit() : WoodArt::Blast());
             r->color(slot == &m_BombMarker ? Engine::Color(1, 0.4f, 0.3f, 0.6f) : Engine::Color(1, 0.8f, 0.3f, 0.8f));
             r->sortingOrder(15);
+            if (slot == &m_BombFx) o->AddComponent<FlashEffect>(); // the blast plays once, then hides
             o->SetActive(false);
             *slot = o;
         }
@@ -925,8 +927,10 @@ std::vector<WoodenblockMatrixGroupPtr> WoodenblockMatrixCtrl::PutDownBomb(Vector
     if (Engine::SceneObject* fx = m_BombFx.Get()) fx->SetActive(true);
     if (Engine::SceneObject* marker = m_BombMarker.Get()) marker->SetActive(false);
     const Vector3 o = transform()->position();
-    return m_MyWoodenblockMatrixData->ExplodeEliminateBlocks(static_cast<int>(hit.x - o.x - 0.5f),
-                                                             static_cast<int>(hit.y - o.y - 0.5f));
+    auto cleared = m_MyWoodenblockMatrixData->ExplodeEliminateBlocks(static_cast<int>(hit.x - o.x - 0.5f),
+                                                                     static_cast<int>(hit.y - o.y - 0.5f));
+    if (cleared.empty()) Hud().ShowBombMissed();
+    return cleared;
 }
 
 void WoodenblockMatrixCtrl::UsePopCleaner() {

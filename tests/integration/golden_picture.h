@@ -19,14 +19,22 @@
 
 namespace Corbell::Game::testing {
 
-// `shotName` names the written picture when several tests compare with one golden.
-inline void ExpectGamePicture(const std::string& name, const std::string& shotName = {}) {
+// The current frame written as test-output/game/`name`.png, for a person to
+// look at (start, middle and end of a game); answers the file's path.
+inline std::string SaveGamePicture(const std::string& name) {
     Engine::SoftwareRenderer renderer;
     const std::filesystem::path out = std::filesystem::current_path() / "test-output" / "game";
     std::filesystem::create_directories(out);
-    const std::string file = (out / ((shotName.empty() ? name : shotName) + ".png")).string();
+    const std::string file = (out / (name + ".png")).string();
     std::string error;
-    ASSERT_TRUE(Engine::WriteScreenshot(renderer, file, &error)) << error;
+    EXPECT_TRUE(Engine::WriteScreenshot(renderer, file, &error)) << error;
+    return file;
+}
+
+// `shotName` names the written picture when several tests compare with one golden.
+inline void ExpectGamePicture(const std::string& name, const std::string& shotName = {}) {
+    const std::string file = SaveGamePicture(shotName.empty() ? name : shotName);
+    std::string error;
     Engine::Surface shot;
     ASSERT_TRUE(shot.ReadPng(file, &error)) << error;
     const auto golden = std::filesystem::path(CORBELL_SOURCE_DIR) / "tests/integration/data" / (name + ".png");

@@ -320,6 +320,27 @@ TEST_F(WoodFromTheMapTest, TheStoreOpenedWhileABombIsAimedReturnsToTheAiming) {
     EXPECT_EQ(log.Count("InputScript:"), 0) << "every scripted tap found its object";
 }
 
+// The fixture's free play from the map, its store opened by the HUD's
+// button and the hourglass panel over it: their pictures, for a look.
+TEST_F(WoodFromTheMapTest, PicturesOfFreePlayTheStoreAndTheHourglassPanel) {
+    ASSERT_NO_FATAL_FAILURE(OpenTheMap(3, true));
+    ASSERT_TRUE(Engine::InputScript::Parse("waitfor WoodGame 600\ntap WoodGame\nwaitfor WoodHud/Store 300\nwait 30\n"));
+    ASSERT_TRUE(scope.RunUntil([] { return Engine::InputScript::pendingFrames() == 0; })) << Lines(log);
+    ASSERT_NE(WoodenblockMatrixCtrl::S(), nullptr);
+    testing::SaveGamePicture("wood_free_play");
+    ASSERT_TRUE(Engine::InputScript::TapObject("WoodHud/Store"));
+    ASSERT_TRUE(scope.RunUntil([] { return Open(UIID::PopStorePanel) != nullptr; })) << Lines(log);
+    scope.engine().AdvanceSeconds(0.6);
+    testing::SaveGamePicture("wood_store");
+    Ostrel::UIMgr::S()->ClosePanelAsUIID(UIID::PopStorePanel);
+    scope.RunFrames(3);
+    Ostrel::UIMgr::S()->OpenPanel(UIID::SandglassPanel, Ostrel::MakeArgs(1));
+    ASSERT_TRUE(scope.RunUntil([] { return Open(UIID::SandglassPanel) != nullptr; })) << Lines(log);
+    scope.engine().AdvanceSeconds(3.5);
+    testing::SaveGamePicture("wood_hourglass_panel");
+    EXPECT_EQ(log.OfType(Engine::LogKind::Exception), std::vector<std::string>{});
+}
+
 // From a fresh record through the map's wood button: the tutorial by drags
 // and taps, an hour of wall clock and the chest, a bomb, a loss from the
 // board editor, the end panel, the next game and back to the map.
@@ -328,8 +349,15 @@ TEST_F(WoodFromTheMapTest, AFreshPlayerPlaysTheTutorialTheChestABombALossAndGoes
     ASSERT_NO_FATAL_FAILURE(OpenTheMap(7, false));
 
     ASSERT_TRUE(Engine::InputScript::Parse(Script("wood-tutorial.txt")));
+    // The tutorial's first step: its bubble and hand; then mid-way, the first row cleared.
+    ASSERT_TRUE(scope.RunUntil([] { return Engine::SceneObject::Find("WoodHud/GuidBubble") != nullptr; }));
+    scope.RunFrames(20);
+    testing::SaveGamePicture("wood_tutorial_start");
+    scope.RunFrames(40);
+    testing::SaveGamePicture("wood_tutorial_first_clear");
     ASSERT_TRUE(scope.RunUntil([] { return Engine::InputScript::pendingFrames() == 0; }));
     scope.RunFrames(5);
+    testing::SaveGamePicture("wood_tutorial_end");
     EXPECT_EQ(player->guidNum, 5) << Lines(log);
     EXPECT_EQ(player->bomCount, 9);
     WoodenblockMatrixCtrl* ctrl = WoodenblockMatrixCtrl::S();
@@ -350,6 +378,7 @@ TEST_F(WoodFromTheMapTest, AFreshPlayerPlaysTheTutorialTheChestABombALossAndGoes
     EXPECT_GE(TreasureChestDataMgr::S().m_LeftCountDown, 3590);
     EXPECT_EQ(player->bomCount, 8); // the bomb went down
     EXPECT_EQ(ctrl->CurrentState(), "Game");
+    testing::SaveGamePicture("wood_after_chest_and_bomb");
 
     ASSERT_TRUE(Engine::InputScript::Parse(Script("wood-lose-back.txt")));
     ASSERT_TRUE(scope.RunUntil([] { return Engine::InputScript::pendingFrames() == 0; })) << Lines(log);

@@ -234,8 +234,37 @@ TEST_F(WoodHud, TimersEndWithTheScene) {
     EXPECT_EQ(log.OfType(Engine::LogKind::Exception), std::vector<std::string>{});
 }
 
-// The screen in free play: scores at the top, the chest, meter and treasure
-// under them, the three prop buttons at the foot; looked at in wood_hud.png.
+// A move's floating labels: its points as the score grew by them, and its
+// lines as lines (never a second number that reads as a score).
+TEST_F(WoodHud, AMovesFloatingLabelsShowItsPointsAndItsLines) {
+    Start(5, 0, 100);
+    struct Case {
+        int points, lines;
+        const char* pointsShown;
+        const char* linesShown; // none: no lines label
+    };
+    for (Case c : {Case{340, 2, "+340", "+2 lines"}, Case{110, 1, "+110", "+1 line"}, Case{30, 0, "+30", nullptr}}) {
+        Send(EventID::OnEliminateBlocks, Ostrel::MakeArgs(100 + c.points, c.points, c.lines));
+        scope.RunFrames(1);
+        Engine::SceneObject* points = Engine::SceneObject::Find("WoodHud/Points(Clone)");
+        ASSERT_NE(points, nullptr) << c.points;
+        EXPECT_EQ(points->GetComponent<Engine::Text>()->text(), c.pointsShown);
+        Engine::SceneObject* lines = Engine::SceneObject::Find("WoodHud/Lines(Clone)");
+        if (c.linesShown) {
+            ASSERT_NE(lines, nullptr) << c.points;
+            EXPECT_EQ(lines->GetComponent<Engine::Text>()->text(), c.linesShown);
+        } else {
+            EXPECT_EQ(lines, nullptr) << c.points;
+        }
+        EXPECT_EQ(hud->m_ScoreTxt[0]->text(), std::to_string(100 + c.points));
+        scope.engine().AdvanceSeconds(1.6); // the copies are gone
+        Send(EventID::OnWoodGameStart, Ostrel::MakeArgs(100));
+    }
+}
+
+// The screen in free play: scores at the top, the chest, hourglass and
+// treasure under them, the three prop buttons at the foot, above the
+// banner's place; looked at in wood_hud.png.
 TEST_F(WoodHud, TheScreensPictureShowsScoresChestAndProps) {
     Start(5, 0, 1500);
     player->bastScore = 4200;
@@ -251,12 +280,15 @@ TEST_F(WoodHud, TheScreensPictureShowsScoresChestAndProps) {
     frame.WritePng((out / "wood_hud.png").string()); // for a look
     auto gold = [](Engine::Color32 c) { return c.r > 230 && c.g > 170 && c.g < 220 && c.b < 90; };
     auto white = [](Engine::Color32 c) { return c.r > 240 && c.g > 240 && c.b > 240; };
-    // Rows from the top: the store button, the hourglass's fill (half a cycle), the props row.
+    // Rows from the top: the store button, the hourglass's sand (half a cycle: its lower bulb full, its upper
+    // bulb empty), the props row.
     EXPECT_GT(Engine::RenderTest::CountPixels(frame, 880, 60, 60, 40, gold), 1500);
-    EXPECT_GT(Engine::RenderTest::CountPixels(frame, 330, 268, 60, 20, gold), 600);
-    EXPECT_LT(Engine::RenderTest::CountPixels(frame, 650, 268, 60, 20, gold), 100);
-    // The meter's markers: the first segment is full, the second and third markers stay off.
-    for (int x : {615, 765}) EXPECT_LT(Engine::RenderTest::CountPixels(frame, x - 10, 270, 20, 20, gold), 20) << x;
+    EXPECT_GT(Engine::RenderTest::CountPixels(frame, 400, 330, 60, 20, gold), 600);
+    EXPECT_LT(Engine::RenderTest::CountPixels(frame, 400, 220, 60, 20, gold), 100);
+    // The meter's markers beside the glass, from the bottom: the first segment is full, the second and third
+    // markers stay off.
+    EXPECT_GT(Engine::RenderTest::CountPixels(frame, 498, 300, 20, 20, gold), 150);
+    for (int y : {260, 210}) EXPECT_LT(Engine::RenderTest::CountPixels(frame, 498, y - 10, 20, 20, gold), 20) << y;
     EXPECT_TRUE(hud->m_SandToggles[0]->isOn());
     EXPECT_GT(Engine::RenderTest::CountPixels(frame, 470, 20, 140, 120, white), 300); // the score
     EXPECT_EQ(hud->m_ScoreTxt[1]->text(), "4200");

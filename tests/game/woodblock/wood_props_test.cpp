@@ -127,6 +127,39 @@ TEST_F(WoodProps, TheBombClearsItsSquareOnTheBoardAndGoesHomeFreeOffIt) {
     EXPECT_TRUE(PiecesShown());
 }
 
+// A bomb that clears nothing says so for a moment; one that clears blocks says nothing.
+TEST_F(WoodProps, ABombOnAnEmptySquareTellsThePlayerSoAndItsBlastPlaysOnce) {
+    StartFree();
+    for (auto& column : WoodenblockMatrixData::S().WoodenblockMatrixGroups())
+        for (auto& c : column)
+            if (c->y < 2) c->PutBlockDown();
+    Engine::Text* note = hud->m_BombMissedNote.Get();
+    ASSERT_NE(note, nullptr);
+    const Engine::Vector3 home = ctrl->Anchor(1)->position();
+    auto dropAt = [&](Engine::Vector3 corner) {
+        bomb->OnClickUseButton();
+        scope.RunFrames(2);
+        Engine::InputScript::DragWorld(Engine::Vector3(home.x, home.y, 0), corner, 20);
+        scope.RunFrames(Engine::InputScript::pendingFrames() + 3);
+    };
+    const int blocks = BlocksOnBoard();
+    dropAt(ctrl->transform()->position() + Engine::Vector3(5, 6 - 4, 0)); // rows 4..7: empty
+    EXPECT_EQ(BlocksOnBoard(), blocks);
+    EXPECT_EQ(player->bomCount, 0);
+    EXPECT_TRUE(note->sceneObject()->activeInTree());
+    Engine::SceneObject* blast = Engine::SceneObject::Find("BombFx");
+    ASSERT_NE(blast, nullptr);
+    scope.engine().AdvanceSeconds(2.0);
+    EXPECT_FALSE(note->sceneObject()->activeInTree());
+    EXPECT_FALSE(blast->activeOwn()) << "the blast is not left on the board";
+
+    player->bomCount = 1;
+    Send(EventID::OnPopChange);
+    dropAt(ctrl->transform()->position() + Engine::Vector3(5, 2 - 4, 0)); // rows 0..3: two rows of blocks
+    EXPECT_EQ(BlocksOnBoard(), blocks - 8);
+    EXPECT_FALSE(note->sceneObject()->activeInTree());
+}
+
 TEST_F(WoodProps, ARotatorUsedInTheTutorialKeepsTheTutorial) {
     Start(3);
     ASSERT_EQ(ctrl->CurrentState(), "Guid");
