@@ -38,8 +38,19 @@ double GameDateCountTimer::SecondsToDeadLine() const { return -LocalTimeText::Se
 void GameDateCountTimer::StartTimer() {
     // A full counter has nothing to regain.
     if (m_CurrentCount >= m_Count) return;
+    BringBackDeadLine();
     if (SecondsToDeadLine() > 0) StartCountDown();
     else OnTimerReach();
+}
+
+void GameDateCountTimer::BringBackDeadLine() {
+    // Never more than one interval ahead, unless the clock was set back since
+    // it was stored: waiting that out would regenerate nothing meanwhile.
+    if (SecondsToDeadLine() <= m_IntervalSecs) return;
+    Ostrel::Log::w("GameDateCountTimer: the saved deadline " + LocalTimeText::Format(m_DeadLineTime) +
+                   " lies more than one interval ahead, the next unit is one interval from now");
+    m_DeadLineTime = LocalTimeText::NowPlus(m_IntervalSecs);
+    Engine::Prefs::SetString(m_SaveTimeCachStr, LocalTimeText::Format(m_DeadLineTime));
 }
 
 void GameDateCountTimer::StopTimer() {
@@ -71,7 +82,14 @@ void GameDateCountTimer::OnTimerReach() {
 
 void GameDateCountTimer::CheckOfflineTime() {
     const double d = std::min(SecondsToDeadLine(), 0.0);
-    const int extra = m_IntervalSecs > 0 ? static_cast<int>(std::floor(static_cast<float>(-d / m_IntervalSecs))) : 0;
+    // The whole intervals past the deadline, at most as many as fill the
+    // count: a deadline decades past must not overflow it.
+    const std::int64_t room = std::max<std::int64_t>(0, static_cast<std::int64_t>(m_Count) - m_CurrentCount);
+    std::int64_t extra = 0;
+    if (m_IntervalSecs > 0) {
+        const float intervals = std::floor(static_cast<float>(-d / m_IntervalSecs));
+        extra = intervals >= static_cast<float>(room) ? room : static_cast<std::int64_t>(intervals);
+    }
     m_CurrentCount = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(m_CurrentCount) + extra, m_Count));
     Engine::Prefs::SetInt(m_CurCountCachStr, m_CurrentCount);
     m_LastDelta = d + static_cast<double>(extra) * m_IntervalSecs;

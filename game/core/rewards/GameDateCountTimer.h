@@ -10,8 +10,9 @@
 // The count and the next deadline live in the preference store under the
 // fixed keys "curcount" and "savetime" (local "yyyy-MM-dd HH:mm:ss"), so the
 // game holds one such counter. A stored deadline that cannot be read is
-// replaced by one interval from now, with a warning. StartTimer on a full
-// counter does nothing. The count-down is a one-second real-time timer;
+// replaced by one interval from now, with a warning, and so is one more than
+// an interval ahead when StartTimer runs (the clock was set back). StartTimer
+// on a full counter does nothing. The count-down is a one-second real-time timer;
 // destroying the counter cancels it. Main thread only.
 #pragma once
 
@@ -45,6 +46,7 @@ public:
 private:
     double SecondsToDeadLine() const;
     void StartCountDown();
+    void BringBackDeadLine();
     void OnCountDownTick(int count);
     void OnTimerReach();
     void CheckOfflineTime();

@@ -273,6 +273,35 @@ TEST_F(CounterTest, ACounterClosedWhileCountingCatchesUpAtTheNextStart) {
     EXPECT_TRUE(again.isCounting());
 }
 
+TEST_F(CounterTest, ADeadlineDecadesPastFillsTheCount) {
+    for (const int count : {0, 3}) {
+        SCOPED_TRACE(count);
+        Engine::Prefs::SetInt("curcount", count);
+        Engine::Prefs::SetString("savetime", "1900-01-01 00:00:00"); // billions of one-second intervals
+        GameDateCountTimer lives(5, 1);
+        lives.StartTimer();
+        EXPECT_EQ(lives.CurrentCount(), 5);
+        EXPECT_EQ(Engine::Prefs::GetInt("curcount"), 5);
+        EXPECT_FALSE(lives.isCounting());
+    }
+}
+
+TEST_F(CounterTest, ADeadlineLeftAheadByAClockSetBackIsBroughtToOneIntervalFromNow) {
+    Store(2, kNow + 3 * 3600);
+    GameDateCountTimer lives(5, 60);
+    lives.StartTimer();
+    EXPECT_EQ(Engine::Prefs::GetString("savetime"), Text(kNow + 60));
+    EXPECT_EQ(log.Count("lies more than one interval ahead"), 1);
+    EXPECT_TRUE(lives.isCounting());
+    scope.engine().AdvanceSeconds(61.5); // the one-second ticks run a frame behind the deadline
+    EXPECT_EQ(lives.CurrentCount(), 3);
+    // A deadline within one interval is kept as it is.
+    Store(2, kNow + 120); // the clock reads kNow + 61.5 now
+    GameDateCountTimer again(5, 60);
+    again.StartTimer();
+    EXPECT_EQ(Engine::Prefs::GetString("savetime"), Text(kNow + 120));
+}
+
 TEST(LocalTimeTextTest, ReadsOnlyRealDatesOfTheStoredForm) {
     struct Row {
         const char* text;
