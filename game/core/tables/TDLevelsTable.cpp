@@ -1,12 +1,16 @@
 #include "game/core/tables/TDLevelsTable.h"
 
+#include <algorithm>
 #include <exception>
+#include <optional>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "framework/foundation/app/AppConfig.h"
 #include "framework/foundation/core/Log.h"
 #include "framework/foundation/data/FileMgr.h"
+#include "framework/foundation/util/Helper.h"
 #include "framework/tables/CloudTextService.h"
 #include "framework/tables/I18Mgr.h"
 #include "game/core/ab/ABTestMgr_CHS.h"
@@ -26,7 +30,84 @@ const int s_ResetOnWorldReset = Engine::World::AddResetListener([] { TDLevelsTab
 
 std::string BaseFile() { return std::string(TDLevelsTable::kTraits.fileName) + ".txt"; }
 
+// The columns a row cannot do without: its key and its level.
+constexpr std::string_view kWholeNumberColumns[] = {"ParagraphID", "LevelID"};
+
+std::vector<std::string_view> Cells(std::string_view line) {
+    std::vector<std::string_view> cells;
+    for (std::size_t from = 0;;) {
+        const std::size_t tab = line.find('\t', from);
+        cells.push_back(line.substr(from, tab == std::string_view::npos ? std::string_view::npos : tab - from));
+        if (tab == std::string_view::npos) return cells;
+        from = tab + 1;
+    }
+}
+
+// Why a data line cannot be a row, or empty when it can.
+std::string RowFault(std::string_view line, std::size_t columns, const std::vector<std::size_t>& numberColumns,
+                     const std::vector<std::string_view>& names) {
+    const std::vector<std::string_view> cells = Cells(line);
+    if (cells.size() < columns) return fmt::format("{} of {} cells", cells.size(), columns);
+    for (std::size_t c : numberColumns) {
+        std::int32_t value = 0;
+        if (!Ostrel::Helper::TryParseInt(cells[c], value))
+            return fmt::format("{} \"{}\" is no whole number in range", names[c], cells[c]);
+    }
+    return {};
+}
+
+// The text with each bad data line made empty (so later messages keep their
+// line numbers), each one logged; nullopt when there is nothing to refuse.
+std::optional<Ostrel::Bytes> WithoutBadRows(const Ostrel::Bytes& bytes, std::string_view fileName) {
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::vector<std::string_view> lines;
+    for (std::size_t from = 0; from <= text.size();) {
+        std::size_t end = text.find('\n', from);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(from, end - from);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
+        from = end + 1;
+    }
+    constexpr std::size_t kHeaderRows = Ostrel::DataStreamReader::SCHEME_ROW_LEN;
+    if (lines.size() <= kHeaderRows) return std::nullopt; // the reader reports a file without rows
+    const std::size_t columns = Cells(lines[0]).size();
+    const std::vector<std::string_view> names = Cells(lines[Ostrel::DataStreamReader::FIELDNAME_ROW]);
+    std::vector<std::size_t> numberColumns;
+    for (std::string_view wanted : kWholeNumberColumns) {
+        const auto it = std::find(names.begin(), names.end(), wanted);
+        if (it != names.end() && static_cast<std::size_t>(it - names.begin()) < columns)
+            numberColumns.push_back(static_cast<std::size_t>(it - names.begin()));
+    }
+    std::vector<bool> refused(lines.size(), false);
+    bool any = false;
+    for (std::size_t i = kHeaderRows; i < lines.size(); ++i) {
+        if (lines[i].empty()) continue; // no row; the reader warns
+        const std::string fault = RowFault(lines[i], columns, numberColumns, names);
+        if (fault.empty()) continue;
+        Ostrel::Log::e("Level table {0}: line {1} refused, {2}", std::string(fileName), std::to_string(i + 1), fault);
+        refused[i] = any = true;
+    }
+    if (!any) return std::nullopt;
+    std::string kept;
+    kept.reserve(text.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) kept += '\n';
+        if (!refused[i]) kept += lines[i];
+    }
+    return Ostrel::Bytes(kept.begin(), kept.end());
+}
+
 } // namespace
+
+std::shared_ptr<TDLevelsTable::Contents> TDLevelsTable::ParseContents(const std::optional<Ostrel::Bytes>& fileData,
+                                                                      std::string_view fileName) {
+    using Base = Ostrel::TDTable<TDLevelsTable, TDLevels, std::int32_t>;
+    if (!fileData) return Base::ParseContents(fileData, fileName);
+    if (std::optional<Ostrel::Bytes> kept = WithoutBadRows(*fileData, fileName))
+        return Base::ParseContents(kept, fileName);
+    return Base::ParseContents(fileData, fileName);
+}
 
 void TDLevelsTable::Clear() {
     Swap(Contents{});

@@ -15,6 +15,9 @@
 // the cloud copy of the same choice does not overwrite it. Rows are shared,
 // so a row taken before a swap stays valid.
 //
+// A bad data row (short of a column, or a ParagraphID or LevelID that is no
+// whole number in range) is refused alone, with an error naming its line.
+//
 // The twins TDLevelsEnTable ("levels_en") and TDLevelsIdTable
 // ("levels_id") read the same rows; nothing loads them.
 #pragma once
@@ -77,6 +80,13 @@ public:
     static constexpr Ostrel::TableTraits kTraits{"levels", "TDLevels", "TDLevelsTable", Ostrel::MissingKeyLog::Warning,
                                                  Ostrel::RowReset::None};
     static std::int32_t KeyOf(const TDLevels& row) { return row.paragraphID(); }
+
+    // The table's parse (every load, local or cloud, goes through it): a data
+    // row short of a column, or whose ParagraphID or LevelID is no whole
+    // number in range, is refused alone with an error naming its line; the
+    // other rows are read as usual.
+    static std::shared_ptr<Contents> ParseContents(const std::optional<Ostrel::Bytes>& fileData,
+                                                   std::string_view fileName);
 
     // The preload entry (see the top); asks the cloud when the settings say so.
     static Ostrel::TDTableMetaData GetLevelMetaData();

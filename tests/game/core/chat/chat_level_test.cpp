@@ -142,6 +142,17 @@ TEST_F(ChatLevelTest, BrokenJumpsAreLoggedAndTheChatKeepsItsButtons) {
     EXPECT_NE(Ostrel::UIMgr::S()->FindPanel(UIID::MainGamePanel), nullptr);
 }
 
+TEST_F(ChatLevelTest, ABadRowOfTheLevelFileLeavesTheOtherLevelsPlayable) {
+    GameLogCapture log;
+    TDLevelsTable::ParseText(std::string(kLevels) + "40\t99999999999999999999\thead_leo\tLeo\t\tLost\t\t1\n" +
+                             "41\t4\thead_leo\n");
+    EXPECT_EQ(log.Count("refused"), 2);
+    MainGamePanel* panel = Open(1);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(Children(panel->chatItemParent()), (std::vector<std::string>{"Bubble_0:ai:Hello there"}));
+    EXPECT_EQ(Children(panel->answerItemParent()), (std::vector<std::string>{"Answer_0:Hi Mia", "Answer_1:Go away"}));
+}
+
 TEST_F(ChatLevelTest, PlayerLevelsMapToTableLevels) {
     struct Case {
         int player, table;

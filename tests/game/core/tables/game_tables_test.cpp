@@ -92,6 +92,30 @@ TEST_F(GameTablesTest, LevelRowsReadByColumnNameInAnyOrderWithExtraColumnsSkippe
     EXPECT_EQ(log.Count("Can't find key 77 in TDLevels"), 1);
 }
 
+TEST_F(GameTablesTest, ABadLevelRowIsRefusedAloneWithAnErrorNamingItsLine) {
+    const std::vector<std::string> names = {"ParagraphID", "LevelID", "Talk", "Jumpto"};
+    TDLevelsTable::ParseText(TableText(names, {{"10", "1", "Hello", "11"},
+                                               {"11", "1"}, // line 5: short of two cells
+                                               {"12", "99999999999999999999", "Garbled", "1"},
+                                               {"x", "1", "No key", "1"},
+                                               {"14", "", "No level", "1"},
+                                               {"15", "2", "Fine", "1"}}));
+    EXPECT_EQ(TDLevelsTable::count(), 2);
+    ASSERT_NE(TDLevelsTable::GetData(10), nullptr);
+    EXPECT_EQ(TDLevelsTable::GetData(10)->talk(), "Hello");
+    ASSERT_NE(TDLevelsTable::GetData(15), nullptr);
+    EXPECT_EQ(TDLevelsTable::GetData(15)->levelID(), 2);
+    EXPECT_EQ(log.Count("Level table levels: line 5 refused, 2 of 4 cells"), 1);
+    EXPECT_EQ(log.Count("line 6 refused, LevelID \"99999999999999999999\" is no whole number in range"), 1);
+    EXPECT_EQ(log.Count("line 7 refused, ParagraphID \"x\""), 1);
+    EXPECT_EQ(log.Count("line 8 refused, LevelID \"\""), 1);
+    EXPECT_EQ(log.Count("Parse Success TDLevels"), 1);
+    // A file without a bad row reads as it always did.
+    TDLevelsTable::ParseText(TableText(names, {{"10", "1", "Hello", "11"}}));
+    EXPECT_EQ(TDLevelsTable::count(), 1);
+    EXPECT_EQ(log.Count("refused"), 4);
+}
+
 TEST_F(GameTablesTest, TheLevelFileIsTheLanguageVariantWhenItExistsElseTheBase) {
     WriteDownloaded("levels_de", TableText({"ParagraphID"}, {{"1"}}));
     struct Case {
