@@ -75,10 +75,10 @@ void SmallGamePanel::OnUIInit() {
 void SmallGamePanel::OnPanelOpen(const Ostrel::Args& args) {
     AbstractAnimPanel::OnPanelOpen(args);
     m_Closed = false;
-    LoadData();
-    if (!m_CurrentPlaySmallGameData) return; // closed already
-    Show(m_MaskObj.Get(), true);
     m_StartTime = Engine::WallClock::Now();
+    LoadData();
+    if (!m_CurrentPlaySmallGameData || m_IsPassed) return; // closed already
+    Show(m_MaskObj.Get(), true);
     if (!m_Registered) {
         Ostrel::EventSystem& events = Ostrel::EventSystem::S();
         events.Register(EventID::OnPassSmallGame, Ostrel::OnEvent(this, &SmallGamePanel::OnPassSmallGameMethod));
@@ -116,7 +116,10 @@ void SmallGamePanel::LoadData() {
     }
     DataAnalySis(level);
     Show(ObjectOf(m_AgainBtn), item->isShowAgainBtn);
-    LoadScene();
+    if (!LoadScene()) {
+        PassOver("not loaded");
+        return;
+    }
     const std::string title = Ostrel::TDLanguageTable::Get(item->gameName);
     ShowTitle(title);
 }
@@ -271,10 +274,16 @@ void SmallGamePanel::OnJumpBtnClick() {
 
 void SmallGamePanel::LookRewardADCallBackMethod(bool /*clicked*/) {
     if (m_IsPassed || m_Closed) return;
+    PassOver("skipped");
+}
+
+// Passed without a win (a skip, or a scene that cannot be played): counted,
+// and the road goes on to the success panel.
+void SmallGamePanel::PassOver(std::string_view how) {
     m_IsPassed = true;
     m_RestartPending = false; // the reload is dropped
     if (PlayerInfoData* p = Player()) p->UpdateUserPassSmallGameCount();
-    ShowSuccessAndUnload("skipped");
+    ShowSuccessAndUnload(how);
     CloseSelfPanel();
 }
 
@@ -300,7 +309,11 @@ void SmallGamePanel::RestartSmallGame() {
         // A pass or a close meanwhile drops the reload.
         if (p == nullptr || !p->m_RestartPending || p->m_Closed || p->m_IsPassed) return;
         p->m_RestartPending = false;
-        if (!p->LoadScene()) return;
+        if (!p->LoadScene()) {
+            // Playing it again would fail again: passed over, no video asked.
+            p->PassOver("not loaded");
+            return;
+        }
         Ostrel::EventSystem::S().Send(EventID::OnChangeSmallGameBtnState, Ostrel::MakeArgs(true));
     };
     if (!m_Scene.IsValid()) {

@@ -11,7 +11,9 @@
 // switch), then the same without "game_end". Again: reported "uncompleted",
 // an interstitial asked for, then the scene unloaded and loaded afresh. A
 // level without an item, or an item naming an unknown scene, logs an error
-// and closes at once.
+// and closes at once. A scene that fails to load (a damaged file), at the
+// opening or at Again, is logged and passed over as a jump is, without the
+// video: the pass counted, the success panel, the panel closed.
 //
 // Buttons are named "Jump" and "Again" for scripts. Main thread only.
 #pragma once
@@ -87,6 +89,7 @@ private:
     void UnloadScene();
     void FinishPass();
     void ShowSuccessAndUnload(std::string_view how);
+    void PassOver(std::string_view how);
     void CountAttempt();
     void SendEndPlay(const char* result);
     Engine::Routine WaitToOpenSuccessPanel();
