@@ -78,6 +78,11 @@ void ClacPriceManager::Init() {
     if (Engine::Text* t = numberBText.Get()) t->text(std::to_string(numberB));
 }
 
+int ClacPriceManager::MaxDigits() const {
+    const int largest = sumMax != 0 ? sumMax : (num_1_max - 1) + (num_2_max - 1);
+    return std::max<int>(1, static_cast<int>(std::to_string(std::max(largest, numberA + numberB)).size()));
+}
+
 bool ClacPriceManager::IsSuccess() const {
     const Engine::Text* t = resultText.Get();
     if (t == nullptr) return false;
@@ -97,6 +102,8 @@ void ClacPriceManager::OnClickNumberBtnMethod(int /*key*/, const Ostrel::Args& a
         t->text("");
         return;
     }
+    // The entry holds as many digits as the largest sum of this game, so it keeps to its box.
+    if (static_cast<int>(t->text().size()) >= MaxDigits()) return;
     t->text(t->text() + std::to_string(*value));
     if (IsSuccess()) {
         t->color(kGreen);

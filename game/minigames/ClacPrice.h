@@ -38,6 +38,8 @@ public:
     void OnClickNumberBtnMethod(int key, const Ostrel::Args& args);
     // The range of the second price for a first price `a`: [min, max).
     int SecondPriceUpperBound(int a) const { return sumMax != 0 ? sumMax - a + 1 : num_2_max; }
+    // Digits the entry may hold: those of the largest sum this game can ask.
+    int MaxDigits() const;
 
     Engine::Handle<Engine::Text> numberAText;
     Engine::Handle<Engine::Text> numberBText;

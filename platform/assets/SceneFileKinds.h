@@ -64,6 +64,8 @@ public:
     }
 
     const std::string& file() const { return m_File; }
+    // The record as the file holds it.
+    const nlohmann::json& json() const { return *m_Json; }
 
 private:
     std::shared_ptr<const nlohmann::json> m_Json;

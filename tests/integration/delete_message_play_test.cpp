@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/foundation/core/EventSystem.h"
+#include "framework/foundation/util/RandomHelper.h"
 #include "game/core/EventID.h"
 #include "game/minigames/deletemessage/DeleteMessage.h"
 #include "platform/engine/Object.h"
@@ -54,6 +55,27 @@ protected:
         scope.engine().AdvanceSeconds(wait);
     }
 };
+
+// The senders' pictures come from the seeded source: the same seed draws
+// the same pictures whatever the framework's own generator holds.
+TEST_F(DeleteMessagePlayTest, TheSendersPicturesFollowTheSeed) {
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    auto pictures = [](std::int32_t otherSeed) {
+        Engine::EngineRandom::Seed(21);
+        Ostrel::RandomHelper::seed(otherSeed);
+        std::vector<const Engine::Texture*> out;
+        for (MessageItem* item : Items()) {
+            item->Init(item->m_Data, Mgr());
+            out.push_back(item->HeadIconImg->texture().get());
+        }
+        return out;
+    };
+    const std::vector<const Engine::Texture*> first = pictures(1);
+    ASSERT_EQ(first.size(), 8u);
+    EXPECT_NE(first.front(), nullptr);
+    EXPECT_EQ(pictures(987654), first);
+}
 
 TEST_F(DeleteMessagePlayTest, TheAskedRowsSwipedAwayWin) {
     Open();

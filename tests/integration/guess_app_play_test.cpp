@@ -96,6 +96,20 @@ TEST_F(GuessAppPlayTest, AWrongAnswerFlashesRedThenAgainStartsOver) {
     EXPECT_EQ(Mgr()->m_GuessCurrentCount, 0);
 }
 
+// Wrong answers in quick succession each shake the icon; it comes to rest where it stood.
+TEST_F(GuessAppPlayTest, FastRepeatedMistakesLeaveTheIconInItsPlace) {
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    Engine::Transform* icon = Mgr()->m_AppIconImg->transform();
+    const Engine::Vector3 rest = icon->localPosition();
+    for (int k = 0; k < 3; ++k) {
+        TapObject(WrongButton()->sceneObject());
+        scope.engine().AdvanceSeconds(0.2);
+    }
+    scope.engine().AdvanceSeconds(1.5);
+    EXPECT_NEAR((icon->localPosition() - rest).magnitude(), 0, 1e-3);
+}
+
 TEST_F(GuessAppPlayTest, Picture) {
     Open();
     ASSERT_FALSE(HasFatalFailure());

@@ -166,6 +166,11 @@ TEST_F(MiniGamePlayTest, AWrongSumIsRedUntilClearedAndAgainStartsAFreshKeypad) {
     TypeOnKeypad(2);
     TypeOnKeypad(0);
     EXPECT_EQ(game->resultText->text(), "20");
+    // Up to the digits of the largest sum the game asks (50: two), so the
+    // entry stays inside its box however often the keys are tapped.
+    TypeOnKeypad(111111);
+    EXPECT_EQ(game->resultText->text(), "20");
+    EXPECT_LE(game->resultText->preferredWidth(), game->resultText->rectTransform()->rect().width);
     ASSERT_TRUE(Engine::InputScript::TapObject("ClacPrice/Variant0/Key_Clear"));
     scope.RunFrames(Engine::InputScript::pendingFrames());
     EXPECT_EQ(game->resultText->text(), "");

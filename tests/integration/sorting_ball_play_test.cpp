@@ -83,6 +83,17 @@ TEST_F(SortingBallPlayTest, TapsDuringADropFullTubesAndADropBackThenAgain) {
     EXPECT_EQ(log.Count("every tube sorted"), 0);
 }
 
+// Taps on a tube in quick succession each shake it; it comes to rest where it stood.
+TEST_F(SortingBallPlayTest, ADoubleTapShakesATubeBackToItsPlace) {
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    const Engine::Vector3 rest = Tube(2)->transform()->localPosition();
+    Tap(2, 0.05); // the empty tube shakes
+    Tap(2, 0.05); // and again while it shakes
+    Tap(2, 0.6);
+    EXPECT_NEAR((Tube(2)->transform()->localPosition() - rest).magnitude(), 0, 1e-3);
+}
+
 TEST_F(SortingBallPlayTest, Picture) {
     Open();
     ASSERT_FALSE(HasFatalFailure());

@@ -426,7 +426,14 @@ TEST_F(WorldMiniGameTest, TheOneStrokePhotoComesBackOnAnEarlyLiftThenIsWonInOneS
                             Smudge(4)},
                            12);
     Play();
-    scope.engine().AdvanceSeconds(2.1);
+    // The finger is up and the photo is clean: it stays clean until the win.
+    wipe = Engine::Object::FindFirst<PPhoto>(); // the game again's
+    ASSERT_NE(wipe, nullptr);
+    EXPECT_TRUE(wipe->m_IsFinished);
+    EXPECT_EQ(DirtLeft(wipe), 0);
+    scope.engine().AdvanceSeconds(1.0);
+    EXPECT_EQ(DirtLeft(wipe), 0);
+    scope.engine().AdvanceSeconds(1.1);
     ExpectWon("Photo");
 }
 
@@ -625,6 +632,18 @@ TEST_F(WorldMiniGameTest, AThrowOntoACutterFailsAndRebuildsTheAttempt) {
     scope.engine().AdvanceSeconds(1.5);
     EXPECT_NE(Panel(), nullptr);
     EXPECT_EQ(log.Count("游戏成功"), 0);
+}
+
+// A tap on the panel's top bar buttons is theirs: no cutter leaves.
+TEST_F(WorldMiniGameTest, ATapOnTheTopBarThrowsNoCutter) {
+    SmallGamePanel* panel = Open("FlyCutters");
+    ASSERT_NE(panel, nullptr);
+    auto* game = dynamic_cast<FlyCuttersMgr*>(SmallGameMgrBase::S());
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(InputScript::TapObject(panel->jumpBtn()->sceneObject()));
+    scope.RunFrames(InputScript::pendingFrames() + 15);
+    EXPECT_EQ(game->waitingCount(), 5);
+    EXPECT_EQ(game->m_BallText->text(), "5");
 }
 
 TEST_F(WorldMiniGameTest, AtMostTwentyThreeCuttersStartInTheBall) {

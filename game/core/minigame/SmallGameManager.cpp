@@ -37,7 +37,9 @@ PlayerInfoData* Player() { return GameDataMgr::S().GetPlayerInfoData(); }
 
 void SmallGameManager::Init() {
     auto asset = Engine::Resources::Default().Load<Engine::RecordAsset>(SmallGameData::kResourcePath);
-    auto data = asset ? asset->As<SmallGameData>() : nullptr;
+    // A layout without its "dataList" member counts as missing.
+    auto data =
+        asset && asset->json().is_object() && asset->json().contains("dataList") ? asset->As<SmallGameData>() : nullptr;
     m_SceneSmallGameData = nullptr; // it pointed into the previous asset
     m_SmallGameData = data ? std::make_shared<SmallGameData>(*data) : nullptr;
     // The event system may have been made afresh since the last Init (a

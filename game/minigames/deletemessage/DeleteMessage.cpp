@@ -43,8 +43,16 @@ void MessageItem::Init(const MessageItemData& data, DeleteMessageMgr* messageMgr
     m_DeleteMessageMgr = messageMgr;
     for (auto& img : NeedChangeColorImgList)
         if (img) img->color(GetColor());
-    if (Engine::RawImage* head = HeadIconImg.Get())
-        if (auto tex = ChatMgr::S().GetRandomTexture()) head->texture(tex);
+    // The sender's picture is drawn from the engine's seeded source, so a seeded run repeats it.
+    if (Engine::RawImage* head = HeadIconImg.Get()) {
+        // As the chat's own pick: only once the chat has its pictures cached.
+        const std::vector<std::string> names =
+            ChatMgr::S().cachedCount() > 0 ? ChatMgr::S().GetHeadImageList() : std::vector<std::string>{};
+        if (!names.empty()) {
+            const int pick = Engine::EngineRandom::Range(0, static_cast<int>(names.size()));
+            if (auto tex = ChatMgr::S().LoadTextureByName(names[static_cast<std::size_t>(pick)])) head->texture(tex);
+        }
+    }
 }
 
 Engine::Color MessageItem::GetColor() const {

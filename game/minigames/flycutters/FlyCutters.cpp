@@ -11,6 +11,8 @@
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
 #include "platform/tween/TransformTweens.h"
+#include "platform/ui/EventData.h"
+#include "platform/ui/UIEventSystem.h"
 
 namespace Corbell::Game {
 
@@ -145,6 +147,25 @@ void FlyCuttersMgr::Init() {
     }
 }
 
+namespace {
+
+// A press whose front-most UI hit lies outside the game's own scene (the
+// panel's top bar with its again and skip buttons) belongs to that UI.
+bool PressedOutsideTheGame(const Engine::SceneObject* game) {
+    Engine::UIEventSystem* events = Engine::UIEventSystem::current();
+    if (events == nullptr || game == nullptr) return false;
+    Engine::PointerEventData data;
+    const Engine::Vector3 p = Engine::Input::mousePosition();
+    data.position = {p.x, p.y};
+    std::vector<Engine::RaycastResult> hits;
+    events->RaycastAll(data, hits);
+    for (const Engine::RaycastResult& hit : hits)
+        if (const Engine::SceneObject* front = hit.sceneObject.Get()) return front->scene() != game->scene();
+    return false;
+}
+
+} // namespace
+
 void FlyCuttersMgr::Update() {
     if (!m_IsStarting || isPause) return;
     if (Engine::RectTransform* ball = m_Ball.Get()) {
@@ -152,6 +173,7 @@ void FlyCuttersMgr::Update() {
         t->Rotate(Engine::Vector3(0, 0, static_cast<float>(angularSpeed) * 10.0f * Engine::Time::deltaTime()));
     }
     if (!Engine::Input::GetMouseButtonDown(0) || m_Cutters.empty()) return;
+    if (PressedOutsideTheGame(sceneObject())) return; // again, skip: no knife
     Cutter* next = m_Cutters.front().Get();
     m_Cutters.erase(m_Cutters.begin());
     if (next != nullptr) next->Move(m_Ball.Get(), static_cast<int>(m_Cutters.size()), m_BallText.Get(), BallWinFx.Get());

@@ -148,7 +148,7 @@ Engine::Routine GuessAppNameManager::AfterPass() {
 
 Engine::Routine GuessAppNameManager::ShowError(Engine::Handle<Engine::Text> label) {
     if (label) label->color(Engine::Color::red());
-    if (Engine::Image* img = m_AppIconImg.Get()) Engine::Tweens::ShakePosition(img->transform(), 1.0f, 10.0f, 15, 90.0f);
+    if (Engine::Image* img = m_AppIconImg.Get()) m_IconShake.Start(img->transform(), 1.0f, 10.0f, 15, 90.0f);
     co_await Engine::WaitGameSeconds{1.0f};
     if (label) label->color(Engine::Color::white());
 }

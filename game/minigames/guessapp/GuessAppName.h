@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/minigames/RestShake.h"
 #include "game/minigames/SmallGameMgrBase.h"
 #include "platform/assets/Sprite.h"
 #include "platform/engine/Handle.h"
@@ -77,6 +78,7 @@ private:
     void OnFirst() { Check(m_FirstBtnText.Get(), m_FirstBtn.Get()); }
     void OnSecond() { Check(m_SecondBtnText.Get(), m_SecondBtn.Get()); }
     bool m_Won = false;
+    RestShake m_IconShake;
 };
 
 } // namespace Corbell::Game

@@ -133,7 +133,7 @@ void Bottle::Init(const BottleData& data, Engine::SceneObject* ballTemplate) {
     }
 }
 
-void Bottle::Shake() { Engine::Tweens::ShakePosition(transform(), 0.3f, 20.0f, 50, 10.0f, false); }
+void Bottle::Shake() { m_Shake.Start(transform(), 0.3f, 20.0f, 50, 10.0f); }
 
 void Bottle::OnClick() {
     if (BallsMgr::S().dropping()) return;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/foundation/core/Singleton.h"
+#include "game/minigames/RestShake.h"
 #include "platform/assets/Sprite.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
@@ -76,6 +77,7 @@ public:
 private:
     Engine::Handle<Engine::RectTransform> m_Rect;
     Engine::Handle<Engine::Button> m_Button;
+    RestShake m_Shake;
 };
 
 class BallsMgr : public Ostrel::TSingleton<BallsMgr> {

@@ -252,13 +252,15 @@ void UnlockGestureController::OnWrongDot() {
     if (tip != nullptr) tip->sceneObject()->SetActive(true);
     if (group != nullptr) group->alpha(1);
     Ostrel::UtilityMgr::S().Vibrate();
-    // The newer failure owns the tip: the earlier replay and fade stop here.
+    // The newer failure owns the tip: the earlier replay and fade stop here,
+    // the tip back at its place.
+    if (tip != nullptr) m_TipShake.Settle(tip->transform());
     m_TipSequence.Kill();
     StartPreview();
     Engine::Handle<UnlockGestureController> me(this);
     m_TipSequence = Engine::TweenManager::Main().NewSequence();
     if (tip != nullptr) {
-        m_TipSequence.Append(Engine::Tweens::ShakePosition(tip->transform(), 0.5f, 10.0f, 20, 90.0f));
+        m_TipSequence.Append(m_TipShake.Start(tip->transform(), 0.5f, 10.0f, 20, 90.0f));
         m_TipSequence.AppendInterval(2.0f);
         if (group != nullptr) m_TipSequence.Append(Engine::Tweens::Fade(group, 0.0f, 0.8f));
     }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "game/minigames/RestShake.h"
 #include "game/minigames/SmallGameMgrBase.h"
 #include "platform/assets/Material.h"
 #include "platform/engine/Handle.h"
@@ -92,6 +93,7 @@ private:
     bool m_Won = false;
     Engine::RoutineHandle m_Preview;
     Engine::Sequence m_TipSequence;
+    RestShake m_TipShake;
 };
 
 } // namespace Corbell::Game

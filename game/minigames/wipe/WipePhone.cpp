@@ -82,7 +82,8 @@ void WipePhone::Update() {
         if (pointer != lastClickPos) SpawnMaskObj(pointer);
         if (followItems.Get() != nullptr) FollowItemsMove(true);
     }
-    if (Engine::Input::GetMouseButtonUp(0) && isReduction) Restore();
+    // A clean photo stays clean: the dirt comes back only while the wipe is unfinished.
+    if (Engine::Input::GetMouseButtonUp(0) && isReduction && !m_IsFinished) Restore();
 }
 
 void WipePhone::Restore() {

@@ -1,6 +1,8 @@
 // Which mini-game follows a chat level: the entry picked by the level just
 // completed over a layout of 20 entries, and the item and scene variant
 // over the pass counts of a three-item entry.
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "game/core/data/GameDataMgr.h"
 #include "game/core/data/PlayerInfoData.h"
 #include "game/core/minigame/SmallGameManager.h"
+#include "platform/engine/Application.h"
 #include "tests/game/core/game_test_support.h"
 
 namespace Corbell::Game {
@@ -65,6 +68,23 @@ TEST_F(SmallGameManagerTest, AnEmptyEntryListGivesNoLevelAMiniGame) {
         EXPECT_FALSE(SmallGameManager::S().IsCurrentLevelHaveSmallGame()) << completed;
         EXPECT_TRUE(SmallGameManager::S().IsFinishedCurrentLevelAllSmalllGame()) << completed;
     }
+}
+
+// A layout asset without its "dataList" counts as missing: no level has a
+// mini-game and the error is logged, even with entries in it.
+TEST_F(SmallGameManagerTest, ALayoutWithoutDataListCountsAsMissing) {
+    const std::filesystem::path package = std::filesystem::temp_directory_path() / "corbell-layout-without-datalist";
+    std::filesystem::create_directories(package / "Resources" / "Data");
+    std::ofstream(package / "Resources" / "Data" / "SmallGameData.json")
+        << R"({"SceneSmallGameDataList": [{"LoadLevelNumber": 1, "SmallGameDataList": [)"
+           R"({"gameName": "SmallGame_CloseClock", "SceneName": "CloseClock", "LoadGameObjIndex": 0}]}]})";
+    Engine::Application::SetStreamingAssetsPath(package.string());
+    SmallGameManager::S().Init();
+    Engine::Application::SetStreamingAssetsPath({});
+    EXPECT_GE(log.Count("小游戏数据为null"), 1);
+    EXPECT_EQ(PlayedAfter(1), "none");
+    EXPECT_FALSE(SmallGameManager::S().IsCurrentLevelHaveSmallGame());
+    std::filesystem::remove_all(package);
 }
 
 TEST_F(SmallGameManagerTest, ItemsPlayInOrderByThePassCountThenTheFirstAgain) {
