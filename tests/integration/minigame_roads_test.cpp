@@ -7,7 +7,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include "framework/foundation/data/SerializeHelper.h"
+#include "game/core/data/GameData.h"
 #include "game/core/gameplay/GameplayMgr.h"
 #include "game/minigames/CloseClock.h"
 #include "platform/engine/Random.h"
@@ -75,6 +78,26 @@ TEST_F(MiniGameRoadsTest, StartUpReopensTheMiniGameOfTheLevelJustCompleted) {
     EXPECT_TRUE(IsOpen(UIID::MainGamePanel));
     EXPECT_EQ(Player()->GetPassSmallGameCountByLevelNumber("1"), 1);
     EXPECT_TRUE(SmallGameManager::S().IsFinishedSmallGameByLevelNumber("1"));
+}
+
+TEST_F(MiniGameRoadsTest, AWonMiniGameOutlivesAProcessKilledInTheNextLevel) {
+    GameDataMgr::S().Init();
+    Player()->UpdateLevel(2);
+    ASSERT_TRUE(GameDataMgr::S().Save());
+    Engine::EngineRandom::Seed(2);
+    ASSERT_TRUE(Engine::SceneLoader::LoadFirstScene().IsValid());
+    ASSERT_TRUE(scope.RunUntil([&] { return SceneLoaded("CloseClock") && SmallGameMgrBase::S() != nullptr; }));
+    scope.engine().AdvanceSeconds(2); // past the save of the first tick
+    WinTheClock();
+    Continue();
+    ASSERT_TRUE(IsOpen(UIID::MainGamePanel)); // level 2's chat
+    scope.engine().AdvanceSeconds(30);
+    // Killed here: what the next start reads is the file as it is now.
+    const auto text = Ostrel::SerializeHelper::ReadFileText(GameDataHandler::s_path());
+    ASSERT_TRUE(text.has_value());
+    const auto saved = nlohmann::json::parse(Ostrel::SerializeHelper::FileTextToJson(*text, true));
+    EXPECT_EQ(saved["playerInfoData"]["curLevel"], 2);
+    EXPECT_EQ(saved["playerInfoData"]["UserIsPassSmallGameList"], nlohmann::json({{"1", 1}}));
 }
 
 TEST_F(MiniGameRoadsTest, AThreeItemEntryAfterLevelTwelvePlaysEachInTurnThenTheChat) {
