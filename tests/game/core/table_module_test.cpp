@@ -81,7 +81,7 @@ TEST(TableModule, LoadsEveryListedTableThenBuildsTheConstantArrayAndLogsOnce) {
     EXPECT_EQ(log.Count("The wood-shop table is empty"), 0);
     // The game's sample tables.
     ASSERT_NE(TDLevelsTable::GetData(501), nullptr);
-    EXPECT_EQ(TDLevelsTable::GetData(501)->jumpto(), "1");
+    EXPECT_EQ(TDLevelsTable::GetData(501)->jumpto(), "502;503");
     EXPECT_EQ(TDWoodshopTable::GetPrice("Bomb"), 30);
     EXPECT_EQ(TDGuessnameTable::count(), 4);
     EXPECT_EQ(TDAdSceneConfigTable::count(), 2);

@@ -83,6 +83,10 @@ TEST_P(SampleLevels, SixLevelsEachWithAWinALossAndAHeaderThatNamesTheLevel) {
         EXPECT_FALSE(rows[0]->keyword().empty()) << "level " << id << " has a title";
         EXPECT_FALSE(rows[0]->icon().empty()) << "level " << id << " has a player icon";
         EXPECT_FALSE(rows[1]->name().empty()) << "level " << id << " names the partner";
+        // The chat opens on a line of text, and the player answers at least once.
+        EXPECT_FALSE(rows[1]->talk().empty()) << "level " << id << " opens on a line of text";
+        EXPECT_NE(rows[1]->jumpto(), "0") << "level " << id << " asks for an answer";
+        EXPECT_NE(rows[1]->jumpto(), "1") << "level " << id << " asks for an answer";
         bool win = false, loss = false;
         for (const auto& r : rows) win |= r->jumpto() == "1", loss |= r->jumpto() == "0";
         EXPECT_TRUE(win && loss) << "level " << id;
@@ -114,11 +118,11 @@ TEST(SampleLevelContent, TheRowKindsTheChatMeetsAreAllThere) {
     LoadLevels("levels");
     const auto levels = ByLevel();
     auto row = [](int id) { return TDLevelsTable::GetData(id); };
-    // Partner rows with text, with a picture and with both; a first partner row without text.
+    // Partner rows with text, with a picture and with both.
     EXPECT_TRUE(row(101)->picturename().empty() && !row(101)->talk().empty());
     EXPECT_TRUE(row(205)->talk().empty() && !row(205)->picturename().empty());
     EXPECT_TRUE(!row(104)->talk().empty() && !row(104)->picturename().empty());
-    EXPECT_TRUE(levels.at(2)[1]->talk().empty());
+    EXPECT_TRUE(!levels.at(2)[1]->talk().empty() && !levels.at(2)[1]->picturename().empty());
     // An answer with a picture.
     EXPECT_FALSE(row(209)->picturename().empty());
     // Jump lists with ";", with "；", with an empty part and with an unknown id.
@@ -127,8 +131,8 @@ TEST(SampleLevelContent, TheRowKindsTheChatMeetsAreAllThere) {
     EXPECT_EQ(row(201)->jumpto(), "202;203;");
     EXPECT_EQ(row(499), nullptr);
     EXPECT_EQ(JumpIds(row(401)->jumpto()), (std::vector<int>{402, 403, 499}));
-    // Level 5 is won at once; level 3 has a turn of three answers.
-    EXPECT_EQ(levels.at(5)[1]->jumpto(), "1");
+    // Level 5 asks for one of two answers; level 3 has a turn of three answers.
+    EXPECT_EQ(JumpIds(levels.at(5)[1]->jumpto()), (std::vector<int>{502, 503}));
     EXPECT_EQ(JumpIds(levels.at(3)[1]->jumpto()).size(), 3u);
     TDLevelsTable::Clear();
 }
