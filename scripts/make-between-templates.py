@@ -224,8 +224,8 @@ def level_panel_b():
         node("Pages", rect(stretch=True), children=[map_page(root, 0), map_page(root, 1)]),
         # the bottom buttons stay above the banner band
         button("MapSettings", "Settings", [240, 100], [390, 870], GREY, font=38),
-        button("MapContinue", "Continue", [520, 140], [40, -700], GREEN, font=56),
-        button("WoodGame", "Wood", [220, 120], [-390, -700], ORANGE, font=40, active=False),
+        button("MapContinue", "Continue", [520, 140], [0, -700], GREEN, font=56),
+        button("WoodGame", "Wood", [200, 140], [-400, -700], ORANGE, font=40, active=False),
         node("NewMapTips", rect(size=[900, 160], pos=[0, -2200]), image(BLUE), children=[
             label("Text", "A new map opens!", 54, WHITE, stretch=True)], active=False),
     ]

@@ -120,8 +120,11 @@ def panel():
     start = obj("StartTip", [rt(**FULL)], [
         obj("Card", [rt(sizeDelta=[800, 180], anchoredPosition=[-1100, 300]), img([1, 0.97, 0.85, 1])], [
             obj("Title", [rt(**FULL), text("", 52, (0.35, 0.25, 0.1, 1))])])])
-    fx = lambda name, label, color: obj(name, [rt(sizeDelta=[900, 200], anchoredPosition=[0, 200])], [
-        obj("Text", [rt(**FULL), text(label, 96, color)])], active=False)
+    # A win or a loss is a moment of its own: the chat dims and the caption
+    # shows on a card in the middle of the screen.
+    fx = lambda name, label, color: obj(name, [rt(**FULL), img([0.05, 0.07, 0.12, 0.6])], [
+        obj("Card", [rt(sizeDelta=[820, 260]), img([1, 1, 1, 1])], [
+            obj("Text", [rt(**FULL), text(label, 96, color)])])], active=False)
     return obj(n, comps, [
         obj("Backdrop", [rt(**FULL), img([0.93, 0.94, 0.96, 1])]),
         obj("Background", [rt(**FULL), img([1, 1, 1, 1])], active=False),
@@ -137,8 +140,8 @@ def panel():
                 obj("Palm", [rt(sizeDelta=[60, 50], anchoredPosition=[0, 25]), img([0.16, 0.42, 0.78, 1])]),
                 obj("Finger", [rt(sizeDelta=[22, 50], anchoredPosition=[0, -25]), img([0.16, 0.42, 0.78, 1])])])],
             active=False),
-        fx("WinFX", "You did it!", (0.2, 0.65, 0.25, 1)),
-        fx("LoseFx", "Oh no...", (0.8, 0.2, 0.2, 1)),
+        fx("WinFX", "You did it!", (0.1, 0.48, 0.18, 1)),
+        fx("LoseFx", "Oh no...", (0.75, 0.15, 0.15, 1)),
         obj("Mask", [rt(**FULL), img([0, 0, 0, 0], True)], active=False)])
 
 

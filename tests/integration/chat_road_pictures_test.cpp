@@ -1,0 +1,138 @@
+// The chat road as a new player meets it, pictured screen by screen: the
+// game from its first scene on a fresh data folder, played with taps on the
+// simulated clock. Each screen is written under build/test-output/road/:
+//
+//   01-logo, 02-chat-start (with the banner), 03-chat-answered, 04-win,
+//   05-map, 06-settings, 07-logout, 08-rating, 09-video-offer, 10-failed,
+//   11-success, 13-loss, 14-loss-failed-panel (the interstitial and the
+//   rewarded video: tests/framework/sdk/ads, test-output/sdk/)
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "framework/ui/UIMgr.h"
+#include "game/core/UIID.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/scenes/SceneLoader.h"
+#include "platform/input/InputScript.h"
+#include "platform/net/NetInfo.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/SoftwareRenderer.h"
+#include "platform/render/Surface.h"
+#include "tests/game/core/game_test_support.h"
+
+namespace Corbell::Game {
+namespace {
+
+using testing::GameLogCapture;
+using testing::GameStartScope;
+
+class ChatRoadPictures : public ::testing::Test {
+protected:
+    ChatRoadPictures() { Engine::NetInfo::SetReachability(Engine::NetworkReachability::ReachableViaLocalAreaNetwork); }
+    ~ChatRoadPictures() override { Engine::NetInfo::SetReachability(std::nullopt); }
+
+    // The screen now, written as `name`.png and read back.
+    Engine::Surface Shot(const std::string& name) {
+        const std::filesystem::path folder = std::filesystem::current_path() / "test-output" / "road";
+        std::filesystem::create_directories(folder);
+        const std::string file = (folder / (name + ".png")).string();
+        Engine::SoftwareRenderer renderer;
+        std::string error;
+        Engine::Surface shot;
+        EXPECT_TRUE(Engine::WriteScreenshot(renderer, file, &error)) << error;
+        EXPECT_TRUE(shot.ReadPng(file, &error)) << error;
+        return shot;
+    }
+    static bool IsOpen(UIID id) { return Ostrel::UIMgr::S() && Ostrel::UIMgr::S()->FindPanel(id) != nullptr; }
+    static Engine::SceneObject* Answer(int i) {
+        Engine::SceneObject* go = Engine::SceneObject::Find("Answer_" + std::to_string(i));
+        return go != nullptr && go->activeInTree() ? go : nullptr;
+    }
+    // The chat's idle answer hint ("Tap an answer" and its pointer).
+    static Engine::SceneObject* GuideHint() {
+        Ostrel::AbstractPanel* chat = Ostrel::UIMgr::S() ? Ostrel::UIMgr::S()->FindPanel(UIID::MainGamePanel) : nullptr;
+        Engine::Transform* t = chat ? chat->transform()->Find("Guide") : nullptr;
+        return t ? t->sceneObject() : nullptr;
+    }
+    void Tap(Engine::SceneObject* go) {
+        ASSERT_NE(go, nullptr);
+        ASSERT_TRUE(Engine::InputScript::TapObject(go));
+        scope.RunFrames(static_cast<int>(Engine::InputScript::pendingFrames()) + 1);
+    }
+    void StartToTheChat() {
+        ASSERT_TRUE(Engine::SceneLoader::LoadFirstScene().IsValid());
+        scope.RunFrames(20);
+        ASSERT_TRUE(scope.RunUntil([] { return IsOpen(UIID::MainGamePanel) && Answer(0) != nullptr; }));
+    }
+    // Opens `id` over the screen, pictures it, and closes it again.
+    void Picture(UIID id, const std::string& name) {
+        Ostrel::UIMgr::S()->OpenTopPanel(id, Ostrel::PanelListener());
+        scope.engine().AdvanceSeconds(1.0);
+        EXPECT_TRUE(IsOpen(id)) << name;
+        Shot(name);
+        Ostrel::UIMgr::S()->ClosePanelAsUIID(id);
+        scope.RunFrames(30);
+    }
+
+    GameStartScope scope;
+    GameLogCapture log;
+};
+
+TEST_F(ChatRoadPictures, TheWinningRoadFromTheLogoToTheMapAndItsDialogs) {
+    ASSERT_TRUE(Engine::SceneLoader::LoadFirstScene().IsValid());
+    scope.RunFrames(20);
+    ASSERT_TRUE(IsOpen(UIID::LogoPanel));
+    Shot("01-logo");
+    ASSERT_TRUE(scope.RunUntil([] { return IsOpen(UIID::MainGamePanel) && Answer(0) != nullptr; }));
+    scope.engine().AdvanceSeconds(6.0);
+    Shot("02-chat-start");
+    // Level 1: each turn's first answer is the right one.
+    EXPECT_TRUE(GuideHint() != nullptr && GuideHint()->activeInTree()); // the hint came after a while
+    Tap(Answer(0));
+    scope.engine().AdvanceSeconds(3.0);
+    Shot("03-chat-answered");
+    for (int turn = 0; turn < 2; ++turn) {
+        ASSERT_TRUE(scope.RunUntil([] { return Answer(0) != nullptr; }));
+        Tap(Answer(0));
+    }
+    // The partner types, answers, and the level ends; the idle answer hint
+    // stays away from then on.
+    bool hint = false;
+    for (int frame = 0; frame < 180; ++frame) {
+        scope.RunFrames(1);
+        const Engine::SceneObject* guide = GuideHint();
+        hint |= frame > 90 && guide != nullptr && guide->activeInTree();
+    }
+    EXPECT_FALSE(hint);
+    Shot("04-win");
+    ASSERT_TRUE(scope.RunUntil([] { return IsOpen(UIID::LevelPanelABTest); }));
+    scope.engine().AdvanceSeconds(2.0);
+    Shot("05-map");
+
+    Picture(UIID::SettingPanel, "06-settings");
+    Picture(UIID::LogoutConfirmPanel, "07-logout");
+    Picture(UIID::ReviewPanel, "08-rating");
+    Picture(UIID::CheatPlayVideoPanel, "09-video-offer");
+    Picture(UIID::FaildPanel, "10-failed");
+    Picture(UIID::SuccessPanel, "11-success");
+}
+
+TEST_F(ChatRoadPictures, AWrongAnswerLosesTheLevel) {
+    ASSERT_NO_FATAL_FAILURE(StartToTheChat());
+    // The first-run guide leads the first answer; the second turn's other
+    // answer ("Just break a window.") loses.
+    Tap(Answer(0));
+    ASSERT_TRUE(scope.RunUntil([] { return Answer(1) != nullptr; }));
+    Tap(Answer(1));
+    scope.engine().AdvanceSeconds(3.0);
+    Shot("13-loss");
+    ASSERT_TRUE(scope.RunUntil([] { return IsOpen(UIID::FaildPanel) || IsOpen(UIID::LosePanel); }));
+    scope.engine().AdvanceSeconds(1.0);
+    Shot("14-loss-failed-panel");
+}
+
+} // namespace
+} // namespace Corbell::Game
