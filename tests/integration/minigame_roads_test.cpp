@@ -52,6 +52,14 @@ protected:
         return testing::CloseButtonOfTheVideo(scope);
     }
     void TapClose(Engine::SceneObject* close) { testing::TapAndPlay(scope, close); }
+    // Chat level 1 won and saved, its mini-game not yet played; then the game starts.
+    void StartAfterLevelOne() {
+        GameDataMgr::S().Init();
+        Player()->UpdateLevel(2);
+        ASSERT_TRUE(GameDataMgr::S().Save());
+        Engine::EngineRandom::Seed(2);
+        ASSERT_TRUE(Engine::SceneLoader::LoadFirstScene().IsValid());
+    }
     // Nothing passed: the clock still plays, no success panel, no pass.
     void ExpectStillPlaying() {
         EXPECT_NE(Panel(), nullptr);
@@ -62,12 +70,7 @@ protected:
 };
 
 TEST_F(MiniGameRoadsTest, StartUpReopensTheMiniGameOfTheLevelJustCompleted) {
-    // Chat level 1 won, its mini-game not yet played; then the game starts.
-    GameDataMgr::S().Init();
-    Player()->UpdateLevel(2);
-    ASSERT_TRUE(GameDataMgr::S().Save());
-    Engine::EngineRandom::Seed(2);
-    ASSERT_TRUE(Engine::SceneLoader::LoadFirstScene().IsValid());
+    StartAfterLevelOne();
     ASSERT_TRUE(scope.RunUntil([] { return IsOpen(UIID::SmallGamePanel) || IsOpen(UIID::MainGamePanel); }));
     EXPECT_FALSE(IsOpen(UIID::MainGamePanel));
     ASSERT_TRUE(scope.RunUntil([&] { return SceneLoaded("CloseClock") && SmallGameMgrBase::S() != nullptr; }));
@@ -81,11 +84,7 @@ TEST_F(MiniGameRoadsTest, StartUpReopensTheMiniGameOfTheLevelJustCompleted) {
 }
 
 TEST_F(MiniGameRoadsTest, AWonMiniGameOutlivesAProcessKilledInTheNextLevel) {
-    GameDataMgr::S().Init();
-    Player()->UpdateLevel(2);
-    ASSERT_TRUE(GameDataMgr::S().Save());
-    Engine::EngineRandom::Seed(2);
-    ASSERT_TRUE(Engine::SceneLoader::LoadFirstScene().IsValid());
+    StartAfterLevelOne();
     ASSERT_TRUE(scope.RunUntil([&] { return SceneLoaded("CloseClock") && SmallGameMgrBase::S() != nullptr; }));
     scope.engine().AdvanceSeconds(2); // past the save of the first tick
     WinTheClock();
