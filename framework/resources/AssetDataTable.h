@@ -99,7 +99,8 @@ public:
     int GetAssetBundleIndex(const std::string& name) const;
     bool AddAssetData(const AssetData& data);
     const AssetData* GetAssetData(const std::string& name) const;
-    // Only the exact (lower-case) key answers here.
+    // The name of the bundle at `index` when this package lists the asset
+    // (its name in any letter case, as GetAssetData takes it).
     bool GetAssetBundleName(const std::string& assetName, int index, std::string& result) const;
     bool GetAssetBundlePath(const std::string& assetName, std::string& result) const;
     const ABUnit* GetABUnit(const std::string& assetName) const;

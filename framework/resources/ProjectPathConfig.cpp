@@ -48,7 +48,25 @@ void ProjectPathConfig::DeclareFields(Engine::FieldList<ProjectPathConfig>& f) {
         .Add("m_ABRelativePath", &ProjectPathConfig::m_ABRelativePath)
         .Add("m_ExportABConfigFile", &ProjectPathConfig::m_ExportABConfigFile)
         .Add("m_TableFolder", &ProjectPathConfig::m_TableFolder)
+        .Add("m_TableCodeScriptWindows", &ProjectPathConfig::m_TableCodeScriptWindows)
+        .Add("m_TableCodeScriptShell", &ProjectPathConfig::m_TableCodeScriptShell)
+        .Add("m_TableTextScriptWindows", &ProjectPathConfig::m_TableTextScriptWindows)
+        .Add("m_TableTextScriptShell", &ProjectPathConfig::m_TableTextScriptShell)
+        .Add("m_TableBigDataScriptWindows", &ProjectPathConfig::m_TableBigDataScriptWindows)
+        .Add("m_TableBigDataScriptShell", &ProjectPathConfig::m_TableBigDataScriptShell)
+        .Add("m_MessageScriptWindows", &ProjectPathConfig::m_MessageScriptWindows)
+        .Add("m_MessageScriptShell", &ProjectPathConfig::m_MessageScriptShell)
         .Add("m_ProjectToolsFolder", &ProjectPathConfig::m_ProjectToolsFolder);
+}
+
+std::string ProjectPathConfig::projectToolsFolder() const {
+    std::string dataFolder = FilePath::streamingAssetsPath();
+    if (!dataFolder.empty() && dataFolder.back() == '/') dataFolder.pop_back();
+    return dataFolder + m_ProjectToolsFolder;
+}
+
+std::string ProjectPathConfig::absExportRootFolder() const {
+    return FilePath::streamingAssetsPath() + m_ABRelativePath;
 }
 
 ProjectPathConfig& ProjectPathConfig::S() {

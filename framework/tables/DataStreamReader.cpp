@@ -53,17 +53,15 @@ std::size_t FindInvalidUtf8(std::string_view text) {
     return std::string_view::npos;
 }
 
-// The text of the bytes as UTF-8; invalid sequences read as U+FFFD, as a
-// decoder would give them. Valid text (the normal case) is kept as it is.
-std::string DecodeUtf8(std::string bytes) {
+} // namespace
+
+std::string DataStreamReader::DecodeUtf8(std::string bytes) {
     if (FindInvalidUtf8(bytes) == std::string_view::npos) return bytes;
     std::string repaired;
     repaired.reserve(bytes.size() + 16);
     utf8::replace_invalid(bytes.begin(), bytes.end(), std::back_inserter(repaired));
     return repaired;
 }
-
-} // namespace
 
 DataStreamReader::DataStreamReader() = default;
 

@@ -101,6 +101,10 @@ public:
     int curCol() const { return m_CurCol; }
     int colCount() const { return m_Col; }
 
+    // The text of a table file's bytes: valid UTF-8 is kept as it is, each
+    // invalid sequence reads as U+FFFD, as a decoder would give it.
+    static std::string DecodeUtf8(std::string bytes);
+
     static FieldType FieldTypeOf(std::string_view typeName);
     static const char* FieldTypeName(FieldType type);
 

@@ -1,19 +1,20 @@
 #include "framework/tables/TDLanguageTable.h"
 
-#include <fmt/format.h>
-
 #include <atomic>
 #include <cstdint>
+
+#include <fmt/format.h>
 
 #include "framework/foundation/app/AppConfig.h"
 #include "framework/foundation/core/EngineEventID.h"
 #include "framework/foundation/core/EventSystem.h"
+#include "framework/foundation/core/Log.h"
 #include "framework/foundation/data/FileMgr.h"
 #include "framework/foundation/util/CompositeFormat.h"
 #include "framework/foundation/util/Helper.h"
-#include "framework/foundation/core/Log.h"
 #include "framework/tables/AutoTranslation.h"
 #include "framework/tables/CloudTextService.h"
+#include "framework/tables/DataStreamReader.h"
 #include "framework/tables/I18Mgr.h"
 #include "framework/tables/TxtReader.h"
 #include "platform/engine/World.h"
@@ -43,21 +44,86 @@ std::string Unescape(std::string_view text) {
     return out;
 }
 
-void OnLanguageTableSwitched(int /*key*/, const Args& /*args*/) { AutoTranslation::ReTranslationAll(); }
+// The first and type rows of a language file, for the check of a cloud copy.
+struct HeaderRows {
+    std::vector<std::string> firstRow;
+    std::vector<std::string> typeRow;
+    bool operator==(const HeaderRows&) const = default;
+};
 
-// Every finished language switch (the table module's reload, a cloud copy)
-// re-translates the texts: the table module only sends the event.
-void EnsureSwitchListener() {
-    static EventSystem* s_RegisteredWith = nullptr;
-    EventSystem& events = EventSystem::S();
-    if (s_RegisteredWith == &events) return;
-    s_RegisteredWith = &events;
-    events.Register(EngineEventID::OnLanguageTableSwitchFinish, OnEvent(&OnLanguageTableSwitched));
+std::vector<std::string> RowCells(const TxtReader& reader, int row) {
+    std::vector<std::string> cells;
+    if (row < reader.GetRows()) {
+        for (std::string_view cell : reader.GetARow(row)) cells.emplace_back(cell);
+    }
+    return cells;
+}
+
+// The rows of a language file, read as the table reader reads any table
+// (UTF-8, a bad sequence read as U+FFFD); its header rows too when asked.
+std::shared_ptr<TDLanguageTable::Contents> ReadLanguageText(const std::optional<Bytes>& fileData, HeaderRows* header) {
+    auto contents = std::make_shared<TDLanguageTable::Contents>();
+    if (!fileData) return contents;
+    TxtReader reader;
+    reader.ParseData(DataStreamReader::DecodeUtf8(std::string(fileData->begin(), fileData->end())), 0, 2, 3);
+    if (header != nullptr) {
+        header->firstRow = RowCells(reader, 0);
+        header->typeRow = RowCells(reader, 1);
+        // A byte-order mark is no part of the first name.
+        constexpr std::string_view kBom = "\xEF\xBB\xBF";
+        if (!header->firstRow.empty() && header->firstRow[0].starts_with(kBom))
+            header->firstRow[0].erase(0, kBom.size());
+    }
+    for (int row = 3; row < reader.GetRows(); ++row) {
+        const auto cells = reader.GetARow(row);
+        if (cells.empty()) continue;
+        auto language = std::make_shared<TDLanguage>();
+        language->m_Id = std::string(cells[0]);
+        if (cells.size() > 1) language->m_Value = Unescape(cells[1]);
+        if (contents->m_DataCache.contains(language->m_Id)) {
+            Log::e("Invaild,  TDLanguageTable Id already exists {0}", language->m_Id);
+            continue;
+        }
+        contents->m_DataList.push_back(language);
+        contents->m_DataCache.emplace(language->m_Id, std::move(language));
+    }
+    return contents;
+}
+
+// Why a cloud answer is no language table the game can use, or nothing when
+// it is one: its first and type rows are those of the packaged copy of the
+// file chosen (the local copy when the package has none) and it holds every
+// key of that copy. An error page answered with status 200 fails here.
+std::optional<std::string> RefusalOf(const std::string& text, const std::string& localName,
+                                     std::shared_ptr<TDLanguageTable::Contents>& contents) {
+    const std::string path = TableHelper::GetTableFilePath(localName);
+    std::optional<Bytes> local = FileMgr::S().ReadSyncInternal(path);
+    if (!local) local = FileMgr::S().ReadSync(path);
+    if (!local) return fmt::format("no local {0} to check it against", path);
+    HeaderRows expected, got;
+    std::shared_ptr<TDLanguageTable::Contents> reference;
+    try {
+        reference = ReadLanguageText(local, &expected);
+        contents = ReadLanguageText(Bytes(text.begin(), text.end()), &got);
+        Log::i("Parse Success TDLanguage");
+    } catch (const TableFormatError& e) {
+        return std::string(e.what());
+    }
+    if (got.firstRow != expected.firstRow || got.typeRow != expected.typeRow)
+        return "its header rows differ from " + path;
+    for (const auto& row : reference->m_DataList) {
+        if (!contents->m_DataCache.contains(row->m_Id)) return fmt::format("key {0} missing", row->m_Id);
+    }
+    return std::nullopt;
+}
+
+// The local file of the last choice, the one a cloud answer replaces.
+std::string& LocalChoice() {
+    static std::string name = TDLanguageTable::kBaseName;
+    return name;
 }
 
 } // namespace
-
-void TDLanguageTable::InstallReTranslationOnSwitch() { EnsureSwitchListener(); }
 
 TDLanguageTable::Contents& TDLanguageTable::Live() {
     static Contents contents;
@@ -70,6 +136,7 @@ void TDLanguageTable::Clear() {
     Swap(Contents{});
     s_Generation = 0;
     s_CloudAppliedGeneration = 0;
+    LocalChoice() = kBaseName;
 }
 
 int TDLanguageTable::generation() { return s_Generation; }
@@ -84,7 +151,6 @@ std::string TDLanguageTable::FormatTableName(std::string_view rawName, std::stri
 }
 
 TDTableMetaData TDLanguageTable::GetLanguageMetaData() {
-    EnsureSwitchListener();
     const int generation = ++s_Generation;
     const std::string name = FormatTableName(kBaseName, I18Mgr::S().langugePrefix());
     if (AppConfig* config = AppConfig::S(); config != nullptr && config->isCloudLanguage())
@@ -110,8 +176,8 @@ TDTableMetaData TDLanguageTable::GetLanguageMetaData() {
             contents.reset();
         };
     };
-    if (FileMgr::S().FileExists(TableHelper::GetTableFilePath(name))) return TDTableMetaData(onParse, name);
-    return TDTableMetaData(onParse, kBaseName);
+    LocalChoice() = FileMgr::S().FileExists(TableHelper::GetTableFilePath(name)) ? name : std::string(kBaseName);
+    return TDTableMetaData(onParse, LocalChoice());
 }
 
 void TDLanguageTable::RequestCloud(int generation, const std::string& fileName, bool fallBack) {
@@ -133,17 +199,15 @@ void TDLanguageTable::ApplyCloudText(int generation, const std::string& msg) {
         Log::i("Cloud language text for an earlier language choice ignored");
         return;
     }
-    // A text that cannot be read as a table (an empty body, an error page)
-    // leaves the current one in place.
-    auto contents = ParseContents(Bytes(msg.begin(), msg.end()));
-    if (!contents || contents->m_DataList.empty()) {
-        Log::w("Cloud language text is not a language table, the current table stays");
+    std::shared_ptr<Contents> contents;
+    if (auto refusal = RefusalOf(msg, LocalChoice(), contents)) {
+        Log::w("Cloud language text is not a language table ({0}), the current table stays", *refusal);
         return;
     }
     Swap(std::move(*contents));
     s_CloudAppliedGeneration = generation;
-    EnsureSwitchListener();
-    EventSystem::S().Send(EngineEventID::OnLanguageTableSwitchFinish);  // re-translates the texts
+    EventSystem::S().Send(EngineEventID::OnLanguageTableSwitchFinish);
+    AutoTranslation::ReTranslationAll();
 }
 
 void TDLanguageTable::OnGetCloudTextSuccess(const std::string& msg) { ApplyCloudText(s_Generation, msg); }
@@ -153,23 +217,7 @@ void TDLanguageTable::OnGetCloudError(const std::string& /*msg*/) {
 }
 
 std::shared_ptr<TDLanguageTable::Contents> TDLanguageTable::ParseContents(const std::optional<Bytes>& fileData) {
-    auto contents = std::make_shared<Contents>();
-    if (!fileData) return contents;
-    TxtReader reader;
-    reader.ParseData(std::string(fileData->begin(), fileData->end()), 0, 2, 3);
-    for (int row = 3; row < reader.GetRows(); ++row) {
-        const auto cells = reader.GetARow(row);
-        if (cells.empty()) continue;
-        auto language = std::make_shared<TDLanguage>();
-        language->m_Id = std::string(cells[0]);
-        if (cells.size() > 1) language->m_Value = Unescape(cells[1]);
-        if (contents->m_DataCache.contains(language->m_Id)) {
-            Log::e("Invaild,  TDLanguageTable Id already exists {0}", language->m_Id);
-            continue;
-        }
-        contents->m_DataList.push_back(language);
-        contents->m_DataCache.emplace(language->m_Id, std::move(language));
-    }
+    auto contents = ReadLanguageText(fileData, nullptr);
     Log::i("Parse Success TDLanguage");
     return contents;
 }

@@ -11,14 +11,21 @@
 // the file becomes a line break. The first row of a key wins.
 //
 // Cloud copy: when the settings switch it on (AppConfig::isCloudLanguage),
-// choosing the file also asks the cloud text service for it; the answer,
-// parsed on the main thread, replaces the whole table and sends
-// EngineEventID::OnLanguageTableSwitchFinish. Every such event (this one, or
-// the table module's after a language switch) re-translates the texts. An
-// error asks once more for "language.txt". Each choice of the file starts a
-// new generation: an answer for an earlier choice (a language switch came
-// in between) is dropped, and a local load that finishes after the cloud
-// copy of its own choice does not overwrite it.
+// choosing the file also asks the cloud text service for it. The answer is
+// taken only when it is a language table: its first and type rows are those
+// of the packaged copy of the file chosen, and it holds every key of that
+// copy. Then, on the main thread, it replaces the whole table, sends
+// EngineEventID::OnLanguageTableSwitchFinish and re-translates the texts;
+// anything else (an error page answered with status 200) is refused with a
+// warning and the current table stays. An error asks once more for
+// "language.txt". Each choice of the file starts a new generation: an answer
+// for an earlier choice (a language switch came in between) is dropped, and
+// a local load that finishes after the cloud copy of its own choice does not
+// overwrite it.
+//
+// Text: the bytes of a file or a cloud answer are read as UTF-8 as the table
+// reader reads them (DataStreamReader::DecodeUtf8: a bad sequence reads as
+// U+FFFD).
 //
 // Formatting: texts are {fmt} patterns with {0}, {1} ...; a text that is not
 // a valid pattern (a stray "{" in downloaded text) is used unformatted, with
@@ -87,10 +94,6 @@ public:
     static const std::vector<RowPtr>& dataList() { return Live().m_DataList; }
     static void DumppAllKey();
     static void CompleteRowAdd(const TDLanguage&) {}
-    // Makes EngineEventID::OnLanguageTableSwitchFinish re-translate every
-    // text (AutoTranslation::ReTranslationAll). Done by GetLanguageMetaData;
-    // once per event system.
-    static void InstallReTranslationOnSwitch();
     // Empties the table and forgets the generations (a fresh run, tests).
     static void Clear();
     // The number of file choices so far.

@@ -111,15 +111,15 @@ void AbstractPanel::UpdateCanvasSortingOrder() {
 void SortingOrderObserver::DeclareFields(Engine::FieldList<SortingOrderObserver>& f) {
     f.Add("m_TargetCanvas", &SortingOrderObserver::m_TargetCanvas)
         .Add("m_OrderOffset", &SortingOrderObserver::m_OrderOffset)
-        .Add("m_HasRenderer", &SortingOrderObserver::m_HasRenderer);
+        .Add("m_Renderer", &SortingOrderObserver::m_Renderer);
 }
 
 void SortingOrderObserver::OnSortingOrderUpdate() {
     Engine::Canvas* canvas = m_TargetCanvas.Get();
-    if (canvas == nullptr || !m_HasRenderer) return;
-    m_RendererSortingOrder = canvas->sortingOrder() + m_OrderOffset;
+    Engine::WorldRenderer* target = m_Renderer.Get();
+    if (canvas == nullptr || target == nullptr) return;
+    target->sortingOrder(canvas->sortingOrder() + m_OrderOffset);
 }
-
 
 } // namespace Ostrel
 

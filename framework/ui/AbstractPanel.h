@@ -4,8 +4,8 @@
 #pragma once
 
 #include "framework/ui/AbstractPage.h"
+#include "platform/graphics/WorldRenderer.h"
 #include "platform/ui/Canvas.h"
-
 
 namespace Ostrel {
 
@@ -65,28 +65,33 @@ private:
     int64_t m_LastOpenFrame = -1;
 };
 
-// Keeps a sorting order just above or below its panel's canvas (particles,
-// meshes). Without a renderer here, the computed order is kept in
-// `rendererSortingOrder` for whatever draws the object.
+// Keeps a world renderer (particles, a mesh) inside a panel just above or
+// below the panel's canvas: after each pass that rewrites the panel's canvas
+// orders, the renderer's sorting order becomes the canvas's + the offset.
+// It follows on being enabled too: a panel writes its orders before it is
+// first shown, while its children are still inactive. Without a renderer or
+// a canvas it does nothing.
 class SortingOrderObserver : public Engine::Component {
 public:
+    // Template fields: "m_TargetCanvas", "m_OrderOffset", "m_Renderer".
     static void DeclareFields(Engine::FieldList<SortingOrderObserver>& f);
     virtual void OnSortingOrderUpdate();
 
+protected:
+    void OnEnable() override { OnSortingOrderUpdate(); }
+
+public:
     Engine::Canvas* targetCanvas() const { return m_TargetCanvas.Get(); }
     void targetCanvas(Engine::Canvas* canvas) { m_TargetCanvas = canvas; }
     int orderOffset() const { return m_OrderOffset; }
     void orderOffset(int value) { m_OrderOffset = value; }
-    bool hasRenderer() const { return m_HasRenderer; }
-    void hasRenderer(bool value) { m_HasRenderer = value; }
-    int rendererSortingOrder() const { return m_RendererSortingOrder; }
-
+    Engine::WorldRenderer* renderer() const { return m_Renderer.Get(); }
+    void renderer(Engine::WorldRenderer* value) { m_Renderer = value; }
 
 private:
     Engine::Handle<Engine::Canvas> m_TargetCanvas;
     int m_OrderOffset = 0;
-    bool m_HasRenderer = true;
-    int m_RendererSortingOrder = 0;
+    Engine::Handle<Engine::WorldRenderer> m_Renderer;
 };
 
 } // namespace Ostrel

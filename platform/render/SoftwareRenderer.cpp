@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
+#include "platform/render/EffectPrograms.h"
 #include "platform/render/HolePrograms.h"
 #include "platform/render/Projector.h"
 #include "platform/render/WorldPass.h"
@@ -257,6 +259,41 @@ std::size_t DrawHole(const Graphic& g, HoleProgram program, const Projector& p, 
     return DrawTriangles(vh, r, p, raster, clip, &sampler, nullptr, alpha);
 }
 
+// The effect programs of UI graphics (EffectPrograms.h): a sampler over the
+// graphic's rectangle, u and v 0..1 from its bottom-left.
+std::size_t DrawOverRect(const Graphic& g, const Sampler& sampler, Color color, const Projector& p, Rasterizer& raster,
+                         const PixelRect& clip, float alpha) {
+    Rect r = RectTransform::Of(g.sceneObject())->rect();
+    VertexHelper vh;
+    AddQuad(vh, r, Rect(0, 0, 1, 1), color);
+    return DrawTriangles(vh, r, p, raster, clip, &sampler, nullptr, alpha);
+}
+
+// "blink sweep": the shine over an image already drawn.
+std::size_t DrawBlinkSweep(const Image& image, const Projector& p, Rasterizer& raster, const PixelRect& clip,
+                           float alpha) {
+    const std::shared_ptr<Sprite>& sprite = image.overrideSprite();
+    BlinkSweepSampler shine(*image.material(), sprite ? sprite->texture().get() : nullptr,
+                            sprite ? sprite->rect() : Rect());
+    if (!shine.visible()) return 0;
+    return DrawOverRect(image, shine, Color(1, 1, 1, image.color().a), p, raster, clip, alpha);
+}
+
+// "fade radius": the graphic's texture and colour but for the circle.
+std::size_t DrawFadeRadius(const Graphic& g, const Projector& p, Rasterizer& raster, const PixelRect& clip,
+                           float alpha) {
+    Rect r = RectTransform::Of(g.sceneObject())->rect();
+    const auto* raw = dynamic_cast<const RawImage*>(&g);
+    const auto* tex = raw ? dynamic_cast<const Texture2D*>(raw->texture().get()) : nullptr;
+    std::optional<TextureSampler> texture;
+    if (tex)
+        texture.emplace(*tex, Rect(0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())),
+                        tex->filterMode() != FilterMode::Point, tex->wrapMode() == TextureWrapMode::Repeat);
+    FadeRadiusSampler fade(*g.material(), texture ? &*texture : nullptr, raw ? raw->uvRect() : Rect(0, 0, 1, 1),
+                           r.width, r.height);
+    return DrawOverRect(g, fade, g.color(), p, raster, clip, alpha);
+}
+
 // Any other graphic: its geometry, over its main texture when it has one.
 std::size_t DrawMeshGraphic(const Graphic& g, const Rect& r, const Projector& p, Rasterizer& raster,
                             const PixelRect& clip, float alpha) {
@@ -406,10 +443,15 @@ void SoftwareRenderer::DrawGraphic(const Graphic& g, const Batch& batch, Target&
     Rasterizer& raster = target.raster;
     std::size_t pixels = 0;
     const HoleProgram hole = dynamic_cast<const Text*>(&g) ? HoleProgram::None : HoleProgramOf(g.material().get());
+    const EffectProgram effect =
+        dynamic_cast<const Text*>(&g) ? EffectProgram::None : EffectProgramOf(g.material().get());
     if (hole != HoleProgram::None) pixels = DrawHole(g, hole, p, raster, clip, alpha, target.surface);
+    else if (effect == EffectProgram::FadeRadius) pixels = DrawFadeRadius(g, p, raster, clip, alpha);
     else if (auto* text = dynamic_cast<const Text*>(&g)) pixels = m_Text.Draw(*text, p, raster, clip, alpha);
-    else if (auto* image = dynamic_cast<const Image*>(&g)) pixels = DrawImage(*image, p, raster, clip, alpha);
-    else if (auto* raw = dynamic_cast<const RawImage*>(&g)) pixels = DrawRawImage(*raw, p, raster, clip, alpha);
+    else if (auto* image = dynamic_cast<const Image*>(&g)) {
+        pixels = DrawImage(*image, p, raster, clip, alpha);
+        if (effect == EffectProgram::BlinkSweep) pixels += DrawBlinkSweep(*image, p, raster, clip, alpha);
+    } else if (auto* raw = dynamic_cast<const RawImage*>(&g)) pixels = DrawRawImage(*raw, p, raster, clip, alpha);
     else pixels = DrawMeshGraphic(g, rt->rect(), p, raster, clip, alpha);
     if (pixels > 0) m_Drawn.push_back({g.sceneObject()->id(), pixels});
 }

@@ -1,7 +1,6 @@
 // Sections: 1. projection and materials, 2. gathering, 3. meshes,
 // 4. sprites, lines, particles, skeletons, 5. cameras and targets.
 #include "platform/render/WorldPass.h"
-#include "platform/render/WaterColumn.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +22,8 @@
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/graphics/PolylineRenderer.h"
 #include "platform/graphics/SpriteRenderer.h"
+#include "platform/render/EffectPrograms.h"
+#include "platform/render/WaterColumn.h"
 #include "platform/ui/Camera.h"
 
 namespace Engine {
@@ -70,6 +71,7 @@ Program ProgramOf(const Material* m) {
     if (name.empty() || name == "default") return Program::Default;
     if (name == "brightness and grey") return Program::BrightnessGrey;
     if (name == "water column") return Program::WaterColumn;
+    if (IsEffectProgram(name)) return Program::Default; // EffectPrograms.h: the default look, and more
     static std::set<std::string> warned;
     if (warned.insert(name).second)
         LogSink::Warning(fmt::format("renderer: unknown pixel program \"{}\" of shader \"{}\"; drawn as \"default\"",
@@ -393,10 +395,17 @@ std::size_t DrawParticles(const View& view, const EffectRenderer& r, Rasterizer&
     if (tex != nullptr)
         sampler = std::make_unique<TextureSampler>(
             *tex, Rect(0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())), true, false);
+    const std::optional<WorldClipRect> rectClip = RectClipOf(r.drawnMaterial());
+    const auto project = [&view](Vector3 world, float& x, float& y) {
+        float d;
+        return view.Project(world, x, y, d);
+    };
     std::size_t pixels = 0;
     for (const EffectParticle& p : ps->Particles()) {
         float x, y, d;
         if (!view.Project(p.position, x, y, d)) continue;
+        const PixelRect shown = rectClip ? clip.Intersect(RectClipOnSurface(*rectClip, p.position.z, project)) : clip;
+        if (shown.empty()) continue;
         float half = 0.5f * p.size * view.PixelsPerUnit(p.position);
         Color c = Mul(p.color, look.tint);
         RasterVertex q[4];
@@ -408,7 +417,7 @@ std::size_t DrawParticles(const View& view, const EffectRenderer& r, Rasterizer&
             q[i].v = dy[i] > 0 ? 0.0f : 1.0f;
             q[i].color = c;
         }
-        pixels += FillQuad(raster, clip, q, sampler.get());
+        pixels += FillQuad(raster, shown, q, sampler.get());
     }
     return pixels;
 }

@@ -1,6 +1,6 @@
 // A per-frame event for plain objects that have no frame hook of their own.
 //
-//   AppLoopMgr::S()->onUpdate += Run<>(this, &Command::Tick);   // any thread
+//   AppLoopMgr::S()->onUpdate += Run<>(this, &Command::Tick);   // any thread, once made
 //   AppLoopMgr::S()->onUpdate -= Run<>(this, &Command::Tick);
 //
 // A component singleton on "[App]/AppLoopMgr". Each frame the subscribers
@@ -12,7 +12,10 @@
 // Subscribing and unsubscribing are safe from any thread: each change builds
 // the new list from the one it read and stores it only if the list is still
 // that one, else retries, so no concurrent change is lost. The invocation
-// runs on the main thread.
+// runs on the main thread. The manager itself is a scene component: the
+// first AppLoopMgr::S() of a run makes it and must run on the main thread,
+// as for every component singleton (MonoSingleton.h); only after that may
+// other threads call S() and subscribe.
 #pragma once
 
 #include <atomic>

@@ -5,12 +5,14 @@
 //                  (platform/graphics), used here by name.
 //   EffectMask     clips the particle systems below it to its rectangle
 //                  ("_MinX", "_MinY", "_MaxX", "_MaxY" on each renderer's own
-//                  material, in hundredths of UI units).
+//                  material, in hundredths of UI units); particles drawn
+//                  with the shader "UI/ParticleClip" keep inside it.
 //   SetEffectOrder puts the renderers below it at a canvas's order + offset.
 //   AlphaGradient  fades list items by their place among their siblings.
 //   UIMeshModify   draws an image over an arbitrary quadrilateral.
 //   RaycastArea    an invisible area that still catches taps.
-//   UIBlinkImage   a shine sweeping over an image now and then.
+//   UIBlinkImage   a shine sweeping over an image now and then (the shader
+//                  "UIBlinkImage" draws it).
 //   ModelShow3D, ModelShow3DMgr, RenderTextureConfig
 //                  a 3D camera's picture shown in a raw image; the cameras
 //                  are parked side by side under the manager.

@@ -1,5 +1,7 @@
 // A shader fade: the material's "_Radium" follows m_Radium each frame; FadeIn
-// tweens it from 0.46 to -0.1, FadeOut back.
+// tweens it from 0.46 to -0.1, FadeOut back. With the shader "UI/ShaderFade"
+// the raw image shows but for a circle of that radius: FadeIn closes it,
+// FadeOut opens it.
 #pragma once
 
 #include <functional>

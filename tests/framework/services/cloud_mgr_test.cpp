@@ -1,13 +1,12 @@
-// Waiting for the services library to link its dependencies (it names only
-// corbell_framework_sdk, which does not exist yet, so a test program of this
-// folder cannot link). Rename to cloud_mgr_test.cpp once it does; it passes
-// when linked by hand against the tables, foundation, net and engine libraries.
+// The cloud text service against a local server, and the language table's
+// use of it.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
 
 #include "framework/foundation/app/AppConfig.h"
+#include "framework/foundation/data/FileMgr.h"
 #include "framework/services/CloudMgr.h"
 #include "framework/tables/I18Mgr.h"
 #include "framework/tables/TDLanguageTable.h"
@@ -21,12 +20,26 @@ namespace {
 class CloudMgrTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        server.Get("/com.test.app/language_fr.txt", [](const LocalHttpServer::Request&, LocalHttpServer::Response& res) {
-            res.body = "k\tv\nstring\tstring\nid\tvalue\nHi\tBonjour\n";
-        });
-        server.Get("/com.test.app/language.txt", [](const LocalHttpServer::Request&, LocalHttpServer::Response& res) {
-            res.body = "k\tv\nstring\tstring\nid\tvalue\nHi\tHello\n";
-        });
+        // Cloud copies the game takes: the packaged file with a row added.
+        auto packaged = FileMgr::S().ReadSync("config/language.txt");
+        ASSERT_TRUE(packaged);
+        const std::string base(packaged->begin(), packaged->end());
+        server.Get("/com.test.app/language_fr.txt",
+                   [base](const LocalHttpServer::Request&, LocalHttpServer::Response& res) {
+                       res.body = base + "Hi\tBonjour\n";
+                   });
+        server.Get("/com.test.app/language.txt",
+                   [base](const LocalHttpServer::Request&, LocalHttpServer::Response& res) {
+                       res.body = base + "Hi\tHello\n";
+                   });
+        // A proxy's error page, answered with status 200.
+        server.Get(
+            "/com.test.app/language_de.txt", [](const LocalHttpServer::Request&, LocalHttpServer::Response& res) {
+                res.body =
+                    "<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n<body>\r\n"
+                    "<center><h1>502 Bad Gateway</h1></center>\r\n<hr><center>nginx</center>\r\n</body>\r\n</html>\r\n";
+                res.contentType = "text/html";
+            });
         server.Start();
         m_OldId = Engine::Application::identifier();
         Engine::Application::identifier("com.test.app");
@@ -87,6 +100,20 @@ TEST_F(CloudMgrTest, LanguageTableTakesTheCloudCopyOrFallsBackToTheBaseFile) {
     TDLanguageTable::GetLanguageMetaData();
     ASSERT_TRUE(RunFramesUntil([&] { return TDLanguageTable::Get("Hi") == "Hello"; }));
     EXPECT_EQ(server.hits("/com.test.app/language_pt.txt"), 1);
+}
+
+TEST_F(CloudMgrTest, AnErrorPageAnsweredWithStatus200LeavesTheLanguageTable) {
+    AppConfig::S()->m_IsCloudLanguage = true;
+    TDLanguageTable::Parse(FileMgr::S().ReadSync("config/language.txt")); // the local load
+    ASSERT_EQ(TDLanguageTable::Get("MainGamePanel_OnLine"), "online");
+    const int keys = TDLanguageTable::count();
+    I18Mgr::S().SetLang("de");
+    TDLanguageTable::GetLanguageMetaData();
+    ASSERT_TRUE(RunFramesUntil(
+        [&] { return server.hits("/com.test.app/language_de.txt") == 1 && CloudMgr::S()->pendingCount() == 0; }));
+    EXPECT_EQ(TDLanguageTable::Get("MainGamePanel_OnLine"), "online");
+    EXPECT_EQ(TDLanguageTable::count(), keys);
+    EXPECT_EQ(server.hits("/com.test.app/language.txt"), 0) << "a refused answer is no error";
 }
 
 } // namespace

@@ -36,6 +36,22 @@ using testing::ToBytes;
 
 const std::string kHeader = "k\tv\nstring\tstring\nid\tvalue\n";
 
+// A cloud copy the game can take: the packaged base file with `rows` added.
+std::string CloudCopy(const std::string& rows) {
+    auto packaged = FileMgr::S().ReadSync("config/language.txt");
+    return std::string(packaged->begin(), packaged->end()) + rows;
+}
+
+// Counts its translations.
+class CountingTranslation : public AutoTranslation {
+public:
+    void Translate() override {
+        ++translations;
+        AutoTranslation::Translate();
+    }
+    int translations = 0;
+};
+
 // A cloud text service that keeps each request until the test answers it.
 struct FakeCloud {
     struct Pending {
@@ -139,11 +155,11 @@ TEST_F(LocalisationTest, ALateCloudAnswerForThePreviousLanguageIsDropped) {
     EXPECT_EQ(cloud.pending[0].fileName, "language_en.txt");
     EXPECT_EQ(cloud.pending[1].fileName, "language_fr.txt");
 
-    cloud.pending[0].success(kHeader + "Hi\tHello\n");   // English, too late
+    cloud.pending[0].success(CloudCopy("Hi\tHello\n")); // English, too late
     EXPECT_EQ(TDLanguageTable::count(), 0);
     EXPECT_EQ(switchFinished, 0);
 
-    cloud.pending[1].success(kHeader + "Hi\tBonjour\n");
+    cloud.pending[1].success(CloudCopy("Hi\tBonjour\n"));
     EXPECT_EQ(TDLanguageTable::Get("Hi"), "Bonjour");
     EXPECT_EQ(switchFinished, 1);
 
@@ -169,12 +185,68 @@ TEST_F(LocalisationTest, ACloudAnswerThatIsNoLanguageTableIsRefused) {
     I18Mgr::S().SetLang("en");
     TDLanguageTable::GetLanguageMetaData();
     ASSERT_EQ(cloud.pending.size(), 1u);
-    for (const char* body : {"", "<html><body>502 Bad Gateway</body></html>", "k\tv\nstring\tstring\nid\tvalue\n"}) {
-        SCOPED_TRACE(body);
+    std::string missingKey = CloudCopy("");
+    missingKey.erase(missingKey.find("\nTwo\t") + 1,
+                     missingKey.find('\n', missingKey.find("\nTwo\t") + 1) - missingKey.find("\nTwo\t"));
+    ASSERT_EQ(missingKey.find("\nTwo\t"), std::string::npos);
+    std::string otherTypes = CloudCopy("");
+    otherTypes.replace(otherTypes.find("string\tstring"), 13, "string\tint");
+    const std::string refused[] = {
+        "",
+        "<html><body>502 Bad Gateway</body></html>",
+        "<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n<body>\r\n<center><h1>502 Bad "
+        "Gateway</h1></center>\r\n"
+        "<hr><center>nginx</center>\r\n</body>\r\n</html>\r\n",
+        "key\ttext\nstring\tstring\nid\tvalue\n", // the header rows alone
+        kHeader + "Hi\tBonjour\n",                // other column names
+        otherTypes,
+        missingKey,
+    };
+    int warnings = 0;
+    for (const std::string& body : refused) {
+        SCOPED_TRACE(body.substr(0, 60));
         cloud.pending[0].success(body);
         EXPECT_EQ(TDLanguageTable::Get("Hi"), "Hello");
+        EXPECT_EQ(log.Count(Engine::LogKind::Warning, "Cloud language text is not a language table"), ++warnings);
     }
-    EXPECT_EQ(log.Count(Engine::LogKind::Warning, "Cloud language text is not a language table"), 3);
+    // With a byte-order mark and CR LF line ends it is still the same table.
+    std::string windows = CloudCopy("Hi\tBonjour\n");
+    for (std::size_t at = windows.find('\n'); at != std::string::npos; at = windows.find('\n', at + 2))
+        windows.insert(at, "\r");
+    cloud.pending[0].success("\xEF\xBB\xBF" + windows);
+    EXPECT_EQ(TDLanguageTable::Get("Hi"), "Bonjour");
+    EXPECT_EQ(TDLanguageTable::Get("Two"), "2");
+}
+
+TEST_F(LocalisationTest, LanguageTextIsReadAsUtf8AsTheTableReaderReadsIt) {
+    FakeCloud cloud;
+    AppConfig::S()->m_IsCloudLanguage = true;
+    const std::string replacement = "\xEF\xBF\xBD"; // U+FFFD
+    // A downloaded or packaged copy read by the loader.
+    TDLanguageTable::Parse(ToBytes(kHeader + "Cafe\tCaf\xE9\nOk\tR\xC3\xA9glages\nCut\tend\xE2\x82\n"));
+    EXPECT_EQ(TDLanguageTable::Get("Cafe"), "Caf" + replacement);
+    EXPECT_EQ(TDLanguageTable::Get("Ok"), "Réglages");
+    EXPECT_EQ(TDLanguageTable::Get("Cut"), "end" + replacement);
+    // A cloud copy.
+    I18Mgr::S().SetLang("en");
+    TDLanguageTable::GetLanguageMetaData();
+    cloud.pending[0].success(CloudCopy("Hi\tBonjour \xFF\xFE!\n"));
+    EXPECT_EQ(TDLanguageTable::Get("Hi"), "Bonjour " + replacement + replacement + "!");
+}
+
+TEST_F(LocalisationTest, ACloudCopyRetranslatesEachTextOnce) {
+    FakeCloud cloud;
+    AppConfig::S()->m_IsCloudLanguage = true;
+    I18Mgr::S().SetLang("en");
+    TDLanguageTable::GetLanguageMetaData();
+    auto* go = Engine::SceneObject::Create("Hello");
+    auto* text = go->AddComponent<Engine::Text>();
+    auto* translation = go->AddComponent<CountingTranslation>();
+    translation->SetKey("Hi");
+    const int before = translation->translations;
+    cloud.pending[0].success(CloudCopy("Hi\tBonjour\n"));
+    EXPECT_EQ(text->text(), "Bonjour");
+    EXPECT_EQ(translation->translations, before + 1);
 }
 
 TEST_F(LocalisationTest, ALocalLoadOfAnEarlierLanguageChoiceIsDropped) {
@@ -229,6 +301,9 @@ TEST_F(LocalisationTest, ALanguageSwitchRereadsTheTableAndRetranslates) {
     auto* text = go->AddComponent<Engine::Text>();
     go->AddComponent<AutoTranslation>()->SetKey("UI_Settings");
     EXPECT_EQ(text->text(), "Réglages");
+    auto* counted = go->AddComponent<CountingTranslation>();
+    counted->SetKey("UI_Settings");
+    const int translationsBefore = counted->translations;
 
     int finished = 0;
     OnEvent listener([&](int, const Args&) { ++finished; });
@@ -237,6 +312,7 @@ TEST_F(LocalisationTest, ALanguageSwitchRereadsTheTableAndRetranslates) {
     EventSystem::S().Send(EngineEventID::OnLanguageChange);
     ASSERT_TRUE(runUntil([&] { return finished == 1; }));
     EXPECT_EQ(text->text(), "Settings");
+    EXPECT_EQ(counted->translations, translationsBefore + 1) << "a switch translates each text once";
     EventSystem::S().UnRegister(EngineEventID::OnLanguageTableSwitchFinish, listener);
     TableConfig::preLoadTableArray({});
 }
@@ -304,8 +380,7 @@ TEST_F(LocalisationTest, TextsTranslateAtCreationAndOnReTranslationBelowTheInjec
     EXPECT_EQ(goldText->text(), "5 coins");
 
     TDLanguageTable::Parse(ToBytes(kHeader + "Title\tjouer\nGold\t{0} pièces\n"));
-    TDLanguageTable::InstallReTranslationOnSwitch();
-    EventSystem::S().Send(EngineEventID::OnLanguageTableSwitchFinish);  // what a finished switch sends
+    AutoTranslation::ReTranslationAll(); // what a finished switch runs
     EXPECT_EQ(titleText->text(), "Jouer");
     EXPECT_EQ(goldText->text(), "5 coins") << "outside the UI root";
 

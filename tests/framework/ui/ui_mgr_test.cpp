@@ -1,17 +1,19 @@
-#include "framework/ui/UIMgr.h"
+#include <stdexcept>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "framework/foundation/core/EngineEventID.h"
 #include "framework/foundation/core/EventSystem.h"
 #include "framework/foundation/runtime/KeyCodeEventInfo.h"
+#include "framework/ui/UIMgr.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/serialize/ObjectTree.h"
+#include "platform/graphics/WorldRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/Text.h"
-
-#include <stdexcept>
 #include "tests/framework/ui/ui_test_support.h"
 
 namespace Ostrel::testing {
@@ -73,6 +75,56 @@ TEST_F(UIMgrTest, PanelWithThreeCanvasesSpacesThemAndTheNextStartsAtItsMaximum) 
     EXPECT_TRUE(canvases[2]->overrideSorting());
     EXPECT_EQ(Find(1)->maxSortingOrder(), 30);
     EXPECT_EQ(Find(2)->GetComponent<Engine::Canvas>()->sortingOrder(), 30);
+}
+
+TEST_F(UIMgrTest, WorldRenderersInAPanelFollowItsCanvasOrder) {
+    const auto observer = [](const char* object, const char* canvasPath, const char* rendererClass, int offset) {
+        return nlohmann::json{
+            {"name", object},
+            {"components",
+             {{{"class", rendererClass}},
+              {{"class", "SortingOrderObserver"},
+               {"fields",
+                {{"m_TargetCanvas", {{"object", canvasPath}, {"component", "Canvas"}}},
+                 {"m_OrderOffset", offset},
+                 {"m_Renderer", {{"object", std::string("fx/") + object}, {"component", rendererClass}}}}}}}}};
+    };
+    nlohmann::json off = observer("Off", "fx", "SpriteRenderer", 5);
+    off["active"] = false;
+    const nlohmann::json root = {
+        {"name", "fx"},
+        {"components", {{{"class", "Canvas"}}, {{"class", "FixtureTestPanel"}, {"fields", {{"tag", "fx"}}}}}},
+        {"children",
+         {{{"name", "Layer1"}, {"components", {{{"class", "Canvas"}}}}},
+          observer("Sparks", "fx/Layer1", "EffectRenderer", 2),
+          observer("Smoke", "fx", "SpriteRenderer", -1),
+          off}}};
+    Engine::SerializeError error;
+    auto tree = Engine::ObjectTree::Parse(nlohmann::json{{"objects", {root}}}.dump(), "fx.prefab.json", &error);
+    ASSERT_TRUE(tree) << error.message;
+    m_Templates.Put("Test/fx", std::make_shared<Engine::TemplateAsset>(tree));
+    UIDataTable::AddPanelData(2, "FixtureTestPanel", "Test/fx", true, 0);
+    RegisterPanel(1, "below", true, 0, "", 1);
+
+    m_Mgr->OpenPanel(1);
+    m_Mgr->OpenPanel(2);
+    Frame();
+    TestPanel* fx = Find(2);
+    ASSERT_NE(fx, nullptr);
+    const auto orderOf = [&](const char* child) {
+        return fx->transform()->Find(child)->sceneObject()->GetComponent<Engine::WorldRenderer>()->sortingOrder();
+    };
+    EXPECT_EQ(fx->GetComponent<Engine::Canvas>()->sortingOrder(), 10);
+    EXPECT_EQ(orderOf("Sparks"), 22) << "its layer's canvas + 2";
+    EXPECT_EQ(orderOf("Smoke"), 9) << "just below the panel";
+    EXPECT_EQ(orderOf("Off"), 0) << "an inactive observer is left alone";
+
+    m_Mgr->ClosePanelAsUIID(1); // the panel moves down to the bottom
+    Frame();
+    EXPECT_EQ(orderOf("Sparks"), 12);
+    EXPECT_EQ(orderOf("Smoke"), -1);
+    fx->transform()->Find("Off")->sceneObject()->SetActive(true);
+    EXPECT_EQ(orderOf("Off"), 5) << "shown later, it follows at once";
 }
 
 TEST_F(UIMgrTest, UnregisteredOpenTakesNothingAndCallsNoListener) {
