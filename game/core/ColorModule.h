@@ -8,11 +8,11 @@
 // and answer white.
 #pragma once
 
-#include "framework/foundation/core/Singleton.h"
-#include "framework/ui/widgets/ToggleExtend.h"
-#include "platform/engine/Math.h"
-
 #include <memory>
+
+#include "framework/foundation/core/Singleton.h"
+#include "framework/ui/widgets/ColorConfig.h"
+#include "platform/engine/Math.h"
 
 namespace Corbell::Game {
 

@@ -5,6 +5,11 @@
 #include <algorithm>
 
 #include "framework/ui/UIMgr.h"
+#include "framework/ui/effects/CustomPopopMeau.h"
+#include "framework/ui/effects/MultiStepProgressBar.h"
+#include "framework/ui/effects/PopButton.h"
+#include "framework/ui/effects/PopupAction.h"
+#include "framework/ui/effects/PositionAdjuster.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"

@@ -1,5 +1,7 @@
 #include "framework/ui/widgets/CameraSizeAdjuster.h"
 
+#include "framework/ui/widgets/ProgressPositionSetter.h"
+
 namespace Ostrel {
 
 void CameraSizeAdjuster::DeclareFields(Engine::FieldList<CameraSizeAdjuster>& f) {

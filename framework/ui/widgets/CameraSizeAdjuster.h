@@ -1,5 +1,4 @@
-// Size adjusters: an orthographic camera fitted to a reference resolution,
-// and a transform placed by progress between two positions.
+// An orthographic camera fitted to a reference resolution.
 #pragma once
 
 #include "platform/engine/Engine.h"
@@ -26,20 +25,6 @@ public:
 
 protected:
     void Awake() override;
-};
-
-class ProgressPositionSetter : public Engine::Component {
-public:
-    static void DeclareFields(Engine::FieldList<ProgressPositionSetter>& f);
-
-    float progress() const { return m_Progress; }
-    // start + (end - start) x value, unclamped, as the target's local position.
-    void progress(float value);
-
-    float m_Progress = 0;
-    Engine::Handle<Engine::Transform> m_Target;
-    Engine::Vector3 m_StartLocalPosition;
-    Engine::Vector3 m_EndLocalPosition;
 };
 
 } // namespace Ostrel

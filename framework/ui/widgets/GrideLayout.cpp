@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "framework/foundation/core/Log.h"
+#include "framework/ui/widgets/VerticalLayout.h"
 
 namespace Ostrel {
 

@@ -1,6 +1,5 @@
-// Two simple layouts run on request (BuildChild), not each frame: a grid of
-// equal cells centred under the top edge, and a column of children stacked
-// downwards from the top centre. Inactive children take no place.
+// A grid layout run on request (BuildChild), not each frame: equal cells
+// centred under the top edge. Inactive children take no place.
 #pragma once
 
 #include "platform/engine/Engine.h"
@@ -23,17 +22,6 @@ public:
     int m_Row = 0;
     int m_Col = 0;
     Engine::Vector2 m_CellSize;
-};
-
-class VerticalLayout : public Engine::Component {
-public:
-    static void DeclareFields(Engine::FieldList<VerticalLayout>& f);
-
-    void BuildChild();
-
-    float pading = 0;
-    float spacing = 0;
-    float rebuildSmooth = 0.3f;
 };
 
 } // namespace Ostrel

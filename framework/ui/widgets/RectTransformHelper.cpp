@@ -4,6 +4,8 @@
 
 #include "framework/ui/UIMgr.h"
 #include "framework/ui/UIRoot.h"
+#include "framework/ui/widgets/RectTransformModify.h"
+#include "framework/ui/widgets/SizeAdjuster.h"
 
 namespace Ostrel {
 

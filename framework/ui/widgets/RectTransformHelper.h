@@ -1,5 +1,4 @@
-// Rectangle utilities: viewport corners under the UI camera, placing a rect
-// between locating points, following another rect's size.
+// Rectangle utilities: viewport corners of a rect under the UI camera.
 #pragma once
 
 #include <array>
@@ -19,36 +18,6 @@ public:
 
 private:
     static inline std::array<Engine::Vector3, 4> m_TempPosArray{};
-};
-
-class RectTransformModify : public Engine::Component {
-public:
-    // Fewer than 4 points: nothing. Else centred between the first and third
-    // point, sized by their distance on each axis (plus the offsets).
-    void SetLocatingPoints(const std::vector<Engine::Vector2>& points);
-    void SetLocatingPoints(const std::vector<Engine::Vector2>& points, Engine::Vector2 sizeOffset,
-                           Engine::Vector2 positionOffset);
-
-protected:
-    void Awake() override;
-
-private:
-    Engine::Handle<Engine::RectTransform> m_RectTransform;
-};
-
-class SizeAdjuster : public Engine::Component {
-public:
-    static void DeclareFields(Engine::FieldList<SizeAdjuster>& f);
-
-    Engine::Handle<Engine::RectTransform> m_Target;
-    Engine::Vector2 m_Offset;
-
-protected:
-    void Awake() override;
-    void Update() override;
-
-private:
-    Engine::Handle<Engine::RectTransform> m_SelfTransform;
 };
 
 } // namespace Ostrel

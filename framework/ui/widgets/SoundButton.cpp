@@ -2,13 +2,19 @@
 
 #include "framework/foundation/core/Run.h"
 #include "framework/resources/AudioMgr.h"
+#include "framework/ui/widgets/ButtonSoundCompo.h"
 
 namespace Ostrel {
 
+namespace {
+
+// Plays a click sound once through the audio manager (no loop, no callback).
 void PlayClickSound(const std::string& name) {
     if (name.empty()) return;
     if (AudioMgr* audio = AudioMgr::S()) audio->PlaySound(name, false, Run<int>(), -1);
 }
+
+} // namespace
 
 void SoundButton::DeclareFields(Engine::FieldList<SoundButton>& f) {
     f.Inherit<Engine::Button>();

@@ -1,5 +1,4 @@
-// Click sounds: a button that plays a sound after its click, and a companion
-// component that gives any button on its object a click sound.
+// A button that plays a click sound after its click.
 #pragma once
 
 #include <string>
@@ -35,27 +34,5 @@ private:
     static inline bool s_EnableSoundButton = true;
     static inline std::string s_defaultClickSound;
 };
-
-class ButtonSoundCompo : public Engine::Component {
-public:
-    static void DeclareFields(Engine::FieldList<ButtonSoundCompo>& f);
-
-    // soundName, else SoundButton's default click sound, else "".
-    std::string ClickSoundName() const;
-
-    std::string soundName;
-
-protected:
-    void OnEnable() override;
-    void OnDisable() override;
-
-private:
-    void OnClick();
-    int m_ListenerId = 0;
-    Engine::Handle<Engine::Button> m_Button;
-};
-
-// Plays a click sound once through the audio manager (no loop, no callback).
-void PlayClickSound(const std::string& name);
 
 } // namespace Ostrel

@@ -4,7 +4,12 @@
 
 #include "framework/ui/UIMgr.h"
 #include "framework/ui/UIRoot.h"
+#include "framework/ui/effects/CustomPopopMeau.h"
+#include "framework/ui/effects/MultiStepProgressBar.h"
+#include "framework/ui/effects/PopButton.h"
+#include "framework/ui/effects/PopupAction.h"
 #include "framework/ui/effects/PopupMenu.h"
+#include "framework/ui/effects/PositionAdjuster.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/serialize/ObjectTree.h"

@@ -1,20 +1,27 @@
 // Layout and utility widgets.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "framework/foundation/runtime/Timer.h"
+#include "framework/resources/audio_test_support.h"
 #include "framework/tables/DateFormatHelper.h"
+#include "framework/ui/widgets/AutoDisableBehaviour.h"
+#include "framework/ui/widgets/ButtonSoundCompo.h"
 #include "framework/ui/widgets/CameraSizeAdjuster.h"
 #include "framework/ui/widgets/GrideLayout.h"
+#include "framework/ui/widgets/ProgressPositionSetter.h"
 #include "framework/ui/widgets/RectTransformHelper.h"
+#include "framework/ui/widgets/RectTransformModify.h"
+#include "framework/ui/widgets/SizeAdjuster.h"
 #include "framework/ui/widgets/SoundButton.h"
 #include "framework/ui/widgets/TimeLabel.h"
 #include "framework/ui/widgets/ToggleExtend.h"
 #include "framework/ui/widgets/UICenterHelper.h"
 #include "framework/ui/widgets/UIFinder.h"
-#include "framework/resources/audio_test_support.h"
+#include "framework/ui/widgets/VerticalLayout.h"
+#include "framework/ui/widgets/WaitItem.h"
 #include "platform/assets/Texture.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/testing/EngineTestScope.h"
