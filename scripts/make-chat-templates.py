@@ -3,7 +3,34 @@
 items and the typing indicator. Run from the repository root; the files are
 committed, so run it again only after changing the layout here."""
 
+import json
+import os
+
+from smooth_canvas import Canvas
 from ui_templates import FULL, img, obj, ref, rt, save, text
+
+# The rounded shape of the bubbles and answers: drawn white at the size of
+# its corners on a 1080 x 1920 screen and stretched between them (sliced);
+# each use tints it.
+ART = "UI/Panels/GamePanels/Art"
+ROUND = ART + "/rounded"
+ROUND_RADIUS = 36
+
+
+def write_rounded():
+    folder = os.path.join("Resources", ART)
+    side = ROUND_RADIUS * 2 + 8
+    shape = Canvas(side, side)
+    shape.round_rect(0, 0, side, side, ROUND_RADIUS, (255, 255, 255))
+    shape.save(os.path.join(folder, "rounded_shape.png"))
+    b = ROUND_RADIUS + 2
+    with open(os.path.join(folder, "rounded.sprite.json"), "w") as f:
+        json.dump({"texture": "rounded_shape", "border": [b, b, b, b]}, f, indent=2)
+        f.write("\n")
+
+
+def rounded(color, raycast=False):
+    return img(color, raycast, sprite=ROUND, type="Sliced")
 
 
 TOP = dict(anchorMin=[0, 1], anchorMax=[0, 1], pivot=[0, 1])
@@ -27,7 +54,7 @@ def bubble(name, user):
                [obj("Root", [rt(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0], anchoredPosition=[0, -40])], [
                    obj("Head", [rt(sizeDelta=[96, 96], anchoredPosition=[sx * 24, -8], **side),
                                 {"class": "RawImage", "fields": {"color": [1, 1, 1, 1], "raycastTarget": False}}]),
-                   obj("Bg", [rt(sizeDelta=[300, 89], anchoredPosition=[sx * 140, -8], **side), img(fill)], [
+                   obj("Bg", [rt(sizeDelta=[300, 89], anchoredPosition=[sx * 140, -8], **side), rounded(fill)], [
                        obj("Text", [rt(anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], pivot=[0, 1], sizeDelta=[300, 50]),
                                     text("", 36, (0.12, 0.12, 0.15, 1), "MiddleLeft")])]),
                    obj("Img", [rt(sizeDelta=[300, 300], anchoredPosition=[sx * 140, -8], **side),
@@ -37,7 +64,7 @@ def bubble(name, user):
 
 def answer(name, b):
     p = name
-    comps = [rt(sizeDelta=[960, 120]), img([1, 1, 1, 1], True), {"class": "Button", "fields": {"targetGraphic": ref(p, "Image")}}]
+    comps = [rt(sizeDelta=[960, 120]), rounded([1, 1, 1, 1], True), {"class": "Button", "fields": {"targetGraphic": ref(p, "Image")}}]
     fields = {"m_Text": ref(p + "/Text", "Text"), "m_Btn": ref(p, "Button"), "m_Image": ref(p, "Image")}
     children = [obj("Text", [rt(**FULL), text("", 38, (0.1, 0.35, 0.75, 1))])]
     if b:
@@ -61,7 +88,7 @@ def answer(name, b):
 
 def wait_item():
     return obj("WaitItem", [rt(sizeDelta=[1000, 110])], [
-        obj("Bg", [rt(sizeDelta=[160, 80], anchoredPosition=[140, -8], **TOP), img([1, 1, 1, 1])], [
+        obj("Bg", [rt(sizeDelta=[160, 80], anchoredPosition=[140, -8], **TOP), rounded([1, 1, 1, 1])], [
             obj("Dots", [rt(**FULL), text("• • •", 36, (0.45, 0.45, 0.5, 1))])])])
 
 
@@ -145,6 +172,7 @@ def panel():
         obj("Mask", [rt(**FULL), img([0, 0, 0, 0], True)], active=False)])
 
 
+write_rounded()
 save("Resources/Prefabs/AIChatItem.prefab.json", bubble("AIChatItem", False))
 save("Resources/Prefabs/UserChatItem.prefab.json", bubble("UserChatItem", True))
 save("Resources/Prefabs/AnswerItem.prefab.json", answer("AnswerItem", False))
