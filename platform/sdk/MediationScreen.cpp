@@ -300,10 +300,13 @@ SceneObject* MediationScreen::AdObject(const std::string& unitId) {
 
 Rect MediationScreen::PixelRectOf(const MediationScreenAd& ad) {
     const float scale = Screen::dpi() / 160.0f;
-    const float w = static_cast<float>(ad.widthDp) * scale;
-    const float h = static_cast<float>(ad.heightDp) * scale;
     const float sw = static_cast<float>(Screen::width());
     const float sh = static_cast<float>(Screen::height());
+    // An ad wider than the screen is shown smaller, to fit its width.
+    const float raw = static_cast<float>(ad.widthDp) * scale;
+    const float fit = raw > sw && raw > 0 ? sw / raw : 1.0f;
+    const float w = raw * fit;
+    const float h = static_cast<float>(ad.heightDp) * scale * fit;
     const float x = static_cast<float>(ad.xDp) * scale;
     const float y = static_cast<float>(ad.yDp) * scale;
     if (ad.customPosition) return {x, y, w, h};

@@ -209,6 +209,21 @@ TEST_F(MediationScreenTest, BannersAndMixedViewsAreRectanglesAtTheirDpPlace) {
          100,
          {277.5f, 828.75f, 525, 262.5f}},
     };
+    // A screen narrower than the banner (540 pixels at 420 dpi) shows it
+    // smaller, across its width.
+    {
+        Screen::SetResolution(540, 960);
+        MediationScreenAd ad;
+        ad.kind = MediationAdKind::Banner;
+        ad.widthDp = 320;
+        ad.heightDp = 50;
+        const Rect r = MediationScreen::PixelRectOf(ad);
+        EXPECT_NEAR(r.width, 540, 0.01);
+        EXPECT_NEAR(r.height, 540 * 50 / 320.0f, 0.01);
+        EXPECT_NEAR(r.x, 0, 0.01);
+        EXPECT_NEAR(r.y, 960 - 540 * 50 / 320.0f, 0.01);
+        Screen::SetResolution(1080, 1920);
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         MediationScreenAd ad;
