@@ -4,6 +4,7 @@
 #include <chrono>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <utility>
@@ -36,6 +37,8 @@ struct Registry {
     std::mutex mutex;
     std::condition_variable posted;
     std::set<WebSocket::Impl*> live;
+    // Sockets whose owner let go while their close handshake runs.
+    std::vector<std::shared_ptr<WebSocket>> closing;
     std::uint64_t postedCount = 0;
     std::uint64_t generation = 1;
 
@@ -60,7 +63,19 @@ std::string Lower(std::string text) {
 
 // ---- one connection on the I/O thread ----------------------------------------------
 
-using PostFn = std::function<void(int kind, int code, std::string text, std::vector<std::uint8_t> bytes)>;
+// `held`: the bytes the event keeps in memory until the main thread has
+// delivered it (counted against the read flow's limit).
+using PostFn =
+    std::function<void(int kind, int code, std::string text, std::vector<std::uint8_t> bytes, std::size_t held)>;
+
+// Back-pressure between the I/O thread and the main thread: messages waiting
+// for delivery hold `queued` bytes; reading pauses once that reaches `limit`
+// and resumes when the main thread has taken enough of them.
+struct ReadFlow {
+    std::size_t limit = WebSocket::kDefaultMaxQueuedBytes;
+    std::atomic<std::size_t> queued{0};
+    std::atomic<bool> paused{false};
+};
 
 class SessionBase {
 public:
@@ -70,6 +85,8 @@ public:
     virtual void Close(int code, std::string reason) = 0;
 };
 
+constexpr int kRoomCheckMs = 5;
+
 template <bool Secure>
 class Session final : public SessionBase {
 public:
@@ -77,9 +94,9 @@ public:
                                       websocket::stream<beast::tcp_stream>>;
 
     Session(net::io_context& ioc, net::ssl::context* tls, WebSocketAddress address, bool pings,
-            std::atomic<WebSocket::State>& state, PostFn post)
+            std::atomic<WebSocket::State>& state, ReadFlow& flow, PostFn post)
         : m_Resolver(ioc), m_Stream(MakeStream(ioc, tls)), m_Address(std::move(address)), m_Pings(pings),
-          m_State(state), m_Post(std::move(post)) {}
+          m_State(state), m_Flow(flow), m_Post(std::move(post)), m_RoomTimer(ioc) {}
 
     void Start() override {
         m_State.store(WebSocket::State::Connecting);
@@ -113,6 +130,12 @@ public:
             beast::get_lowest_layer(m_Stream).cancel();
             return;
         }
+        // The peer has kCloseSeconds to answer the close frame; then the
+        // connection ends with an error.
+        websocket::stream_base::timeout timeout{};
+        m_Stream.get_option(timeout);
+        timeout.handshake_timeout = std::chrono::milliseconds(static_cast<int>(WebSocket::kCloseSeconds * 1000));
+        m_Stream.set_option(timeout);
         websocket::close_reason closeReason;
         closeReason.code = static_cast<std::uint16_t>(code);
         closeReason.reason = reason.substr(0, closeReason.reason.max_size()); // a close frame holds 123 bytes of text
@@ -172,28 +195,51 @@ private:
             }
             m_Open = true;
             m_State.store(WebSocket::State::Open);
-            m_Post(kOpen, 0, {}, {});
+            m_Post(kOpen, 0, {}, {}, 0);
             Read();
             if (!m_Queue.empty() && !m_Writing) WriteNext();
         });
     }
 
+    // While the queue is full the reader looks again every kRoomCheckMs,
+    // on its own thread, and reads on once the main thread has made room.
+    void WaitForRoom() {
+        m_RoomTimer.expires_after(std::chrono::milliseconds(kRoomCheckMs));
+        m_RoomTimer.async_wait([this](beast::error_code ec) {
+            if (ec || m_Ended) return;
+            if (m_Flow.queued.load() >= m_Flow.limit) return WaitForRoom();
+            m_Flow.paused.store(false);
+            Read();
+        });
+    }
+
     void Read() {
-        m_Stream.async_read(m_Buffer, [this](beast::error_code ec, std::size_t) {
+        // The message is read straight into the vector that travels to the
+        // main thread: no copy on the way.
+        m_ReadBytes = {};
+        m_ReadBuffer.emplace(m_ReadBytes, WebSocket::kMaxMessageBytes);
+        m_Stream.async_read(*m_ReadBuffer, [this](beast::error_code ec, std::size_t) {
             if (ec == websocket::error::closed) {
                 const auto& reason = m_Stream.reason();
                 return End(kClosed, static_cast<int>(reason.code), std::string(reason.reason.c_str()));
             }
             if (ec) return Fail(ec, "read");
-            const auto data = m_Buffer.data();
-            const auto* begin = static_cast<const std::uint8_t*>(data.data());
+            std::vector<std::uint8_t> bytes = std::move(m_ReadBytes);
+            m_ReadBuffer.reset();
+            std::string text;
             if (m_Stream.got_text()) {
-                m_Post(kText, 0, std::string(reinterpret_cast<const char*>(begin), data.size()), {});
-            } else {
-                m_Post(kBinary, 0, {}, std::vector<std::uint8_t>(begin, begin + data.size()));
+                text.assign(bytes.begin(), bytes.end());
+                bytes = {};
             }
-            m_Buffer.consume(m_Buffer.size());
-            Read();
+            const std::size_t held = std::max(bytes.capacity(), text.capacity());
+            // Paused before the event is counted as posted, so that whoever
+            // waits for it sees the pause too.
+            const bool full = m_Flow.queued.fetch_add(held) + held >= m_Flow.limit;
+            if (full) m_Flow.paused.store(true);
+            if (m_Stream.got_text()) m_Post(kText, 0, std::move(text), {}, held);
+            else m_Post(kBinary, 0, {}, std::move(bytes), held);
+            if (full) WaitForRoom();
+            else Read();
         });
     }
 
@@ -224,11 +270,12 @@ private:
         if (m_Ended) return;
         m_Ended = true;
         m_State.store(WebSocket::State::Ended);
+        m_RoomTimer.cancel();
         m_Queue.clear();
         m_Resolver.cancel();
         beast::error_code ignored;
         beast::get_lowest_layer(m_Stream).socket().close(ignored);
-        m_Post(kind, code, std::move(text), {});
+        m_Post(kind, code, std::move(text), {}, 0);
     }
 
     tcp::resolver m_Resolver;
@@ -236,8 +283,11 @@ private:
     WebSocketAddress m_Address;
     bool m_Pings;
     std::atomic<WebSocket::State>& m_State;
+    ReadFlow& m_Flow;
     PostFn m_Post;
-    beast::flat_buffer m_Buffer;
+    net::steady_timer m_RoomTimer;
+    std::vector<std::uint8_t> m_ReadBytes;
+    std::optional<net::dynamic_vector_buffer<std::uint8_t, std::allocator<std::uint8_t>>> m_ReadBuffer;
     std::deque<std::pair<bool, std::string>> m_Queue;
     bool m_Open = false, m_Writing = false, m_Closing = false, m_Ended = false;
     int m_CloseCode = 1000;
@@ -245,6 +295,7 @@ private:
 };
 
 struct WebSocket::Impl {
+    ReadFlow flow;
     net::io_context ioc{1};
     std::unique_ptr<net::ssl::context> tls;
     std::unique_ptr<SessionBase> session;
@@ -335,7 +386,8 @@ void WebSocket::Open() {
         registry.live.insert(m_Impl.get());
     }
     std::weak_ptr<WebSocket> weak = m_Self;
-    PostFn post = [weak, generation](int kind, int code, std::string text, std::vector<std::uint8_t> bytes) {
+    PostFn post = [weak, generation](int kind, int code, std::string text, std::vector<std::uint8_t> bytes,
+                                     std::size_t held) {
         Registry& r = Registry::Get();
         {
             std::lock_guard lock(r.mutex);
@@ -343,13 +395,16 @@ void WebSocket::Open() {
             ++r.postedCount;
         }
         FrameLoop::PostToMainThread(
-            [weak, generation, kind, code, text = std::move(text), bytes = std::move(bytes)]() mutable {
+            [weak, generation, kind, code, held, text = std::move(text), bytes = std::move(bytes)]() mutable {
                 {
                     Registry& r2 = Registry::Get();
                     std::lock_guard lock(r2.mutex);
                     if (r2.generation != generation) return;
                 }
-                if (auto self = weak.lock()) self->Deliver(kind, code, std::move(text), std::move(bytes));
+                if (auto self = weak.lock()) {
+                    self->Deliver(kind, code, std::move(text), std::move(bytes));
+                    self->Consumed(held);
+                }
             });
         r.posted.notify_all();
     };
@@ -357,7 +412,7 @@ void WebSocket::Open() {
     WebSocketAddress address;
     if (!ParseAddress(m_Url, address)) {
         m_State.store(State::Ended);
-        post(kError, 0, "refused address (only ws:// and wss:// with a host)", {});
+        post(kError, 0, "refused address (only ws:// and wss:// with a host)", {}, 0);
         return;
     }
     if (address.secure) {
@@ -369,11 +424,11 @@ void WebSocket::Open() {
             if (ec) LogSink::Warning("WebSocket: the test authority " + ca + " could not be read: " + ec.message());
         }
         m_Impl->tls->set_verify_mode(net::ssl::verify_peer);
-        m_Impl->session =
-            std::make_unique<Session<true>>(m_Impl->ioc, m_Impl->tls.get(), address, m_KeepAlivePings, m_State, post);
+        m_Impl->session = std::make_unique<Session<true>>(m_Impl->ioc, m_Impl->tls.get(), address, m_KeepAlivePings,
+                                                          m_State, m_Impl->flow, post);
     } else {
-        m_Impl->session =
-            std::make_unique<Session<false>>(m_Impl->ioc, nullptr, address, m_KeepAlivePings, m_State, post);
+        m_Impl->session = std::make_unique<Session<false>>(m_Impl->ioc, nullptr, address, m_KeepAlivePings, m_State,
+                                                           m_Impl->flow, post);
     }
     m_State.store(State::Connecting);
     SessionBase* session = m_Impl->session.get();
@@ -411,25 +466,69 @@ bool WebSocket::SendBytes(std::vector<std::uint8_t> bytes) {
     return true;
 }
 
+void WebSocket::maxQueuedBytes(std::size_t bytes) {
+    if (m_State.load() == State::Created) m_Impl->flow.limit = std::max<std::size_t>(bytes, 1);
+}
+
+std::size_t WebSocket::maxQueuedBytes() const { return m_Impl->flow.limit; }
+std::size_t WebSocket::queuedBytes() const { return m_Impl->flow.queued.load(); }
+bool WebSocket::readingPaused() const { return m_Impl->flow.paused.load(); }
+
+void WebSocket::Consumed(std::size_t held) {
+    if (held == 0) return;
+    m_Impl->flow.queued.fetch_sub(held); // a paused reader sees the room on its next look
+}
+
+void WebSocket::CloseAndRelease(std::shared_ptr<WebSocket> socket, int code, const std::string& reason) {
+    if (!socket) return;
+    // No callback runs any more (one may be running now: it is left alone).
+    socket->m_Muted = true;
+    const State state = socket->m_State.load();
+    if (state == State::Created || state == State::Ended || socket->m_Ended) return; // nothing to say goodbye to
+    socket->m_Lingering = true;
+    socket->Close(code, reason);
+    Registry& registry = Registry::Get();
+    std::lock_guard lock(registry.mutex);
+    registry.closing.push_back(std::move(socket));
+}
+
+void WebSocket::Release() {
+    if (!m_Lingering) return;
+    m_Lingering = false;
+    std::shared_ptr<WebSocket> self;
+    Registry& registry = Registry::Get();
+    {
+        std::lock_guard lock(registry.mutex);
+        auto& closing = registry.closing;
+        auto it = std::find_if(closing.begin(), closing.end(), [this](const auto& s) { return s.get() == this; });
+        if (it == closing.end()) return;
+        self = std::move(*it); // dropped outside the lock: the destructor takes it
+        closing.erase(it);
+    }
+}
+
 void WebSocket::Deliver(int kind, int code, std::string text, std::vector<std::uint8_t> bytes) {
     if (m_Ended) return;
+    const bool quiet = m_Muted;
     switch (kind) {
     case kOpen:
-        if (onOpen) onOpen();
+        if (onOpen && !quiet) onOpen();
         break;
     case kText:
-        if (onText) onText(text);
+        if (onText && !quiet) onText(text);
         break;
     case kBinary:
-        if (onBinary) onBinary(bytes);
+        if (onBinary && !quiet) onBinary(std::move(bytes));
         break;
     case kClosed:
         m_Ended = true;
-        if (onClosed) onClosed(code, text);
+        if (onClosed && !quiet) onClosed(code, text);
+        Release();
         break;
     case kError:
         m_Ended = true;
-        if (onError) onError(text);
+        if (onError && !quiet) onError(text);
+        Release();
         break;
     default: break;
     }
@@ -438,15 +537,19 @@ void WebSocket::Deliver(int kind, int code, std::string text, std::vector<std::u
 void WebSocket::CloseAll() {
     Registry& registry = Registry::Get();
     std::set<Impl*> live;
+    std::vector<std::shared_ptr<WebSocket>> closing;
     {
         std::lock_guard lock(registry.mutex);
         ++registry.generation;
         live = registry.live;
+        closing.swap(registry.closing);
     }
     // Stopping under the registry lock would wait for a thread that may be
     // posting (and so taking that lock): stop outside it. A connection whose
     // owner drops it meanwhile stops itself; Stop is idempotent.
     for (Impl* impl : live) impl->Stop();
+    // Sockets still saying goodbye go now (their Impl was stopped above).
+    closing.clear();
 }
 
 std::uint64_t WebSocket::postedCount() {

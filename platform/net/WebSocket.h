@@ -24,7 +24,12 @@
 // (plus NetTrust's test authority). Keep-alive pings: with the switch on,
 // the client pings an idle connection and treats a silent peer as an error.
 //
-// Destroying the last reference stops the connection at once (no event). An
+// Received messages wait for the main thread in a queue bounded in bytes
+// (maxQueuedBytes): while it is full the client reads nothing more, so a
+// flooding peer is held back by the network instead of growing the process.
+//
+// Destroying the last reference stops the connection at once (no event);
+// CloseAndRelease says goodbye with a close frame first. An
 // engine world reset stops every connection and drops their undelivered
 // events, so nothing of one test reaches the next.
 #pragma once
@@ -54,6 +59,12 @@ public:
     // one silent for all of it is dropped with an error.
     static constexpr double kIdleSeconds = 15.0;
     static constexpr double kHandshakeSeconds = 15.0;
+    // How long a peer has to answer our close frame.
+    static constexpr double kCloseSeconds = 2.0;
+    // Received messages waiting for the main thread may hold this many bytes;
+    // then reading pauses (the peer's sends wait in the network) until the
+    // main thread has taken enough of them. One message may exceed it.
+    static constexpr std::size_t kDefaultMaxQueuedBytes = 8u << 20;
 
     enum class State { Created, Connecting, Open, Ended };
 
@@ -72,15 +83,28 @@ public:
 
     std::function<void()> onOpen;
     std::function<void(const std::string&)> onText;
-    std::function<void(const std::vector<std::uint8_t>&)> onBinary;
+    // The message is handed over: a callback may keep it without a copy.
+    std::function<void(std::vector<std::uint8_t>)> onBinary;
     std::function<void(int code, const std::string& reason)> onClosed;
     std::function<void(const std::string& reason)> onError;
+
+    // Before Open only.
+    void maxQueuedBytes(std::size_t bytes);
+    std::size_t maxQueuedBytes() const;
+    // Bytes of received messages not yet delivered, and whether reading is
+    // paused for them (any thread).
+    std::size_t queuedBytes() const;
+    bool readingPaused() const;
 
     // Starts connecting (once). A bad address reports an error.
     void Open();
     // Sends a close frame (or stops connecting); `onClosed` follows. On a
     // socket never opened it only ends it, without an event.
     void Close(int code = 1000, const std::string& reason = {});
+    // For an owner that lets go of an open connection: sends the close frame
+    // and keeps the connection until the peer answers it, kCloseSeconds pass,
+    // or a world reset; none of its callbacks runs from now on.
+    static void CloseAndRelease(std::shared_ptr<WebSocket> socket, int code = 1000, const std::string& reason = {});
     bool SendText(std::string text);
     bool SendBytes(std::vector<std::uint8_t> bytes);
 
@@ -102,10 +126,16 @@ public:
 private:
     explicit WebSocket(std::string url);
     void Deliver(int kind, int code, std::string text, std::vector<std::uint8_t> bytes);
+    // The main thread is done with `held` bytes of a delivered message.
+    void Consumed(std::size_t held);
+    // A released socket's close ended: the registry lets it go.
+    void Release();
 
     std::string m_Url;
     bool m_KeepAlivePings = true;
     bool m_Ended = false; // main thread: the closing event was delivered
+    bool m_Lingering = false; // main thread: kept by the registry until its close ends
+    bool m_Muted = false;     // main thread: released by its owner, no callback runs
     std::atomic<State> m_State{State::Created};
     std::weak_ptr<WebSocket> m_Self;
     std::unique_ptr<Impl> m_Impl;

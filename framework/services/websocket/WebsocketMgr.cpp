@@ -46,8 +46,8 @@ void WebsocketMgr::Connect(const std::string& uri) {
     socket->onText = [current](const std::string& text) {
         if (current() != nullptr) EventSystem::S().Send(EngineEventID::OnWebsocketStringMsg, MakeArgs(text));
     };
-    socket->onBinary = [current](const std::vector<std::uint8_t>& frame) {
-        if (WebsocketMgr* mgr = current()) mgr->OnBinary(frame);
+    socket->onBinary = [current](std::vector<std::uint8_t> frame) {
+        if (WebsocketMgr* mgr = current()) mgr->OnBinary(std::move(frame));
     };
     socket->onClosed = [current](int code, const std::string& reason) {
         if (WebsocketMgr* mgr = current()) {
@@ -67,18 +67,14 @@ void WebsocketMgr::Connect(const std::string& uri) {
 
 void WebsocketMgr::DestroySocket() {
     CancelReconnect();
-    if (!m_Websocket) return;
-    auto socket = std::move(m_Websocket);
-    socket->Close();
+    // The server gets a close frame (within a short time-out), not a dropped connection.
+    if (m_Websocket) Engine::WebSocket::CloseAndRelease(std::move(m_Websocket));
 }
 
 void WebsocketMgr::Destroy() { DestroySocket(); }
 
 void WebsocketMgr::ReConnect() {
-    if (m_Websocket) {
-        auto socket = std::move(m_Websocket);
-        socket->Close();
-    }
+    if (m_Websocket) Engine::WebSocket::CloseAndRelease(std::move(m_Websocket));
     EventSystem::S().Send(EngineEventID::OnWebsocketError);
     CancelReconnect();
     const float delay = m_RetryDelay;
@@ -110,17 +106,19 @@ void WebsocketMgr::OnOpen() {
     EventSystem::S().Send(EngineEventID::OnWebSocketOpen, MakeArgs(m_ConcentCount));
 }
 
-void WebsocketMgr::OnBinary(const Bytes& frame) {
-    auto package = PackageProtocol::decode(frame);
+void WebsocketMgr::OnBinary(Bytes frame) {
+    const std::size_t size = frame.size();
+    // The body keeps the frame's storage: a large message is not copied here.
+    auto package = PackageProtocol::decode(std::move(frame));
     if (!package) {
-        Log::w("WebsocketMgr: a frame of {0} bytes is shorter than a package header; dropped", frame.size());
+        Log::w("WebsocketMgr: a frame of {0} bytes is shorter than a package header; dropped", size);
         return;
     }
     if (package->type == PackageType::PKG_HEARTBEAT) {
         SendHeartPkg();
         return;
     }
-    if (package->type == PackageType::PKG_DATA && !MessageProtocol::decode(package->body)) {
+    if (package->type == PackageType::PKG_DATA && !MessageProtocol::readable(package->body)) {
         Log::w("WebsocketMgr: a data package of {0} bytes holds no message; dropped", package->body.size());
         return;
     }

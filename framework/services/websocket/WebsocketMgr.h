@@ -88,7 +88,7 @@ private:
     bool SendMessage(bool notify, short flag, short mainid, short subid, const Bytes& body);
     void CancelReconnect();
     void OnOpen();
-    void OnBinary(const Bytes& frame);
+    void OnBinary(Bytes frame);
 
     std::shared_ptr<Engine::WebSocket> m_Websocket;
     std::uint32_t m_Mid = 0;

@@ -49,7 +49,21 @@ std::optional<Package> PackageProtocol::decode(std::span<const std::uint8_t> buf
     return package;
 }
 
+std::optional<Package> PackageProtocol::decode(Bytes&& buf) {
+    if (buf.size() < HEADER_LENGTH) return std::nullopt;
+    Package package;
+    package.type = static_cast<PackageType>(buf[0]);
+    buf.erase(buf.begin(), buf.begin() + HEADER_LENGTH);
+    package.body = std::move(buf);
+    package.length = static_cast<int>(package.body.size());
+    return package;
+}
+
 // ---- messages ----------------------------------------------------------------
+
+bool MessageProtocol::readable(std::span<const std::uint8_t> buffer) {
+    return buffer.size() >= HEADER_LENGTH && (buffer[1] >> 4) < kRouteLetters.size();
+}
 
 std::optional<Bytes> MessageProtocol::encodeKind(unsigned kind, unsigned mid, short flag, short mainid, short subid,
                                                  std::span<const std::uint8_t> body) {
@@ -74,9 +88,8 @@ std::optional<Bytes> MessageProtocol::encodeNotify(unsigned mid, short flag, sho
 }
 
 std::optional<Message> MessageProtocol::decode(std::span<const std::uint8_t> buffer) {
-    if (buffer.size() < HEADER_LENGTH) return std::nullopt;
+    if (!readable(buffer)) return std::nullopt;
     const unsigned kind = buffer[1] >> 4;
-    if (kind >= kRouteLetters.size()) return std::nullopt;
     Message message;
     message.mid = buffer[0];
     message.type = static_cast<MessageType>(kind);

@@ -87,6 +87,8 @@ public:
     // Type from byte 0, body = every byte after the header (the length bytes
     // are not consulted); nullopt for fewer than 4 bytes.
     static std::optional<Package> decode(std::span<const std::uint8_t> buf);
+    // The same, taking the frame's storage for the body (no copy).
+    static std::optional<Package> decode(Bytes&& buf);
 };
 
 class MessageProtocol {
@@ -107,6 +109,8 @@ public:
                                            std::span<const std::uint8_t> body);
     // nullopt for fewer than 5 bytes or a kind above 4 (no route letter).
     static std::optional<Message> decode(std::span<const std::uint8_t> buffer);
+    // Whether decode would read it (its header alone is looked at).
+    static bool readable(std::span<const std::uint8_t> buffer);
 
     // "{letter}{flag}{mainid:X2}{subid:X4}"; empty for a kind above 4.
     static std::string RouteText(unsigned kind, unsigned flag, unsigned mainid, unsigned subid);

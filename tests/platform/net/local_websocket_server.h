@@ -97,6 +97,8 @@ public:
         std::lock_guard lock(m_Mutex);
         return m_Frames;
     }
+    // Frames queued for the client and not yet written out (I/O thread's view).
+    int pendingWrites() const { return m_PendingWrites.load(); }
     // The close code the client sent last (0: none).
     int clientCloseCode() {
         std::lock_guard lock(m_Mutex);
@@ -217,6 +219,7 @@ private:
         }
         void Write(bool binary, const std::string& data) override {
             queue.emplace_back(binary, data);
+            ++server->m_PendingWrites;
             Flush();
         }
         void Flush() {
@@ -227,6 +230,7 @@ private:
             ws.async_write(boost::asio::buffer(queue.front().second), [self](boost::beast::error_code ec, std::size_t) {
                 self->writing = false;
                 self->queue.erase(self->queue.begin());
+                --self->server->m_PendingWrites;
                 if (!ec) self->Flush();
             });
         }
@@ -290,6 +294,7 @@ private:
     std::shared_ptr<Conn> m_Conn; // I/O thread only
     unsigned short m_Port = 0;
     std::atomic<bool> m_Reject{false};
+    std::atomic<int> m_PendingWrites{0};
 
     std::mutex m_Mutex;
     std::condition_variable m_Changed;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,63 @@ TEST_F(WebSocketTest, MessageSizeLimitIsSixteenMebibytesAndFourBytes) {
     server.SendBinary(std::vector<std::uint8_t>(WebSocket::kMaxMessageBytes + 1, 7));
     ASSERT_TRUE(RunUntil([&] { return !events.errors.empty(); }, 2000));
     EXPECT_EQ(events.binaries.size(), 1u);
+}
+
+// A peer that floods large frames: what waits for the main thread stays
+// bounded (reading pauses, the rest waits in the network and at the peer),
+// and every frame arrives, in order and whole, once the game catches up.
+TEST_F(WebSocketTest, AFloodingPeerIsHeldBackAndNothingIsLost) {
+    constexpr std::size_t kFrame = 512u << 10;
+    constexpr int kFrames = 64; // 32 MiB in all
+    constexpr std::size_t kLimit = 1u << 20;
+    Events events;
+    auto socket = WebSocket::Create(server.Url());
+    socket->maxQueuedBytes(kLimit);
+    EXPECT_EQ(socket->maxQueuedBytes(), kLimit);
+    events.Attach(*socket);
+    socket->Open();
+    ASSERT_TRUE(RunUntil([&] { return events.opens == 1; }));
+    for (int i = 0; i < kFrames; ++i)
+        server.SendBinary(std::vector<std::uint8_t>(kFrame, static_cast<std::uint8_t>(i)));
+
+    std::size_t peak = 0;
+    bool heldBack = false;
+    for (int round = 0; round < 2000 && static_cast<int>(events.binaries.size()) < kFrames; ++round) {
+        // No frame runs while the network fills the queue: the reader must stop by itself.
+        for (int wait = 0; wait < 100 && !socket->readingPaused(); ++wait) {
+            const std::uint64_t seen = WebSocket::postedCount();
+            if (socket->readingPaused() || !WebSocket::WaitForPosted(seen, 0.5)) break;
+        }
+        peak = std::max(peak, socket->queuedBytes());
+        if (socket->readingPaused() && server.pendingWrites() > 0) heldBack = true;
+        const std::uint64_t seen = WebSocket::postedCount();
+        FrameLoop::RunFrames(1);
+        if (socket->readingPaused()) WebSocket::WaitForPosted(seen, 0.5); // the reader resumes on its own thread
+    }
+    ASSERT_EQ(static_cast<int>(events.binaries.size()), kFrames);
+    EXPECT_TRUE(heldBack) << "the peer's sends waited while the queue was full";
+    EXPECT_LE(peak, kLimit + 2 * kFrame) << "the limit and the message that reached it";
+    for (int i = 0; i < kFrames; ++i) {
+        ASSERT_EQ(events.binaries[i].size(), kFrame) << i;
+        EXPECT_EQ(events.binaries[i].front(), static_cast<std::uint8_t>(i));
+        EXPECT_EQ(events.binaries[i].back(), static_cast<std::uint8_t>(i));
+    }
+    EXPECT_EQ(socket->queuedBytes(), 0u);
+    EXPECT_TRUE(events.errors.empty());
+}
+
+TEST_F(WebSocketTest, AReleasedSocketSaysGoodbyeWithACloseFrameAndGoesQuietly) {
+    Events events;
+    auto socket = OpenSocket(events, server.Url());
+    ASSERT_TRUE(RunUntil([&] { return events.opens == 1; }));
+    std::weak_ptr<WebSocket> weak = socket;
+    WebSocket::CloseAndRelease(std::move(socket), 4002, "bye");
+    EXPECT_FALSE(weak.expired()) << "kept until the close is over";
+    EXPECT_TRUE(server.WaitFor([&] { return server.clientCloseCode() == 4002; }));
+    ASSERT_TRUE(RunUntil([&] { return weak.expired(); }));
+    EXPECT_EQ(events.closedCode, -1) << "no callback after the release";
+    EXPECT_TRUE(events.errors.empty());
+    EXPECT_TRUE(server.WaitFor([&] { return WebSocket::activeCount() == 0; }));
 }
 
 TEST_F(WebSocketTest, WorldResetStopsConnectionsAndDropsTheirEvents) {

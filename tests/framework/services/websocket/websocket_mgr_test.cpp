@@ -210,10 +210,24 @@ TEST_F(WebsocketMgrTest, DestroySocketSendsNoEventAndDropsAWaitingReconnect) {
     mgr->Connect("");
     ASSERT_TRUE(RunUntil([&] { return opens.size() == 2; }));
     mgr->DestroySocket();
+    // The server is told with a close frame, not a dropped connection.
+    ASSERT_TRUE(server.WaitFor([&] { return server.clientCloseCode() == 1000; }));
     ASSERT_TRUE(server.WaitFor([&] { return !server.connected(); }));
     engine.RunFrames(3);
     EXPECT_EQ(errors, 1);
     EXPECT_FALSE(mgr->connected());
+}
+
+TEST_F(WebsocketMgrTest, AReconnectClosesTheOldConnectionWithACloseFrame) {
+    WebsocketMgr* mgr = ConnectAndOpen();
+    mgr->ReConnect();
+    EXPECT_EQ(errors, 1);
+    EXPECT_FALSE(mgr->connected());
+    ASSERT_TRUE(server.WaitFor([&] { return server.clientCloseCode() == 1000; }));
+    engine.AdvanceSeconds(1.05);
+    ASSERT_TRUE(RunUntil([&] { return opens.size() == 2; }));
+    EXPECT_EQ(server.connections(), 2);
+    EXPECT_EQ(errors, 1) << "the old connection's end raises nothing";
 }
 
 TEST_F(WebsocketMgrTest, SecureAddressWhoseHostDoesNotMatchIsAnError) {
