@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the mini-games' pictures (original sample art, plain shapes) into
-Resources/Texture/MiniGame/: a white disc to tint (the alarm clock's body,
-face and bells) and the three app icons of app order.
+Resources/Texture/MiniGame/: a white disc to tint, the three app icons of
+app order, the alarm clock, a tap's burst, the pointing hand of the cues and
+photo charging's phone, charger, book and sticker.
 
     python3 scripts/make-minigame-pictures.py
 
@@ -15,6 +16,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from sample_png import write_png  # noqa: E402
+from shape_art import Painter, pointing_hand  # noqa: E402
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Resources", "Texture", "MiniGame")
 WHITE = (255, 255, 255)
@@ -93,6 +95,103 @@ def music(x, y):
     return heads or stems or beam
 
 
+def alarm_clock(size=480):
+    # A red alarm clock: two bells and a hammer, a white face with twelve
+    # marks, hands at seven o'clock, and two feet.
+    p = Painter(size, size)
+    k = size / 480.0
+    c = 250 * k
+    for side in (-1, 1):
+        p.segment(240 * k + side * 150 * k, 410 * k, 240 * k + side * 110 * k, 370 * k, 22 * k, (60, 60, 70))
+        p.ellipse(240 * k + side * 120 * k, 110 * k, 70 * k, 58 * k, shade=((255, 214, 80), (232, 150, 30)))
+    p.rect(232 * k, 70 * k, 248 * k, 110 * k, (90, 90, 100))
+    p.disc(240 * k, 66 * k, 16 * k, (90, 90, 100))
+    p.disc(240 * k, c, 170 * k, shade=((250, 90, 70), (200, 40, 40)))
+    p.disc(240 * k, c, 138 * k, (255, 255, 255))
+    p.ring(240 * k, c, 138 * k, 6 * k, (230, 220, 220))
+    for h in range(12):
+        a = math.radians(h * 30)
+        r0, r1 = (108, 126) if h % 3 else (96, 126)
+        p.segment(240 * k + r0 * k * math.sin(a), c - r0 * k * math.cos(a), 240 * k + r1 * k * math.sin(a),
+                  c - r1 * k * math.cos(a), (10 if h % 3 else 14) * k, (60, 60, 70))
+    p.segment(240 * k, c, 240 * k - 50 * k, c + 60 * k, 16 * k, (40, 40, 48))
+    p.segment(240 * k, c, 240 * k, c - 100 * k, 10 * k, (40, 40, 48))
+    p.disc(240 * k, c, 16 * k, (230, 60, 50))
+    return p
+
+
+def badge(w=560, h=150):
+    # A rounded white card with a soft edge, behind a label and its number.
+    p = Painter(w, h)
+    p.round_rect(0, 6, w, h, h / 2 - 3, (0, 0, 0, 40))
+    p.round_rect(0, 0, w, h - 6, h / 2 - 3, (255, 255, 255, 235))
+    return p
+
+
+def tap_burst(size=300):
+    # The effect of a tap: a ring and short rays.
+    p = Painter(size, size)
+    c = size / 2
+    p.ring(c, c, size * 0.3, size * 0.05, (255, 230, 120, 230))
+    for i in range(8):
+        a = math.radians(i * 45 + 22.5)
+        p.segment(c + math.cos(a) * size * 0.38, c + math.sin(a) * size * 0.38, c + math.cos(a) * size * 0.47,
+                  c + math.sin(a) * size * 0.47, size * 0.04, (255, 230, 120, 230))
+    return p
+
+
+def phone_picture(w=240, h=400, battery=0.15):
+    # A phone seen from above: a dark body, a screen with an almost empty
+    # battery and a lightning bolt.
+    p = Painter(w, h)
+    p.round_rect(0, 0, w, h, 34, shade=((60, 62, 72), (30, 30, 36)))
+    p.round_rect(14, 40, w - 14, h - 40, 12, shade=((120, 190, 240), (70, 130, 210)))
+    p.round_rect(w / 2 - 24, 16, w / 2 + 24, 24, 4, (20, 20, 24))
+    bx0, by0, bx1, by1 = w / 2 - 50, h / 2 - 26, w / 2 + 40, h / 2 + 26
+    p.round_rect(bx0, by0, bx1, by1, 8, (255, 255, 255))
+    p.round_rect(bx0 + 6, by0 + 6, bx1 - 6, by1 - 6, 5, (70, 130, 210))
+    p.round_rect(bx0 + 6, by0 + 6, bx0 + 6 + (bx1 - bx0 - 12) * battery, by1 - 6, 4, (240, 80, 70))
+    p.round_rect(bx1, h / 2 - 10, bx1 + 10, h / 2 + 10, 3, (255, 255, 255))
+    p.polygon([(w / 2 - 2, h / 2 - 70), (w / 2 - 22, h / 2 - 38), (w / 2 - 4, h / 2 - 38), (w / 2 - 12, h / 2 - 60 + 30),
+               (w / 2 + 18, h / 2 - 52), (w / 2, h / 2 - 52)], (255, 230, 90))
+    return p
+
+
+def charger_picture(size=200):
+    # A wall charger seen from above, its socket for the cable on top.
+    p = Painter(size, size)
+    p.round_rect(20, 20, size - 20, size - 20, 30, (220, 224, 230))
+    p.round_rect(26, 26, size - 26, size - 26, 26, shade=((255, 255, 255), (228, 232, 238)))
+    p.round_rect(size / 2 - 26, 44, size / 2 + 26, 64, 6, (90, 95, 105))
+    p.polygon([(size / 2 + 6, 86), (size / 2 - 20, 124), (size / 2, 124), (size / 2 - 8, 156), (size / 2 + 22, 112),
+               (size / 2 + 2, 112)], (90, 200, 120))
+    return p
+
+
+def book_picture(w=200, h=480):
+    # A closed book lying in the way: a red cover, a darker spine, the
+    # pages' edge and a title band.
+    p = Painter(w, h)
+    p.round_rect(0, 0, w, h, 14, (150, 40, 40))
+    p.round_rect(8, 6, w - 4, h - 6, 10, (245, 240, 225))
+    p.round_rect(0, 0, w - 14, h, 14, shade=((225, 80, 70), (180, 50, 45)))
+    p.rect(0, 0, 26, h, (150, 36, 36))
+    p.round_rect(50, h * 0.3, w - 40, h * 0.3 + 50, 8, (255, 220, 120))
+    p.rect(64, h * 0.3 + 20, w - 54, h * 0.3 + 28, (180, 120, 40))
+    return p
+
+
+def sticker_picture(size=160):
+    # A heart sticker on the table, the goal's decoration.
+    p = Painter(size, size)
+    c = size / 2
+    p.disc(c - 28, c - 14, 34, (240, 110, 150))
+    p.disc(c + 28, c - 14, 34, (240, 110, 150))
+    p.polygon([(c - 60, c - 2), (c + 60, c - 2), (c, c + 62)], (240, 110, 150))
+    p.disc(c - 38, c - 26, 10, (255, 200, 220))
+    return p
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     write_png(os.path.join(OUT, "disc.png"), 256, 256,
@@ -104,6 +203,18 @@ def main():
     }
     for name, colour_at in pictures.items():
         write_png(os.path.join(OUT, name + ".png"), 160, 160, draw(160, colour_at))
+    alarm_clock().write(os.path.join(OUT, "alarm_clock.png"))
+    tap_burst().write(os.path.join(OUT, "tap_burst.png"))
+    badge().write(os.path.join(OUT, "badge.png"))
+    phone_picture().write(os.path.join(OUT, "charge_phone.png"))
+    charger_picture().write(os.path.join(OUT, "charge_plug.png"))
+    book_picture().write(os.path.join(OUT, "charge_book.png"))
+    sticker_picture().write(os.path.join(OUT, "charge_sticker.png"))
+    # The pointing hand of the mini-games' cues, its fingertip 33 px from the
+    # left and 14 px from the top of 110 x 140 (drawn twice that size).
+    hand = Painter(220, 280)
+    pointing_hand(hand, 66, 28, scale=2.0)
+    hand.write(os.path.join(OUT, "hand_point.png"))
 
 
 if __name__ == "__main__":

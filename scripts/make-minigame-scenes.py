@@ -8,6 +8,7 @@ from ui_templates import FULL, img, obj, ref, rt, save, text
 MID = dict(anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5])
 # Pictures drawn by make-minigame-pictures.py.
 DISC = "Texture/MiniGame/disc"
+PICTURES = "Texture/MiniGame/"
 
 
 def panel():
@@ -49,16 +50,17 @@ def scene_canvas(name, manager, children):
 def close_clock():
     n = "CloseClock"
     variants = []
-    # Variant 0: a pale room; variant 1: a night room with the markers nearer.
-    for i, (bg, lb, rtp) in enumerate([([0.93, 0.9, 0.82, 1], [-380, -700], [380, 420]),
+    # Variant 0: a pale room; variant 1: a night room with the corners nearer.
+    # LeftBottom and RightTop only bound where the clock may jump: not drawn.
+    for i, (bg, lb, rtp) in enumerate([([0.93, 0.9, 0.82, 1], [-360, -640], [360, 360]),
                                        ([0.18, 0.2, 0.3, 1], [-300, -500], [300, 300])]):
         v = "Variant%d" % i
         p = n + "/" + v
         variants.append(obj(v, [rt(**FULL), img(bg)], [
-            obj("LeftBottom", [rt(sizeDelta=[40, 40], anchoredPosition=lb, **MID), img([0.8, 0.3, 0.3, 1])]),
-            obj("RightTop", [rt(sizeDelta=[40, 40], anchoredPosition=rtp, **MID), img([0.8, 0.3, 0.3, 1])]),
-            obj("Clock", [rt(sizeDelta=[240, 240], anchoredPosition=[0, 0], **MID),
-                          img([0.95, 0.3, 0.25, 1], True, sprite=DISC),
+            obj("LeftBottom", [rt(sizeDelta=[40, 40], anchoredPosition=lb, **MID)]),
+            obj("RightTop", [rt(sizeDelta=[40, 40], anchoredPosition=rtp, **MID)]),
+            obj("Clock", [rt(sizeDelta=[300, 300], anchoredPosition=[0, 0], **MID),
+                          img([1, 1, 1, 1], True, sprite=PICTURES + "alarm_clock"),
                           {"class": "Clock", "fields": {
                               "leftBottomImg": ref(p + "/LeftBottom", "RectTransform"),
                               "rightTopImg": ref(p + "/RightTop", "RectTransform"),
@@ -66,28 +68,24 @@ def close_clock():
                               "selfRT": ref(p + "/Clock", "RectTransform"),
                               "ClockFX": ref(p + "/Fx"),
                               "ClockFXParent": ref(p, "RectTransform")}}],
-                # A round alarm clock: two bells, a white face with four
-                # marks, the hour and minute hands, and the tapping hand.
-                [obj("BellL", [rt(sizeDelta=[80, 80], anchoredPosition=[-85, 105], **MID),
-                               img([0.98, 0.78, 0.2, 1], sprite=DISC)]),
-                 obj("BellR", [rt(sizeDelta=[80, 80], anchoredPosition=[85, 105], **MID),
-                               img([0.98, 0.78, 0.2, 1], sprite=DISC)]),
-                 obj("Face", [rt(sizeDelta=[190, 190], **MID), img([1, 1, 1, 1], sprite=DISC)])]
-                + [obj("Mark%d" % k, [rt(sizeDelta=[w, h], anchoredPosition=pos, **MID), img([0.3, 0.3, 0.35, 1])])
-                   for k, (w, h, pos) in enumerate([(8, 20, [0, 80]), (20, 8, [80, 0]),
-                                                    (8, 20, [0, -80]), (20, 8, [-80, 0])])]
-                + [obj("HandH", [rt(sizeDelta=[12, 70], anchoredPosition=[0, 30], **MID), img([0.1, 0.1, 0.1, 1])]),
-                   obj("HandM", [rt(sizeDelta=[60, 10], anchoredPosition=[28, 0], **MID), img([0.1, 0.1, 0.1, 1])]),
-                   obj("Pin", [rt(sizeDelta=[22, 22], **MID), img([0.95, 0.3, 0.25, 1], sprite=DISC)]),
-                   obj("Hand", [rt(sizeDelta=[70, 70], anchoredPosition=[70, -90], **MID),
-                                img([1, 0.85, 0.6, 0.9], sprite=DISC)])]),
-            obj("Fx", [rt(sizeDelta=[300, 300], **MID), img([1, 0.9, 0.3, 0.5])], active=False),
+                # The hand that shows the first tap, its fingertip on the clock.
+                [obj("Hand", [rt(sizeDelta=[110, 140], anchoredPosition=[60, -110], pivot=[0.3, 0.9], **MID),
+                              img([1, 1, 1, 1], sprite=PICTURES + "hand_point")])]),
+            obj("Fx", [rt(sizeDelta=[360, 360], **MID), img([1, 1, 1, 1], sprite=PICTURES + "tap_burst"),
+                       {"class": "FlashEffect", "fields": {"m_Duration": 0.5, "m_StartScale": 0.7,
+                                                           "m_EndScale": 1.2}}], active=False),
         ], active=(i == 0)))
     mgr = {"class": "CloseClockManager", "fields": {
         "goList": [ref(n + "/Variant0"), ref(n + "/Variant1")],
         "Canvas": ref(n, "RectTransform"),
-        "m_RemainCountText": ref(n + "/Remain", "Text")}}
-    remain = obj("Remain", [rt(sizeDelta=[400, 120], anchoredPosition=[0, 560], **MID), text("", 90, (0.9, 0.35, 0.2, 1))])
+        "m_RemainCountText": ref(n + "/Remain/Count", "Text")}}
+    # What the number counts, and the number in a badge.
+    remain = obj("Remain", [rt(sizeDelta=[560, 150], anchoredPosition=[0, 600], **MID),
+                            img([1, 1, 1, 1], sprite=PICTURES + "badge")], [
+        obj("Caption", [rt(sizeDelta=[360, 80], anchoredPosition=[-80, 0], **MID),
+                        text("Taps left", 52, (0.3, 0.2, 0.15, 1))]),
+        obj("Count", [rt(sizeDelta=[140, 120], anchoredPosition=[190, 0], **MID),
+                      text("", 90, (0.85, 0.25, 0.15, 1))])])
     save("Scenes/CloseClock.json", scene_canvas(n, mgr, variants + [remain]))
 
 
@@ -97,13 +95,15 @@ def clac_price():
     tag = [0.98, 0.85, 0.35, 1]
     dark = (0.15, 0.15, 0.2, 1)
     keys = []
-    layout = [[1, 2, 3], [4, 5, 6], [7, 8, 9], [-1, 0, None]]
+    # The clear key and a wide zero key share the last row: no empty place.
+    layout = [[1, 2, 3], [4, 5, 6], [7, 8, 9], [-1, 0]]
     for r, row in enumerate(layout):
         for c, value in enumerate(row):
-            if value is None:
-                continue
             name = "Key_Clear" if value == -1 else "Key_%d" % value
-            keys.append(obj(name, [rt(sizeDelta=[250, 170], anchoredPosition=[(c - 1) * 290, -60 - r * 200], **MID),
+            wide = r == 3 and value == 0
+            size = [540, 170] if wide else [250, 170]
+            x = 145 if wide else (c - 1) * 290
+            keys.append(obj(name, [rt(sizeDelta=size, anchoredPosition=[x, -60 - r * 200], **MID),
                                    img([0.95, 0.55, 0.3, 1] if value == -1 else [1, 1, 1, 1], True),
                                    {"class": "Button", "fields": {"targetGraphic": ref(p + "/" + name, "Image")}},
                                    {"class": "NumberBtn", "fields": {"number": value}}],
@@ -165,13 +165,20 @@ def app_order():
         "imgList": [ref("%s/Top%d/%s" % (p, i, icons[i]), "Image") for i in range(3)],
         "m_CountDownText": ref(n + "/CountDown", "Text"),
         "m_CountDownTime": 3,
-        "m_MaskImg": ref(n + "/Mask")}}
-    count = obj("CountDown", [rt(sizeDelta=[300, 200], anchoredPosition=[0, 560], **MID),
-                              text("3", 150, (0.9, 0.35, 0.2, 1))])
+        "m_MaskImg": ref(n + "/Mask"),
+        "m_DragCue": ref(n + "/DragCue")}}
+    # While it counts down, the cue says what to remember; then what to do.
+    ink = (0.2, 0.22, 0.35, 1)
+    count = obj("CountDown", [rt(sizeDelta=[300, 200], anchoredPosition=[0, 540], **MID),
+                              text("3", 150, (0.9, 0.35, 0.2, 1))],
+                [obj("Cue", [rt(sizeDelta=[900, 90], anchoredPosition=[0, 150], **MID),
+                             text("Remember the order!", 60, ink)])])
+    drag_cue = obj("DragCue", [rt(sizeDelta=[960, 160], anchoredPosition=[0, 600], **MID),
+                               text("Drag them back up in that order", 56, ink)], active=False)
     mask = obj("Mask", [rt(**FULL), img([0, 0, 0, 0.01], True)])
     # Icons are lifted into this while dragged, above every slot.
     lifted = obj("SmallGameCanvas", [rt(**FULL)])
-    save("Scenes/AppOrder.json", scene_canvas(n, mgr, [board, count, mask, lifted]))
+    save("Scenes/AppOrder.json", scene_canvas(n, mgr, [board, count, drag_cue, mask, lifted]))
 
 
 if __name__ == "__main__":

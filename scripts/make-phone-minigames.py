@@ -143,7 +143,8 @@ def delete_message():
             obj("Bubble", [rt(sizeDelta=[640, 120], anchoredPosition=[-20, 0], **MID), img([1, 1, 1, 1], True)], [
                 obj("Line1", [rt(sizeDelta=[560, 18], anchoredPosition=[-20, 20], **MID), img([1, 1, 1, 0.7])]),
                 obj("Line2", [rt(sizeDelta=[400, 18], anchoredPosition=[-100, -20], **MID), img([1, 1, 1, 0.7])])])])])
-    lst = obj("List", [rt(sizeDelta=[1000, 1480], anchoredPosition=[0, -110], **MID), img([0.97, 0.97, 0.99, 1], True),
+    # Between the title bar and the banner's place at the foot of the screen.
+    lst = obj("List", [rt(sizeDelta=[1000, 1360], anchoredPosition=[0, -50], **MID), img([0.97, 0.97, 0.99, 1], True),
                        {"class": "ScrollRect", "fields": {"content": ref(p + "/List/Viewport/Content", "RectTransform"),
                                                           "viewport": ref(p + "/List/Viewport", "RectTransform"),
                                                           "horizontal": False}}],
@@ -171,21 +172,24 @@ def classification():
     root = "SmallGameCanvas"  # icons being dragged are lifted into the object of this name
     p = root + "/Board"
     groups, mgr_groups = [], []
-    for g, (slots, y) in enumerate([(5, 470), (5, 20), (4, -430)]):
+    # Four rows of four slots for three kinds of four icons: each row holds
+    # four alike or nothing, and the spare row leaves room to move.
+    rows = [470, 150, -170, -490]
+    for g, (slots, y) in enumerate([(4, y) for y in rows]):
         gp = p + "/Group%d" % g
         cells = []
         for k in range(slots):
-            c = obj("Slot%d" % k, [rt(sizeDelta=[160, 160], anchoredPosition=[(k - (slots - 1) / 2) * 185, 0], **MID),
+            c = obj("Slot%d" % k, [rt(sizeDelta=[170, 170], anchoredPosition=[(k - (slots - 1) / 2) * 210, 0], **MID),
                                    img([0.86, 0.89, 0.95, 1], True)])
             c["tag"] = "Grid"
             cells.append(c)
-        groups.append(obj("Group%d" % g, [rt(sizeDelta=[980, 220], anchoredPosition=[0, y], **MID),
+        groups.append(obj("Group%d" % g, [rt(sizeDelta=[900, 220], anchoredPosition=[0, y], **MID),
                                           {"class": "GroupManager", "fields": {
                                               "gridList": [ref(gp + "/Slot%d" % k, "Transform") for k in range(slots)]}}],
                           cells))
         mgr_groups.append(ref(gp, "GroupManager"))
-    backs = [obj("Back%d" % g, [rt(sizeDelta=[1000, 240], anchoredPosition=[0, y], **MID), img([1, 1, 1, 1])])
-             for g, y in enumerate([470, 20, -430])]
+    backs = [obj("Back%d" % g, [rt(sizeDelta=[900, 240], anchoredPosition=[0, y], **MID), img([1, 1, 1, 1])])
+             for g, y in enumerate(rows)]
     kinds, icons = [], []
     for j in range(3):
         kp = p + "/Icons/Kind%d" % j
@@ -198,7 +202,7 @@ def classification():
     board = obj("Board", [rt(**FULL), img([0.93, 0.94, 0.97, 1])],
                 backs + groups + [obj("Icons", [rt(**FULL)], kinds),
                                   obj("Hint", [rt(sizeDelta=[900, 100], anchoredPosition=[0, 680], **MID),
-                                               text("Four alike in each row", 54, (0.2, 0.22, 0.3, 1))])])
+                                               text("Four alike in a row", 54, (0.2, 0.22, 0.3, 1))])])
     mgr = {"class": "ClassificationManager", "fields": {
         "goList": [ref(p)], "Canvas": ref(root, "RectTransform"), "groupManager": mgr_groups,
         "appIconList": icons, "iconGroups": [ref(p + "/Icons/Kind%d" % j, "Transform") for j in range(3)]}}

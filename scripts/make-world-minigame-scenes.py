@@ -7,6 +7,9 @@ changing a layout here."""
 import json
 import os
 
+# Pictures drawn by make-minigame-pictures.py.
+PICTURES = "Texture/MiniGame/"
+
 
 # Positions, scales and angles are local to the parent.
 def obj(name, comps=(), children=(), pos=(0, 0, 0), scale=None, rot=None, active=True, layer=None, tag=None):
@@ -205,10 +208,16 @@ def camera_down(bg, height=10.0):
         "nearClipPlane": 0.3, "farClipPlane": 100}}], pos=(0, height, 0), rot=(90, 0, 0), tag="MainCamera")
 
 
-def flat(name, look, color, x, y, z, w, h, order, comps=(), active=True, **kw):
+def flat(name, look, color, x, y, z, w, h, order, comps=(), active=True, children=(), **kw):
     # A picture lying on the floor plane.
-    return obj(name, [element(look=look, color=color, sortingOrder=order, **kw)] + list(comps),
+    return obj(name, [element(look=look, color=color, sortingOrder=order, **kw)] + list(comps), children,
                pos=(x, y, z), rot=(90, 0, 0), scale=(w, h, 1), active=active)
+
+
+def picture_in_box(picture, px_w, px_h, order):
+    # A picture of px_w x px_h pixels filling its flat parent's unit box.
+    return obj("Look", [element(look="picture", color=[1, 1, 1, 1], sortingOrder=order,
+                                sprite=PICTURES + picture)], scale=(100.0 / px_w, 100.0 / px_h, 1))
 
 
 def wipe(n, manager, wiper, smudges, count, one_stroke, size, screen_color, frame_color):
@@ -264,6 +273,10 @@ def ui(name, size, at, color, children=()):
 def photo_charging():
     n = "PhotoCharging"
     w = "PhotoChargingWorld"
+    # The hand that shows the first stroke, its fingertip at the top of its rect.
+    hand = ui("Hand", [110, 140], [-380, -330], [1, 1, 1, 1])
+    hand["components"][1]["fields"]["sprite"] = PICTURES + "hand_point"
+    hand["components"][0]["fields"]["pivot"] = [0.3, 0.9]
     canvas = {"name": n, "layer": 5, "components": [
         {"class": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
                                               "anchoredPosition": [0, 0]}},
@@ -277,18 +290,24 @@ def photo_charging():
             "startGo": ref(w + "/Start", "Transform"), "endGo": ref(w + "/End", "Transform"),
             "lineParent": ref(w + "/Lines", "Transform"), "m_HandMoveSkelton": ref(n + "/Hand")}}],
         "children": [ui("StartMark", [60, 60], [-380, -200], [1, 1, 1, 0]), ui("EndMark", [60, 60], [380, 300], [1, 1, 1, 0]),
-                     ui("Hand", [90, 120], [-380, -330], [1, 0.85, 0.65, 1],
-                        [ui("Finger", [30, 70], [-20, 80], [1, 0.85, 0.65, 1])])]}
+                     hand]}
     world = obj(w, children=[
         camera_down([0.25, 0.3, 0.38, 1]),
         flat("Board", "square", [0.93, 0.9, 0.84, 1], 0, -0.6, 0, 6.2, 11, 0, collider3D="box"),
-        obj("Variant0", children=[flat("Sticker", "disc", [0.95, 0.6, 0.7, 1], -2.2, -0.55, 4.4, 0.9, 0.9, 1)]),
-        obj("Variant1", children=[flat("Sticker", "disc", [0.5, 0.8, 0.6, 1], 2.2, -0.55, -4.4, 0.9, 0.9, 1)], active=False),
-        flat("Obstacle", "square", [0.85, 0.3, 0.25, 1], 0, 0, 0.3, 1.4, 3.4, 2, collider3D="box"),
-        flat("Start", "square", [0.2, 0.2, 0.22, 1], 0, 0.1, 0, 1.1, 1.1, 3, collider3D="box"),
+        # A sticker on the table, below the title bar.
+        obj("Variant0", children=[flat("Sticker", "picture", [1, 1, 1, 1], -2.2, -0.55, 3.9, 0.9 / 1.6, 0.9 / 1.6, 1,
+                                       sprite=PICTURES + "charge_sticker")]),
+        obj("Variant1", children=[flat("Sticker", "picture", [0.6, 1, 0.7, 1], 2.2, -0.55, -4.4, 0.9 / 1.6,
+                                       0.9 / 1.6, 1, sprite=PICTURES + "charge_sticker")], active=False),
+        # A book in the way of the cable, the charger and the phone to charge:
+        # each picture fills its object's box (100 pixels a unit).
+        flat("Obstacle", "none", [1, 1, 1, 1], 0, 0, 0.3, 1.4, 3.4, 2, collider3D="box",
+             children=[picture_in_box("charge_book", 200, 480, 2)]),
+        flat("Start", "none", [1, 1, 1, 1], 0, 0.1, 0, 1.1, 1.1, 3, collider3D="box",
+             children=[picture_in_box("charge_plug", 200, 200, 3)]),
         obj("End", [element(collider3D="box")], pos=(0, 0.1, 0), scale=(1.4, 1, 2.2),
-            children=[flat("Phone", "square", [0.1, 0.1, 0.12, 1], 0, 0, 0, 1, 1, 3),
-                      flat("Screen", "square", [0.55, 0.8, 0.95, 1], 0, 0.01, 0, 0.8, 0.85, 4)]),
+            children=[flat("Phone", "picture", [1, 1, 1, 1], 0, 0, 0, 0.9 / 2.4, 0.9 / 4.0, 3,
+                           sprite=PICTURES + "charge_phone")]),
         obj("Lines")])
     next(c for c in world["children"] if c["name"] == "Obstacle")["tag"] = "Obstacle"
     save("Scenes/PhotoCharging.json", [canvas, world])

@@ -25,7 +25,8 @@ void AppCorrectOrderManager::DeclareFields(Engine::FieldList<AppCorrectOrderMana
         .Add("imgList", &AppCorrectOrderManager::imgList)
         .Add("m_CountDownText", &AppCorrectOrderManager::m_CountDownText)
         .Add("m_CountDownTime", &AppCorrectOrderManager::m_CountDownTime)
-        .Add("m_MaskImg", &AppCorrectOrderManager::m_MaskImg);
+        .Add("m_MaskImg", &AppCorrectOrderManager::m_MaskImg)
+        .Add("m_DragCue", &AppCorrectOrderManager::m_DragCue);
 }
 
 // ---- start: the answer and the shuffle ----
@@ -92,6 +93,7 @@ Engine::Routine AppCorrectOrderManager::FlyDown() {
                 .SetEase(Engine::Ease::Linear);
     co_await Engine::WaitGameSeconds{kFlySeconds + kSettleSeconds};
     if (Engine::SceneObject* mask = m_MaskImg.Get()) mask->SetActive(false);
+    if (Engine::SceneObject* cue = m_DragCue.Get()) cue->SetActive(true);
 }
 
 // ---- the check ----

@@ -39,7 +39,8 @@ public:
     AppCorrectOrderManager() = default;
     AppCorrectOrderManager(const AppCorrectOrderManager& other)
         : SmallGameMgrBase(other), TopGrid(other.TopGrid), BottomGrid(other.BottomGrid), imgList(other.imgList),
-          m_CountDownText(other.m_CountDownText), m_CountDownTime(other.m_CountDownTime), m_MaskImg(other.m_MaskImg) {}
+          m_CountDownText(other.m_CountDownText), m_CountDownTime(other.m_CountDownTime), m_MaskImg(other.m_MaskImg),
+          m_DragCue(other.m_DragCue) {}
     static void DeclareFields(Engine::FieldList<AppCorrectOrderManager>& f);
 
     bool IsSuccess() const;
@@ -55,6 +56,8 @@ public:
     Engine::Handle<Engine::Text> m_CountDownText;
     int m_CountDownTime = 3;
     Engine::Handle<Engine::SceneObject> m_MaskImg;
+    // The cue shown once the icons have flown down: put them back in order.
+    Engine::Handle<Engine::SceneObject> m_DragCue;
     int m_TimerID = -1;
 
 protected:

@@ -1,5 +1,7 @@
 #include "game/minigames/SmallGamePanel.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "framework/foundation/core/EngineEventID.h"
@@ -128,6 +130,12 @@ int SmallGamePanel::FittingFontSize(const Engine::Text& label, std::string_view 
     const Engine::RectTransform* rt = label.rectTransform();
     if (rt == nullptr) return largest;
     const Engine::Rect box = rt->rect();
+    // One line at a slightly smaller size reads better than two lines.
+    const int oneLineFloor = std::max(kSmallestTitleSize, largest * 3 / 4);
+    for (int size = largest; size >= oneLineFloor; --size)
+        if (Engine::Text::MeasureWidth(text, static_cast<float>(size), false) <= box.width &&
+            1.2f * static_cast<float>(size) * label.lineSpacing() <= box.height)
+            return size;
     int size = largest;
     for (; size > kSmallestTitleSize; --size) {
         const auto lines =

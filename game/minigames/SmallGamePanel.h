@@ -51,8 +51,9 @@ public:
 
     // Whole seconds between two times (the "duration" of a play).
     static int WholeSecondsBetween(const Engine::DateTime& start, const Engine::DateTime& end);
-    // The largest font size up to `largest` (and not below kSmallestTitleSize)
-    // at which `text`, wrapped, fits the label's box.
+    // The font size for `text` in the label's box: the largest down to three
+    // quarters of `largest` at which it fits on one line; else the largest
+    // (not below kSmallestTitleSize) at which it fits wrapped.
     static int FittingFontSize(const Engine::Text& label, std::string_view text, int largest);
 
     void OnJumpBtnClick();

@@ -95,12 +95,18 @@ TEST_F(AppOrderTest, TheCountDownShowsTwoOneZeroThenTheIconsFlyIntoShuffledSlots
         bool labelShown;
     };
     double now = 0;
+    // While it counts, the cue says what to remember; the cue of what to do waits for the flight.
+    Engine::SceneObject* remember = Engine::SceneObject::Find("AppOrder/CountDown/Cue");
+    ASSERT_NE(remember, nullptr);
     for (const Moment& m : {Moment{0.95, "3", true}, Moment{1.05, "2", true}, Moment{2.05, "1", true},
                             Moment{2.95, "1", true}, Moment{3.05, "0", false}}) {
         scope.engine().AdvanceSeconds(m.after - now);
         now = m.after;
         EXPECT_EQ(mgr->m_CountDownText->text(), m.label) << m.after;
         EXPECT_EQ(mgr->m_CountDownText->sceneObject()->activeInTree(), m.labelShown) << m.after;
+        EXPECT_EQ(remember->activeInTree(), m.labelShown) << m.after;
+        EXPECT_FALSE(mgr->m_DragCue->activeInTree()) << m.after;
+        if (m.after == 1.05) testing::SaveGamePicture("app_order_start");
     }
     EXPECT_EQ(mgr->m_TimerID, -1);
     // Flying: linear over 1 s, then 1 s more before the mask lifts.
@@ -114,6 +120,7 @@ TEST_F(AppOrderTest, TheCountDownShowsTwoOneZeroThenTheIconsFlyIntoShuffledSlots
     EXPECT_TRUE(mgr->m_MaskImg->activeInTree());
     scope.engine().AdvanceSeconds(1.0);
     EXPECT_FALSE(mgr->m_MaskImg->activeInTree());
+    EXPECT_TRUE(mgr->m_DragCue->activeInTree()) << "now what to do";
 }
 
 TEST_F(AppOrderTest, LeavingDuringTheCountDownCancelsItsTimer) {
@@ -310,6 +317,7 @@ TEST_F(AppOrderTest, TheHeadlessWinScriptWinsWhateverTheShuffle) {
         const int wins = log.Count("SmallGamePanel: AppOrder won, the success panel opens");
         ASSERT_TRUE(Engine::InputScript::Parse(script.str()));
         ASSERT_TRUE(scope.RunUntil([] { return Engine::InputScript::pendingFrames() == 0; }));
+        if (seed == 1) testing::SaveGamePicture("app_order_end");
         ASSERT_EQ(log.Count("SmallGamePanel: AppOrder won, the success panel opens"), wins + 1)
             << ::testing::PrintToString(shuffle);
         won.insert(shuffle);

@@ -36,16 +36,18 @@ protected:
         Play();
         scope.RunFrames(2);
     }
-    // The slots of group g, and the kind each group collects.
+    // The slots of group g, and the kind each group collects (the last group
+    // is the spare: it ends empty).
+    int Groups() { return static_cast<int>(Mgr()->groupManager.size()); }
     std::vector<Engine::Transform*> Slots(int g) {
         std::vector<Engine::Transform*> out;
         for (auto& s : Mgr()->groupManager[static_cast<std::size_t>(g)]->gridList) out.push_back(s.Get());
         return out;
     }
-    static std::string Kind(int g) { return "Kind" + std::to_string(g); }
+    static std::string Kind(int g) { return g < 3 ? "Kind" + std::to_string(g) : std::string(); }
     static Engine::Transform* IconIn(Engine::Transform* slot) { return slot->childCount() > 0 ? slot->GetChild(0) : nullptr; }
     int GroupOf(Engine::Transform* slot) {
-        for (int g = 0; g < 3; ++g)
+        for (int g = 0; g < Groups(); ++g)
             for (Engine::Transform* s : Slots(g))
                 if (s == slot) return g;
         return -1;
@@ -53,7 +55,7 @@ protected:
     // One drag that brings the board closer to sorted: a misplaced icon into
     // a free slot of its group, else a stranger out of a full group.
     bool Step() {
-        for (int g = 0; g < 3; ++g) {
+        for (int g = 0; g < Groups(); ++g) {
             for (Engine::Transform* slot : Slots(g)) {
                 Engine::Transform* icon = IconIn(slot);
                 if (icon == nullptr || icon->sceneObject()->name() == Kind(g)) continue;
@@ -62,11 +64,11 @@ protected:
                     if (IconIn(free) == nullptr) return DragTo(icon, free), true;
             }
         }
-        for (int g = 0; g < 3; ++g) {
+        for (int g = 0; g < Groups(); ++g) {
             for (Engine::Transform* slot : Slots(g)) {
                 Engine::Transform* icon = IconIn(slot);
                 if (icon == nullptr || icon->sceneObject()->name() == Kind(g)) continue;
-                for (int h = 0; h < 3; ++h)
+                for (int h = 0; h < Groups(); ++h)
                     for (Engine::Transform* free : Slots(h))
                         if (h != g && IconIn(free) == nullptr) return DragTo(icon, free), true;
             }
@@ -80,8 +82,10 @@ TEST_F(ClassificationPlayTest, DraggingFourAlikeIntoEachGroupWins) {
     ASSERT_FALSE(HasFatalFailure());
     ClassificationManager* m = Mgr();
     EXPECT_EQ(std::set<int>(m->ImgIndex.begin(), m->ImgIndex.end()).size(), 3u); // three different pictures
+    EXPECT_EQ(Groups(), 4);                                                      // four rows of four for four alike
+    for (int g = 0; g < Groups(); ++g) EXPECT_EQ(Slots(g).size(), 4u) << g;
     int placed = 0;
-    for (int g = 0; g < 3; ++g)
+    for (int g = 0; g < Groups(); ++g)
         for (Engine::Transform* s : Slots(g)) placed += IconIn(s) != nullptr ? 1 : 0;
     EXPECT_EQ(placed, 12);
     const auto wins = [&] { return log.StartingWith("success").size(); };

@@ -26,6 +26,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/scenes/SceneLoader.h"
 #include "platform/input/InputScript.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Text.h"
@@ -54,10 +55,17 @@ TEST_F(MiniGamePlayTest, CloseTheClockIsWonByTappingTheClockThroughThePanel) {
     EXPECT_EQ(panel->titleText()->text(), "Turn off the alarm!");
     scope.engine().AdvanceSeconds(0.6); // the mask lifts, the gate opens
     EXPECT_TRUE(mgr->IsStarting());
+    testing::SaveGamePicture("close_clock_start");
+    // The corners that bound the clock's jumps are not drawn; the count says what it counts.
+    for (const char* corner : {"CloseClock/Variant0/LeftBottom", "CloseClock/Variant0/RightTop"})
+        EXPECT_EQ(Engine::SceneObject::Find(corner)->GetComponent<Engine::Image>(), nullptr) << corner;
+    EXPECT_EQ(Engine::SceneObject::Find("CloseClock/Remain/Caption")->GetComponent<Engine::Text>()->text(),
+              "Taps left");
 
     for (int i = 1; i <= need; ++i) {
         ASSERT_TRUE(Engine::InputScript::TapObject("CloseClock/Variant0/Clock"));
         scope.RunFrames(Engine::InputScript::pendingFrames());
+        if (i == 2) testing::SaveGamePicture("close_clock_mid"); // the tap's burst where the clock was
         if (i < need) {
             ASSERT_EQ(SmallGameMgrBase::S(), mgr);
             EXPECT_EQ(mgr->currentClickCount, i);
@@ -65,6 +73,7 @@ TEST_F(MiniGamePlayTest, CloseTheClockIsWonByTappingTheClockThroughThePanel) {
         }
     }
     scope.RunFrames(5);
+    testing::SaveGamePicture("close_clock_end");
     EXPECT_FALSE(SceneLoaded("CloseClock"));
     EXPECT_EQ(SmallGameMgrBase::S(), nullptr);
     EXPECT_EQ(Panel(), nullptr);
@@ -104,6 +113,10 @@ TEST_F(MiniGamePlayTest, EveryTitleShowsWholeInTheBar) {
         EXPECT_LE(static_cast<float>(lines.size()) * 1.2f * static_cast<float>(label->fontSize()), box.height) << title;
         if (title.size() < 20) {
             EXPECT_EQ(label->fontSize(), ownSize) << title;
+        }
+        if (title == "Delete the green messages") {
+            EXPECT_EQ(lines.size(), 1u) << "a little smaller on one line rather than two lines";
+            EXPECT_GE(label->fontSize(), ownSize * 3 / 4);
         }
     }
 }
