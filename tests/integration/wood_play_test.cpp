@@ -270,7 +270,7 @@ TEST_F(WoodFromTheMapTest, TheStoreStaysShutInThePauseBeforeTheLosePanel) {
     if (Engine::SceneObject* close = StoreClose()) TapClose(close); // where the store opened anyway
     ASSERT_TRUE(scope.RunUntil([] { return Open(UIID::LosePanel) != nullptr; })) << Lines(log);
     scope.engine().AdvanceSeconds(0.4);
-    testing::ExpectGamePicture("wood_lose_panel"); // the same picture as without the tap
+    testing::ExpectGamePicture("wood_lose_panel", "wood_lose_panel_after_store_tap"); // as without the tap
     scope.engine().AdvanceSeconds(2.6);            // long enough for a second pause to end too
     WoodenblockMatrixCtrl* ctrl = WoodenblockMatrixCtrl::S();
     ASSERT_NE(ctrl, nullptr);
