@@ -7,6 +7,7 @@ after changing the layout here."""
 import json
 
 from sample_png import write_png
+from shape_art import Painter
 from ui_templates import FULL, img, obj, ref, rt, text
 
 MID = dict(anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5])
@@ -69,35 +70,57 @@ def unlock():
 
 
 def app_icons():
-    # Four invented apps, one picture each, named by the guess-name table.
-    def icon(name, bg, fg, shape):
-        px = []
-        for y in range(128):
-            for x in range(128):
-                corner = min(x, 127 - x) < 16 and min(y, 127 - y) < 16 and \
-                    (min(x, 127 - x) - 16) ** 2 + (min(y, 127 - y) - 16) ** 2 > 256
-                if corner:
-                    px.append([0, 0, 0, 0])
-                elif shape(x, y):
-                    px.append(fg + [255])
-                else:
-                    px.append(bg + [255])
-        write_png("Resources/AppIconTex/%s.png" % name, 128, 128, px)
-    icon("icon_weather", [70, 140, 230], [255, 215, 60], lambda x, y: (x - 64) ** 2 + (y - 64) ** 2 < 34 ** 2)
-    icon("icon_bus", [250, 200, 50], [40, 50, 70], lambda x, y: 24 < x < 104 and 36 < y < 84 or
-         (abs(x - 44) < 9 or abs(x - 84) < 9) and 84 <= y < 100)
-    icon("icon_recipes", [240, 120, 50], [255, 250, 240], lambda x, y: 30 ** 2 < (x - 64) ** 2 + (y - 64) ** 2 < 44 ** 2)
-    icon("icon_notes", [60, 170, 90], [245, 250, 245], lambda x, y: 28 < x < 100 and (y - 30) % 22 < 8 and 30 < y < 104)
+    # Four invented apps, one picture each, named by the guess-name table;
+    # drawn at the largest size they are shown (400 x 400), with smooth edges.
+    size = 400
+
+    def icon(name, top, bottom, glyph):
+        p = Painter(size, size)
+        p.round_rect(0, 0, size, size, 84, shade=(top, bottom))
+        glyph(p)
+        p.write("Resources/AppIconTex/%s.png" % name)
+
+    def weather(p):
+        p.disc(170, 160, 82, (255, 215, 60))
+        for cx, cy, r in [(190, 262, 62), (262, 236, 76), (320, 272, 54)]:
+            p.disc(cx, cy, r, (255, 255, 255))
+        p.round_rect(150, 262, 360, 326, 32, (255, 255, 255))
+
+    def bus(p):
+        p.round_rect(80, 90, 320, 290, 36, (40, 50, 70))
+        p.round_rect(104, 116, 296, 196, 14, (170, 215, 250))
+        p.rect(196, 116, 204, 196, (40, 50, 70))
+        for x in (132, 268):
+            p.disc(x, 290, 30, (30, 30, 40))
+            p.disc(x, 290, 12, (200, 200, 210))
+        p.round_rect(110, 226, 150, 250, 8, (255, 230, 120))
+        p.round_rect(250, 226, 290, 250, 8, (255, 230, 120))
+
+    def recipes(p):
+        p.disc(200, 210, 118, (255, 250, 240))
+        p.disc(200, 210, 84, (250, 226, 200))
+        p.round_rect(48, 90, 66, 330, 9, (255, 250, 240))
+        for x in (40, 57, 74):
+            p.round_rect(x - 5, 86, x + 5, 150, 5, (255, 250, 240))
+        p.polygon([(334, 90), (352, 90), (352, 330), (336, 330)], (255, 250, 240))
+
+    def notes(p):
+        p.round_rect(96, 70, 304, 330, 22, (245, 250, 245))
+        for y in (126, 180, 234, 288):
+            p.round_rect(130, y - 8, 270, y + 8, 8, (60, 170, 90))
+
+    icon("icon_weather", (90, 160, 240), (50, 110, 220), weather)
+    icon("icon_bus", (255, 214, 70), (240, 170, 30), bus)
+    icon("icon_recipes", (250, 140, 70), (226, 96, 40), recipes)
+    icon("icon_notes", (80, 190, 110), (40, 150, 80), notes)
 
 
 def pass_picture():
-    def fn(x, y):
-        d = ((x - 79.5) ** 2 + (y - 79.5) ** 2) ** 0.5
-        tick = (abs((y - 95) - (x - 55)) < 10 and 45 < x < 75) or (abs((y - 105) + (x - 75) * 1.6) < 12 and 70 < x < 120)
-        if d > 78:
-            return [0, 0, 0, 0]
-        return [255, 255, 255, 255] if tick else [60, 190, 90, 255]
-    write_png("Resources/Sprites/Phone/pass.png", 160, 160, [fn(x, 159 - y) for y in range(160) for x in range(160)])
+    # The green tick of a right answer, with smooth edges.
+    p = Painter(160, 160)
+    p.disc(80, 80, 78, (60, 190, 90))
+    p.polyline([(46, 82), (70, 106), (116, 58)], 18, (255, 255, 255))
+    p.write("Resources/Sprites/Phone/pass.png")
 
 
 def guess_app():

@@ -191,8 +191,16 @@ def love_ball():
             "children": [{"name": "Text", "layer": 5, "components": [
                 {"class": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
                                                       "anchoredPosition": [0, 0]}},
-                {"class": "Text", "fields": {"text": "Try again!", "fontSize": 80, "alignment": "MiddleCenter",
-                                             "color": [1, 1, 1, 1], "raycastTarget": False}}]}]}]}
+                {"class": "Text", "fields": {"text": "They did not meet. Try again!", "fontSize": 56,
+                                             "alignment": "MiddleCenter", "color": [1, 1, 1, 1],
+                                             "raycastTarget": False}}]}]},
+            # What to do, above the balls.
+            {"name": "Hint", "layer": 5, "components": [
+                {"class": "RectTransform", "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
+                                                      "sizeDelta": [980, 80], "anchoredPosition": [0, 710]}},
+                {"class": "Text", "fields": {"text": "Draw a line to bring the balls together", "fontSize": 46,
+                                             "alignment": "MiddleCenter", "color": [0.3, 0.2, 0.35, 1],
+                                             "raycastTarget": False}}]}]}
     root = obj(n, [{"class": "LoveBallMgr", "fields": {"goList": [ref(n + "/Walls")], "LineCreator": ref(n + "/LineCreator")}}],
                [camera2d([0.98, 0.92, 0.9, 1], size=5.0), templates, walls, balls, maker, caption])
     save("Scenes/LoveBall.json", [root])
