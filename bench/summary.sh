@@ -76,12 +76,25 @@ if [ -f "$out/game_frame_bench.csv" ]; then
   awk -F, '
     !header && /^name,/ { for (i = 1; i <= NF; ++i) { n = $i; gsub(/"/, "", n); col[n] = i }; header = 1; next }
     header && $1 ~ /^"BM_GameFrame_/ && $9 != "true" {
-      label = $1 ~ /ChatLevel/ ? "game frame, chat level under way, 600 frames" : "game frame, start-up road, 600 frames"
+      label = $1 ~ /ChatLevel/ ? "game frame, chat level under way, 600 frames" : ($1 ~ /WoodBoard/ ? "game frame, wood-block free play, 600 frames" : ($1 ~ /WaterSort/ ? "game frame, water sort mid-play, 600 frames" : "game frame, start-up road, 600 frames"))
       printf "  %-52s %7.3f ms mean, %.3f ms worst  (%.2f%% of a 60 fps frame; goal under 0.17 ms: %s)\n", label, $col["mean_ms"], $col["worst_ms"], $col["share_pct"], ($col["mean_ms"] < 0.17 ? "met" : "NOT met")
     }
     header && $1 ~ /^"BM_GameRun_PeakMemory/ && $9 != "true" {
       printf "  %-52s %7.1f MB  (goal under 64 MB: %s)\n", "peak resident memory, 60 s headless corbell", $col["peak_rss_mb"], ($col["peak_rss_mb"] < 64 ? "met" : "NOT met")
     }' "$out/game_frame_bench.csv"
+fi
+
+# The drawn frames: each screen at each size against its goal.
+if [ -f "$out/render_bench.csv" ]; then
+  echo ""
+  echo "Drawn frames (logic and drawing; goal: mean within 8 ms at 518 x 922, 16 ms at 1080 x 1920, worst within twice the mean)"
+  awk -F, '
+    !header && /^name,/ { for (i = 1; i <= NF; ++i) { n = $i; gsub(/"/, "", n); col[n] = i }; header = 1; next }
+    header && $1 ~ /^"BM_Render_/ && $9 != "true" {
+      n = $1; gsub(/"/, "", n); sub(/^BM_Render_/, "", n); sub(/\/iterations.*$/, "", n)
+      mean = $col["mean_ms"]; worst = $col["worst_ms"]; goal = $col["goal_ms"]
+      printf "  %-46s %7.2f ms mean, %7.2f ms worst  (%s; %s)\n", n, mean, worst, (mean <= goal ? "goal met" : "goal NOT met"), (worst <= 2 * mean ? "steady" : "worst NOT within twice the mean")
+    }' "$out/render_bench.csv"
 fi
 
 if [ -n "$errors" ]; then

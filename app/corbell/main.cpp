@@ -25,6 +25,7 @@
 // (SDL_AUDIODRIVER picks SDL's driver); without one it logs a line and, like
 // headless runs and screenshots, keeps the recording null device.
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -321,7 +322,9 @@ int main(int argc, char** argv) {
     SystemAudio audio;
     if (windowed && !simulated) audio.Open();
 
+    const auto runStart = std::chrono::steady_clock::now();
     int64_t frames = FrameLoop::Run({options.seconds, options.frames});
+    const double runSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart).count();
     int code = 0;
     if (screenshot) {
         bool written = false;
@@ -336,6 +339,11 @@ int main(int argc, char** argv) {
     window.Close();
     audio.Close();
     LogSink::Write(LogKind::Log, fmt::format("corbell: exit after {} frames, {:.2f} s", frames, Time::realtimeSinceStartup()));
+    // How fast the window kept up: the frames drawn and shown a second of the run.
+    if (windowed && runSeconds > 0)
+        LogSink::Write(LogKind::Log,
+                       fmt::format("corbell: {:.1f} frames a second in the window ({} frames in {:.2f} s)",
+                                   static_cast<double>(frames) / runSeconds, frames, runSeconds));
     World::Reset();
     return code;
 }

@@ -120,6 +120,10 @@ public:
     Color32 GetPixel32(int x, int y) const;
     void SetPixel32(int x, int y, Color32 color);
     void Clear(Color32 color);
+    // All of it, rows from the bottom (width x height): drawn into and read
+    // in place by the renderer.
+    const std::vector<Color32>& pixels() const { return m_Pixels; }
+    std::vector<Color32>& pixels() { return m_Pixels; }
     // How many times something rendered into it (renderers count here).
     int renderCount() const { return m_RenderCount; }
     void RecordRender() { ++m_RenderCount; }

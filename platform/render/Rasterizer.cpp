@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <optional>
 
 namespace Engine {
 
@@ -30,44 +32,47 @@ int WrapIndex(int i, int n) {
     return m < 0 ? m + n : m;
 }
 
-Color Premultiplied(Color32 c) {
-    float a = c.a / 255.0f;
-    return {c.r / 255.0f * a, c.g / 255.0f * a, c.b / 255.0f * a, a};
+FixedColor Premultiplied(Color32 c) {
+    const std::uint32_t a = c.a;
+    return {c.r * a, c.g * a, c.b * a, a * 255u};
 }
 
-Color Mix(const Color& a, const Color& b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+// The region of a texture in whole pixels inside it.
+PixelRect RegionInside(Rect region, int width, int height) {
+    int x0 = std::clamp(static_cast<int>(std::lround(region.xMin())), 0, width);
+    int y0 = std::clamp(static_cast<int>(std::lround(region.yMin())), 0, height);
+    int x1 = std::clamp(static_cast<int>(std::lround(region.xMax())), x0, width);
+    int y1 = std::clamp(static_cast<int>(std::lround(region.yMax())), y0, height);
+    return {x0, y0, x1, y1};
 }
 
 } // namespace
 
 TextureSampler::TextureSampler(const Texture2D& texture, Rect region, bool bilinear, bool wrap)
-    : m_Pixels(texture.GetPixels32()), m_TexWidth(texture.width()), m_Bilinear(bilinear), m_Wrap(wrap) {
-    // The region, in whole pixels inside the texture.
-    int x0 = std::clamp(static_cast<int>(std::lround(region.xMin())), 0, texture.width());
-    int y0 = std::clamp(static_cast<int>(std::lround(region.yMin())), 0, texture.height());
-    int x1 = std::clamp(static_cast<int>(std::lround(region.xMax())), x0, texture.width());
-    int y1 = std::clamp(static_cast<int>(std::lround(region.yMax())), y0, texture.height());
-    m_X = x0;
-    m_Y = y0;
-    m_W = x1 - x0;
-    m_H = y1 - y0;
+    : TextureSampler(texture.GetPixels32(), texture.width(), texture.height(), region, bilinear, wrap) {}
+
+TextureSampler::TextureSampler(const std::vector<Color32>& pixels, int texWidth, int texHeight, Rect region,
+                               bool bilinear, bool wrap)
+    : m_Bilinear(bilinear), m_Wrap(wrap) {
+    // Pixels that do not cover the size they claim show nothing.
+    if (texWidth <= 0 || texHeight <= 0 ||
+        pixels.size() < static_cast<std::size_t>(texWidth) * static_cast<std::size_t>(texHeight))
+        return;
+    PixelRect r = RegionInside(region, texWidth, texHeight);
+    m_Pixels = pixels.data();
+    m_TexWidth = texWidth;
+    m_X = r.x0;
+    m_Y = r.y0;
+    m_W = r.x1 - r.x0;
+    m_H = r.y1 - r.y0;
 }
 
-Color TextureSampler::Texel(int x, int y) const {
-    if (m_Wrap) {
-        x = WrapIndex(x, m_W);
-        y = WrapIndex(y, m_H);
-    } else {
-        x = std::clamp(x, 0, m_W - 1);
-        y = std::clamp(y, 0, m_H - 1);
-    }
-    return Premultiplied(m_Pixels[static_cast<std::size_t>(m_Y + y) * static_cast<std::size_t>(m_TexWidth) +
-                                  static_cast<std::size_t>(m_X + x)]);
-}
+int TextureSampler::Column(int x) const { return m_Wrap ? WrapIndex(x, m_W) : std::clamp(x, 0, m_W - 1); }
 
-Color TextureSampler::Sample(float u, float v) const {
-    if (m_W <= 0 || m_H <= 0 || !std::isfinite(u) || !std::isfinite(v)) return Color::clear();
+int TextureSampler::Line(int y) const { return m_Wrap ? WrapIndex(y, m_H) : std::clamp(y, 0, m_H - 1); }
+
+FixedColor TextureSampler::SampleFixed(float u, float v) const {
+    if (m_W <= 0 || m_H <= 0 || !std::isfinite(u) || !std::isfinite(v)) return {};
     // Into a range where texel indices stay small whole numbers.
     if (m_Wrap) {
         u -= std::floor(u);
@@ -78,15 +83,34 @@ Color TextureSampler::Sample(float u, float v) const {
     }
     float fx = u * static_cast<float>(m_W);
     float fy = v * static_cast<float>(m_H);
-    if (!m_Bilinear) return Texel(static_cast<int>(std::floor(fx)), static_cast<int>(std::floor(fy)));
+    if (!m_Bilinear)
+        return Premultiplied(At(Column(static_cast<int>(std::floor(fx))), Line(static_cast<int>(std::floor(fy)))));
     fx -= 0.5f;
     fy -= 0.5f;
-    float ix = std::floor(fx), iy = std::floor(fy);
-    float tx = fx - ix, ty = fy - iy;
-    int x = static_cast<int>(ix), y = static_cast<int>(iy);
-    Color bottom = Mix(Texel(x, y), Texel(x + 1, y), tx);
-    Color top = Mix(Texel(x, y + 1), Texel(x + 1, y + 1), tx);
-    return Mix(bottom, top, ty);
+    const float ix = std::floor(fx), iy = std::floor(fy);
+    const auto wx = static_cast<std::uint32_t>((fx - ix) * 256.0f + 0.5f);
+    const auto wy = static_cast<std::uint32_t>((fy - iy) * 256.0f + 0.5f);
+    const int x = static_cast<int>(ix), y = static_cast<int>(iy);
+    const int c0 = Column(x), c1 = Column(x + 1), l0 = Line(y), l1 = Line(y + 1);
+    const Color32 &p00 = At(c0, l0), &p10 = At(c1, l0), &p01 = At(c0, l1), &p11 = At(c1, l1);
+    // Nothing to mix where all four are fully transparent (the usual case
+    // around a sprite's shape).
+    if ((p00.a | p10.a | p01.a | p11.a) == 0) return {};
+    const FixedColor a = Premultiplied(p00), b = Premultiplied(p10), c = Premultiplied(p01), d = Premultiplied(p11);
+    // Rows first (up to 65025 x 256), then between them (up to 65025 x 65536).
+    auto mix = [&](std::uint32_t q00, std::uint32_t q10, std::uint32_t q01, std::uint32_t q11) {
+        const std::uint32_t bottom = q00 * (256u - wx) + q10 * wx;
+        const std::uint32_t top = q01 * (256u - wx) + q11 * wx;
+        return (bottom * (256u - wy) + top * wy + 32768u) >> 16;
+    };
+    return {mix(a.r, b.r, c.r, d.r), mix(a.g, b.g, c.g, d.g), mix(a.b, b.b, c.b, d.b), mix(a.a, b.a, c.a, d.a)};
+}
+
+Color TextureSampler::Sample(float u, float v) const {
+    const FixedColor c = SampleFixed(u, v);
+    constexpr float k = 1.0f / static_cast<float>(FixedColor::kOne);
+    return {static_cast<float>(c.r) * k, static_cast<float>(c.g) * k, static_cast<float>(c.b) * k,
+            static_cast<float>(c.a) * k};
 }
 
 float CoverageSampler::At(int x, int y) const {
@@ -146,6 +170,66 @@ void Rasterizer::BlendPixel(std::uint8_t* dst, const Color& src) {
     dst[3] = byte(outA);
 }
 
+namespace {
+
+// A straight-alpha colour in 0..1 as factors of 65536 on a premultiplied
+// texture sample.
+struct FixedTint {
+    std::uint32_t r = 0, g = 0, b = 0, a = 0;
+    // False for a colour outside 0..1 (it needs the clamping float path).
+    static bool Of(const Color& c, FixedTint& out) {
+        for (float v : {c.r, c.g, c.b, c.a})
+            if (!(v >= 0.0f && v <= 1.0f)) return false;
+        auto f = [](float v) { return static_cast<std::uint32_t>(v * 65536.0f + 0.5f); };
+        out = {f(c.r * c.a), f(c.g * c.a), f(c.b * c.a), f(c.a)};
+        return true;
+    }
+    FixedColor Apply(const FixedColor& s) const {
+        return {(s.r * r + 32768u) >> 16, (s.g * g + 32768u) >> 16, (s.b * b + 32768u) >> 16, (s.a * a + 32768u) >> 16};
+    }
+};
+
+// Blends a premultiplied whole-number colour over one pixel: over an opaque
+// pixel in whole numbers, else as BlendPixel does.
+inline void BlendFixed(std::uint8_t* dst, const FixedColor& src) {
+    if (src.a == 0) return;
+    constexpr std::uint32_t kOne = FixedColor::kOne;
+    if (dst[3] == 255) {
+        const std::uint32_t keep = kOne - std::min(src.a, kOne);
+        auto channel = [&](std::uint32_t s, std::uint8_t d) {
+            return static_cast<std::uint8_t>(std::min<std::uint32_t>((s * 255u + d * keep + kOne / 2) / kOne, 255u));
+        };
+        dst[0] = channel(src.r, dst[0]);
+        dst[1] = channel(src.g, dst[1]);
+        dst[2] = channel(src.b, dst[2]);
+        return;
+    }
+    constexpr float k = 1.0f / static_cast<float>(kOne);
+    Rasterizer::BlendPixel(dst, Color{static_cast<float>(src.r) * k, static_cast<float>(src.g) * k,
+                                      static_cast<float>(src.b) * k, static_cast<float>(src.a) * k});
+}
+
+// A ColorMix in whole numbers: factors of 65536.
+struct FixedMix {
+    std::uint64_t f[3][3] = {};
+    explicit FixedMix(const ColorMix& mix) {
+        // Beyond 65025 any channel above zero is at alpha already.
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                f[i][j] = static_cast<std::uint64_t>(
+                    std::clamp(mix.factors[i][j], 0.0f, static_cast<float>(FixedColor::kOne)) * 65536.0f + 0.5f);
+    }
+    FixedColor Apply(const FixedColor& s) const {
+        auto row = [&](int i) {
+            const std::uint64_t sum = (f[i][0] * s.r + f[i][1] * s.g + f[i][2] * s.b + 32768u) >> 16;
+            return static_cast<std::uint32_t>(std::min<std::uint64_t>(sum, s.a));
+        };
+        return {row(0), row(1), row(2), s.a};
+    }
+};
+
+} // namespace
+
 std::size_t Rasterizer::BlitCoverage(int x, int y, const std::uint8_t* alpha, int width, int height, int col0,
                                      int col1, Color color, const PixelRect& clip) {
     col0 = std::clamp(col0, 0, width);
@@ -155,6 +239,11 @@ std::size_t Rasterizer::BlitCoverage(int x, int y, const std::uint8_t* alpha, in
                          .Intersect(PixelRect{0, 0, m_Target.width(), m_Target.height()});
     if (area.empty() || color.a <= 0) return 0;
     Color premul{color.r * color.a, color.g * color.a, color.b * color.a, color.a};
+    // In whole numbers (0..65025) when the colour is inside 0..1.
+    FixedTint unused;
+    const bool fixed = FixedTint::Of(color, unused);
+    auto whole = [](float v) { return static_cast<std::uint32_t>(v * static_cast<float>(FixedColor::kOne) + 0.5f); };
+    const FixedColor full{whole(premul.r), whole(premul.g), whole(premul.b), whole(premul.a)};
     std::size_t drawn = 0;
     for (int py = area.y0; py < area.y1; ++py) {
         const std::uint8_t* src = alpha + static_cast<std::size_t>(py - y) * static_cast<std::size_t>(width);
@@ -162,9 +251,14 @@ std::size_t Rasterizer::BlitCoverage(int x, int y, const std::uint8_t* alpha, in
         for (int px = area.x0; px < area.x1; ++px, dst += 4) {
             std::uint8_t a = src[px - x];
             if (a == 0) continue;
+            ++drawn;
+            if (fixed) {
+                auto times = [a](std::uint32_t c) { return (c * a + 127u) / 255u; };
+                BlendFixed(dst, {times(full.r), times(full.g), times(full.b), times(full.a)});
+                continue;
+            }
             float k = a / 255.0f;
             BlendPixel(dst, Color{premul.r * k, premul.g * k, premul.b * k, premul.a * k});
-            ++drawn;
         }
     }
     m_PixelsDrawn += drawn;
@@ -187,6 +281,45 @@ struct Edge {
     double At(double x, double y) const { return a * x + b * y + c; }
     bool Inside(double w) const { return w > 0 || (w == 0 && topLeft); }
 };
+
+// One row of a bilinear, clamped texture under one colour: texel
+// coordinates step in fixed point (32 fraction bits) from (fx, fy) by
+// (dfx, dfy) a pixel.
+void TextureSpan(std::uint8_t* px, int count, const TextureSampler::Texels& t, double fx, double fy, double dfx,
+                 double dfy, const FixedTint& tint, const FixedMix* mix) {
+    constexpr double kScale = 4294967296.0;
+    // Half a weight step, so the weights round as SampleFixed's do.
+    constexpr std::int64_t kHalfWeight = std::int64_t{1} << 23;
+    std::int64_t u = std::llround(fx * kScale) + kHalfWeight, v = std::llround(fy * kScale) + kHalfWeight;
+    const std::int64_t du = std::llround(dfx * kScale), dv = std::llround(dfy * kScale);
+    const int lastColumn = t.width - 1, lastLine = t.height - 1;
+    const bool white = tint.r == 65536u && tint.g == 65536u && tint.b == 65536u && tint.a == 65536u;
+    for (int i = 0; i < count; ++i, px += 4, u += du, v += dv) {
+        const int ix = static_cast<int>(u >> 32), iy = static_cast<int>(v >> 32);
+        const int c0 = std::clamp(ix, 0, lastColumn), c1 = std::clamp(ix + 1, 0, lastColumn);
+        const int l0 = std::clamp(iy, 0, lastLine), l1 = std::clamp(iy + 1, 0, lastLine);
+        const Color32* bottom = t.first + static_cast<std::size_t>(l0) * t.stride;
+        const Color32* top = t.first + static_cast<std::size_t>(l1) * t.stride;
+        const Color32 p00 = bottom[c0], p10 = bottom[c1], p01 = top[c0], p11 = top[c1];
+        if ((p00.a | p10.a | p01.a | p11.a) == 0) continue; // a transparent part of the picture
+        FixedColor s;
+        if (p00 == p10 && p00 == p01 && p00 == p11) {
+            s = Premultiplied(p00);
+        } else {
+            const auto wx = static_cast<std::uint32_t>(u >> 24) & 255u, wy = static_cast<std::uint32_t>(v >> 24) & 255u;
+            const FixedColor a = Premultiplied(p00), b = Premultiplied(p10), c = Premultiplied(p01),
+                             d = Premultiplied(p11);
+            auto mix = [&](std::uint32_t q00, std::uint32_t q10, std::uint32_t q01, std::uint32_t q11) {
+                const std::uint32_t low = q00 * (256u - wx) + q10 * wx;
+                const std::uint32_t high = q01 * (256u - wx) + q11 * wx;
+                return (low * (256u - wy) + high * wy + 32768u) >> 16;
+            };
+            s = {mix(a.r, b.r, c.r, d.r), mix(a.g, b.g, c.g, d.g), mix(a.b, b.b, c.b, d.b), mix(a.a, b.a, c.a, d.a)};
+        }
+        if (mix) s = mix->Apply(s);
+        BlendFixed(px, white ? s : tint.Apply(s));
+    }
+}
 
 } // namespace
 
@@ -221,11 +354,28 @@ std::size_t Rasterizer::FillTriangle(const RasterVertex& v0, const RasterVertex&
     const std::uint32_t flatSrc[3] = {static_cast<std::uint32_t>(std::clamp(flatColor.r, 0.0f, 1.0f) * 255.0f * 65536.0f),
                                       static_cast<std::uint32_t>(std::clamp(flatColor.g, 0.0f, 1.0f) * 255.0f * 65536.0f),
                                       static_cast<std::uint32_t>(std::clamp(flatColor.b, 0.0f, 1.0f) * 255.0f * 65536.0f)};
+    // A plain texture under one colour (most sprites and images) samples and
+    // blends in whole numbers.
+    const TextureSampler* texture = sampler ? sampler->PlainTexture() : nullptr;
+    FixedTint tint;
+    const ColorMix* plainMix = texture ? sampler->PlainMix() : nullptr;
+    const std::optional<FixedMix> mix = plainMix ? std::optional<FixedMix>(*plainMix) : std::nullopt;
+    const bool fixedTexture = texture && !fill && !depthTest && p0->color == p1->color && p1->color == p2->color &&
+                              FixedTint::Of(p0->color, tint);
+    const TextureSampler::Texels texels = fixedTexture ? texture->texels() : TextureSampler::Texels{};
+    // Bilinear and clamped, the texture is read along each row in fixed point.
+    const bool texelSpans = fixedTexture && texture->bilinear() && !texture->wraps() && texels.first != nullptr;
+    // How u and v change a pixel to the right (the weights' change times each vertex's value).
+    const double dl0 = e0.a * inv, dl1 = e1.a * inv, dl2 = -(dl0 + dl1);
+    const double dfx = (p0->u * dl0 + p1->u * dl1 + p2->u * dl2) * texels.width;
+    const double dfy = (p0->v * dl0 + p1->v * dl1 + p2->v * dl2) * texels.height;
     const Edge* edges[3] = {&e0, &e1, &e2};
+    const bool opaqueFlat = flat && flatKeep == 0;
     for (int y = box.y0; y < box.y1; ++y) {
         double cy = y + 0.5;
-        // The row's span from the edges (widened by a pixel; the exact test
-        // below decides), so the loop skips the empty half of the box.
+        // The row's span from the edges (widened by a pixel each side), then
+        // narrowed to the pixels whose centres are inside: one run, since
+        // the triangle is convex.
         double lo = box.x0, hi = box.x1 - 1;
         for (const Edge* e : edges) {
             double rest = e->b * cy + e->c;
@@ -234,26 +384,63 @@ std::size_t Rasterizer::FillTriangle(const RasterVertex& v0, const RasterVertex&
             else if (rest < 0) hi = lo - 1;
         }
         if (hi < lo) continue;
-        int xStart = static_cast<int>(lo), xEnd = static_cast<int>(hi) + 1;
-        double cx = xStart + 0.5;
-        // Edge values step by their x coefficient along the row.
-        double w0 = e0.At(cx, cy), w1 = e1.At(cx, cy), w2 = e2.At(cx, cy);
-        std::uint8_t* px = m_Target.Row(y) + static_cast<std::size_t>(xStart) * 4;
-        for (int x = xStart; x < xEnd; ++x, w0 += e0.a, w1 += e1.a, w2 += e2.a, px += 4) {
-            if (!e0.Inside(w0) || !e1.Inside(w1) || !e2.Inside(w2)) continue;
-            if (flat) {
+        auto insideAt = [&](int x) {
+            const double cx = x + 0.5;
+            return e0.Inside(e0.At(cx, cy)) && e1.Inside(e1.At(cx, cy)) && e2.Inside(e2.At(cx, cy));
+        };
+        int first = static_cast<int>(lo), last = static_cast<int>(hi);
+        while (first <= last && !insideAt(first)) ++first;
+        while (last >= first && !insideAt(last)) --last;
+        if (first > last) continue;
+        const int count = last - first + 1;
+        std::uint8_t* px = m_Target.Row(y) + static_cast<std::size_t>(first) * 4;
+        if (opaqueFlat) {
+            const Color32 c{static_cast<std::uint8_t>((flatSrc[0] + 32768u) >> 16),
+                            static_cast<std::uint8_t>((flatSrc[1] + 32768u) >> 16),
+                            static_cast<std::uint8_t>((flatSrc[2] + 32768u) >> 16), 255};
+            for (int i = 0; i < count; ++i) std::memcpy(px + static_cast<std::size_t>(i) * 4, &c, 4);
+            drawn += static_cast<std::size_t>(count);
+            continue;
+        }
+        if (flat) {
+            for (int i = 0; i < count; ++i, px += 4) {
                 if (px[3] == 255) {
                     for (int c = 0; c < 3; ++c)
                         px[c] = static_cast<std::uint8_t>((flatSrc[c] + px[c] * flatKeep + 32768u) >> 16);
                 } else {
                     BlendPixel(px, flatColor);
                 }
-                ++drawn;
+            }
+            drawn += static_cast<std::size_t>(count);
+            continue;
+        }
+        // The weights at the run's first centre, and their steps along it.
+        const double cx = first + 0.5;
+        double w0 = e0.At(cx, cy), w1 = e1.At(cx, cy);
+        if (texelSpans) {
+            const float l0 = static_cast<float>(w0 * inv), l1 = static_cast<float>(w1 * inv), l2 = 1.0f - l0 - l1;
+            const float u0 = p0->u * l0 + p1->u * l1 + p2->u * l2, v0 = p0->v * l0 + p1->v * l1 + p2->v * l2;
+            const double u1 = u0 + dfx / texels.width * (count - 1), v1 = v0 + dfy / texels.height * (count - 1);
+            // Outside -1..2 the sampler stops the coordinates: per pixel then.
+            if (std::min<double>(u0, u1) >= -1.0 && std::max<double>(u0, u1) <= 2.0 &&
+                std::min<double>(v0, v1) >= -1.0 && std::max<double>(v0, v1) <= 2.0) {
+                TextureSpan(px, count, texels, static_cast<double>(u0) * texels.width - 0.5,
+                            static_cast<double>(v0) * texels.height - 0.5, dfx, dfy, tint, mix ? &*mix : nullptr);
+                drawn += static_cast<std::size_t>(count);
                 continue;
             }
+        }
+        for (int x = first; x <= last; ++x, w0 += e0.a, w1 += e1.a, px += 4) {
             float l0 = static_cast<float>(w0 * inv), l1 = static_cast<float>(w1 * inv);
             float l2 = 1.0f - l0 - l1;
             auto lerp = [&](float a, float b, float c) { return a * l0 + b * l1 + c * l2; };
+            if (fixedTexture) {
+                FixedColor c = texture->SampleFixed(lerp(p0->u, p1->u, p2->u), lerp(p0->v, p1->v, p2->v));
+                if (mix) c = mix->Apply(c);
+                BlendFixed(px, tint.Apply(c));
+                ++drawn;
+                continue;
+            }
             if (fill && !fill->Contains(lerp(p0->s, p1->s, p2->s), lerp(p0->t, p1->t, p2->t))) continue;
             if (depthTest) {
                 float z = lerp(p0->z, p1->z, p2->z);

@@ -39,25 +39,73 @@ struct RasterVertex {
     float z = 0;        // depth, smaller nearer (tested only with a depth buffer)
 };
 
+class TextureSampler;
+
+// A change of colour after sampling (premultiplied): each of r, g, b becomes
+// the sum of all three times a row of factors (none negative), then no more
+// than alpha.
+struct ColorMix {
+    float factors[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+};
+
 // What a triangle shows at a point, premultiplied.
 class Sampler {
 public:
     virtual ~Sampler() = default;
     virtual Color Sample(float u, float v) const = 0;
+    // The plain texture behind this sampler when it shows that texture, or
+    // the texture through a colour mix (the rasterizer then samples it in
+    // whole numbers); null otherwise.
+    virtual const TextureSampler* PlainTexture() const { return nullptr; }
+    // The mix applied to the plain texture's colours; null for none.
+    virtual const ColorMix* PlainMix() const { return nullptr; }
+};
+
+// A premultiplied colour in whole numbers: each channel times alpha, so
+// 0..65025 (255 x 255) for every channel, alpha included.
+struct FixedColor {
+    std::uint32_t r = 0, g = 0, b = 0, a = 0;
+    static constexpr std::uint32_t kOne = 255u * 255u;
 };
 
 // A region of a texture: u, v are 0..1 across the region from its
 // bottom-left; outside it they repeat (wrap) or stop at the edge pixels.
+// Bilinear weights are in 256ths of a texel.
 class TextureSampler : public Sampler {
 public:
     TextureSampler(const Texture2D& texture, Rect regionPixels, bool bilinear, bool wrap);
+    // Pixels read in place (rows from the bottom, `texWidth` x `texHeight`):
+    // a render texture's, without a copy.
+    TextureSampler(const std::vector<Color32>& pixels, int texWidth, int texHeight, Rect regionPixels, bool bilinear,
+                   bool wrap);
     Color Sample(float u, float v) const override;
+    const TextureSampler* PlainTexture() const override { return this; }
+    // The same colour as Sample, in whole numbers.
+    FixedColor SampleFixed(float u, float v) const;
+    bool bilinear() const { return m_Bilinear; }
+    bool wraps() const { return m_Wrap; }
+    // The region's texels: row `line` (from the region's bottom) starts at
+    // first + line x stride.
+    struct Texels {
+        const Color32* first = nullptr;
+        std::size_t stride = 0;
+        int width = 0, height = 0;
+    };
+    Texels texels() const {
+        if (m_W <= 0 || m_H <= 0) return {};
+        return {&At(0, 0), static_cast<std::size_t>(m_TexWidth), m_W, m_H};
+    }
 
 private:
-    Color Texel(int x, int y) const; // region-relative, premultiplied
-    const std::vector<Color32>& m_Pixels;
-    int m_TexWidth;
-    int m_X, m_Y, m_W, m_H;
+    int Column(int x) const; // region-relative, wrapped or clamped
+    int Line(int y) const;
+    const Color32& At(int column, int line) const {
+        return m_Pixels[static_cast<std::size_t>(m_Y + line) * static_cast<std::size_t>(m_TexWidth) +
+                        static_cast<std::size_t>(m_X + column)];
+    }
+    const Color32* m_Pixels = nullptr;
+    int m_TexWidth = 0;
+    int m_X = 0, m_Y = 0, m_W = 0, m_H = 0;
     bool m_Bilinear;
     bool m_Wrap;
 };

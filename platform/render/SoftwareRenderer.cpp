@@ -223,10 +223,9 @@ std::size_t DrawRawImage(const RawImage& raw, const Projector& p, Rasterizer& ra
     const std::shared_ptr<Texture>& base = raw.texture();
     auto* tex = dynamic_cast<const Texture2D*>(base.get());
     // A camera's target texture shows what the camera drew into it.
-    std::unique_ptr<Texture2D> copy;
     if (auto* rt = dynamic_cast<const RenderTexture*>(base.get()); rt && !tex) {
-        copy = WorldPass::PixelsOf(*rt);
-        tex = copy.get();
+        TextureSampler sampler = WorldPass::SamplerOf(*rt);
+        return DrawTriangles(raw.BuildMesh(), r, p, raster, clip, &sampler, nullptr, alpha);
     }
     if (!tex) return DrawTriangles(raw.BuildMesh(), r, p, raster, clip, nullptr, nullptr, alpha);
     TextureSampler sampler(*tex, Rect(0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())),

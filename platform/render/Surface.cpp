@@ -1,9 +1,10 @@
 #include "platform/render/Surface.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+
+#include <png.h>
 
 namespace Engine {
 
@@ -16,12 +17,23 @@ void Surface::Resize(int width, int height) {
 }
 
 void Surface::Clear(Color32 c) {
-    for (std::size_t i = 0; i < m_Pixels.size(); i += 4) {
-        m_Pixels[i] = c.r;
-        m_Pixels[i + 1] = c.g;
-        m_Pixels[i + 2] = c.b;
-        m_Pixels[i + 3] = c.a;
-    }
+    if (m_Pixels.empty()) return;
+    std::memcpy(m_Pixels.data(), &c, 4);
+    // Doubling copies: the cleared part copied onto the next as much again.
+    for (std::size_t done = 4; done < m_Pixels.size(); done *= 2)
+        std::memcpy(m_Pixels.data() + done, m_Pixels.data(), std::min(done, m_Pixels.size() - done));
+}
+
+void Surface::Fill(int x0, int y0, int x1, int y1, Color32 c) {
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, m_Width);
+    y1 = std::min(y1, m_Height);
+    if (x1 <= x0 || y1 <= y0) return;
+    std::uint8_t* first = Row(y0) + static_cast<std::size_t>(x0) * 4;
+    for (int x = x0; x < x1; ++x) std::memcpy(first + static_cast<std::size_t>(x - x0) * 4, &c, 4);
+    const std::size_t bytes = static_cast<std::size_t>(x1 - x0) * 4;
+    for (int y = y0 + 1; y < y1; ++y) std::memcpy(Row(y) + static_cast<std::size_t>(x0) * 4, first, bytes);
 }
 
 Color32 Surface::GetPixel(int x, int y) const {

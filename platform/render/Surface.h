@@ -30,6 +30,8 @@ public:
     // Clears to transparent black at the new size.
     void Resize(int width, int height);
     void Clear(Color32 color);
+    // Sets the pixels of [x0, x1) x [y0, y1), cut to the surface.
+    void Fill(int x0, int y0, int x1, int y1, Color32 color);
 
     // (x, y) from the top-left; transparent black outside.
     Color32 GetPixel(int x, int y) const;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <set>
 #include <string>
@@ -107,6 +108,8 @@ Look LookOf(const Material* m) {
         std::string b = prop("brightness", "_liangdu"), g = prop("grey", "_huidu");
         if (m->HasProperty(b)) look.brightness = m->GetFloat(b);
         if (m->HasProperty(g)) look.grey = std::clamp(m->GetFloat(g), 0.0f, 1.0f);
+        // At full brightness and no grey it shows the texture as it is.
+        if (look.brightness == 1.0f && look.grey == 0.0f) look.program = Program::Default;
     }
     if (look.program == Program::WaterColumn) look.water = ReadWaterColumn(*m);
     return look;
@@ -115,7 +118,18 @@ Look LookOf(const Material* m) {
 // Runs the pixel program over a texture's samples (premultiplied colours).
 class ProgramSampler : public Sampler {
 public:
-    ProgramSampler(const Sampler* inner, const Look& look) : m_Inner(inner), m_Look(look) {}
+    ProgramSampler(const Sampler* inner, const Look& look) : m_Inner(inner), m_Look(look) {
+        // Brightness, then towards grey: one mix of the channels.
+        const float b = look.brightness, g = look.grey;
+        const float lum[3] = {0.299f, 0.587f, 0.114f};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) m_Mix.factors[i][j] = b * ((i == j ? 1.0f - g : 0.0f) + g * lum[j]);
+    }
+    const TextureSampler* PlainTexture() const override {
+        const bool mixes = m_Look.program == Program::BrightnessGrey && m_Look.brightness >= 0.0f;
+        return mixes && m_Inner && m_Inner->PlainMix() == nullptr ? m_Inner->PlainTexture() : nullptr;
+    }
+    const ColorMix* PlainMix() const override { return PlainTexture() ? &m_Mix : nullptr; }
     // Where the quad lies in the world, for programs that shade by place:
     // the corner at uv (0, 0) and the steps along u and v.
     void Place(Vector3 origin, Vector3 alongU, Vector3 alongV) {
@@ -145,6 +159,7 @@ public:
 private:
     const Sampler* m_Inner;
     const Look& m_Look;
+    ColorMix m_Mix;
     Vector3 m_Origin, m_U, m_V;
 };
 
@@ -519,37 +534,35 @@ bool ClearsScreenRect(const Camera& c) { return c.clearFlags() == CameraClearFla
 
 std::vector<Camera*> WorldPass::ScreenCameras() { return ByDepth(false); }
 
-std::unique_ptr<Texture2D> WorldPass::PixelsOf(const RenderTexture& texture) {
-    auto out = std::make_unique<Texture2D>(texture.width(), texture.height());
-    std::vector<Color32> pixels(static_cast<size_t>(texture.width()) * static_cast<size_t>(texture.height()));
-    for (int y = 0; y < texture.height(); ++y)
-        for (int x = 0; x < texture.width(); ++x)
-            pixels[static_cast<size_t>(y) * static_cast<size_t>(texture.width()) + static_cast<size_t>(x)] = texture.GetPixel32(x, y);
-    out->SetPixels32(std::move(pixels));
-    out->filterMode(texture.filterMode());
-    return out;
+TextureSampler WorldPass::SamplerOf(const RenderTexture& texture) {
+    return TextureSampler(texture.pixels(), texture.width(), texture.height(),
+                          Rect(0, 0, static_cast<float>(texture.width()), static_cast<float>(texture.height())),
+                          texture.filterMode() != FilterMode::Point, texture.wrapMode() == TextureWrapMode::Repeat);
 }
 
 void WorldPass::RenderTargets() {
     for (Camera* camera : ByDepth(true)) {
         const std::shared_ptr<RenderTexture>& rt = camera->targetTexture();
         if (rt->width() <= 0 || rt->height() <= 0) continue;
-        Surface surface(rt->width(), rt->height());
-        // Start from what the texture holds (clear flags Depth or Nothing keep it).
-        for (int y = 0; y < rt->height(); ++y)
-            for (int x = 0; x < rt->width(); ++x) surface.SetPixel(x, rt->height() - 1 - y, rt->GetPixel32(x, y));
+        const int w = rt->width(), h = rt->height();
+        std::vector<Color32>& pixels = rt->pixels();
+        if (pixels.size() != static_cast<size_t>(w) * static_cast<size_t>(h)) continue;
+        // Surface rows run from the top, the texture's from the bottom: one
+        // row copy each way. The surface starts from what the texture holds
+        // (clear flags Depth or Nothing keep it).
+        Surface surface(w, h);
+        const size_t rowBytes = static_cast<size_t>(w) * sizeof(Color32);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(surface.Row(h - 1 - y), &pixels[static_cast<size_t>(y) * static_cast<size_t>(w)], rowBytes);
         Rect pr = camera->pixelRect();
-        PixelRect clip = PixelRect{0, 0, rt->width(), rt->height()}.Intersect(
-            PixelRect::FromBounds(pr.xMin(), static_cast<float>(rt->height()) - pr.yMax(), pr.xMax(),
-                                  static_cast<float>(rt->height()) - pr.yMin()));
+        PixelRect clip = PixelRect{0, 0, w, h}.Intersect(PixelRect::FromBounds(
+            pr.xMin(), static_cast<float>(h) - pr.yMax(), pr.xMax(), static_cast<float>(h) - pr.yMin()));
         if (ClearsTarget(*camera)) {
-            Color32 bg = ToColor32(camera->backgroundColor());
-            for (int y = clip.y0; y < clip.y1; ++y)
-                for (int x = clip.x0; x < clip.x1; ++x) surface.SetPixel(x, y, bg);
+            surface.Fill(clip.x0, clip.y0, clip.x1, clip.y1, ToColor32(camera->backgroundColor()));
         }
         DrawWorld(*camera, surface, 1.0f, 1.0f, clip);
-        for (int y = 0; y < rt->height(); ++y)
-            for (int x = 0; x < rt->width(); ++x) rt->SetPixel32(x, y, surface.GetPixel(x, rt->height() - 1 - y));
+        for (int y = 0; y < h; ++y)
+            std::memcpy(&pixels[static_cast<size_t>(y) * static_cast<size_t>(w)], surface.Row(h - 1 - y), rowBytes);
         rt->RecordRender();
     }
 }
@@ -563,9 +576,7 @@ std::size_t WorldPass::Draw(const Camera& camera, Surface& surface, float scaleX
     if (clearRect && ClearsScreenRect(camera)) {
         Color bg = camera.backgroundColor();
         bg.a = 1;
-        Color32 c = ToColor32(bg);
-        for (int y = clip.y0; y < clip.y1; ++y)
-            for (int x = clip.x0; x < clip.x1; ++x) surface.SetPixel(x, y, c);
+        surface.Fill(clip.x0, clip.y0, clip.x1, clip.y1, ToColor32(bg));
     }
     return DrawWorld(camera, surface, scaleX, scaleY, clip);
 }

@@ -53,8 +53,8 @@ public:
     // what it sees. `scaleX`/`scaleY`: surface pixels per screen pixel.
     // Returns the pixels touched.
     static std::size_t Draw(const Camera& camera, Surface& surface, float scaleX, float scaleY, bool clearRect);
-    // A render texture's pixels as a texture (for a raw image showing it).
-    static std::unique_ptr<Texture2D> PixelsOf(const RenderTexture& texture);
+    // A render texture's pixels sampled in place (for a raw image showing it).
+    static TextureSampler SamplerOf(const RenderTexture& texture);
 };
 
 } // namespace Engine

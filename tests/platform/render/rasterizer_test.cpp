@@ -1,6 +1,9 @@
-#include "platform/render/Rasterizer.h"
+#include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
+
+#include "platform/render/Rasterizer.h"
 
 namespace Engine {
 namespace {
@@ -100,6 +103,113 @@ TEST(TextureSampler, FarCoordinatesRepeatOrStopAtTheEdge) {
     };
     for (const Case& c : cases) EXPECT_EQ(c.s->Sample(c.u, 0.5f).r > 0.5f, c.red) << c.u;
     EXPECT_EQ(wrap.Sample(NAN, 0.5f).a, 0.0f);
+}
+
+} // namespace
+} // namespace Engine
+
+namespace Engine {
+namespace {
+
+// The same sampler without its plain-texture face, so the rasterizer takes
+// its per-pixel path: the reference for the whole-number spans.
+class PerPixel : public Sampler {
+public:
+    explicit PerPixel(const Sampler& inner, const ColorMix* mix = nullptr) : m_Inner(inner), m_Mix(mix) {}
+    Color Sample(float u, float v) const override {
+        Color c = m_Inner.Sample(u, v);
+        if (!m_Mix) return c;
+        const float in[3] = {c.r, c.g, c.b};
+        float out[3];
+        for (int i = 0; i < 3; ++i)
+            out[i] = std::min(c.a, m_Mix->factors[i][0] * in[0] + m_Mix->factors[i][1] * in[1] +
+                                       m_Mix->factors[i][2] * in[2]);
+        return {out[0], out[1], out[2], c.a};
+    }
+
+private:
+    const Sampler& m_Inner;
+    const ColorMix* m_Mix;
+};
+
+class Mixed : public Sampler {
+public:
+    Mixed(const TextureSampler& inner, const ColorMix& mix) : m_Inner(inner), m_Mix(mix) {}
+    Color Sample(float u, float v) const override { return PerPixel(m_Inner, &m_Mix).Sample(u, v); }
+    const TextureSampler* PlainTexture() const override { return &m_Inner; }
+    const ColorMix* PlainMix() const override { return &m_Mix; }
+
+private:
+    const TextureSampler& m_Inner;
+    ColorMix m_Mix;
+};
+
+// A picture with soft edges, a transparent border and colour everywhere.
+Texture2D SoftPicture() {
+    Texture2D tex(16, 12);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const bool border = x == 0 || y == 0 || x == 15 || y == 11;
+            tex.SetPixel32(x, y,
+                           {static_cast<std::uint8_t>(x * 16), static_cast<std::uint8_t>(y * 20),
+                            static_cast<std::uint8_t>(200 - x * 5),
+                            static_cast<std::uint8_t>(border ? 0 : 40 + x * 12)});
+        }
+    return tex;
+}
+
+// A rotated, scaled quad of the picture over a background, drawn through
+// `sampler`.
+Surface DrawQuad(const Sampler& sampler, Color tint, Color32 background) {
+    Surface s(48, 40);
+    s.Clear(background);
+    Rasterizer r(s);
+    const float cx = 24, cy = 20, a = 0.4f, w = 19, h = 14;
+    const float cs = std::cos(a), sn = std::sin(a);
+    RasterVertex q[4];
+    const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1}, dx[4] = {-1, 1, 1, -1}, dy[4] = {1, 1, -1, -1};
+    for (int i = 0; i < 4; ++i) {
+        q[i] = V(cx + (dx[i] * w * cs - dy[i] * h * sn), cy + (dx[i] * w * sn + dy[i] * h * cs), tint);
+        q[i].u = us[i];
+        q[i].v = vs[i];
+    }
+    PixelRect all{0, 0, 48, 40};
+    r.FillTriangle(q[0], q[1], q[2], all, &sampler);
+    r.FillTriangle(q[0], q[2], q[3], all, &sampler);
+    return s;
+}
+
+TEST(TextureSampler, WholeNumberSpansMatchThePerPixelPath) {
+    const Texture2D tex = SoftPicture();
+    ColorMix greyer;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            greyer.factors[i][j] = 1.3f * ((i == j ? 0.5f : 0.0f) + 0.5f * (j == 0 ? 0.3f : 0.35f));
+    struct Case {
+        const char* name;
+        bool bilinear;
+        Color tint;
+        Color32 background;
+        const ColorMix* mix;
+    };
+    const Case cases[] = {
+        {"bilinear, white, over opaque", true, Color::white(), {30, 60, 90, 255}, nullptr},
+        {"bilinear, tinted, over opaque", true, {0.8f, 0.5f, 1.0f, 0.7f}, {30, 60, 90, 255}, nullptr},
+        {"bilinear, over see-through", true, {1, 1, 1, 0.9f}, {30, 60, 90, 100}, nullptr},
+        {"bilinear, mixed channels", true, Color::white(), {30, 60, 90, 255}, &greyer},
+        {"nearest, tinted", false, {0.8f, 0.5f, 1.0f, 0.7f}, {30, 60, 90, 255}, nullptr},
+        {"nearest, mixed channels", false, Color::white(), {200, 10, 90, 255}, &greyer},
+    };
+    for (const Case& c : cases) {
+        const TextureSampler texture(tex, Rect(0, 0, 16, 12), c.bilinear, false);
+        const Mixed mixed(texture, c.mix ? *c.mix : ColorMix{});
+        const Sampler& fast = c.mix ? static_cast<const Sampler&>(mixed) : texture;
+        const PerPixel reference(texture, c.mix);
+        const Surface a = DrawQuad(fast, c.tint, c.background), b = DrawQuad(reference, c.tint, c.background);
+        const SurfaceDiff d = CompareSurfaces(a, b, 2);
+        EXPECT_EQ(d.pixelsOverTolerance, 0u) << c.name << ": largest difference " << d.maxChannelDelta;
+        EXPECT_NE(a.GetPixel(24, 20), c.background) << c.name; // the quad did draw
+    }
 }
 
 } // namespace
