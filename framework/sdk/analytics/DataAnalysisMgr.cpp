@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <exception>
+#include <tuple>
 
 #include <fmt/format.h>
 
@@ -63,6 +64,36 @@ std::optional<Engine::DateTime> MakeDate(int y, int m, int d) {
     dt.month = m;
     dt.day = d;
     return Engine::DateTime::FromUnixSeconds(dt.ToUnixSeconds());
+}
+
+// One operation of an overloaded name, as a member pointer.
+template <class... P>
+constexpr auto Overload(void (DataAnalysisMgr::*method)(P...)) {
+    return method;
+}
+
+// What a call taken away for later keeps of one argument: a map pointer
+// becomes a copy of the map (null stays null), anything else a copy.
+template <class T>
+struct Kept {
+    static T Keep(const T& value) { return value; }
+    static const T& Pass(const T& kept) { return kept; }
+};
+template <class Dic>
+struct Kept<Dic*> {
+    static std::shared_ptr<Dic> Keep(Dic* dic) { return dic ? std::make_shared<Dic>(*dic) : nullptr; }
+    static Dic* Pass(const std::shared_ptr<Dic>& kept) { return kept.get(); }
+};
+
+// `Method(args...)` on the hub, later, with kept copies; nothing once the
+// hub is gone.
+template <auto Method, class... A>
+std::function<void()> Replay(DataAnalysisMgr* hub, const A&... args) {
+    return [h = Engine::Handle<DataAnalysisMgr>(hub), kept = std::make_tuple(Kept<A>::Keep(args)...)] {
+        DataAnalysisMgr* live = h.Get();
+        if (live == nullptr) return;
+        std::apply([live](const auto&... k) { (live->*Method)(Kept<A>::Pass(k)...); }, kept);
+    };
 }
 
 std::string ExceptionText(const std::exception_ptr& error) {
@@ -141,11 +172,7 @@ void DataAnalysisMgr::FixInstallDays() {
 // ---- start ----------------------------------------------------------------------
 
 void DataAnalysisMgr::Init() {
-    if (PostIfOffMain([h = Engine::Handle<DataAnalysisMgr>(this)] {
-            if (h) h->Init();
-        })) {
-        return;
-    }
+    if (PostIfOffMain<&DataAnalysisMgr::Init>()) return;
     if (UIMgr* ui = UIMgr::S()) ui->panelEventLogger(this);
     FixInstallDays();
     Engine::Handle<DataAnalysisMgr> self(this);
@@ -170,11 +197,7 @@ void DataAnalysisMgr::Init() {
 }
 
 void DataAnalysisMgr::InitSupplement() {
-    if (PostIfOffMain([h = Engine::Handle<DataAnalysisMgr>(this)] {
-            if (h) h->InitSupplement();
-        })) {
-        return;
-    }
+    if (PostIfOffMain<&DataAnalysisMgr::InitSupplement>()) return;
     RegisterAdapters();
     m_IsAdapterInited = true;
     SendHeld();
@@ -235,16 +258,18 @@ void DataAnalysisMgr::AddAdapter(std::unique_ptr<IDataAnalysisAdapter> adapter, 
 
 // ---- held and posted calls ------------------------------------------------------------
 
-bool DataAnalysisMgr::PostIfOffMain(std::function<void()> work) {
+template <auto Method, class... A>
+bool DataAnalysisMgr::PostIfOffMain(const A&... args) {
     if (IsMainThread()) return false;
-    Engine::FrameLoop::PostToMainThread(std::move(work));
+    Engine::FrameLoop::PostToMainThread(Replay<Method>(this, args...));
     return true;
 }
 
-bool DataAnalysisMgr::Defer(std::function<void()> work) {
-    if (PostIfOffMain(work)) return true;
+template <auto Method, class... A>
+bool DataAnalysisMgr::Defer(const A&... args) {
+    if (PostIfOffMain<Method>(args...)) return true;
     if (m_IsAdapterInited) return false;
-    Hold(std::move(work));
+    Hold(Replay<Method>(this, args...));
     return true;
 }
 
@@ -284,74 +309,42 @@ void DataAnalysisMgr::FanOut(const char* op, const AdapterCall& call, bool skipA
     }
 }
 
-namespace {
-template <class Dic>
-std::shared_ptr<Dic> Copy(const Dic* dic) {
-    return dic ? std::make_shared<Dic>(*dic) : nullptr;
-}
-} // namespace
-
 // ---- fan-out --------------------------------------------------------------------------
 
 void DataAnalysisMgr::OnApplicationFocus() {
-    if (Defer([h = Engine::Handle<DataAnalysisMgr>(this)] {
-            if (h) h->OnApplicationFocus();
-        })) {
-        return;
-    }
+    if (Defer<&DataAnalysisMgr::OnApplicationFocus>()) return;
     FanOut("OnApplicationFocus", [](IDataAnalysisAdapter& a) { a.OnApplicationFocus(); });
 }
 
 void DataAnalysisMgr::LevelBegin(const std::string& levelID) {
-    if (Defer([h = Engine::Handle<DataAnalysisMgr>(this), levelID] {
-            if (h) h->LevelBegin(levelID);
-        })) {
-        return;
-    }
+    if (Defer<&DataAnalysisMgr::LevelBegin>(levelID)) return;
     FanOut("LevelBegin", [&](IDataAnalysisAdapter& a) { a.LevelBegin(levelID); });
 }
 
 void DataAnalysisMgr::LevelComplate(const std::string& levelID) {
-    if (Defer([h = Engine::Handle<DataAnalysisMgr>(this), levelID] {
-            if (h) h->LevelComplate(levelID);
-        })) {
-        return;
-    }
+    if (Defer<&DataAnalysisMgr::LevelComplate>(levelID)) return;
     FanOut("LevelComplate", [&](IDataAnalysisAdapter& a) { a.LevelComplate(levelID); });
 }
 
 void DataAnalysisMgr::LevelFailed(const std::string& levelID, const std::string& reason) {
-    if (Defer([h = Engine::Handle<DataAnalysisMgr>(this), levelID, reason] {
-            if (h) h->LevelFailed(levelID, reason);
-        })) {
-        return;
-    }
+    if (Defer<&DataAnalysisMgr::LevelFailed>(levelID, reason)) return;
     FanOut("LevelFailed", [&](IDataAnalysisAdapter& a) { a.LevelFailed(levelID, reason); });
 }
 
 void DataAnalysisMgr::CustomEvent(const std::string& eventID, const AnalyticsValue& label) {
-    if (Defer([h = Engine::Handle<DataAnalysisMgr>(this), eventID, label] {
-            if (h) h->CustomEvent(eventID, label);
-        })) {
-        return;
-    }
+    if (Defer<&DataAnalysisMgr::CustomEvent>(eventID, label)) return;
     FanOut("CustomEvent", [&](IDataAnalysisAdapter& a) { a.CustomEvent(eventID, label); }, true);
 }
 
 void DataAnalysisMgr::CustomEventWithAppsflyer(const std::string& eventID, const AnalyticsValue& label) {
-    if (Defer([h = Engine::Handle<DataAnalysisMgr>(this), eventID, label] {
-            if (h) h->CustomEventWithAppsflyer(eventID, label);
-        })) {
-        return;
-    }
+    if (Defer<&DataAnalysisMgr::CustomEventWithAppsflyer>(eventID, label)) return;
     FanOut("CustomEvent", [&](IDataAnalysisAdapter& a) { a.CustomEvent(eventID, label); });
 }
 
 void DataAnalysisMgr::CustomValueEvent(const std::string& eventID, float value, const std::string& label,
                                        EventDic* dic) {
-    if (Defer([h = Engine::Handle<DataAnalysisMgr>(this), eventID, value, label, copy = Copy(dic)] {
-            if (h) h->CustomValueEvent(eventID, value, label, copy.get());
-        })) {
+    if (Defer<Overload<const std::string&, float, const std::string&, EventDic*>(&DataAnalysisMgr::CustomValueEvent)>(
+            eventID, value, label, dic)) {
         return;
     }
     FanOut("CustomValueEvent", [&](IDataAnalysisAdapter& a) { a.CustomValueEvent(eventID, value, label, dic); });
@@ -359,133 +352,80 @@ void DataAnalysisMgr::CustomValueEvent(const std::string& eventID, float value, 
 
 void DataAnalysisMgr::CustomValueEvent(const std::string& eventID, float value, const std::string& label,
                                        EventObjDic* dic) {
-    if (Defer([h = Engine::Handle<DataAnalysisMgr>(this), eventID, value, label, copy = Copy(dic)] {
-            if (h) h->CustomValueEvent(eventID, value, label, copy.get());
-        })) {
+    if (Defer<Overload<const std::string&, float, const std::string&, EventObjDic*>(
+            &DataAnalysisMgr::CustomValueEvent)>(eventID, value, label, dic)) {
         return;
     }
     FanOut("CustomValueEvent", [&](IDataAnalysisAdapter& a) { a.CustomValueEvent(eventID, value, label, dic); });
 }
 
 void DataAnalysisMgr::CustomEventDurationStart(const std::string& eventID) {
-    if (Defer([h = Engine::Handle<DataAnalysisMgr>(this), eventID] {
-            if (h) h->CustomEventDurationStart(eventID);
-        })) {
-        return;
-    }
+    if (Defer<&DataAnalysisMgr::CustomEventDurationStart>(eventID)) return;
     FanOut("CustomEventDurationStart", [&](IDataAnalysisAdapter& a) { a.CustomEventDurationStart(eventID); });
 }
 
 void DataAnalysisMgr::CustomEventDuration(const std::string& eventID, std::int64_t duration) {
-    if (Defer([h = Engine::Handle<DataAnalysisMgr>(this), eventID, duration] {
-            if (h) h->CustomEventDuration(eventID, duration);
-        })) {
-        return;
-    }
+    if (Defer<&DataAnalysisMgr::CustomEventDuration>(eventID, duration)) return;
     FanOut("CustomEventDuration", [&](IDataAnalysisAdapter& a) { a.CustomEventDuration(eventID, duration); });
 }
 
 void DataAnalysisMgr::CustomEventMapValue(const std::string& key, const std::string& value) {
-    if (Defer([h = Engine::Handle<DataAnalysisMgr>(this), key, value] {
-            if (h) h->CustomEventMapValue(key, value);
-        })) {
-        return;
-    }
+    if (Defer<&DataAnalysisMgr::CustomEventMapValue>(key, value)) return;
     FanOut("CustomEventMapValue", [&](IDataAnalysisAdapter& a) { a.CustomEventMapValue(key, value); });
 }
 
 void DataAnalysisMgr::CustomEventMapSend(const std::string& eventID) {
-    if (Defer([h = Engine::Handle<DataAnalysisMgr>(this), eventID] {
-            if (h) h->CustomEventMapSend(eventID);
-        })) {
-        return;
-    }
+    if (Defer<&DataAnalysisMgr::CustomEventMapSend>(eventID)) return;
     FanOut("CustomEventMapSend", [&](IDataAnalysisAdapter& a) { a.CustomEventMapSend(eventID); });
 }
 
 void DataAnalysisMgr::Pay(double cash, double coin) {
-    if (Defer([h = Engine::Handle<DataAnalysisMgr>(this), cash, coin] {
-            if (h) h->Pay(cash, coin);
-        })) {
-        return;
-    }
+    if (Defer<Overload<double, double>(&DataAnalysisMgr::Pay)>(cash, coin)) return;
     FanOut("Pay", [&](IDataAnalysisAdapter& a) { a.Pay(cash, coin); });
 }
 
 void DataAnalysisMgr::Pay(const TDPurchase& data) { Pay(static_cast<double>(data.price()), data.itemNum()); }
 
 void DataAnalysisMgr::SetUserLevel(int level) {
-    if (Defer([h = Engine::Handle<DataAnalysisMgr>(this), level] {
-            if (h) h->SetUserLevel(level);
-        })) {
-        return;
-    }
+    if (Defer<&DataAnalysisMgr::SetUserLevel>(level)) return;
     FanOut("SetUserLevel", [&](IDataAnalysisAdapter& a) { a.SetUserLevel(level); });
 }
 
 void DataAnalysisMgr::CustomEventDic(const std::string& eventId, EventDic* dic) {
-    if (Defer([h = Engine::Handle<DataAnalysisMgr>(this), eventId, copy = Copy(dic)] {
-            if (h) h->CustomEventDic(eventId, copy.get());
-        })) {
-        return;
-    }
+    if (Defer<Overload<const std::string&, EventDic*>(&DataAnalysisMgr::CustomEventDic)>(eventId, dic)) return;
     FanOut("CustomEventDic", [&](IDataAnalysisAdapter& a) { a.CustomEventDic(eventId, dic); });
 }
 
 void DataAnalysisMgr::CustomEventDic(const std::string& eventId, EventObjDic* dic) {
-    if (Defer([h = Engine::Handle<DataAnalysisMgr>(this), eventId, copy = Copy(dic)] {
-            if (h) h->CustomEventDic(eventId, copy.get());
-        })) {
-        return;
-    }
+    if (Defer<Overload<const std::string&, EventObjDic*>(&DataAnalysisMgr::CustomEventDic)>(eventId, dic)) return;
     FanOut("CustomEventDic", [&](IDataAnalysisAdapter& a) { a.CustomEventDic(eventId, dic); });
 }
 
 void DataAnalysisMgr::CustomEventDicWithoutAppsflyer(const std::string& eventId, EventDic* dic) {
-    if (Defer([h = Engine::Handle<DataAnalysisMgr>(this), eventId, copy = Copy(dic)] {
-            if (h) h->CustomEventDicWithoutAppsflyer(eventId, copy.get());
-        })) {
-        return;
-    }
+    if (Defer<&DataAnalysisMgr::CustomEventDicWithoutAppsflyer>(eventId, dic)) return;
     FanOut("CustomEventDic", [&](IDataAnalysisAdapter& a) { a.CustomEventDic(eventId, dic); }, true);
 }
 
 void DataAnalysisMgr::CheckRemoteConfig() {
-    if (Defer([h = Engine::Handle<DataAnalysisMgr>(this)] {
-            if (h) h->CheckRemoteConfig();
-        })) {
-        return;
-    }
+    if (Defer<&DataAnalysisMgr::CheckRemoteConfig>()) return;
     FanOut("CheckRemoteConfig", [](IDataAnalysisAdapter& a) { a.CheckRemoteConfig(); });
 }
 
 void DataAnalysisMgr::AddIgnoreEvent(const std::string& adapterClassName, const std::vector<std::string>& eventIDs) {
-    if (Defer([h = Engine::Handle<DataAnalysisMgr>(this), adapterClassName, eventIDs] {
-            if (h) h->AddIgnoreEvent(adapterClassName, eventIDs);
-        })) {
-        return;
-    }
+    if (Defer<&DataAnalysisMgr::AddIgnoreEvent>(adapterClassName, eventIDs)) return;
     FanOut("AddIgnoreEvent", [&](IDataAnalysisAdapter& a) { a.AddIgnoreEvent(adapterClassName, eventIDs); });
 }
 
 void DataAnalysisMgr::AddWhiteListEvent(const std::string& adapterClassName,
                                         const std::vector<std::string>& eventIDs) {
-    if (Defer([h = Engine::Handle<DataAnalysisMgr>(this), adapterClassName, eventIDs] {
-            if (h) h->AddWhiteListEvent(adapterClassName, eventIDs);
-        })) {
-        return;
-    }
+    if (Defer<&DataAnalysisMgr::AddWhiteListEvent>(adapterClassName, eventIDs)) return;
     FanOut("AddWhiteListEvent", [&](IDataAnalysisAdapter& a) { a.AddWhiteListEvent(adapterClassName, eventIDs); });
 }
 
 // ---- once-only and dated variants -------------------------------------------------------
 
 void DataAnalysisMgr::CustomEventSingleton(const std::string& eventID, const std::string& label) {
-    if (PostIfOffMain([h = Engine::Handle<DataAnalysisMgr>(this), eventID, label] {
-            if (h) h->CustomEventSingleton(eventID, label);
-        })) {
-        return;
-    }
+    if (PostIfOffMain<&DataAnalysisMgr::CustomEventSingleton>(eventID, label)) return;
     std::string key = eventID + label;
     if (m_SingleEventMap.count(key) != 0) return;
     m_SingleEventMap[key] = true;
@@ -493,33 +433,21 @@ void DataAnalysisMgr::CustomEventSingleton(const std::string& eventID, const std
 }
 
 void DataAnalysisMgr::CustomEventLifeCircleSingle(const std::string& eventID, const std::string& label) {
-    if (PostIfOffMain([h = Engine::Handle<DataAnalysisMgr>(this), eventID, label] {
-            if (h) h->CustomEventLifeCircleSingle(eventID, label);
-        })) {
-        return;
-    }
+    if (PostIfOffMain<&DataAnalysisMgr::CustomEventLifeCircleSingle>(eventID, label)) return;
     if (eventID.empty() || Prefs::GetInt(eventID, 0) > 0) return;
     Prefs::SetInt(eventID, 1);
     CustomEventWithAppsflyer(eventID, label);
 }
 
 void DataAnalysisMgr::CustomEventDicLifeCircleSingle(const std::string& eventID, EventDic* dic) {
-    if (PostIfOffMain([h = Engine::Handle<DataAnalysisMgr>(this), eventID, copy = Copy(dic)] {
-            if (h) h->CustomEventDicLifeCircleSingle(eventID, copy.get());
-        })) {
-        return;
-    }
+    if (PostIfOffMain<&DataAnalysisMgr::CustomEventDicLifeCircleSingle>(eventID, dic)) return;
     if (eventID.empty() || Prefs::GetInt(eventID, 0) > 0) return;
     Prefs::SetInt(eventID, 1);
     CustomEventDic(eventID, dic);
 }
 
 void DataAnalysisMgr::CustomEventDailySingle(const std::string& eventID, const std::string& label, bool max) {
-    if (PostIfOffMain([h = Engine::Handle<DataAnalysisMgr>(this), eventID, label, max] {
-            if (h) h->CustomEventDailySingle(eventID, label, max);
-        })) {
-        return;
-    }
+    if (PostIfOffMain<&DataAnalysisMgr::CustomEventDailySingle>(eventID, label, max)) return;
     std::string key = eventID + label;
     if (Prefs::GetInt(key, -1) == m_InstallDays) return;
     Prefs::SetInt(key, m_InstallDays);
@@ -528,11 +456,7 @@ void DataAnalysisMgr::CustomEventDailySingle(const std::string& eventID, const s
 }
 
 void DataAnalysisMgr::CustomEventDailySingleDic(const std::string& eventID, EventDic* dic) {
-    if (PostIfOffMain([h = Engine::Handle<DataAnalysisMgr>(this), eventID, copy = Copy(dic)] {
-            if (h) h->CustomEventDailySingleDic(eventID, copy.get());
-        })) {
-        return;
-    }
+    if (PostIfOffMain<&DataAnalysisMgr::CustomEventDailySingleDic>(eventID, dic)) return;
     if (Prefs::GetInt(eventID, -1) == m_InstallDays) return;
     Prefs::SetInt(eventID, m_InstallDays);
     Prefs::Save();
@@ -540,21 +464,13 @@ void DataAnalysisMgr::CustomEventDailySingleDic(const std::string& eventID, Even
 }
 
 void DataAnalysisMgr::CustomEventWithDate(const std::string& eventID, const std::string& label, bool max) {
-    if (PostIfOffMain([h = Engine::Handle<DataAnalysisMgr>(this), eventID, label, max] {
-            if (h) h->CustomEventWithDate(eventID, label, max);
-        })) {
-        return;
-    }
+    if (PostIfOffMain<&DataAnalysisMgr::CustomEventWithDate>(eventID, label, max)) return;
     const std::string& day = max ? m_InstallDaysStringMax : m_InstallDaysString;
     CustomEventWithAppsflyer(eventID, label.empty() ? day : fmt::format("{0}_{1}", label, day));
 }
 
 void DataAnalysisMgr::CheckRetention(bool /*isPauseCheck*/) {
-    if (PostIfOffMain([h = Engine::Handle<DataAnalysisMgr>(this)] {
-            if (h) h->CheckRetention(false);
-        })) {
-        return;
-    }
+    if (PostIfOffMain<&DataAnalysisMgr::CheckRetention>(false)) return;
     if (Prefs::GetInt(DAD::HAS_RETENTION, 0) != 0) return;
     std::string stamp = Prefs::GetString(DAD::FIRST_INSTALL_TIMESTAMP, "");
     if (stamp.empty()) {

@@ -183,11 +183,15 @@ private:
     void RegisterAdapters();
     void LogPanel(const std::string& text, PanelEventLogType eventType);
     void FanOut(const char* op, const AdapterCall& call, bool skipAppsflyer = false);
-    // On another thread: posts `work` to the main thread and answers true.
-    bool PostIfOffMain(std::function<void()> work);
-    // Posts (off the main thread) or holds (before the adapters exist) `work`
-    // and answers true; false when the call is to fan out now.
-    bool Defer(std::function<void()> work);
+    // The rules above for one call `Method(args...)`, written once: true when
+    // the call was taken away to run again later on the main thread (with
+    // copies of its arguments, a map copied whole), false when it is to run
+    // now. PostIfOffMain takes it away from another thread; Defer also holds
+    // it while the adapters are not registered.
+    template <auto Method, class... A>
+    bool PostIfOffMain(const A&... args);
+    template <auto Method, class... A>
+    bool Defer(const A&... args);
     void Hold(std::function<void()> work);
     void SendHeld();
 
