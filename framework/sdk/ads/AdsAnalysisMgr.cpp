@@ -1,5 +1,10 @@
 #include "framework/sdk/ads/AdsAnalysisMgr.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "framework/foundation/core/Log.h"
 #include "framework/foundation/runtime/Timer.h"
 #include "framework/foundation/util/RandomHelper.h"
 #include "framework/sdk/ads/AdAnalytics.h"
@@ -23,6 +28,11 @@ void AdsAnalysisMgr::OnSingletonInit() {
     m_InterShowCount = Engine::Prefs::GetInt(D::INTER_SHOW_COUNT, 0);
     m_GameProcess = Engine::Prefs::GetInt(D::GAME_PROCESS, 0);
     m_ShowInter_Interval = Engine::Prefs::GetInt(D::INTER_INTERVAL, defaultInterVal);
+    if (m_ShowInter_Interval < defaultInterVal || m_ShowInter_Interval > kMaxStoredInterval) {
+        Log::w("AdsAnalysisMgr: stored interval " + std::to_string(m_ShowInter_Interval) + " reset");
+        m_ShowInter_Interval = defaultInterVal;
+        Engine::Prefs::SetInt(D::INTER_INTERVAL, m_ShowInter_Interval);
+    }
     m_UserGradeIndex = Engine::Prefs::GetInt(D::USER_GRADE, 0);
     m_LastShowVideoTime = Engine::Prefs::GetInt(D::LAST_VIDEO_SHOW_TIME, 0);
     m_InterIsReady = false;
@@ -53,8 +63,13 @@ void AdsAnalysisMgr::CalInterval() {
         sum += m_ProcessWeight * static_cast<float>(m_GameProcess);
         const int base = (*m_ShowInterTime)[0];
         const int step = (*m_ShowInterTime)[1];
-        int interval = base - step * static_cast<int>(sum);
-        if (interval < 0) interval = 0;
+        // Wide and clamped: a huge weight must neither wrap the interval
+        // round nor leave the full base. A sum that is no number (an
+        // infinite weight times 0) shortens nothing.
+        double shortened = static_cast<double>(step) * std::trunc(static_cast<double>(sum));
+        if (std::isnan(shortened)) shortened = 0.0;
+        const int interval = static_cast<int>(
+            std::clamp(static_cast<double>(base) - shortened, 0.0, static_cast<double>(std::max(base, 0))));
         m_ShowInter_Interval = interval;
         Engine::Prefs::SetInt(D::INTER_INTERVAL, interval);
     }

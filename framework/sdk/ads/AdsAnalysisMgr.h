@@ -4,7 +4,10 @@
 // Four counters kept in the preference store (minutes played, rewarded
 // videos shown, interstitials shown, game progress) are weighted by values of
 // the "remote_config" table; the weighted sum shortens the base interval of
-// "show_inter_time" (base#step), never below 0. A one-second real-time check
+// "show_inter_time" (base#step), never below 0 nor above the base (worked
+// out in a wide type, so a huge remote weight cannot wrap it round). A stored
+// interval that no pacing could have made (below -1, or above a day while no
+// base is known) is reset to -1 at start. A one-second real-time check
 // turns the interval into the flag that interstitial interfaces consult
 // before they count as ready. Main thread only.
 #pragma once
@@ -38,6 +41,8 @@ class AdsAnalysisMgr : public TSingleton<AdsAnalysisMgr> {
 public:
     static constexpr int defaultInterVal = -1;
     static constexpr int userGradeCount = 10;
+    // The longest stored interval kept while no base is known.
+    static constexpr int kMaxStoredInterval = 24 * 60 * 60;
 
     void OnSingletonInit() override;
 

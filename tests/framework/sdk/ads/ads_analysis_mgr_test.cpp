@@ -29,6 +29,10 @@ TEST_F(PacingTest, IntervalAndGradeFollowTheWeightedCounters) {
         {"interval 7 to 12 gives 8", "show_inter_time\t60#5\nplaytime_weight\t1\n", 10, 0, 0, 10, 8},
         {"an unparsable weight keeps 0", "show_inter_time\t60#5\nplaytime_weight\tfast\n", 9, 0, 0, 60, 0},
         {"an unparsable list keeps the stored interval", "show_inter_time\t60#x\n", 0, 0, 0, -1, 10},
+        // Worked out wide: neither wrapped round to a huge interval nor back to the base.
+        {"a huge weight", "show_inter_time\t60#3\nplaytime_weight\t1e9\n", 1, 0, 0, 0, 10},
+        {"a weight past the int range", "show_inter_time\t60#4\nplaytime_weight\t1e12\n", 1, 0, 0, 0, 10},
+        {"a negative weight stops at the base", "show_inter_time\t60#5\nplaytime_weight\t-1\n", 9, 0, 0, 60, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -49,6 +53,19 @@ TEST_F(PacingTest, IntervalAndGradeFollowTheWeightedCounters) {
         } else {
             EXPECT_EQ(analytics.Count("User_Grade"), 0);
         }
+    }
+}
+
+TEST_F(PacingTest, AStoredIntervalNoPacingCouldMakeIsReset) {
+    struct Case {
+        int stored, expected;
+    };
+    for (const Case c : {Case{1294967356, -1}, Case{-7, -1}, Case{86400, 86400}, Case{10, 10}}) {
+        SCOPED_TRACE(c.stored);
+        Engine::Prefs::DeleteAll();
+        Engine::Prefs::SetInt(AdsAnalysisDefine::INTER_INTERVAL, c.stored);
+        EXPECT_EQ(Start("").showInterInterval(), c.expected);
+        EXPECT_EQ(Engine::Prefs::GetInt(AdsAnalysisDefine::INTER_INTERVAL, 0), c.expected);
     }
 }
 
