@@ -65,6 +65,8 @@ int Prefs::GetInt(std::string_view key, int defaultValue) { return Store().GetIn
 void Prefs::SetInt(std::string_view key, int value) { Store().SetInt(key, value); }
 float Prefs::GetFloat(std::string_view key, float defaultValue) { return Store().GetFloat(key, defaultValue); }
 void Prefs::SetFloat(std::string_view key, float value) { Store().SetFloat(key, value); }
+double Prefs::GetDouble(std::string_view key, double defaultValue) { return Store().GetDouble(key, defaultValue); }
+void Prefs::SetDouble(std::string_view key, double value) { Store().SetDouble(key, value); }
 std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) {
     return Store().GetString(key, defaultValue);
 }

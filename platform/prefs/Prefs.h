@@ -30,6 +30,9 @@ public:
     static void SetInt(std::string_view key, int value);
     static float GetFloat(std::string_view key, float defaultValue = 0.0f);
     static void SetFloat(std::string_view key, float value);
+    // The same stored number at full width (a float key reads here too).
+    static double GetDouble(std::string_view key, double defaultValue = 0.0);
+    static void SetDouble(std::string_view key, double value);
     static std::string GetString(std::string_view key, std::string_view defaultValue = {});
     static void SetString(std::string_view key, std::string_view value);
     static bool HasKey(std::string_view key);

@@ -293,13 +293,17 @@ int PrefsStore::GetInt(std::string_view key, int defaultValue) const {
 }
 
 float PrefsStore::GetFloat(std::string_view key, float defaultValue) const {
+    return static_cast<float>(GetDouble(key, static_cast<double>(defaultValue)));
+}
+
+double PrefsStore::GetDouble(std::string_view key, double defaultValue) const {
     std::shared_lock lock(m_CacheMutex);
     const auto it = m_Cache.find(key);
     if (it == m_Cache.end()) {
         return defaultValue;
     }
     const auto* v = std::get_if<double>(&it->second);
-    return v != nullptr ? static_cast<float>(*v) : defaultValue;
+    return v != nullptr ? *v : defaultValue;
 }
 
 std::string PrefsStore::GetString(std::string_view key, std::string_view defaultValue) const {
@@ -354,9 +358,11 @@ void PrefsStore::SetInt(std::string_view key, int value) {
     Write(key, Value(static_cast<std::int64_t>(value)));
 }
 
-void PrefsStore::SetFloat(std::string_view key, float value) {
+void PrefsStore::SetFloat(std::string_view key, float value) { SetDouble(key, static_cast<double>(value)); }
+
+void PrefsStore::SetDouble(std::string_view key, double value) {
     std::lock_guard lock(m_Mutex);
-    Write(key, Value(static_cast<double>(value)));
+    Write(key, Value(value));
 }
 
 void PrefsStore::SetString(std::string_view key, std::string_view value) {

@@ -51,9 +51,11 @@ public:
 
     int GetInt(std::string_view key, int defaultValue = 0) const;
     float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+    double GetDouble(std::string_view key, double defaultValue = 0.0) const;
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
     void SetInt(std::string_view key, int value);
     void SetFloat(std::string_view key, float value);
+    void SetDouble(std::string_view key, double value);
     void SetString(std::string_view key, std::string_view value);
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);

@@ -228,7 +228,7 @@ void FirebaseMgr::CustomEventWithTaichi25(const std::string& event, double ecpm)
     Engine::FirebaseAnalytics::Record(event, {{ParameterValue, ecpm}, {ParameterCurrency, std::string("USD")}});
 }
 
-void FirebaseMgr::CustomEventWithTaichi30(float ecpm) {
+void FirebaseMgr::CustomEventWithTaichi30(double ecpm) {
     CustomEventWithTaichi25(std::string(DataAnalysisDefine::Total_Ads_Revenue_001), ecpm);
 }
 

@@ -78,7 +78,7 @@ public:
     // The event with the standard value (ecpm) and currency ("USD").
     void CustomEventWithTaichi25(const std::string& event, double ecpm);
     // "Total_Ads_Revenue_001" with value `ecpm` (dollars) and currency "USD".
-    void CustomEventWithTaichi30(float ecpm);
+    void CustomEventWithTaichi30(double ecpm);
 
     // False until the fetch completed; then the user-segment step, and
     // whether the segment value is "b".

@@ -189,20 +189,20 @@ void GgMgr::WithdrawSuccess() { LifeCircleSingle(DAD::Daily_withdraw_success); }
 // ---- revenue of the first week ----
 
 void GgMgr::OnAdECPM(int /*key*/, const Args& args) {
-    std::optional<float> ecpm = EcpmArgument(args);
+    std::optional<double> ecpm = EcpmArgument(args);
     if (!ecpm) return;
-    RunEcpmOnMainThread(Engine::Handle<GgMgr>(this), *ecpm, [](GgMgr& self, float e) { self.AddEcpm(e); });
+    RunEcpmOnMainThread(Engine::Handle<GgMgr>(this), *ecpm, [](GgMgr& self, double e) { self.AddEcpm(e); });
 }
 
-void GgMgr::AddEcpm(float ecpm) {
-    Prefs::SetFloat(KEY_ECPM_ALL, Prefs::GetFloat(KEY_ECPM_ALL, 0.0f) + ecpm);
+void GgMgr::AddEcpm(double ecpm) {
+    Prefs::SetDouble(KEY_ECPM_ALL, Prefs::GetDouble(KEY_ECPM_ALL, 0.0) + ecpm);
     UpdateDailyEcpm();
 }
 
 void GgMgr::UpdateDailyEcpm() {
     DataAnalysisMgr* hub = DataAnalysisMgr::S();
     if (!hub) return;
-    const float dollars = Prefs::GetFloat(KEY_ECPM_ALL, 0.0f) / 1000.0f;
+    const double dollars = Prefs::GetDouble(KEY_ECPM_ALL, 0.0) / 1000.0;
     const std::string value = fmt::format("{:.7g}", dollars);
     const int day = GetPassDay();
     if (day >= 1 && day <= 7) {

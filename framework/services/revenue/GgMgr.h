@@ -79,7 +79,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    void AddEcpm(float ecpm);
+    void AddEcpm(double ecpm);
     void Listen(bool on);
 
     bool m_Init = false;

@@ -1,5 +1,9 @@
 #include "framework/services/revenue/RevenueThresholds.h"
 
+#include <charconv>
+#include <iterator>
+#include <system_error>
+
 #include <fmt/format.h>
 
 #include "framework/foundation/core/Log.h"
@@ -54,10 +58,22 @@ std::vector<std::string> ThresholdStrings(const Args& args, std::string_view own
     return strings;
 }
 
-std::optional<float> EcpmArgument(const Args& args) {
-    if (const float* f = ArgAs<float>(args, 0)) return *f;
-    if (const double* d = ArgAs<double>(args, 0)) return static_cast<float>(*d);
-    if (const int* n = ArgAs<int>(args, 0)) return static_cast<float>(*n);
+namespace {
+
+double ShortestDecimal(float value) {
+    char text[64];
+    const auto printed = std::to_chars(std::begin(text), std::end(text), value);
+    double wide = static_cast<double>(value);
+    if (printed.ec == std::errc()) std::from_chars(std::begin(text), printed.ptr, wide);
+    return wide;
+}
+
+} // namespace
+
+std::optional<double> EcpmArgument(const Args& args) {
+    if (const float* f = ArgAs<float>(args, 0)) return ShortestDecimal(*f);
+    if (const double* d = ArgAs<double>(args, 0)) return *d;
+    if (const int* n = ArgAs<int>(args, 0)) return static_cast<double>(*n);
     return std::nullopt;
 }
 

@@ -46,13 +46,15 @@ const ThresholdList* ThresholdsForLanguage(const ThresholdMap& map, const std::s
 // The arguments as texts; an argument that is not text counts as "".
 std::vector<std::string> ThresholdStrings(const Args& args, std::string_view owner);
 // An eCPM argument (float, double or int) at index 0; none when missing.
-std::optional<float> EcpmArgument(const Args& args);
+// Money is counted in double from here on; a float is read as the shortest
+// decimal that prints it (2.85f counts as 2.85), the value the SDK meant.
+std::optional<double> EcpmArgument(const Args& args);
 
 // Runs `count(*owner, ecpm)` now on the main thread; from another thread
 // (the mediation SDK's) it is posted to the main thread and skipped if the
 // owner is gone by then.
 template <class T, class F>
-void RunEcpmOnMainThread(Engine::Handle<T> owner, float ecpm, F count) {
+void RunEcpmOnMainThread(Engine::Handle<T> owner, double ecpm, F count) {
     if (IsMainThread()) {
         if (T* live = owner.Get()) count(*live, ecpm);
         return;

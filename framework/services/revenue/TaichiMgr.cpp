@@ -78,7 +78,7 @@ void TaichiMgr::ResetDailyData() {
     int day = GetPassDay();
     if (Prefs::GetInt(KEY_PASS_DAY, -1) >= day) return;
     Prefs::SetInt(KEY_PASS_DAY, day);
-    Prefs::SetFloat(KEY_ECPM_TODAY, 0.0f);
+    Prefs::SetDouble(KEY_ECPM_TODAY, 0.0);
     Prefs::SetInt(KEY_ECPM_INDEX, -1);
 }
 
@@ -97,22 +97,25 @@ void TaichiMgr::StartTimeRecord() {
 // ---- per eCPM ----
 
 void TaichiMgr::OnAdECPM(int /*key*/, const Args& args) {
-    std::optional<float> ecpm = EcpmArgument(args);
+    std::optional<double> ecpm = EcpmArgument(args);
     if (!ecpm) return;
-    RunEcpmOnMainThread(Engine::Handle<TaichiMgr>(this), *ecpm, [](TaichiMgr& self, float e) { self.CountEcpm(e); });
+    RunEcpmOnMainThread(Engine::Handle<TaichiMgr>(this), *ecpm, [](TaichiMgr& self, double e) { self.CountEcpm(e); });
 }
 
-void TaichiMgr::CountEcpm(float ecpm) {
+void TaichiMgr::CountEcpm(double ecpm) {
     if (m_DicConfigByCountry.empty()) return;
+    // Past midnight the eCPM belongs to the new day, whether or not the
+    // minute check has run yet.
+    ResetDailyData();
     CustomEvent30(ecpm);
-    float sum = Prefs::GetFloat(KEY_ECPM_TODAY, 0.0f) + ecpm;
-    Prefs::SetFloat(KEY_ECPM_TODAY, sum);
+    const double sum = Prefs::GetDouble(KEY_ECPM_TODAY, 0.0) + ecpm;
+    Prefs::SetDouble(KEY_ECPM_TODAY, sum);
     const ThresholdList* list = ThresholdsForLanguage(m_DicConfigByCountry, m_NatvieCountry);
     if (!list) return;
     int reported = Prefs::GetInt(KEY_ECPM_INDEX, -1);
     for (int i = 0; i < static_cast<int>(list->size()); ++i) {
         const std::optional<int>& threshold = (*list)[i];
-        if (!threshold || static_cast<float>(*threshold) > sum || i <= reported) continue;
+        if (!threshold || static_cast<double>(*threshold) > sum || i <= reported) continue;
         Prefs::SetInt(KEY_ECPM_INDEX, i);
         CustomEvent(i, *threshold);
         break;
@@ -126,15 +129,15 @@ void TaichiMgr::CustomEvent(int index, int ecpm) {
     if (DataAnalysisMgr* hub = DataAnalysisMgr::S()) hub->CustomEventWithAppsflyer(name);
 }
 
-void TaichiMgr::CustomEvent30(float ecpm) {
-    float revenue = ecpm / 1000.0f + Prefs::GetFloat(KEY_REVENUE_TOTAL, 0.0f);
+void TaichiMgr::CustomEvent30(double ecpm) {
+    double revenue = ecpm / 1000.0 + Prefs::GetDouble(KEY_REVENUE_TOTAL, 0.0);
     if (revenue >= kRevenueStep) {
         std::string name(DAD::Total_Ads_Revenue_001);
         if (FirebaseMgr* firebase = FirebaseMgr::S()) firebase->CustomEventWithTaichi30(revenue);
         if (DataAnalysisMgr* hub = DataAnalysisMgr::S()) hub->CustomEventWithAppsflyer(name);
-        revenue = 0.0f;
+        revenue = 0.0;
     }
-    Prefs::SetFloat(KEY_REVENUE_TOTAL, revenue);
+    Prefs::SetDouble(KEY_REVENUE_TOTAL, revenue);
 }
 
 } // namespace Ostrel

@@ -14,7 +14,10 @@
 //     ("AdLTV_OneDay_Top50Percent" .. "Top10Percent", value = threshold) and
 //     stored, at most one per eCPM.
 // The daily values return to zero within 60 s of local midnight (a repeating
-// real-time timer). Nothing is counted before Init25.
+// real-time timer), and each eCPM checks the day before it counts, so one
+// reported just after midnight starts the new day. Money is double from the
+// eCPM to the record (the sums stay exact to the cent as they grow). Nothing
+// is counted before Init25.
 //
 // Threads: Init25 and the timer on the main thread; an eCPM reported on
 // another thread is handed to the main thread first, so the preference
@@ -39,7 +42,7 @@ public:
     static constexpr const char* KEY_ECPM_INDEX = "taichi_ecpm_index";
     static constexpr const char* KEY_REVENUE_TOTAL = "taichi_revenue_total";
     static constexpr float kDayCheckSeconds = 60.0f;
-    static constexpr float kRevenueStep = 0.01f;
+    static constexpr double kRevenueStep = 0.01;
     // The remote keys of the five threshold strings, in argument order.
     static const std::vector<std::string>& ConfigKeys();
     // Their defaults, in the same order.
@@ -55,7 +58,7 @@ public:
     void ResetDailyData();
     void StartTimeRecord();
     int GetPassDay() const;
-    void CustomEvent30(float ecpm);
+    void CustomEvent30(double ecpm);
     void CustomEvent(int index, int ecpm);
 
     bool isInit() const { return m_Init; }
@@ -66,7 +69,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    void CountEcpm(float ecpm);
+    void CountEcpm(double ecpm);
 
     bool m_Init = false;
     bool m_Listening = false;

@@ -111,6 +111,7 @@ TEST_F(PrefsStoreTest, WritesAndDeletesSurviveReopen) {
         store.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
         store.SetFloat("inf", -std::numeric_limits<float>::infinity());
         store.SetString(hostileKey, "v");
+        store.SetDouble("money", 0.012);
         store.SetInt("a", 10);
         store.DeleteKey("b");
         store.DeleteKey("never-set");
@@ -124,7 +125,9 @@ TEST_F(PrefsStoreTest, WritesAndDeletesSurviveReopen) {
     EXPECT_EQ(store.GetString(hostileKey), "v");
     EXPECT_TRUE(std::isnan(store.GetFloat("nan", 1.0f)));
     EXPECT_EQ(store.GetFloat("inf"), -std::numeric_limits<float>::infinity());
-    EXPECT_EQ(store.Count(), 5u);
+    EXPECT_EQ(store.GetDouble("money"), 0.012); // at full width
+    EXPECT_EQ(store.GetDouble("f"), 3.25);
+    EXPECT_EQ(store.Count(), 6u);
 
     store.DeleteAll();
     store.Save();

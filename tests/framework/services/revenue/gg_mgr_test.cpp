@@ -149,6 +149,14 @@ TEST_F(GgTest, EcpmsAddUpSinceInstallation) {
     EXPECT_EQ(SentStartingWith("af_purchase"), Lines{"af_purchase:{\"purchase\":\"0.01\"}"});
 }
 
+TEST_F(GgTest, TheLifetimeSumKeepsItsCentsAsItGrows) {
+    Prefs::SetDouble(GgMgr::KEY_ECPM_ALL, 16777216.0); // where a float's step is 2
+    Start(9);
+    EventSystem::S().Send(SDKEventID::OnAdECPM, MakeArgs(1.5f));
+    EventSystem::S().Send(SDKEventID::OnAdECPM, MakeArgs(0.01f));
+    EXPECT_EQ(Prefs::GetDouble(GgMgr::KEY_ECPM_ALL), 16777217.51);
+}
+
 TEST_F(GgTest, ArgumentsSplitIntoLevelAndRewardStrings) {
     StartHub();
     Gg().Init(MakeArgs("id=14", "id=16", "id=1", "id=5", "id=6"));

@@ -35,8 +35,9 @@ std::vector<std::string> RevenueTest::SentStartingWith(const std::string& prefix
 std::vector<std::string> RevenueTest::FirebaseLines() {
     std::vector<std::string> out;
     for (const Engine::SdkEntry& e : Engine::SdkRecord::Entries("firebase", "analytics", "logEvent")) {
-        out.push_back(fmt::format("{}:{}:{}", e.name, AnalyticsText(e.args.value("value", 0.0f)),
-                                  e.args.value("currency", std::string())));
+        // At full width: the shortest text of the double the record holds.
+        out.push_back(
+            fmt::format("{}:{}:{}", e.name, e.args.value("value", 0.0), e.args.value("currency", std::string())));
     }
     return out;
 }

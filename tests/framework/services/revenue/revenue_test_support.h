@@ -23,7 +23,8 @@ protected:
     std::vector<std::string>& Sent();
     // The sent lines that start with `prefix`.
     std::vector<std::string> SentStartingWith(const std::string& prefix);
-    // The Firebase analytics events, as "<event>:<value>:<currency>".
+    // The Firebase analytics events, as "<event>:<value>:<currency>" (the
+    // value as the shortest text of the recorded double).
     static std::vector<std::string> FirebaseLines();
     void ClearSent();
 

@@ -73,6 +73,30 @@ TEST_F(TaichiTest, RevenueGoesOutAtEachFullCentAndTheCarryOverReturnsToZero) {
     EXPECT_EQ(Prefs::GetFloat(TaichiMgr::KEY_REVENUE_TOTAL, -1.0f), 0.0f);
 }
 
+TEST_F(TaichiTest, RevenueIsCountedInDoubleFromTheEcpmToTheRecord) {
+    struct Case {
+        std::vector<float> ecpms;
+        std::string line;
+    };
+    const Case cases[] = {
+        {{12.0f}, "Total_Ads_Revenue_001:0.012:USD"},
+        {{2.85f, 2.85f, 2.85f, 2.85f}, "Total_Ads_Revenue_001:0.0114:USD"}, // as the SDK's decimal
+        {std::vector<float>(5, 2.0f), "Total_Ads_Revenue_001:0.01:USD"},
+    };
+    for (const Case& c : cases) {
+        FreshTracker();
+        InitDefaults();
+        for (float e : c.ecpms) Ecpm(e);
+        EXPECT_EQ(FirebaseLines(), Lines{c.line});
+    }
+    // The carry-over and the day's sum keep every digit.
+    FreshTracker();
+    InitDefaults();
+    Ecpm(2.85f);
+    EXPECT_EQ(Prefs::GetDouble(TaichiMgr::KEY_REVENUE_TOTAL), 0.00285);
+    EXPECT_EQ(Prefs::GetDouble(TaichiMgr::KEY_ECPM_TODAY), 2.85);
+}
+
 TEST_F(TaichiTest, CountriesAndTheirMissingEntries) {
     struct Case {
         const char* language;
@@ -140,6 +164,20 @@ TEST_F(TaichiTest, TheDayResetsWithinAMinuteOfMidnight) {
     EXPECT_EQ(Prefs::GetInt(TaichiMgr::KEY_ECPM_INDEX), -1);
     Ecpm(40.0f);
     EXPECT_EQ(Milestones(), (Lines{"AdLTV_OneDay_Top50Percent", "AdLTV_OneDay_Top50Percent"}));
+}
+
+TEST_F(TaichiTest, AnEcpmJustAfterMidnightCountsForTheNewDay) {
+    SetClock(0, 23, 59, 30);
+    InitDefaults();
+    Ecpm(20.0f);
+    engine.AdvanceSeconds(40.0); // 00:00:10, before the minute check
+    Ecpm(20.0f);
+    EXPECT_TRUE(Milestones().empty()); // the old day's sum is not crossed by the new day's eCPM
+    EXPECT_EQ(Prefs::GetInt(TaichiMgr::KEY_PASS_DAY), 1);
+    EXPECT_EQ(Prefs::GetDouble(TaichiMgr::KEY_ECPM_TODAY), 20.0);
+    engine.AdvanceSeconds(60.0); // the minute check keeps what the new day counted
+    Ecpm(20.0f);
+    EXPECT_EQ(Milestones(), Lines{"AdLTV_OneDay_Top50Percent"});
 }
 
 TEST_F(TaichiTest, AnEcpmFromTheSdkThreadIsCountedOnTheMainThread) {
