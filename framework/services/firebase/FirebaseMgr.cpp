@@ -163,10 +163,10 @@ void FirebaseMgr::InitDataMgr() {
 
 void FirebaseMgr::CustomABTestEvent() {
     if (!m_RemoteFinish || !m_RemoteSuccess) return;
-    // Organic installs never get the event. Until the attribution is known
-    // nothing is sent or stored: a later completion or GetABTest tries again.
+    // Organic installs never get the event; an attribution not known yet
+    // counts as non-organic.
     const std::string attribution = TrimLower(Engine::Prefs::GetString(kAttributionKey, ""));
-    if (attribution.empty() || attribution == "organic") return;
+    if (attribution == "organic") return;
     const FirebaseConfig settings = Settings();
     EventDic parameters;
     parameters.Set("description", settings.description);

@@ -157,13 +157,17 @@ TEST_F(FirebaseTest, TheUserSegmentEventFollowsStatusAttributionAndTheOnceOnlyFl
         const char* attribution;
         int flag;
         bool sent;
+        // The segment value active at completion: the default on a first
+        // run, the value an earlier run fetched after it.
+        const char* type = "a";
     };
     const Case cases[] = {
         {"success", "Non-organic", 0, true},
         {"success", "Non-organic", 1, false},
         {"success", " Organic ", 0, false},
         {"success", "organic", 1, false},
-        {"success", "", 0, false},
+        // Not known yet: non-organic.
+        {"success", "", 0, true, "b"},
         {"failure", "Non-organic", 0, false},
         {"pending", "Non-organic", 0, false},
         {"pending", "", 0, false},
@@ -186,24 +190,22 @@ TEST_F(FirebaseTest, TheUserSegmentEventFollowsStatusAttributionAndTheOnceOnlyFl
         EXPECT_EQ(hub.size(), c.sent ? 1u : 0u);
         EXPECT_EQ(direct.size(), c.sent ? 1u : 0u);
         if (c.sent && !hub.empty() && !direct.empty()) {
-            // The segment value active at completion: the default on a first run.
-            EXPECT_EQ(hub[0].args.dump(), R"({"description":"Ecpm_bonus_events","type":"a"})");
+            EXPECT_EQ(hub[0].args.dump(),
+                      std::string(R"({"description":"Ecpm_bonus_events","type":")") + c.type + R"("})");
             EXPECT_EQ(direct[0].args.dump(), hub[0].args.dump());
         }
         EXPECT_EQ(Engine::Prefs::GetInt("ABTestEcpm_bonus", 0), c.flag || c.sent ? 1 : 0);
     }
 }
 
-TEST_F(FirebaseTest, AnUnknownAttributionKeepsNoMarkAndTheStepRunsAgainOnceItIsKnown) {
+TEST_F(FirebaseTest, AnUnknownAttributionCountsAsNonOrganicAndTheEventGoesOutOnce) {
     StartHub();
     Run();
-    EXPECT_TRUE(HubEvents("w_user_segment").empty());
-    EXPECT_FALSE(Engine::Prefs::HasKey("ABTestEcpm_bonus"));
-    Engine::Prefs::SetString(FirebaseMgr::kAttributionKey, "Non-organic");
-    EXPECT_FALSE(FirebaseMgr::S()->GetABTest()); // the default "a"
     EXPECT_EQ(HubEvents("w_user_segment").size(), 1u);
     EXPECT_EQ(Engine::Prefs::GetInt("ABTestEcpm_bonus", 0), 1);
-    FirebaseMgr::S()->GetABTest();
+    // The attribution arriving later changes nothing: the mark holds.
+    Engine::Prefs::SetString(FirebaseMgr::kAttributionKey, "Non-organic");
+    EXPECT_FALSE(FirebaseMgr::S()->GetABTest()); // the default "a"
     EXPECT_EQ(HubEvents("w_user_segment").size(), 1u);
 }
 
