@@ -120,9 +120,11 @@ bool TalkingDataAdapter::DoAdapterInit(SDKConfig*, SDKAdapterConfig* adapterConf
     auto* record = dynamic_cast<TalkingDataConfig*>(adapterConfig);
     std::string appId = record ? record->appId : std::string();
     auto& sdk = Engine::TalkingDataSdk::Current();
-    bool started = sdk.OnStart(appId, "GP");
+    const bool started = sdk.OnStart(appId, "GP");
     sdk.SetExceptionReportEnabled(true);
-    return started && !appId.empty();
+    // Registered also without an appId (the settings' default); an SDK that
+    // refuses a given appId is not.
+    return started || appId.empty();
 }
 
 void TalkingDataAdapter::CustomEvent(const std::string& eventID, const AnalyticsValue& label) {

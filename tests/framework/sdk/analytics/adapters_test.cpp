@@ -49,7 +49,7 @@ TEST_F(AdaptersTest, TheShippedRecordsRegisterEveryServiceInOrderAndOneEventReac
     EXPECT_EQ(services, (std::vector<std::string>{"appsflyer", "facebook", "talkingData", "rangers", "thinkingdata"}));
 }
 
-TEST_F(AdaptersTest, ServicesWithoutAnAppIdAreNotRegisteredAndTheOthersAre) {
+TEST_F(AdaptersTest, ServicesWithoutAnAppIdAreNotRegisteredExceptTalkingData) {
     Engine::AnalyticsServicesScript::Load("{}");
     auto config = std::make_unique<SDKConfig>(*SDKConfig::S());
     config->dataAnalysisConfig.thinkingDataConfig.appId = "";
@@ -57,9 +57,10 @@ TEST_F(AdaptersTest, ServicesWithoutAnAppIdAreNotRegisteredAndTheOthersAre) {
     config->dataAnalysisConfig.rangersConfig.appId = "";
     SDKConfig::SetInstance(std::move(config));
     Hub().InitSupplement();
-    EXPECT_EQ(Platforms(), (std::vector<std::string>{"appsflyer", "facebook", "embed"}));
+    // TalkingData is registered without one all the same.
+    EXPECT_EQ(Platforms(), (std::vector<std::string>{"appsflyer", "facebook", "talkingData", "embed"}));
     EXPECT_EQ(log.Count("Failed Register DataAnalysisAdapter:Ostrel.ThinkingDataAdapter"), 1);
-    EXPECT_EQ(log.Count("Failed Register DataAnalysisAdapter:Ostrel.TalkingDataAdapter"), 1);
+    EXPECT_EQ(log.Count("Failed Register DataAnalysisAdapter:Ostrel.TalkingDataAdapter"), 0);
     EXPECT_EQ(log.Count("Failed Register DataAnalysisAdapter:Ostrel.RangersAdapter"), 1);
 }
 
