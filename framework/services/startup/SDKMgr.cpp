@@ -39,17 +39,39 @@ void SDKMgr::CheckPermission() {
         if (self) self->OnPermissionAnswer(std::move(permission));
     });
     CustomExtensions::RequestPermissions(Permissions(), answer, answer, answer);
-    if (Timer* timer = Timer::S(); timer && m_WaitTimer == 0 && !m_PermissionChecked.load()) {
-        Engine::Handle<SDKMgr> self(this);
-        m_WaitTimer = timer->Post2Really(
-            Run<int>([self](int) {
-                if (!self || self->m_PermissionChecked.load()) return;
-                Log::w("SDKMgr: no permission answer after {0} s; the SDKs start without one", kPermissionWaitSeconds);
-                self->InitSDKAfterRequestPermission();
-            }),
-            kPermissionWaitSeconds);
-    }
+    if (m_WaitTimer == 0 && !m_PermissionChecked.load()) StartWaitTimer(false);
     Log::i("Init[SDKMgr] Permissions");
+}
+
+void SDKMgr::StartWaitTimer(bool forPreload) {
+    CancelWaitTimer();
+    Timer* timer = Timer::S();
+    if (!timer || m_SdkStarted) return;
+    Engine::Handle<SDKMgr> self(this);
+    m_WaitTimer = timer->Post2Really(Run<int>([self, forPreload](int) {
+                                         if (!self) return;
+                                         self->m_WaitTimer = 0;
+                                         if (self->m_SdkStarted) return;
+                                         if (!forPreload) {
+                                             if (self->m_PermissionChecked.load()) return;
+                                             Log::w("SDKMgr: no permission answer after {0} s; the SDKs start "
+                                                    "without one",
+                                                    kPermissionWaitSeconds);
+                                             self->InitSDKAfterRequestPermission();
+                                             return;
+                                         }
+                                         Log::w("SDKMgr: the table preload has not finished {0} s after the "
+                                                "permission answer; the SDKs start without it",
+                                                kPermissionWaitSeconds);
+                                         self->StartAfterPermission();
+                                     }),
+                                     kPermissionWaitSeconds);
+}
+
+void SDKMgr::CancelWaitTimer() {
+    if (m_WaitTimer == 0) return;
+    if (Timer* timer = Timer::S()) timer->Cancel(m_WaitTimer);
+    m_WaitTimer = 0;
 }
 
 void SDKMgr::OnPermissionAnswer(std::string /*permission*/) { InitSDKAfterRequestPermission(); }
@@ -72,19 +94,20 @@ void SDKMgr::InitSDKAfterRequestPermission() {
 }
 
 void SDKMgr::AfterPermission() {
-    if (m_WaitTimer != 0) {
-        if (Timer* timer = Timer::S()) timer->Cancel(m_WaitTimer);
-        m_WaitTimer = 0;
-    }
     // What starts here reads its tables (the ad rows, the social adapters, the
     // app settings): an answer that comes before the preload has swapped them
-    // in waits for it, or the ad layer would run without handlers.
+    // in waits for it, or the ad layer would run without handlers; a preload
+    // that never finishes (or is dropped) must not keep the SDKs down.
+    StartWaitTimer(true);
     TableMgr::S().AfterPreRead(Run<>([self = Engine::Handle<SDKMgr>(this)] {
         if (self) self->StartAfterPermission();
     }));
 }
 
 void SDKMgr::StartAfterPermission() {
+    if (m_SdkStarted) return;
+    m_SdkStarted = true;
+    CancelWaitTimer();
     AccountMgr::S().Init();
     if (DataAnalysisMgr* hub = DataAnalysisMgr::S()) hub->InitSupplement();
     SocialMgr::S().Init();
@@ -104,11 +127,6 @@ void SDKMgr::OnApplicationFocus(bool hasFocus) {
     if (hub && hub->isAdapterInited()) hub->CheckRetention(true);
 }
 
-void SDKMgr::OnDestroy() {
-    if (m_WaitTimer != 0) {
-        if (Timer* timer = Timer::S()) timer->Cancel(m_WaitTimer);
-        m_WaitTimer = 0;
-    }
-}
+void SDKMgr::OnDestroy() { CancelWaitTimer(); }
 
 } // namespace Ostrel

@@ -10,7 +10,9 @@
 //
 // A platform that never answers would leave ads and analytics dead: 30 s of
 // real time after the request the step runs anyway, with a warning. Later
-// answers do nothing.
+// answers do nothing. The step waits for the table preload; should that not
+// finish within 30 s of the answer, the SDKs start without it (warned), and
+// a preload that finishes later starts nothing twice.
 //
 // Threads: the step runs on the main thread; an answer that arrives on
 // another thread is posted there, and an atomic exchange keeps answers from
@@ -42,6 +44,8 @@ public:
     void RegisterFilebaseDepInitCB(std::function<void()> callback);
 
     bool permissionChecked() const { return m_PermissionChecked.load(); }
+    // The SDKs the step starts are up (main thread).
+    bool sdkStarted() const { return m_SdkStarted; }
     std::size_t firebaseDepCallbackCount() const { return m_FirebaseDepFuncs.size(); }
 
 protected:
@@ -52,10 +56,14 @@ private:
     void OnPermissionAnswer(std::string permission);
     void AfterPermission();
     void StartAfterPermission();
+    // (Re)starts the one fallback timer: for the answer, or for the preload.
+    void StartWaitTimer(bool forPreload);
+    void CancelWaitTimer();
 
     std::atomic<bool> m_PermissionChecked{false};
     std::vector<std::function<void()>> m_FirebaseDepFuncs;
     int m_WaitTimer = 0;
+    bool m_SdkStarted = false;
 };
 
 } // namespace Ostrel

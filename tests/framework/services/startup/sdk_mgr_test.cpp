@@ -1,6 +1,7 @@
+#include <condition_variable>
 #include <filesystem>
-#include <mutex>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -15,9 +16,12 @@
 #include "framework/sdk/core/SDKThread.h"
 #include "framework/services/account/AccountMgr.h"
 #include "framework/services/startup/SDKMgr.h"
+#include "framework/tables/TDTableMetaData.h"
+#include "framework/tables/TableMgr.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/LogSink.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/testing/EngineTestScope.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/sdk/PermissionService.h"
@@ -174,6 +178,59 @@ TEST_F(SDKMgrTest, WithoutAnAnswerTheStepRunsAfterThirtySecondsAndTheHeldEventsG
     SDKMgr::S()->InitSDKAfterRequestPermission();
     engine.RunFrames(1);
     EXPECT_EQ(callbacks, 1);
+}
+
+class PreloadHost final : public Engine::Component {};
+
+// A table preload that never finishes: its one table's parse waits on its
+// worker until the test lets it go.
+class StuckPreload {
+public:
+    StuckPreload() : m_Saved(TableConfig::preLoadTableArray()) {
+        TableConfig::preLoadTableArray({TDTableMetaData(
+            [this](const std::optional<Bytes>&, std::string_view) -> TableCommit {
+                std::unique_lock lock(m_Mutex);
+                m_Changed.wait(lock, [this] { return m_Open; });
+                return {};
+            },
+            "remote_config")});
+        m_Host = Engine::SceneObject::Create("Preload");
+        m_Host->AddComponent<PreloadHost>()->StartRoutine(TableMgr::S().PreReadAll({}));
+    }
+    ~StuckPreload() {
+        {
+            std::lock_guard lock(m_Mutex);
+            m_Open = true;
+        }
+        m_Changed.notify_all();
+        TableConfig::preLoadTableArray(m_Saved);
+    }
+
+private:
+    std::vector<TDTableMetaData> m_Saved;
+    std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    bool m_Open = false;
+    Engine::SceneObject* m_Host = nullptr;
+};
+
+TEST_F(SDKMgrTest, APreloadThatNeverFinishesHoldsTheSdksBackThirtySecondsAfterTheAnswerAtMost) {
+    StuckPreload preload;
+    engine.RunFrames(1);
+    ASSERT_TRUE(TableMgr::S().isPreReading());
+    Answer("granted");
+    SDKMgr::S()->Init();
+    Settle();
+    ASSERT_TRUE(SDKMgr::S()->permissionChecked());
+    EXPECT_EQ(callbacks, 0); // waiting for the tables
+    engine.AdvanceSeconds(SDKMgr::kPermissionWaitSeconds - 1.0);
+    EXPECT_EQ(callbacks, 0);
+    engine.AdvanceSeconds(1.5);
+    EXPECT_EQ(callbacks, 1);
+    EXPECT_TRUE(SDKMgr::S()->sdkStarted());
+    EXPECT_TRUE(adsReady && adaptersReady && accountReady);
+    EXPECT_EQ(log.Count("the table preload has not finished 30 s after the permission answer"), 1);
+    EXPECT_EQ(log.Count("no permission answer"), 0);
 }
 
 TEST_F(SDKMgrTest, FocusChecksRetentionOnlyOnceTheAdaptersAreRegistered) {
