@@ -244,6 +244,9 @@ struct UnitScript {
     bool reward = true;
     bool click = false;
     int retryFrames = 300;
+    // A rewarded video's reward reported this many frames after its close
+    // (as some SDKs do) instead of before it.
+    std::optional<int> rewardAfterCloseFrames;
     // Played on screen: seconds until the reward (rewarded video) or until
     // the close button (other full-screen kinds).
     std::optional<float> countdown;
@@ -291,6 +294,11 @@ UnitScript ParseUnit(const nlohmann::json& j, const UnitScript& base) {
     u.reward = j.value("reward", u.reward);
     u.click = j.value("click", u.click);
     u.retryFrames = j.value("retryFrames", u.retryFrames);
+    if (j.contains("rewardAfterCloseFrames")) {
+        const int frames = j.at("rewardAfterCloseFrames").get<int>();
+        if (frames < 0) throw std::runtime_error("\"rewardAfterCloseFrames\" is below 0");
+        u.rewardAfterCloseFrames = frames;
+    }
     if (j.contains("countdownSeconds")) {
         const float seconds = j.at("countdownSeconds").get<float>();
         if (!(seconds >= 0.0f)) throw std::runtime_error("\"countdownSeconds\" is below 0");
@@ -517,7 +525,7 @@ struct MediationStandIn::Impl {
         }
         Schedule(serial, std::max(u.showFrames, 1) + 1,
                  [this, rewardedKind, serial](AdState& a, std::vector<std::function<void()>>& out) {
-                     if (rewardedKind) RaiseReward(a, out);
+                     if (rewardedKind && !RewardsAfterClose(a)) RaiseReward(a, a.item, out);
                      a.countdownDone = true;
                      CloseOnScreen(a, serial, out);
                  });
@@ -537,7 +545,7 @@ struct MediationStandIn::Impl {
         const double elapsed = Time::realtimeSinceStartup() - a.shownAt;
         if (!a.countdownDone && elapsed >= a.countdown) {
             a.countdownDone = true;
-            if (a.kind == MediationAdKind::RewardedVideo) RaiseReward(a, out);
+            if (a.kind == MediationAdKind::RewardedVideo && !RewardsAfterClose(a)) RaiseReward(a, a.item, out);
         }
         if (a.countdownDone && script.autoCloseSeconds && Clock::mode() == ClockMode::Simulated &&
             elapsed >= *script.autoCloseSeconds) {
@@ -545,10 +553,14 @@ struct MediationStandIn::Impl {
         }
     }
 
-    void RaiseReward(AdState& a, std::vector<std::function<void()>>& out) {
+    bool RewardsAfterClose(const AdState& a) const {
+        return a.kind == MediationAdKind::RewardedVideo && script.For(a.unitId).rewardAfterCloseFrames.has_value();
+    }
+
+    void RaiseReward(AdState& a, const LineItem& item, std::vector<std::function<void()>>& out) {
         const bool reward = script.For(a.unitId).reward;
         Record(reward ? "rewarded" : "reward-failed", &a);
-        const AdEventArgs args{a.item};
+        const AdEventArgs args{item};
         auto session = a.session.lock();
         out.push_back([session, args, reward] {
             TorvaneTracker::OnVideoCompleted().Raise(args);
@@ -580,6 +592,13 @@ struct MediationStandIn::Impl {
             TorvaneTracker::OnClosed().Raise(args);
             if (session && !session->detached()) session->closed.Raise(args);
         });
+        if (a.countdownDone && RewardsAfterClose(a)) {
+            const LineItem shown = a.item;
+            Schedule(serial, *script.For(a.unitId).rewardAfterCloseFrames,
+                     [this, shown](AdState& later, std::vector<std::function<void()>>& lateOut) {
+                         RaiseReward(later, shown, lateOut);
+                     });
+        }
         if (ReloadsItself(a.kind)) StartLoad(a, serial);
     }
 

@@ -33,9 +33,11 @@
 // of a frame; with "worker" they run on the stand-in's own thread, in order,
 // and WaitIdle() returns once every answer handed to it has run. A shown
 // interstitial or rewarded video closes `showFrames` frames later (a rewarded
-// one completes and rewards first when "reward" is true; "click" adds a
-// click); then the stand-in loads it again by itself, as it also does
-// `retryFrames` (default 300) frames after a failed load. A banner shown
+// one completes and rewards first when "reward" is true, or, with
+// "rewardAfterCloseFrames": n, that many frames after its close, as some
+// SDKs report it; "click" adds a click); then the stand-in loads it again by
+// itself, as it also does `retryFrames` (default 300) frames after a failed
+// load. A banner shown
 // while it loads appears (shown event) once its load fills. A malformed script
 // is logged and every unit fills on the next frame. Every call and event is
 // written to the SDK record "mediation" (service "torvane", the call, the

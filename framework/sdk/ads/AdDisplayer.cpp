@@ -98,8 +98,7 @@ void AdDisplayer::OnPanelOpen(const Args& args) {
     if (Engine::SceneObject* spinner = m_LoadingRoot.Get()) spinner->SetActive(false);
     if (Engine::Image* mask = m_MaskImg.Get()) mask->enabled(false);
     StopListening();
-    CancelTimer(m_Request.m_ErrorTimer);
-    CancelTimer(m_Request.m_WaitTimer);
+    CancelTimers();
     m_Request = Request{};
 
     BuilderPtr builder;
@@ -182,13 +181,15 @@ bool AdDisplayer::ShowFullAd(const std::string& adInterfaceName, bool wait) {
         Log::e("Not Find ADInterface:" + adInterfaceName);
         return false;
     }
-    if (ad->isAdStateReady()) {
+    // An interface busy with another request's ad is waited for.
+    if (!ad->isShowing() && ad->isAdStateReady()) {
+        const std::string rewardID = r.m_Builder ? r.m_Builder->rewardID() : std::string();
+        if (!ad->ShowAd(rewardID)) return false;
+        // Counted once the show happened.
         if (ad->adType() == AdType::Interstitial) {
             if (r.m_AdIndex <= 0) r.m_IsRewardSuccess = true;
             AdsAnalysisMgr::S().AddInterShowCount();
         }
-        const std::string rewardID = r.m_Builder ? r.m_Builder->rewardID() : std::string();
-        if (!ad->ShowAd(rewardID)) return false;
         AdsMgr::S().IsAdPause(true);
         ad->SetAdTag(r.m_Builder ? r.m_Builder->adTag() : std::string());
         r.m_IsShowSuccess = true;
@@ -198,6 +199,8 @@ bool AdDisplayer::ShowFullAd(const std::string& adInterfaceName, bool wait) {
         CustomAdTag(std::to_string(r.m_AdIndex));
         CustomAdTag_Complex("success");
         BindAdInterface(ad);
+        ad->OwnShownAd(this);
+        r.m_AdOnScreen = true;
         r.m_ArgsAtShow.clear();
         for (const auto& handler : ad->GetHandlerList()) {
             if (auto full = std::dynamic_pointer_cast<AdFullScreenHandler>(handler))
@@ -219,13 +222,12 @@ void AdDisplayer::BindAdInterface(AdInterface* ad) {
     StopListening();
     m_Request.m_AdInterface = ad;
     if (!ad) return;
-    ad->adEventListener(this);
+    ad->AddEventListener(this);
     if (m_Request.m_Builder) ad->adSceneId(m_Request.m_Builder->adTag());
 }
 
 void AdDisplayer::StopListening() {
-    if (m_Request.m_AdInterface && m_Request.m_AdInterface->adEventListener() == this)
-        m_Request.m_AdInterface->adEventListener(nullptr);
+    if (m_Request.m_AdInterface) m_Request.m_AdInterface->RemoveEventListener(this);
     m_Request.m_AdInterface = nullptr;
 }
 
@@ -253,6 +255,12 @@ void AdDisplayer::CancelWaitAdLoading() {
 
 void AdDisplayer::CancelErrorTimer() { CancelTimer(m_Request.m_ErrorTimer); }
 
+void AdDisplayer::CancelTimers() {
+    CancelTimer(m_Request.m_ErrorTimer);
+    CancelTimer(m_Request.m_WaitTimer);
+    CancelTimer(m_Request.m_LateRewardTimer);
+}
+
 bool AdDisplayer::CheckSecInterShow() const {
     const Request& r = m_Request;
     if (r.m_AdIndex > 1) return false;
@@ -271,6 +279,7 @@ void AdDisplayer::OnAdShowFailed() {
 void AdDisplayer::TryCloseSelfPanel() { Finish(); }
 
 void AdDisplayer::Finish() {
+    CancelTimer(m_Request.m_LateRewardTimer);
     if (m_Request.m_IsFinish) return;
     m_Request.m_IsFinish = true;
     StopListening();
@@ -279,11 +288,15 @@ void AdDisplayer::Finish() {
 // ---- interface events --------------------------------------------------------------
 
 void AdDisplayer::OnAdLoadEvent() {
+    // While its own ad is on screen (or just closed) a request waits for
+    // nothing: another handler's load must not show or fail anything.
+    if (m_Request.m_AdOnScreen || isWaitingForLateReward()) return;
     CancelWaitAdLoading();
     ShowAD();
 }
 
 void AdDisplayer::OnAdLoadFailedEvent() {
+    if (m_Request.m_AdOnScreen || isWaitingForLateReward()) return;
     CancelWaitAdLoading();
     ShowAD();
 }
@@ -292,6 +305,7 @@ void AdDisplayer::OnAdRewardEvent() {
     m_Request.m_IsRewardSuccess = true;
     CancelWaitAdLoading();
     AdsAnalysisMgr::S().AddRewardShowCount();
+    if (isWaitingForLateReward()) Finish();
 }
 
 void AdDisplayer::OnAdClickEvent() { m_Request.m_IsClickAd = true; }
@@ -300,12 +314,28 @@ void AdDisplayer::OnAdCloseEvent() {
     Request& r = m_Request;
     if (Engine::Image* mask = m_MaskImg.Get()) mask->enabled(true);
     TakeClosedAdArgs();
+    const bool rewardedKind = r.m_AdInterface && r.m_AdInterface->adType() == AdType::RewardedVideo;
+    r.m_AdOnScreen = false;
     r.m_AdIndex += 1;
     r.m_WaitExpired = false;
     if (CheckSecInterShow()) {
         CancelTimer(r.m_WaitTimer);
         r.m_IsFinish = false;
         ShowAD();
+    } else if (rewardedKind && !r.m_IsRewardSuccess && !r.m_IsFinish) {
+        // The SDK may report the reward just after the close: wait a little
+        // for it, still following the interface.
+        CancelWaitAdLoading();
+        Timer* timer = Timer::S();
+        if (timer && r.m_LateRewardTimer == -1) {
+            r.m_LateRewardTimer = timer->Post2Really(Run<int>([this](int) {
+                                                         m_Request.m_LateRewardTimer = -1;
+                                                         Finish();
+                                                     }),
+                                                     kLateRewardSeconds);
+        } else {
+            Finish();
+        }
     } else {
         CancelWaitAdLoading();
         Finish();
@@ -374,9 +404,8 @@ void AdDisplayer::RecordTid() {
 
 void AdDisplayer::OnClose() {
     Request& r = m_Request;
-    CancelTimer(r.m_ErrorTimer);
     CancelWaitAdLoading();
-    CancelTimer(r.m_WaitTimer);
+    CancelTimers();
     StopListening();
     RecordTid();
     // Copied first: the callback may submit the next request at once.
@@ -392,8 +421,7 @@ void AdDisplayer::OnClose() {
 }
 
 void AdDisplayer::BeforDestroy() {
-    CancelTimer(m_Request.m_ErrorTimer);
-    CancelTimer(m_Request.m_WaitTimer);
+    CancelTimers();
     StopListening();
     AbstractPanel::BeforDestroy();
 }

@@ -25,7 +25,17 @@
 //   (interstitial requests keep waiting until their time-out);
 // - the shown ad's transaction id is kept in the preference "torvaneTid"
 //   (the last 200); a rewarded request whose id was seen before sends
-//   "RepeatTid" once per installation.
+//   "RepeatTid" once per installation;
+// - a request follows its interface beside any other request that waits on
+//   it, and hears only its own ad's reward, click and close; loaded notices
+//   while its ad is on screen change nothing, and a request ends at its own
+//   ad's close;
+// - a rewarded video that closes before its reward came waits up to
+//   kLateRewardSeconds (real time) for it: a reward reported just after the
+//   close still counts;
+// - the interstitial pacing counts a show once it happened;
+// - an interface busy with another request's ad is waited for like one that
+//   is not loaded.
 //
 // Main thread only (the handlers post every SDK notice there).
 #pragma once
@@ -55,6 +65,7 @@ class AdDisplayer : public AbstractPanel, public IAdInterfaceEventListener {
 public:
     static constexpr float kInterTimeoutSeconds = 60.0f;
     static constexpr float kSpinnerTurnSeconds = 5.0f;
+    static constexpr float kLateRewardSeconds = 0.5f;
     static constexpr int kKeptTidCount = 200;
     static constexpr const char* kTidKey = "torvaneTid";
 
@@ -143,6 +154,7 @@ public:
     bool isFinish() const { return m_Request.m_IsFinish; }
     bool isWaiting() const { return m_Request.m_WaitTimer != -1; }
     bool hasErrorTimer() const { return m_Request.m_ErrorTimer != -1; }
+    bool isWaitingForLateReward() const { return m_Request.m_LateRewardTimer != -1; }
     AdInterface* adInterface() const { return m_Request.m_AdInterface; }
     Engine::SceneObject* loadingRoot() const { return m_LoadingRoot.Get(); }
     Engine::Image* maskImg() const { return m_MaskImg.Get(); }
@@ -169,6 +181,10 @@ private:
         int m_ErrorTimer = -1;
         // An ad of this request reached the screen.
         bool m_AnyAdShown = false;
+        // An ad of this request is on screen now.
+        bool m_AdOnScreen = false;
+        // The wait for a reward reported after the close, -1 when none.
+        int m_LateRewardTimer = -1;
         // The wait of the current interface ran out once.
         bool m_WaitExpired = false;
         // The rewarded handlers' event data when the ad showed, to find the
@@ -181,6 +197,7 @@ private:
     void StopListening();
     void CancelErrorTimer();
     void OnWaitTimeOut();
+    void CancelTimers();
     void TakeClosedAdArgs();
     void RecordTid();
 

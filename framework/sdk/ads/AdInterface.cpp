@@ -124,8 +124,48 @@ void AdInterface::CheckAdState() {
 }
 
 void AdInterface::adEventListener(IAdInterfaceEventListener* listener) {
-    m_EventListener = listener;
+    m_EventListeners.clear();
+    m_ShownAdOwner = m_ClosedAdOwner = nullptr;
+    if (listener) m_EventListeners.push_back(listener);
     if (m_AdLogger) m_AdLogger->adPlacement = listener ? listener->adPlacementID() : std::string();
+}
+
+void AdInterface::AddEventListener(IAdInterfaceEventListener* listener) {
+    if (!listener) return;
+    if (!HasEventListener(listener)) m_EventListeners.push_back(listener);
+    if (m_AdLogger) m_AdLogger->adPlacement = listener->adPlacementID();
+}
+
+void AdInterface::RemoveEventListener(IAdInterfaceEventListener* listener) {
+    if (!listener) return;
+    std::erase(m_EventListeners, listener);
+    if (m_ShownAdOwner == listener) m_ShownAdOwner = nullptr;
+    if (m_ClosedAdOwner == listener) m_ClosedAdOwner = nullptr;
+    if (m_AdLogger && m_EventListeners.empty()) m_AdLogger->adPlacement.clear();
+}
+
+bool AdInterface::HasEventListener(const IAdInterfaceEventListener* listener) const {
+    return std::find(m_EventListeners.begin(), m_EventListeners.end(), listener) != m_EventListeners.end();
+}
+
+void AdInterface::OwnShownAd(IAdInterfaceEventListener* owner) {
+    AddEventListener(owner);
+    m_ShownAdOwner = owner;
+    m_ClosedAdOwner = nullptr;
+}
+
+std::vector<IAdInterfaceEventListener*> AdInterface::OwnerOrFollowers() const {
+    if (m_ShownAdOwner) return {m_ShownAdOwner};
+    if (m_ClosedAdOwner) return {m_ClosedAdOwner};
+    return Followers();
+}
+
+void AdInterface::Tell(const std::vector<IAdInterfaceEventListener*>& targets,
+                       const std::function<void(IAdInterfaceEventListener&)>& notice) {
+    for (IAdInterfaceEventListener* listener : targets) {
+        // One told earlier may have removed this one.
+        if (HasEventListener(listener)) notice(*listener);
+    }
 }
 
 void AdInterface::adSceneId(const std::string& value) {
@@ -161,11 +201,11 @@ void AdInterface::ShowSplashAD() {
 }
 
 void AdInterface::OnAdLoad(const TDAdConfigPtr&) {
-    if (m_EventListener) m_EventListener->OnAdLoadEvent();
+    Tell(Followers(), [](IAdInterfaceEventListener& l) { l.OnAdLoadEvent(); });
 }
 
 void AdInterface::OnAdLoadFailed() {
-    if (m_EventListener) m_EventListener->OnAdLoadFailedEvent();
+    Tell(Followers(), [](IAdInterfaceEventListener& l) { l.OnAdLoadFailedEvent(); });
     PreLoadAd();
 }
 
@@ -178,21 +218,36 @@ void AdInterface::OnAdClose(const TDAdConfigPtr& config) {
     const bool counts = m_AdType == AdType::Interstitial || m_AdType == AdType::MixFullScreen ||
                         (m_AdType == AdType::RewardedVideo && m_HasReward);
     if (counts && m_AdLogger) m_AdLogger->LogIPU(config.get());
-    if (m_EventListener) m_EventListener->OnAdCloseEvent();
+    // A rewarded video whose reward comes after its close counts then.
+    m_LateRewardConfig = m_AdType == AdType::RewardedVideo && !m_HasReward ? config : nullptr;
+    m_AwaitsLateReward = m_AdType == AdType::RewardedVideo && !m_HasReward;
+    // The owner of the closed ad keeps hearing late notices until the next
+    // ad starts.
+    const auto targets = m_ShownAdOwner ? std::vector<IAdInterfaceEventListener*>{m_ShownAdOwner} : Followers();
+    if (m_ShownAdOwner) {
+        m_ClosedAdOwner = m_ShownAdOwner;
+        m_ShownAdOwner = nullptr;
+    }
+    Tell(targets, [](IAdInterfaceEventListener& l) { l.OnAdCloseEvent(); });
     PreLoadAd();
 }
 
 void AdInterface::OnAdClick() {
-    if (m_EventListener) m_EventListener->OnAdClickEvent();
+    Tell(OwnerOrFollowers(), [](IAdInterfaceEventListener& l) { l.OnAdClickEvent(); });
 }
 
 void AdInterface::OnAdReward() {
     m_HasReward = true;
-    if (m_EventListener) m_EventListener->OnAdRewardEvent();
+    if (m_AwaitsLateReward && !m_IsShowing) {
+        m_AwaitsLateReward = false;
+        if (m_AdLogger) m_AdLogger->LogIPU(m_LateRewardConfig.get());
+        m_LateRewardConfig.reset();
+    }
+    Tell(OwnerOrFollowers(), [](IAdInterfaceEventListener& l) { l.OnAdRewardEvent(); });
 }
 
 void AdInterface::OnOffwallClose(const std::string& rewardid, double currecyCount) {
-    if (m_EventListener) m_EventListener->OnOffwallCloseEvent(rewardid, currecyCount);
+    Tell(OwnerOrFollowers(), [&](IAdInterfaceEventListener& l) { l.OnOffwallCloseEvent(rewardid, currecyCount); });
 }
 
 // ---- AdBannerInterface ------------------------------------------------------------
@@ -293,6 +348,8 @@ bool AdFullScreenInterface::ShowAd(const std::string& rewardID) {
     if (m_IsShowing) return false;
     m_RewardID = rewardID;
     m_HasReward = false;
+    m_AwaitsLateReward = false;
+    m_LateRewardConfig.reset();
     for (auto& handler : m_AdHandler) {
         if (handler->isAdReady() && handler->ShowAd()) {
             m_IsShowing = true;

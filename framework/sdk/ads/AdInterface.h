@@ -1,8 +1,15 @@
 // Ad interfaces: a named slot of the game's ad layout ("Reward0", "Inter0",
 // a banner, a mixed view) holding the handlers of every "ad_config" row of
 // that name, best first. The interface answers whether an ad is ready,
-// shows the best ready one and forwards its handlers' notices to the one
-// listener that follows it.
+// shows the best ready one and forwards its handlers' notices to the
+// listeners that follow it.
+//
+// Listeners: several may follow one interface (show requests waiting on it).
+// Loaded and load-failed notices reach each of them. The request whose ad is
+// on screen owns it (OwnShownAd): its reward, click and close reach that
+// owner only, and a reward or click that comes after the close, before the
+// next ad of the interface starts, still reaches the owner of the closed ad.
+// Without an owner these notices reach every follower.
 //
 // Sections:
 //   IAdInterfaceEventListener   what a follower hears
@@ -107,9 +114,23 @@ public:
     void CheckAdState();
 
     // ---- properties --------------------------------------------------------------
-    // Non-owning; a listener that goes clears itself first.
-    IAdInterfaceEventListener* adEventListener() const { return m_EventListener; }
+    // Non-owning; a listener that goes removes itself first.
+    // The first follower, or null.
+    IAdInterfaceEventListener* adEventListener() const {
+        return m_EventListeners.empty() ? nullptr : m_EventListeners.front();
+    }
+    // Makes `listener` the one follower (null: none).
     void adEventListener(IAdInterfaceEventListener* listener);
+    // Adds a follower (once) / removes one, with any ad it owns.
+    void AddEventListener(IAdInterfaceEventListener* listener);
+    void RemoveEventListener(IAdInterfaceEventListener* listener);
+    bool HasEventListener(const IAdInterfaceEventListener* listener) const;
+    std::size_t eventListenerCount() const { return m_EventListeners.size(); }
+    // The follower whose show just put an ad of this interface on screen; a
+    // closed ad's owner stops receiving late notices from here on.
+    void OwnShownAd(IAdInterfaceEventListener* owner);
+    IAdInterfaceEventListener* shownAdOwner() const { return m_ShownAdOwner; }
+    IAdInterfaceEventListener* closedAdOwner() const { return m_ClosedAdOwner; }
     const std::string& adSceneId() const { return m_AdSceneId; }
     // The ad-scene row's scene id when there is one, else the value itself.
     void adSceneId(const std::string& value);
@@ -153,7 +174,19 @@ protected:
     std::unique_ptr<AdEventLogger> m_AdLogger;
     std::string m_AdInterfaceName;
     bool m_HasReward = false;
-    IAdInterfaceEventListener* m_EventListener = nullptr;
+    // The last rewarded video closed without its reward (yet).
+    bool m_AwaitsLateReward = false;
+    TDAdConfigPtr m_LateRewardConfig;
+    // The listeners a notice of this kind reaches now (a copy: a listener may
+    // leave or join while it is told).
+    std::vector<IAdInterfaceEventListener*> Followers() const { return m_EventListeners; }
+    std::vector<IAdInterfaceEventListener*> OwnerOrFollowers() const;
+    void Tell(const std::vector<IAdInterfaceEventListener*>& targets,
+              const std::function<void(IAdInterfaceEventListener&)>& notice);
+
+    std::vector<IAdInterfaceEventListener*> m_EventListeners;
+    IAdInterfaceEventListener* m_ShownAdOwner = nullptr;
+    IAdInterfaceEventListener* m_ClosedAdOwner = nullptr;
     bool m_PreAdState = false;
 };
 

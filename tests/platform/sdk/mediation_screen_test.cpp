@@ -66,16 +66,22 @@ TEST_F(MediationScreenTest, ARewardedVideoCountsDownRewardsAndClosesOnlyWhenTold
         bool tapCard;
         double waitSeconds;
         std::vector<std::string> events;
+        int rewardAfterCloseFrames = -1; // -1: the reward comes first
     };
     const std::vector<Case> cases = {
         {"skipped", false, 1.0, {"shown", "reward failed", "closed"}},
         {"watched", false, 3.5, {"shown", "completed", "rewarded", "closed"}},
         {"clicked, then watched", true, 3.5, {"shown", "clicked", "completed", "rewarded", "closed"}},
+        {"watched, rewarded after the close", false, 3.5, {"shown", "closed", "completed", "rewarded"}, 3},
+        {"skipped, rewarded after the close", false, 1.0, {"shown", "reward failed", "closed"}, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const std::string late = c.rewardAfterCloseFrames < 0
+                                     ? ""
+                                     : ", \"rewardAfterCloseFrames\": " + std::to_string(c.rewardAfterCloseFrames);
         ASSERT_TRUE(standIn.LoadScript(
-            R"({"units": {"rv": {"frames": 1, "countdownSeconds": 3, "ecpm": 2.5, "network": 47}}})"));
+            R"({"units": {"rv": {"frames": 1, "countdownSeconds": 3, "ecpm": 2.5, "network": 47)" + late + "}}}"));
         auto ad = Loaded<RewardedVideoAd>("rv");
         bool rewarded = false;
         ad->OnRewarded().Add([&rewarded](const AdEventArgs&) { rewarded = true; });
@@ -97,6 +103,10 @@ TEST_F(MediationScreenTest, ARewardedVideoCountsDownRewardsAndClosesOnlyWhenTold
         EXPECT_EQ(Shown("rv", "Skip"), !watched);
         ASSERT_TRUE(InputScript::TapObject(watched ? "MediationScreen/Ad-rv/Close" : "MediationScreen/Ad-rv/Skip"));
         engine.RunFrames(InputScript::pendingFrames() + 1);
+        if (c.rewardAfterCloseFrames > 0) {
+            EXPECT_EQ(tracker.back(), "closed"); // the reward is still to come
+            engine.RunFrames(c.rewardAfterCloseFrames);
+        }
         EXPECT_EQ(tracker, c.events);
         EXPECT_EQ(rewarded, watched);
         EXPECT_FALSE(standIn.IsShowing(*ad->session()));

@@ -333,6 +333,107 @@ TEST_F(DisplayerTest, OnlyARequestThatShowedAnAdStartsTheCoolDown) {
                   {false, false, false, "gold"}, {true, true, false, "gold"}, {false, false, false, "gold"}}));
 }
 
+TEST_F(DisplayerTest, ARewardReportedJustAfterTheCloseCountsForItsRequest) {
+    struct Case {
+        const char* name;
+        int rewardFramesAfterClose; // -1: none
+        AdResult result;
+        int rewardCounts;
+    };
+    const std::vector<Case> cases = {
+        {"in the same frame", 0, {true, true, false, "gold"}, 1},
+        {"a few frames later", 5, {true, true, false, "gold"}, 1},
+        {"never: skipped", -1, {true, false, false, "gold"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.results.clear();
+        const int rewardsBefore = AdsAnalysisMgr::S().rewardShowCount();
+        StartAds();
+        auto h = Ready("Reward0");
+        Submit("MainReward");
+        engine.RunFrames(3);
+        ASSERT_EQ(h->script.shows, 1);
+        h->HandleOnAdClosed();
+        if (c.rewardFramesAfterClose >= 0) {
+            engine.RunFrames(c.rewardFramesAfterClose);
+            EXPECT_TRUE(ui.results.empty()); // the request waits for it
+            h->HandleOnAdRewarded();
+        }
+        engine.RunFrames(3);
+        if (c.rewardFramesAfterClose < 0) {
+            EXPECT_TRUE(ui.results.empty());
+            engine.AdvanceSeconds(AdDisplayer::kLateRewardSeconds);
+        }
+        EXPECT_EQ(ui.results, std::vector<AdResult>{c.result});
+        EXPECT_EQ(AdsAnalysisMgr::S().rewardShowCount() - rewardsBefore, c.rewardCounts);
+        EXPECT_EQ(AdsMgr::S().GetAdInterface("Reward0")->eventListenerCount(), 0u);
+    }
+
+    // Once the next ad of the interface started, a late reward is that ad's.
+    ui.results.clear();
+    StartAds();
+    auto h = Ready("Reward0");
+    Submit("MainReward", "First");
+    engine.RunFrames(3);
+    h->HandleOnAdClosed();
+    engine.RunFrames(1);
+    Loaded(h);
+    Submit("MainReward", "Second");
+    engine.RunFrames(3);
+    h->HandleOnAdRewarded();
+    engine.AdvanceSeconds(AdDisplayer::kLateRewardSeconds);
+    EndAd(h, false);
+    EXPECT_EQ(ui.results, (std::vector<AdResult>{{true, false, false, "gold"}, {true, true, false, "gold"}}));
+}
+
+TEST_F(DisplayerTest, EveryRequestWaitingOnOneInterfaceIsCalledBack) {
+    StartAds(); // MainReward waits up to 5 s
+    auto h = Handler("Reward0");
+    Submit("MainReward", "A");
+    Submit("MainReward", "B");
+    engine.RunFrames(3);
+    AdInterface* reward = AdsMgr::S().GetAdInterface("Reward0");
+    EXPECT_EQ(reward->eventListenerCount(), 2u);
+    // The load shows A's ad; B waits while the interface is busy with it.
+    Loaded(h);
+    engine.RunFrames(2);
+    EXPECT_EQ(h->script.shows, 1);
+    EndAd(h, true);
+    ASSERT_EQ(ui.results.size(), 1u);
+    // The SDK loads the next one: B's ad.
+    Loaded(h);
+    engine.RunFrames(2);
+    EXPECT_EQ(h->script.shows, 2);
+    EndAd(h, true, true);
+    EXPECT_EQ(ui.results, (std::vector<AdResult>{{true, true, false, "gold"}, {true, true, true, "gold"}}));
+    EXPECT_EQ(reward->eventListenerCount(), 0u);
+}
+
+TEST_F(DisplayerTest, ALoadWhileTheSecondInterstitialIsOnScreenEndsNothingAndCountsNoShow) {
+    Engine::Prefs::SetString("AppsFlyerAttr", "non-organic");
+    PaceInterstitials("secinter_time\t5\n");
+    StartAds(DefaultAdRows() + AdRow("int_b", 1, "Inter0", "ravsdk", 100, "int-100"),
+             "MainInter\tInter0\tInter0\t1\t0\t100\t0\t-1\t2\n");
+    auto first = Ready("Inter0");
+    Submit("MainInter");
+    engine.RunFrames(3);
+    ASSERT_EQ(first->script.shows, 1);
+    first->HandleOnAdClosed();
+    Loaded(first); // the SDK has the next ad ready: the second interstitial
+    engine.AdvanceSeconds(3.0);
+    ASSERT_EQ(first->script.shows, 2);
+    EXPECT_EQ(AdsAnalysisMgr::S().interShowCount(), 2);
+    // Another handler of the interface loads while the second ad is on screen.
+    Loaded(Handler("Inter0", 1));
+    engine.AdvanceSeconds(3.0);      // past the pacing check and any wait
+    EXPECT_TRUE(ui.results.empty()); // still on screen: no callback under the ad
+    EXPECT_EQ(Handler("Inter0", 1)->script.shows, 0);
+    EXPECT_EQ(AdsAnalysisMgr::S().interShowCount(), 2);
+    EndAd(first, false);
+    EXPECT_EQ(ui.results, (std::vector<AdResult>{{true, true, false, "gold"}}));
+}
+
 TEST_F(DisplayerTest, PlacementsOfOneGroupShareTheirCoolDown) {
     StartAds(DefaultAdRows(),
              "MainReward\tReward0\t\t1\t0\t100\t30\t2\t0\nOtherReward\tReward0\t\t1\t0\t100\t30\t2\t0\n");

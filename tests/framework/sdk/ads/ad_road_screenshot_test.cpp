@@ -4,7 +4,10 @@
 // over everything, the close button comes after the countdown, and the game
 // shows again. The pictures go to "test-output/sdk/" in the build folder:
 // rewarded-1-wait.png, rewarded-2-ad.png, rewarded-3-closed.png.
+#include <algorithm>
 #include <filesystem>
+
+#include <nlohmann/json.hpp>
 
 #include "ad_displayer_fixture.h"
 #include "framework/foundation/core/EngineEventID.h"
@@ -13,6 +16,7 @@
 #include "platform/render/SoftwareRenderer.h"
 #include "platform/render/Surface.h"
 #include "platform/sdk/MediationScreen.h"
+#include "platform/sdk/StandInScript.h"
 #include "platform/ui/UI.h"
 #include "tests/platform/render/RenderTestUtil.h"
 #include "torvane_fixture.h"
@@ -173,6 +177,50 @@ TEST_F(AdRoadTest, ARewardedVideoWaitsShowsItsCardClosesAfterTheCountdownAndTheG
     EXPECT_EQ(rewardEvents, 1);
     EXPECT_EQ(Engine::MediationScreen::AdObject("rv-a-300"), nullptr);
     EventSystem::S().UnRegister(EngineEventID::OnRewardAdsSuccess, onReward);
+}
+
+TEST_F(AdRoadTest, ARewardTheSdkReportsAfterTheCloseStillReachesTheGame) {
+    // The packaged script, with the rewarded unit filling at once and
+    // reporting its reward three frames after the player closed it.
+    std::string text, why;
+    ASSERT_TRUE(Engine::ReadStandInScript("Mediation", text, &why)) << why;
+    nlohmann::json script = nlohmann::json::parse(text);
+    script["units"]["rv-a-300"]["outcomes"] = {"fill"};
+    script["units"]["rv-a-300"]["rewardAfterCloseFrames"] = 3;
+    ASSERT_TRUE(standIn.LoadScript(script.dump()));
+    AdsMgr& ads = StartTorvane(AdRow("reward_high", 2, "Reward0", "ravsdk", 300, "rv-a-300"),
+                               "MainReward\tReward0\t\t1\t1\t100\t0\t-1\t5\n");
+    ads.PreloadAllAd();
+    for (int i = 0; i < 20 && !ads.GetAdInterface("Reward0")->isAdReady(); ++i) engine.AdvanceSeconds(0.5);
+    ASSERT_TRUE(ads.GetAdInterface("Reward0")->isAdReady());
+    AdDisplayer::Builder()
+        ->SetPlacementID("MainReward")
+        .SetRewardID("Reward0")
+        .SetOnAdShowResultCallback(ui.Capture())
+        .Show("FaildPanel_JumpLevel");
+    Frames(3);
+    AdDisplayer* panel = ui.Panel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isShowSuccess());
+    // The countdown passes; this SDK has not rewarded yet.
+    engine.AdvanceSeconds(5.2);
+    ASSERT_TRUE(Shown("Close"));
+    EXPECT_FALSE(panel->isRewardSuccess());
+
+    // The player closes it; the reward follows, and counts.
+    ASSERT_TRUE(Engine::InputScript::TapObject("MediationScreen/Ad-rv-a-300/Close"));
+    Frames(Engine::InputScript::pendingFrames() + 8);
+    EXPECT_EQ(ui.results, (std::vector<AdResult>{{true, true, false, "Reward0"}}));
+    EXPECT_EQ(ui.Panel(), nullptr);
+    const Engine::Surface shot = Shot("rewarded-late-reward-closed.png");
+    EXPECT_EQ(CountPixels(shot, 0, 0, kWidth, kHeight, Card), 0);
+    EXPECT_GT(CountPixels(shot, 0, 0, kWidth, kHeight, Game), kWidth * kHeight * 85 / 100);
+    const auto lines = standIn.recordLines();
+    const auto at = [&lines](const std::string& part) {
+        return std::find_if(lines.begin(), lines.end(),
+                            [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    };
+    EXPECT_LT(at("\"closed\""), at("\"rewarded\"")); // the SDK's order: close, then reward
 }
 
 } // namespace

@@ -33,6 +33,8 @@ protected:
         if (reward) h->HandleOnAdRewarded();
         h->HandleOnAdClosed();
         engine.RunFrames(3);
+        // A rewarded video closed without its reward waits a moment for it.
+        if (!reward) engine.AdvanceSeconds(AdDisplayer::kLateRewardSeconds);
     }
 
     DisplayerUI ui;
