@@ -183,14 +183,15 @@ TEST_F(SDKMgrTest, WithoutAnAnswerTheStepRunsAfterThirtySecondsAndTheHeldEventsG
 class PreloadHost final : public Engine::Component {};
 
 // A table preload that never finishes: its one table's parse waits on its
-// worker until the test lets it go.
+// worker until the test lets it go. The gate is shared with the parse, so it
+// outlives the test while the worker leaves it.
 class StuckPreload {
 public:
     StuckPreload() : m_Saved(TableConfig::preLoadTableArray()) {
         TableConfig::preLoadTableArray({TDTableMetaData(
-            [this](const std::optional<Bytes>&, std::string_view) -> TableCommit {
-                std::unique_lock lock(m_Mutex);
-                m_Changed.wait(lock, [this] { return m_Open; });
+            [gate = m_Gate](const std::optional<Bytes>&, std::string_view) -> TableCommit {
+                std::unique_lock lock(gate->mutex);
+                gate->changed.wait(lock, [&gate] { return gate->open; });
                 return {};
             },
             "remote_config")});
@@ -199,18 +200,21 @@ public:
     }
     ~StuckPreload() {
         {
-            std::lock_guard lock(m_Mutex);
-            m_Open = true;
+            std::lock_guard lock(m_Gate->mutex);
+            m_Gate->open = true;
         }
-        m_Changed.notify_all();
+        m_Gate->changed.notify_all();
         TableConfig::preLoadTableArray(m_Saved);
     }
 
 private:
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool open = false;
+    };
+    std::shared_ptr<Gate> m_Gate = std::make_shared<Gate>();
     std::vector<TDTableMetaData> m_Saved;
-    std::mutex m_Mutex;
-    std::condition_variable m_Changed;
-    bool m_Open = false;
     Engine::SceneObject* m_Host = nullptr;
 };
 
