@@ -7,8 +7,9 @@ BUILD_FUZZ ?= build-fuzz
 BUILD_TSAN ?= build-tsan
 JOBS       ?= $(shell nproc)
 # In a window where there is a display; otherwise 5 s headless, the log on
-# the terminal.
-RUN_ARGS   ?= $(if $(DISPLAY)$(WAYLAND_DISPLAY),,--headless --seconds 5)
+# the terminal and the last frame in $(BUILD)/run.png.
+HAVE_DISPLAY := $(DISPLAY)$(WAYLAND_DISPLAY)
+RUN_ARGS   ?= $(if $(HAVE_DISPLAY),,--headless --seconds 5 --screenshot $(BUILD)/run.png)
 
 .PHONY: all deps configure build run test test-sanitize bench fuzz test-tsan clean
 
@@ -25,8 +26,17 @@ configure: $(BUILD)/build.ninja
 build: deps configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Builds only the game (its program, its libraries and its package), not the
+# tests and benchmarks.
+run: deps configure
+	cmake --build $(BUILD) -j $(JOBS) --target corbell
 	CORBELL_PACKAGE_ARCHIVE=$(CURDIR)/$(BUILD)/corbell.apk ./$(BUILD)/app/corbell $(RUN_ARGS)
+ifeq ($(HAVE_DISPLAY),)
+ifeq ($(origin RUN_ARGS),file)
+	@echo "make run: no display here, so the game ran 5 s headless and drew its last frame into $(BUILD)/run.png."
+	@echo "make run: on a desktop it opens a window; here xvfb-run -a make run RUN_ARGS='--seconds 10 --screenshot shot.png' plays it in a virtual one."
+endif
+endif
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

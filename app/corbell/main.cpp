@@ -26,7 +26,9 @@
 // headless runs and screenshots, keeps the recording null device.
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -34,6 +36,7 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "framework/foundation/util/RandomHelper.h"
 #include "framework/ui/UIMgr.h"
@@ -43,6 +46,7 @@
 #include "game/core/data/GameDataMgr.h"
 #include "game/core/minigame/SmallGameManager.h"
 #include "platform/audio/SystemAudio.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/scenes/SceneLoader.h"
@@ -152,6 +156,7 @@ bool QueueInputScript(const std::string& file) {
     return true;
 }
 
+// A count or a length of time: a finite number, not negative.
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {
     if (text.empty()) return false;
@@ -159,7 +164,7 @@ bool ParseNumber(std::string_view text, T& out) {
         try {
             size_t used = 0;
             out = static_cast<T>(std::stod(std::string(text), &used));
-            return used == text.size() && out >= 0;
+            return used == text.size() && std::isfinite(out) && out >= 0;
         } catch (...) {
             return false;
         }
@@ -183,82 +188,144 @@ bool ParseMiniGameStart(const std::string& v, std::string& scene, int& variant) 
     return !scene.empty();
 }
 
-// Returns 0 to run, else the exit code.
+// How many variants a mini-game scene holds: the length of the variant list
+// ("goList") its game component names, 1 when it names none, -1 when the
+// scene file cannot be read.
+int VariantCount(const std::string& scene) {
+    for (const Engine::SceneListEntry& e : Engine::SceneLoader::sceneList()) {
+        if (e.name != scene) continue;
+        std::ifstream in(Engine::Application::streamingAssetsPath() + "/" + e.file, std::ios::binary);
+        nlohmann::json file = nlohmann::json::parse(in, nullptr, false);
+        if (file.is_discarded()) return -1;
+        int count = 1;
+        std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& j) {
+            if (j.is_object()) {
+                if (auto it = j.find("goList"); it != j.end() && it->is_array() && !it->empty())
+                    count = static_cast<int>(it->size());
+                for (const auto& [key, value] : j.items()) walk(value);
+            } else if (j.is_array()) {
+                for (const auto& value : j) walk(value);
+            }
+        };
+        walk(file);
+        return count;
+    }
+    return -1;
+}
+
+// One line naming the option and what it accepts, on the error log; the
+// run's exit code.
+int Refuse(std::string_view option, std::string_view given, std::string_view accepts) {
+    Engine::LogSink::Write(Engine::LogKind::Error,
+                           given.empty() ? fmt::format("corbell: {} needs a value: {}", option, accepts)
+                                         : fmt::format("corbell: bad {} '{}': {}", option, given, accepts));
+    return 2;
+}
+
+// Returns 0 to run, -1 after --help, else the exit code.
 int ParseOptions(const std::vector<std::string>& args, Options& o) {
+    // The options that take a value, and what each accepts.
+    static const std::pair<std::string_view, std::string_view> kValues[] = {
+        {"--seconds", "a number of seconds, 0 or more"},
+        {"--frames", "a whole number of frames, 0 or more"},
+        {"--seed", "a whole number, 0 or more"},
+        {"--input-script", "a text file of input commands"},
+        {"--reachability", "online or offline"},
+        {"--screenshot", "a PNG file to write"},
+        {"--start", "wood or minigame:NAME[:VARIANT]"},
+        {"--data-dir", "a folder the game can write to"},
+        {"--package-dir", "a folder of the game's packaged data"},
+    };
     for (size_t i = 0; i < args.size(); ++i) {
         std::string_view a = args[i];
-        auto value = [&](std::string_view opt, std::string& out) {
-            if (a == opt) {
-                if (i + 1 >= args.size()) return false;
-                out = args[++i];
-                return true;
-            }
-            if (a.size() > opt.size() && a.substr(0, opt.size()) == opt && a[opt.size()] == '=') {
-                out = std::string(a.substr(opt.size() + 1));
-                return true;
-            }
-            return false;
-        };
-        std::string v;
         if (a == "--headless") {
             o.headless = true;
-        } else if (a == "--debug") {
+            continue;
+        }
+        if (a == "--debug") {
             Corbell::Game::DeveloperKeys::Force(true);
-        } else if (a == "--help" || a == "-h") {
+            continue;
+        }
+        if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             return -1;
-        } else if (value("--seconds", v)) {
-            if (!ParseNumber(v, o.seconds)) {
-                Engine::LogSink::Write(Engine::LogKind::Error, fmt::format("corbell: bad --seconds value '{}'", v));
-                return 2;
+        }
+        std::string_view option;
+        std::string_view accepts;
+        std::string v;
+        bool given = false;
+        for (const auto& [name, what] : kValues) {
+            if (a == name) {
+                given = i + 1 < args.size();
+                if (given) v = args[++i];
+            } else if (a.size() > name.size() && a.substr(0, name.size()) == name && a[name.size()] == '=') {
+                given = true;
+                v = std::string(a.substr(name.size() + 1));
+            } else {
+                continue;
             }
-        } else if (value("--screenshot", v)) {
-            if (v.empty()) {
-                Engine::LogSink::Write(Engine::LogKind::Error, "corbell: --screenshot needs a file name");
-                return 2;
-            }
+            option = name;
+            accepts = what;
+            break;
+        }
+        if (option.empty()) {
+            Engine::LogSink::Write(Engine::LogKind::Error, fmt::format("corbell: unknown option '{}'", a));
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+        if (!given || v.empty()) return Refuse(option, v, accepts);
+        if (option == "--seconds") {
+            if (!ParseNumber(v, o.seconds)) return Refuse(option, v, accepts);
+        } else if (option == "--frames") {
+            if (!ParseNumber(v, o.frames)) return Refuse(option, v, accepts);
+        } else if (option == "--seed") {
+            if (!ParseNumber(v, o.seed)) return Refuse(option, v, accepts);
+            o.seeded = true;
+        } else if (option == "--screenshot") {
             o.screenshot = v;
-        } else if (value("--input-script", v)) {
-            if (v.empty()) {
-                Engine::LogSink::Write(Engine::LogKind::Error, "corbell: --input-script needs a file name");
-                return 2;
-            }
+        } else if (option == "--input-script") {
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(v, ec)) return Refuse(option, v, accepts);
             o.inputScript = v;
-        } else if (value("--reachability", v)) {
+        } else if (option == "--reachability") {
             if (v == "online") {
                 Engine::NetInfo::SetReachability(Engine::NetworkReachability::ReachableViaLocalAreaNetwork);
             } else if (v == "offline") {
                 Engine::NetInfo::SetReachability(Engine::NetworkReachability::NotReachable);
             } else {
-                Engine::LogSink::Write(Engine::LogKind::Error,
-                                       fmt::format("corbell: bad --reachability value '{}' (online or offline)", v));
-                return 2;
+                return Refuse(option, v, accepts);
             }
-        } else if (value("--seed", v)) {
-            if (!ParseNumber(v, o.seed)) {
-                Engine::LogSink::Write(Engine::LogKind::Error, fmt::format("corbell: bad --seed value '{}'", v));
-                return 2;
-            }
-            o.seeded = true;
-        } else if (value("--start", v)) {
-            if (v != "wood" && !ParseMiniGameStart(v, o.startScene, o.startVariant)) {
-                Engine::LogSink::Write(Engine::LogKind::Error,
-                                       fmt::format("corbell: unknown --start '{}' (known: wood, minigame:NAME[:VARIANT])", v));
-                return 2;
-            }
+        } else if (option == "--start") {
+            if (v != "wood" && !ParseMiniGameStart(v, o.startScene, o.startVariant)) return Refuse(option, v, accepts);
             o.start = v;
-        } else if (value("--frames", v)) {
-            if (!ParseNumber(v, o.frames)) {
-                Engine::LogSink::Write(Engine::LogKind::Error, fmt::format("corbell: bad --frames value '{}'", v));
-                return 2;
-            }
         } else {
-            Engine::LogSink::Write(Engine::LogKind::Error, fmt::format("corbell: unknown option '{}'", a));
-            std::fputs(kUsage, stderr);
-            return 2;
+            // --data-dir and --package-dir are taken before this parse; here
+            // only when their folder was left out.
+            return Refuse(option, v, accepts);
         }
     }
     return 0;
+}
+
+// The data folder must be a folder the game can make and write into: a file
+// there, or a place that cannot be made, would fail every save of the run.
+bool DataFolderUsable(const std::filesystem::path& dir, std::string* why) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (!std::filesystem::is_directory(dir, ec)) {
+        *why = std::filesystem::exists(dir, ec) ? "it is not a folder" : "it cannot be made";
+        return false;
+    }
+    const std::filesystem::path probe = dir / ".corbell-write-check";
+    {
+        std::ofstream out(probe, std::ios::binary | std::ios::trunc);
+        if (!out || !(out << 'x')) {
+            *why = "it cannot be written";
+            return false;
+        }
+    }
+    std::filesystem::remove(probe, ec);
+    return true;
 }
 
 } // namespace
@@ -268,6 +335,11 @@ int main(int argc, char** argv) {
     std::vector<std::string> rest = Application::ApplyCommandLine(argc, argv);
     Options options;
     if (int code = ParseOptions(rest, options); code != 0) return code < 0 ? 0 : code;
+    if (std::string why, dir = Application::persistentDataPath(); !DataFolderUsable(dir, &why)) {
+        LogSink::Write(LogKind::Error,
+                       fmt::format("corbell: bad --data-dir '{}' ({}): a folder the game can write to", dir, why));
+        return 2;
+    }
     bool screenshot = !options.screenshot.empty();
     if (options.headless && options.seconds < 0 && options.frames < 0) options.seconds = 5;
     if (screenshot && options.seconds < 0 && options.frames < 0) options.frames = 1;
@@ -295,6 +367,12 @@ int main(int argc, char** argv) {
     if (!options.startScene.empty()) {
         if (SceneLoader::IndexOf(options.startScene) < 0) {
             LogSink::Write(LogKind::Error, fmt::format("corbell: --start minigame: no scene '{}'", options.startScene));
+            World::Reset();
+            return 2;
+        }
+        if (const int variants = VariantCount(options.startScene); variants > 0 && options.startVariant >= variants) {
+            Refuse("--start", options.start,
+                   fmt::format("scene {} has variants 0 to {}", options.startScene, variants - 1));
             World::Reset();
             return 2;
         }

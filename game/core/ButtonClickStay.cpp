@@ -20,7 +20,7 @@ void ButtonClickStay::OnPointerDown(Engine::PointerEventData&) {
     if (!btn) btn = sceneObject()->GetComponent<Engine::Button>();
     if (!Interactable() || click) return;
     click = true;
-    StartRoutine(Repeat());
+    StartRoutine(Repeat(++m_Press));
 }
 
 void ButtonClickStay::OnPointerUp(Engine::PointerEventData&) {
@@ -28,8 +28,8 @@ void ButtonClickStay::OnPointerUp(Engine::PointerEventData&) {
     interval = kStartInterval;
 }
 
-Engine::Routine ButtonClickStay::Repeat() {
-    while (click && Interactable()) {
+Engine::Routine ButtonClickStay::Repeat(int press) {
+    while (click && press == m_Press && Interactable()) {
         if (interval >= 0.1f) interval -= 0.25f;
         interval = std::max(0.1f, interval);
         if (clickAction) clickAction();

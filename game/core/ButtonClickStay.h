@@ -2,7 +2,9 @@
 // interactable button, clickAction fires at once and then after waits of
 // 0.7, 0.45, 0.2 and from then on 0.1 seconds of game time. Releasing sets
 // the interval back to 0.95; a button that stops being interactable ends
-// the repeats at the next step.
+// the repeats at the next step. A loop ends at its next step once its press
+// was let go, even when the button is held again by then: one press, one
+// loop.
 #pragma once
 
 #include "platform/engine/Engine.h"
@@ -36,9 +38,10 @@ protected:
 
 private:
     bool Interactable() const;
-    Engine::Routine Repeat();
+    Engine::Routine Repeat(int press);
 
     Engine::Handle<Engine::Button> btn;
+    int m_Press = 0; // counts the presses: a loop repeats only its own
 };
 
 } // namespace Corbell::Game

@@ -1,12 +1,14 @@
 #include "game/core/ColorGradientHelper.h"
 
+#include <cmath>
+
 namespace Corbell::Game {
 
 Engine::Color ColorGradientHelper::CalcualteColor(std::span<const Engine::Color> colors, float precent) {
     if (colors.empty()) return Engine::Color::white();
     const int n = static_cast<int>(colors.size()) - 1;
     if (precent >= 1.0f || n == 0) return colors.back();
-    if (precent <= 0.0f) return colors.front();
+    if (precent <= 0.0f || std::isnan(precent)) return colors.front();
     const float s = 1.0f / static_cast<float>(n);
     const int i = static_cast<int>(precent / s);
     if (i >= n) return colors.back();

@@ -8,7 +8,10 @@
 
 namespace Corbell::Game {
 
-CustomTimer::~CustomTimer() { Cancel(); }
+CustomTimer::~CustomTimer() {
+    *m_Alive = false;
+    Cancel();
+}
 
 void CustomTimer::Schedule() {
     Ostrel::Timer* timer = Ostrel::Timer::S();
@@ -30,7 +33,11 @@ void CustomTimer::StartTimer() {
 
 void CustomTimer::OnTick(int) {
     m_CurrentSeconds -= m_Tick;
-    if (m_CurrentSeconds <= 0) OnTimerReached();
+    if (m_CurrentSeconds <= 0) {
+        const std::shared_ptr<bool> alive = m_Alive;
+        OnTimerReached();
+        if (!*alive) return; // the reach action destroyed the timer
+    }
     if (timerTickAction) timerTickAction(std::nearbyint(m_CurrentSeconds));
 }
 

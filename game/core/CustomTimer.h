@@ -1,7 +1,9 @@
 // A countdown in real time on the framework's timer: every `tick` seconds
 // the current seconds drop by `tick`; at 0 or below the timer stops and
 // reports. Callbacks: timerStartAction, timerTickAction (the seconds left,
-// rounded half to even), timerReachAction.
+// rounded half to even), timerReachAction. The tick that reaches 0 runs the
+// reach action, then the tick action, unless the reach action destroyed the
+// timer.
 //
 //   CustomTimer timer(3, 1);          // ticks 2, 1, then reached and 0
 //   timer.timerTickAction = ...;
@@ -14,6 +16,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 namespace Corbell::Game {
 
@@ -54,6 +57,8 @@ private:
     float m_CurrentSeconds;
     int m_TimerId = -1;
     float m_Tick;
+    // False once the timer is destroyed: a reach action may delete it.
+    std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };
 
 } // namespace Corbell::Game

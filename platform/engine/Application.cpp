@@ -152,11 +152,8 @@ std::vector<std::string> Application::ApplyCommandLine(int argc, const char* con
         std::string_view arg = argv[i];
         auto take = [&](std::string_view opt, void (*set)(std::string)) {
             if (arg == opt) {
-                if (i + 1 < argc) {
-                    set(argv[++i]);
-                } else {
-                    LogSink::Write(LogKind::Error, fmt::format("{} needs a folder", opt));
-                }
+                if (i + 1 >= argc) return false; // left to the caller, which says what it needs
+                set(argv[++i]);
                 return true;
             }
             if (arg.size() > opt.size() && arg.substr(0, opt.size()) == opt && arg[opt.size()] == '=') {

@@ -39,7 +39,9 @@ public:
     static void SetStreamingAssetsPath(std::string path); // "" = back to the default
 
     // Reads "--data-dir <dir>" / "--data-dir=<dir>" and "--package-dir ...";
-    // returns the arguments it did not use, in order (argv[0] excluded).
+    // returns the arguments it did not use, in order (argv[0] excluded). An
+    // option left without its folder at the end is returned too, for the
+    // caller to refuse.
     static std::vector<std::string> ApplyCommandLine(int argc, const char* const* argv);
 
     // The platform the code paths follow; Android unless set.

@@ -1,13 +1,14 @@
 #include "platform/input/InputScript.h"
 
-#include "platform/engine/SceneObject.h"
-#include "platform/engine/LogSink.h"
-
 #include <cmath>
 #include <deque>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <string>
+
+#include "platform/engine/LogSink.h"
+#include "platform/engine/SceneObject.h"
 
 namespace Engine {
 namespace {
@@ -15,6 +16,9 @@ namespace {
 // One queued frame: its events, or a step resolved when it is played (a tap
 // of an object by path, a wait for an object to appear).
 struct ScriptFrame {
+    // A run of frames without input, however long, is one entry: `idle`
+    // frames (0 for any other entry, which stands for one frame).
+    int idle = 0;
     std::vector<InputEvent> events;
     std::string tapPath;  // tap this object when played
     int holdFrames = 1;
@@ -32,6 +36,7 @@ struct ScriptFrame {
 
 struct ScriptState {
     std::deque<ScriptFrame> frames;
+    int64_t queued = 0; // the frames the entries stand for
     InputScript::Locator locator;
     InputScript::WorldLocator worldLocator;
     int nextGesture = 1;
@@ -46,14 +51,32 @@ ScriptState& S() {
     return s;
 }
 
-void Push(std::vector<InputEvent> events) {
-    ScriptFrame f;
-    f.events = std::move(events);
+int64_t FramesOf(const ScriptFrame& f) { return f.idle > 0 ? f.idle : 1; }
+
+void PushBack(ScriptFrame f) {
+    S().queued += FramesOf(f);
     S().frames.push_back(std::move(f));
 }
 
+void PushFront(ScriptFrame f) {
+    S().queued += FramesOf(f);
+    S().frames.push_front(std::move(f));
+}
+
+void Push(std::vector<InputEvent> events) {
+    ScriptFrame f;
+    f.events = std::move(events);
+    PushBack(std::move(f));
+}
+
+ScriptFrame Idle(int n) {
+    ScriptFrame f;
+    f.idle = n;
+    return f;
+}
+
 void PushEmpty(int n) {
-    for (int i = 0; i < n; ++i) Push({});
+    if (n > 0) PushBack(Idle(n));
 }
 
 using K = InputEvent::Kind;
@@ -157,7 +180,7 @@ void PushWorld(K kind, const InputScript::WorldPoint& p, int pointerId, int gest
     f.pointerId = pointerId;
     f.gesture = gesture;
     f.line = S().scriptLine;
-    S().frames.push_back(std::move(f));
+    PushBack(std::move(f));
 }
 
 // The moves from a to b (the last reaches b): world points along the
@@ -256,9 +279,12 @@ void InputScript::TypeText(std::string text) { Push({InputEvent::TextOf(std::mov
 void InputScript::Frame(std::vector<InputEvent> events) { Push(std::move(events)); }
 void InputScript::Wait(int frames) { PushEmpty(frames); }
 
-int InputScript::pendingFrames() { return static_cast<int>(S().frames.size()); }
+int InputScript::pendingFrames() {
+    return static_cast<int>(std::min<int64_t>(S().queued, std::numeric_limits<int>::max()));
+}
 void InputScript::Clear() {
     S().frames.clear();
+    S().queued = 0;
     S().liveGesture = 0;
 }
 
@@ -266,25 +292,31 @@ void InputScript::TapObjectWhenPlayed(std::string scenePath, int holdFrames) {
     ScriptFrame f;
     f.tapPath = std::move(scenePath);
     f.holdFrames = holdFrames < 1 ? 1 : holdFrames;
-    S().frames.push_back(std::move(f));
+    PushBack(std::move(f));
 }
 
 void InputScript::WaitForObject(std::string scenePath, int maxFrames) {
     ScriptFrame f;
     f.waitPath = std::move(scenePath);
     f.waitFrames = maxFrames < 1 ? 1 : maxFrames;
-    S().frames.push_back(std::move(f));
+    PushBack(std::move(f));
 }
 
 void InputScript::PlayNextFrame() {
     ScriptState& s = S();
     if (s.frames.empty()) return;
+    if (s.frames.front().idle > 1) { // one frame of the idle run
+        --s.frames.front().idle;
+        --s.queued;
+        return;
+    }
     ScriptFrame f = std::move(s.frames.front());
     s.frames.pop_front();
+    s.queued -= FramesOf(f);
     if (!f.waitPath.empty()) {
         if (SceneObject::Find(f.waitPath)) return; // there: this frame is the wait's last
         if (--f.waitFrames > 0) {
-            s.frames.push_front(std::move(f));
+            PushFront(std::move(f));
         } else {
             LogSink::Error("InputScript: \"" + f.waitPath + "\" did not appear in time");
         }
@@ -301,8 +333,8 @@ void InputScript::PlayNextFrame() {
         // The rest of the tap comes next, before anything queued after it.
         ScriptFrame up;
         up.events.push_back(InputEvent::Pointer(K::PointerUp, *p));
-        s.frames.push_front(std::move(up));
-        for (int i = 1; i < f.holdFrames; ++i) s.frames.push_front(ScriptFrame{});
+        PushFront(std::move(up));
+        if (f.holdFrames > 1) PushFront(Idle(f.holdFrames - 1));
         return;
     }
     if (f.world) {
@@ -387,16 +419,27 @@ std::string Rest(std::string_view line) {
     return std::string(line.substr(i, e - i + 1));
 }
 
+std::string TooLong() {
+    return "the script passes " + std::to_string(InputScript::kMaxScriptFrames) + " frames here (at most " +
+           std::to_string(InputScript::kMaxScriptFrames / 3600) + " minutes at 60 frames a second)";
+}
+
 } // namespace
 
 bool InputScript::Parse(std::string_view text, std::string* error) {
-    constexpr int kMaxFrames = 1000000;
+    constexpr int kMaxFrames = kMaxScriptFrames;
     std::vector<std::function<void()>> steps;
     int lineNo = 0;
     size_t start = 0;
+    int64_t total = 0; // the frames the lines so far queue
     auto fail = [&](const std::string& what) {
         if (error) *error = "line " + std::to_string(lineNo) + ": " + what;
         return false;
+    };
+    // Counts a line's frames; false once the script passes the bound.
+    auto within = [&](int64_t frames) {
+        total += frames;
+        return total <= kMaxScriptFrames;
     };
     while (start <= text.size()) {
         size_t nl = text.find('\n', start);
@@ -411,9 +454,11 @@ bool InputScript::Parse(std::string_view text, std::string* error) {
         if (cmd == "tap") {
             float x, y;
             if (w.size() == 3 && ToFloat(w[1], x) && ToFloat(w[2], y)) {
+                if (!within(2)) return fail(TooLong());
                 steps.push_back([x, y] { TapScreen({x, y}); });
             } else if (w.size() >= 2) {
                 std::string path = Rest(line);
+                if (!within(2)) return fail(TooLong());
                 steps.push_back([path] { TapObjectWhenPlayed(path); });
             } else {
                 return fail("tap needs an object path or a screen point");
@@ -424,6 +469,7 @@ bool InputScript::Parse(std::string_view text, std::string* error) {
             if (w.size() != 6 || !ToFloat(w[1], x1) || !ToFloat(w[2], y1) || !ToFloat(w[3], x2) || !ToFloat(w[4], y2) ||
                 !ToInt(w[5], frames, 1, kMaxFrames))
                 return fail("drag needs x1 y1 x2 y2 frames");
+            if (!within(int64_t{frames} + 2)) return fail(TooLong());
             steps.push_back([=] { Drag({x1, y1}, {x2, y2}, frames); });
         } else if (cmd == "key") {
             int hold = 1;
@@ -431,13 +477,16 @@ bool InputScript::Parse(std::string_view text, std::string* error) {
             if (!k || w.size() > 3 || (w.size() == 3 && !ToInt(w[2], hold, 1, kMaxFrames)))
                 return fail("key needs a key name (Escape, Return, A, F1, ...) and optional frames");
             KeyCode key = *k;
+            if (!within(int64_t{hold} + 1)) return fail(TooLong());
             steps.push_back([key, hold] { PressKey(key, hold); });
         } else if (cmd == "back") {
             if (w.size() != 1) return fail("back takes nothing");
+            if (!within(2)) return fail(TooLong());
             steps.push_back([] { PressBackKey(); });
         } else if (cmd == "wait") {
             int n;
             if (w.size() != 2 || !ToInt(w[1], n, 0, kMaxFrames)) return fail("wait needs a frame count");
+            if (!within(n)) return fail(TooLong());
             steps.push_back([n] { Wait(n); });
         } else if (cmd == "waitfor") {
             std::string path = Rest(line);
@@ -449,14 +498,17 @@ bool InputScript::Parse(std::string_view text, std::string* error) {
                 path.erase(path.find_last_not_of(" \t") + 1);
             }
             if (path.empty()) return fail("waitfor needs an object path");
+            if (!within(1)) return fail(TooLong());
             steps.push_back([path, n] { WaitForObject(path, n); });
         } else if (cmd == "text") {
             std::string t = Rest(line);
+            if (!within(1)) return fail(TooLong());
             steps.push_back([t] { TypeText(t); });
         } else if (cmd == "scroll") {
             float x, y, dx, dy;
             if (w.size() != 5 || !ToFloat(w[1], x) || !ToFloat(w[2], y) || !ToFloat(w[3], dx) || !ToFloat(w[4], dy))
                 return fail("scroll needs x y dx dy");
+            if (!within(1)) return fail(TooLong());
             steps.push_back([=] { Scroll({x, y}, {dx, dy}); });
         } else if (cmd == "tapw" || cmd == "holdw") {
             int hold = 1;
@@ -466,6 +518,7 @@ bool InputScript::Parse(std::string_view text, std::string* error) {
             if (!ok) return fail(holdw ? "holdw needs a world point and frames" : "tapw needs a world point and optional frames");
             WorldPoint p = ToWorldPoint(w[1]);
             int line = lineNo;
+            if (!within(int64_t{hold} + 1)) return fail(TooLong());
             steps.push_back([p, hold, line] {
                 S().scriptLine = line;
                 TapWorld(p, hold);
@@ -475,6 +528,7 @@ bool InputScript::Parse(std::string_view text, std::string* error) {
             if (w.size() != 4 || !ToInt(w[3], frames, 1, kMaxFrames)) return fail("dragw needs two world points and frames");
             WorldPoint a = ToWorldPoint(w[1]), b = ToWorldPoint(w[2]);
             int line = lineNo;
+            if (!within(int64_t{frames} + 2)) return fail(TooLong());
             steps.push_back([a, b, frames, line] {
                 S().scriptLine = line;
                 DragWorld(a, b, frames);
@@ -486,6 +540,7 @@ bool InputScript::Parse(std::string_view text, std::string* error) {
             std::vector<WorldPoint> pts;
             for (size_t i = 2; i < w.size(); ++i) pts.push_back(ToWorldPoint(w[i]));
             int line = lineNo;
+            if (!within(static_cast<int64_t>(pts.size() - 1) * frames + 2)) return fail(TooLong());
             steps.push_back([pts, frames, line] {
                 S().scriptLine = line;
                 PathWorld(pts, frames);

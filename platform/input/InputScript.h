@@ -116,6 +116,10 @@ public:
     // A world point behind the camera (or an object not found) is logged as
     // an error naming the script line when its frame plays.
     // On a bad line nothing is queued: false and *error "line <n>: <what>".
+    // A script queues at most kMaxScriptFrames frames in all (an hour at 60
+    // frames a second; a waitfor counts one): the line that passes it is a
+    // bad line. However long, a wait is one queued entry.
+    static constexpr int kMaxScriptFrames = 216000;
     static bool Parse(std::string_view text, std::string* error = nullptr);
 
     static int pendingFrames();

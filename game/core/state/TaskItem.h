@@ -15,9 +15,12 @@
 // stops the caller. Main thread only.
 #pragma once
 
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -63,6 +66,15 @@ T TaskArgAs(const TaskArg& arg) {
         if (const double* d = std::get_if<double>(&arg)) return static_cast<T>(*d);
     }
     throw std::invalid_argument("task argument of another type");
+}
+
+// The number a value's text begins with ("12", "2.5"); none for text that
+// does not begin with one or is out of range.
+inline std::optional<float> TaskNumber(const std::string& text) {
+    char* end = nullptr;
+    const float v = std::strtof(text.c_str(), &end);
+    if (end == text.c_str() || !std::isfinite(v)) return std::nullopt;
+    return v;
 }
 std::string TaskValueText(const TaskArg& arg);
 } // namespace detail
@@ -173,9 +185,11 @@ template <class T>
 float ConditionCheckerBase<T>::GetProgressPercent() {
     const std::string current = GetCurrentValue();
     const std::string target = GetTargetValue();
-    if (current.empty() || target.empty()) return 0;
-    const float t = std::stof(target);
-    return t == 0 ? 0 : std::stof(current) / t;
+    const std::optional<float> c = detail::TaskNumber(current);
+    const std::optional<float> t = detail::TaskNumber(target);
+    // A value that is not a number shows no progress, like a missing one.
+    if (!c || !t || *t == 0) return 0;
+    return *c / *t;
 }
 
 } // namespace Corbell::Game

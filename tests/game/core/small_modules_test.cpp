@@ -1,13 +1,13 @@
+#include <limits>
+#include <vector>
+
+#include <gtest/gtest.h>
+
 #include "game/core/AssetPreloaderMgr.h"
 #include "game/core/ColorGradientHelper.h"
 #include "game/core/ColorModule.h"
 #include "game/core/ScreenAdjustMgr.h"
-
 #include "game_test_support.h"
-
-#include <gtest/gtest.h>
-
-#include <vector>
 
 namespace {
 
@@ -42,6 +42,8 @@ TEST(ColorGradientHelperTest, Table) {
         {&one, 0.5f, one[0], "one at 0.5"},
         {&one, 1.2f, one[0], "one at 1.2"},
         {&none, 0.5f, Color::white(), "none"},
+        {&three, std::numeric_limits<float>::quiet_NaN(), Color::red(), "three at NaN"},
+        {&three, -std::numeric_limits<float>::infinity(), Color::red(), "three at -inf"},
     };
     for (const Row& r : rows) ExpectColor(ColorGradientHelper::CalcualteColor(*r.colors, r.at), r.want, r.what);
 }

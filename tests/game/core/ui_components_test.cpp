@@ -51,6 +51,17 @@ TEST_F(ButtonClickStayTest, HeldButtonSpeedsUpToATenthOfASecond) {
     EXPECT_EQ(fired.size(), 5u);
 }
 
+TEST_F(ButtonClickStayTest, HeldAgainDuringTheFirstWaitRunsOneLoop) {
+    const double start = Engine::Time::time();
+    stay->OnPointerDown(e);
+    engine.AdvanceSeconds(0.2);
+    stay->OnPointerUp(e);
+    engine.AdvanceSeconds(0.2);
+    stay->OnPointerDown(e); // at 0.4, while the first press still waits for 0.7
+    engine.AdvanceSeconds(1.2);
+    EXPECT_EQ(Relative(start), (std::vector<double>{0, 0.4, 1.1, 1.55})) << "the second press's own steps";
+}
+
 TEST_F(ButtonClickStayTest, StopsWhenNotInteractableAndRestartsFromTheStart) {
     stay->OnPointerDown(e);
     engine.AdvanceSeconds(0.5);

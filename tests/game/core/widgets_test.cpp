@@ -1,13 +1,13 @@
-#include "game/core/CustomTimer.h"
-#include "game/core/DayCheckHelper.h"
-
-#include "framework/foundation/runtime/Timer.h"
-#include "game_test_support.h"
-#include "platform/prefs/Prefs.h"
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include <vector>
+#include "framework/foundation/runtime/Timer.h"
+#include "game/core/CustomTimer.h"
+#include "game/core/DayCheckHelper.h"
+#include "game_test_support.h"
+#include "platform/prefs/Prefs.h"
 
 namespace {
 
@@ -42,6 +42,20 @@ TEST_F(CustomTimerTest, CountsDownAndReachesOnce) {
     EXPECT_EQ(log.Count("timer reached"), 1);
     EXPECT_FALSE(t.isRunning());
     EXPECT_EQ(t.CurrentSeconds(), 0);
+}
+
+TEST_F(CustomTimerTest, AReachActionMayDestroyTheTimer) {
+    auto t = std::make_unique<CustomTimer>(2, 1);
+    Watch(*t);
+    t->timerReachAction = [&] {
+        ++reached;
+        t.reset(); // its owner lets it go once it ran out
+    };
+    t->StartTimer();
+    Seconds(3.1);
+    EXPECT_EQ(reached, 1);
+    EXPECT_EQ(t, nullptr);
+    EXPECT_EQ(ticks, (std::vector<float>{1})) << "no tick of the destroyed timer";
 }
 
 TEST_F(CustomTimerTest, PauseKeepsSecondsAndResumeContinues) {

@@ -1,12 +1,13 @@
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/testing/EngineTestScope.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
 
 namespace Engine {
 namespace {
@@ -162,6 +163,28 @@ TEST(InputScriptTest, WorldResetDropsQueuedFramesAndHeldKeys) {
     EXPECT_FALSE(Input::GetKey(KeyCode::B));
 }
 
+TEST(InputScriptTest, AWaitOfAnyLengthIsOneQueuedEntry) {
+    EngineTestScope engine;
+    // As many frames as an int holds: queued at once, in no memory to speak of.
+    InputScript::Wait(std::numeric_limits<int>::max());
+    EXPECT_EQ(InputScript::pendingFrames(), std::numeric_limits<int>::max());
+    engine.RunFrames(3);
+    EXPECT_EQ(InputScript::pendingFrames(), std::numeric_limits<int>::max() - 3);
+    InputScript::Clear();
+
+    // A held tap's frames between down and up are one entry too, and play in order.
+    InputScript::TapScreen({4, 4}, 1000);
+    InputScript::PressKey(KeyCode::Escape);
+    EXPECT_EQ(InputScript::pendingFrames(), 1003);
+    engine.RunFrames(1000);
+    EXPECT_EQ(Input::touchCount(), 1) << "still held";
+    engine.RunFrames(1);
+    EXPECT_EQ(Input::touchCount(), 1) << "the up frame";
+    engine.RunFrames(1);
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+    EXPECT_EQ(InputScript::pendingFrames(), 1);
+}
+
 TEST(InputFrameListener, RunsAfterTheStateIsMadeAndBeforeUpdates) {
     EngineTestScope engine;
     std::vector<std::string> seen;
@@ -258,6 +281,12 @@ TEST_F(ScriptFileTest, BadLinesQueueNothing) {
         {"wait -3\n", "line 1: wait needs a frame count"},
         {"wait 99999999999\n", "line 1: wait needs a frame count"},
         {"tap\n", "line 1: tap needs an object path or a screen point"},
+        // However the frames are made, a script holds at most an hour of them.
+        {"wait 200000\nwait 15999\ntap 1 1\n",
+         "line 3: the script passes 216000 frames here (at most 60 minutes at 60 frames a second)"},
+        {"drag 0 0 1 1 216000\n",
+         "line 1: the script passes 216000 frames here (at most 60 minutes at 60 frames a second)"},
+        {"wait 216001\n", "line 1: wait needs a frame count"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -33,6 +33,13 @@ CORBELL_TASK_TABLE(TestTaskTable)
 class NeverChecker : public ConditionCheckerBase<float> {};
 CORBELL_TASK_CHECKER(NeverChecker)
 
+// A checker whose values are whatever text a table or a save gives.
+class TextChecker : public ConditionCheckerBase<std::string> {
+public:
+    std::string current;
+    std::string GetCurrentValue() override { return current; }
+};
+
 namespace {
 
 using testing::GameLogCapture;
@@ -112,6 +119,25 @@ TEST(TaskItem, ADefaultTaskFinishesAtItsFirstEventAndUnknownNamesAreSkipped) {
     EXPECT_EQ(log.Count("Task:1 is finished: True"), 1);
     Ostrel::EventSystem::S().Send(EventID::OnLevelPassed); // no longer listening
     EXPECT_EQ(changes, 1);
+}
+
+TEST(TaskItem, ProgressOfValuesThatAreNotNumbersIsNone) {
+    struct Case {
+        const char* current;
+        const char* target;
+        float percent;
+    };
+    const Case cases[] = {
+        {"5", "10", 0.5f}, {"2.5", "10", 0.25f}, {"many", "10", 0.0f}, {"5", "ten", 0.0f},
+        {"5", "0", 0.0f},  {"1e99", "10", 0.0f}, {"5", "", 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.current) + " of " + c.target);
+        TextChecker checker;
+        checker.Init(c.target);
+        checker.current = c.current;
+        EXPECT_FLOAT_EQ(checker.GetProgressPercent(), c.percent);
+    }
 }
 
 TEST(TaskItem, TasksWithoutConditionsOrTablesAnswerEmpty) {
