@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/foundation/kit/GameExtensions.h"
+#include "framework/foundation/kit/GameExtensionsBase.h"
 #include "game/core/BasicHandler.h"
 #include "platform/engine/Math.h"
 

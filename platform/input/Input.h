@@ -1,7 +1,8 @@
 // Input: the keys and pointers of the current frame.
 //
 // Input arrives as events (InputEvent) from a source: the input script of
-// tests and the headless run (InputScript.h), later a window. Input::Feed
+// tests and the headless run (InputScript.h), or the game's window
+// (platform/render/InputAdapter.h). Input::Feed
 // buffers an event; at the start of each frame (the frame loop's
 // BeforeUpdate phase) the buffered events are applied in order and make the
 // state that every component reads during that frame:

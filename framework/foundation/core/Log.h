@@ -5,6 +5,14 @@
 // placeholders ("{0}", "{1}") and go to the engine's logging sink. A message
 // without arguments prints exactly as given, and the logger never throws: a
 // message whose placeholders do not match its arguments prints unformatted.
+//
+// Two paths reach the sink, and this one is the default. A direct
+// Engine::LogSink write prints whatever the level is: it is right only for
+// what reports through the engine's own log rather than the framework's (a
+// message that must show even with the level at None: the engine-level
+// errors and warnings the game and the framework report, as at a failed
+// scene load or a store console warning), and in platform/, which knows
+// nothing of Log. Everything else goes through Log, so the level filters it.
 #pragma once
 
 #include <atomic>

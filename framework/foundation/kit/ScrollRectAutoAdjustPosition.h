@@ -5,7 +5,7 @@
 // Fewer than two cells snap to position 0.
 #pragma once
 
-#include "framework/foundation/kit/Layout.h"
+#include "framework/foundation/kit/LayoutAxis.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/serialize/Fields.h"

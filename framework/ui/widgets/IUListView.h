@@ -18,7 +18,7 @@
 #include <functional>
 #include <vector>
 
-#include "framework/foundation/kit/Layout.h"
+#include "framework/foundation/kit/LayoutAxis.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/serialize/Fields.h"
 #include "platform/tween/Tween.h"

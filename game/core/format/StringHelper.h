@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/foundation/kit/GameExtensions.h"
+#include "framework/foundation/kit/StringHelperBase.h"
 #include "framework/foundation/util/BigInteger.h"
 
 namespace Corbell::Game {

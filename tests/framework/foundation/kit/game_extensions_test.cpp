@@ -1,5 +1,6 @@
 #include "framework/foundation/kit/EngineExtensions.h"
-#include "framework/foundation/kit/GameExtensions.h"
+#include "framework/foundation/kit/GameExtensionsBase.h"
+#include "framework/foundation/kit/StringHelperBase.h"
 
 #include "framework/foundation/log_capture.h"
 #include "platform/engine/testing/EngineTestScope.h"

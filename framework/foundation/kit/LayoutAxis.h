@@ -1,4 +1,4 @@
-// The axis of a list or a snapping scroll view.
+// Layout: the axis of a list or a snapping scroll view.
 #pragma once
 
 #include "framework/foundation/core/EnumName.h"

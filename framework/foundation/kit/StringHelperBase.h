@@ -1,12 +1,9 @@
-// Corbell::Game::GameExtensionsBase and StringHelperBase: the game's generic
-// helpers. They behave as the CustomExtensions members of the same names.
-// The game core's GameExtensions (game/core/GameExtensions.h) and
-// StringHelper (game/core/format/StringHelper.h) derive from them and are
-// the classes callers use.
+// Corbell::Game::StringHelperBase: the game's string helper base. The game
+// core's StringHelper (game/core/format/StringHelper.h) derives from it.
 //
-// StringHelperBase::ParseStringToEnum reads a table cell into an enum: a cell
-// that is not a member gives the caller's failure value (and a warning),
-// never an exception, so one bad cell cannot stop a table.
+// ParseStringToEnum reads a table cell into an enum: a cell that is not a
+// member gives the caller's failure value (and a warning), never an
+// exception, so one bad cell cannot stop a table.
 #pragma once
 
 #include "framework/foundation/kit/CustomExtensions.h"
@@ -17,15 +14,6 @@
 #include <string_view>
 
 namespace Corbell::Game {
-
-class GameExtensionsBase : protected Ostrel::CustomExtensions {
-public:
-    using CustomExtensions::AddMissingComponent;
-    using CustomExtensions::CreateHandler;
-    using CustomExtensions::GetRandomList;
-    using CustomExtensions::GetStringEnum;
-    using CustomExtensions::SubArray;
-};
 
 class StringHelperBase {
 public:
