@@ -347,7 +347,7 @@ int main(int argc, char** argv) {
     bool simulated = options.headless || screenshot;
     if (options.seeded) {
         EngineRandom::Seed(static_cast<uint32_t>(options.seed));
-        Ostrel::RandomHelper::seed(static_cast<int32_t>(options.seed));
+        Ostrel::RandomHelper::PinSeed(static_cast<int32_t>(options.seed));
     }
 
     if (simulated) {

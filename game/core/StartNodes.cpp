@@ -29,9 +29,7 @@ void InitEnvironmentNode::OnBegin() {
     LogNode(*this);
     if (Ostrel::ResMgr* res = Ostrel::ResMgr::S()) res->InitResMgr();
     if (Ostrel::AppConfig* config = Ostrel::AppConfig::S()) config->InitAppConfig();
-    // The low 32 bits of the local clock's ticks.
-    const auto ticks = static_cast<std::uint64_t>(Ostrel::TimeHelper::NowTicks());
-    Ostrel::RandomHelper::seed(static_cast<std::int32_t>(static_cast<std::uint32_t>(ticks & 0xFFFFFFFFu)));
+    Ostrel::RandomHelper::SeedFromClock();
     isFinish(true);
 }
 

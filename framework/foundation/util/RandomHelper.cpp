@@ -13,6 +13,7 @@ namespace {
 // itself is only meaningful on one thread.
 std::atomic<std::int32_t> s_Seed{31};
 std::once_flag s_SeedInit;
+std::atomic<bool> s_Pinned{false};
 
 void EnsureSeeded() {
     std::call_once(s_SeedInit, [] {
@@ -37,6 +38,17 @@ std::int32_t RandomHelper::seed() {
 void RandomHelper::seed(std::int32_t value) {
     EnsureSeeded();
     s_Seed.store(value, std::memory_order_relaxed);
+}
+
+void RandomHelper::SeedFromClock() {
+    if (s_Pinned.load(std::memory_order_relaxed)) return;
+    // The low 32 bits of the local clock's ticks.
+    seed(static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(TimeHelper::NowTicks()) & 0xFFFFFFFFu)));
+}
+
+void RandomHelper::PinSeed(std::int32_t value) {
+    s_Pinned.store(true, std::memory_order_relaxed);
+    seed(value);
 }
 
 std::int32_t RandomHelper::Step() {

@@ -32,6 +32,15 @@ TEST_F(RandomHelperTest, SeedOneGivesAFixedSequence) {
     EXPECT_EQ(RandomHelper::seed(), 1460946);
 }
 
+TEST_F(RandomHelperTest, APinnedSeedOutlivesTheStartUpsReseedFromTheClock) {
+    RandomHelper::seed(7);
+    RandomHelper::SeedFromClock();
+    EXPECT_NE(RandomHelper::seed(), 7) << "an unpinned seed takes the clock";
+    RandomHelper::PinSeed(7); // as `--seed 7` does, before the start-up runs
+    RandomHelper::SeedFromClock();
+    EXPECT_EQ(RandomHelper::seed(), 7);
+}
+
 TEST_F(RandomHelperTest, FloatDrawsUseTheUpperSixteenBits) {
     RandomHelper::seed(1);
     EXPECT_FLOAT_EQ(RandomHelper::Range(0.0f, 1.0f), 0.0006256198976188898f);
