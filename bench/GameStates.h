@@ -18,8 +18,8 @@
 #include <unistd.h>
 
 #include "framework/ui/UIMgr.h"
-#include "game/core/GameMgr.h"
-#include "game/core/UIID.h"
+#include "game/core/startup/GameMgr.h"
+#include "game/core/base/UIID.h"
 #include "game/core/data/GameDataMgr.h"
 #include "game/core/minigame/SmallGameManager.h"
 #include "platform/engine/Engine.h"

@@ -5,7 +5,7 @@
 //           [--start wood | --start minigame:NAME[:VARIANT]]
 //           [--data-dir DIR] [--package-dir DIR] [--debug]
 //
-// --debug turns debug mode on (game/core/DeveloperKeys.h): the developer
+// --debug turns debug mode on (game/core/base/DeveloperKeys.h): the developer
 // keys and tools, and the stand-in ads' figures. Without it the game is a
 // release build unless the settings ask for debug mode.
 //
@@ -40,9 +40,9 @@
 
 #include "framework/foundation/util/RandomHelper.h"
 #include "framework/ui/UIMgr.h"
-#include "game/core/DeveloperKeys.h"
-#include "game/core/GameMgr.h"
-#include "game/core/UIID.h"
+#include "game/core/base/DeveloperKeys.h"
+#include "game/core/startup/GameMgr.h"
+#include "game/core/base/UIID.h"
 #include "game/core/data/GameDataMgr.h"
 #include "game/core/minigame/SmallGameManager.h"
 #include "platform/audio/SystemAudio.h"

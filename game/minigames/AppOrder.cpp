@@ -5,7 +5,7 @@
 #include "framework/foundation/core/EventSystem.h"
 #include "framework/foundation/core/Log.h"
 #include "framework/foundation/runtime/Timer.h"
-#include "game/core/EventID.h"
+#include "game/core/base/EventID.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/Random.h"
 #include "platform/tween/Ease.h"

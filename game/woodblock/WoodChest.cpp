@@ -8,7 +8,7 @@
 #include "framework/foundation/runtime/Timer.h"
 #include "framework/foundation/util/TextCase.h"
 #include "framework/sdk/analytics/UpEventMgr.h"
-#include "game/core/EventID.h"
+#include "game/core/base/EventID.h"
 #include "game/core/data/GameDataMgr.h"
 #include "game/core/data/PlayerInfoData.h"
 #include "game/core/tables/TDWoodgameTable.h"

@@ -13,7 +13,7 @@
 
 #include "framework/foundation/core/EventSystem.h"
 #include "framework/foundation/runtime/Timer.h"
-#include "game/core/EventID.h"
+#include "game/core/base/EventID.h"
 #include "game/core/gameplay/GameplayMgr.h"
 #include "game/minigames/AppOrder.h"
 #include "game/minigames/Drag.h"

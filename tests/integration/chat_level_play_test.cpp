@@ -13,7 +13,7 @@
 
 #include "framework/foundation/data/SerializeHelper.h"
 #include "framework/ui/UIMgr.h"
-#include "game/core/UIID.h"
+#include "game/core/base/UIID.h"
 #include "game/core/data/GameDataMgr.h"
 #include "game/core/data/PlayerInfoData.h"
 #include "platform/engine/Application.h"

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/ui/UIMgr.h"
-#include "game/core/UIID.h"
+#include "game/core/base/UIID.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/scenes/SceneLoader.h"

@@ -8,7 +8,7 @@
 
 #include "framework/foundation/core/EventSystem.h"
 #include "framework/foundation/util/RandomHelper.h"
-#include "game/core/EventID.h"
+#include "game/core/base/EventID.h"
 #include "game/minigames/deletemessage/DeleteMessage.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Random.h"

@@ -11,7 +11,7 @@
 #include "framework/ui/AbstractPanel.h"
 #include "framework/ui/UIDefine.h"
 #include "framework/ui/UIMgr.h"
-#include "game/core/UIID.h"
+#include "game/core/base/UIID.h"
 #include "game/core/chat/MainGamePanel.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/engine/SceneObject.h"

@@ -15,8 +15,8 @@
 
 #include "framework/foundation/core/EventSystem.h"
 #include "framework/ui/UIMgr.h"
-#include "game/core/EventID.h"
-#include "game/core/UIID.h"
+#include "game/core/base/EventID.h"
+#include "game/core/base/UIID.h"
 #include "game/core/data/GameDataMgr.h"
 #include "game/core/data/PlayerInfoData.h"
 #include "game/core/minigame/SmallGameManager.h"

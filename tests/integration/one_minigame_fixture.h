@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/ui/UIMgr.h"
-#include "game/core/UIID.h"
+#include "game/core/base/UIID.h"
 #include "game/core/minigame/SmallGameManager.h"
 #include "game/minigames/SmallGamePanel.h"
 #include "platform/engine/Scene.h"

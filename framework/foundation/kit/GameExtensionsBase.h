@@ -1,6 +1,6 @@
 // Corbell::Game::GameExtensionsBase: the game's generic helpers. They behave
 // as the CustomExtensions members of the same names. The game core's
-// GameExtensions (game/core/GameExtensions.h) derives from it and is the
+// GameExtensions (game/core/base/GameExtensions.h) derives from it and is the
 // class callers use.
 #pragma once
 

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/core/TableRemotePair.h"
+#include "game/core/ab/TableRemotePair.h"
 #include "game/core/ab/RemotePair.h"
 
 namespace Corbell::Game {

@@ -5,7 +5,7 @@
 #include "framework/foundation/core/Log.h"
 #include "framework/resources/ResMgr.h"
 #include "framework/tables/TableMgr.h"
-#include "game/core/Define.h"
+#include "game/core/base/Define.h"
 
 namespace Corbell::Game {
 

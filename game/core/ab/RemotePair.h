@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/TableRemotePair.h"
+#include "game/core/ab/TableRemotePair.h"
 #include "platform/engine/serialize/Fields.h"
 
 namespace Corbell::Game {

@@ -2,7 +2,7 @@
 
 #include "framework/tables/I18Mgr.h"
 #include "framework/ui/UIDefine.h"
-#include "game/core/SpriteLoader.h"
+#include "game/core/assets/SpriteLoader.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/Transform.h"
 

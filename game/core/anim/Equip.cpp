@@ -1,8 +1,8 @@
 #include "game/core/anim/Equip.h"
 
 #include "framework/foundation/core/Log.h"
-#include "game/core/DeveloperKeys.h"
-#include "game/core/SpriteLoader.h"
+#include "game/core/base/DeveloperKeys.h"
+#include "game/core/assets/SpriteLoader.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/SceneObject.h"
 

@@ -8,13 +8,13 @@
 //   SkeletonShaderRebind  looks the shader of every skeleton's material up
 //                       again by name, one frame after start (and once more
 //                       2 s of game time later when m_NeedBindAgain)
-// The developer key O (game/core/DeveloperKeys.h) rebinds at once.
+// The developer key O (game/core/base/DeveloperKeys.h) rebinds at once.
 #pragma once
 
 #include <functional>
 #include <string>
 
-#include "game/core/DeveloperKeys.h"
+#include "game/core/base/DeveloperKeys.h"
 #include "platform/anim2d/SkeletonComponents.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Handle.h"

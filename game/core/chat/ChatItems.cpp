@@ -5,7 +5,7 @@
 
 #include "framework/foundation/core/EventSystem.h"
 #include "framework/sdk/analytics/DataAnalysisMgr.h"
-#include "game/core/EventID.h"
+#include "game/core/base/EventID.h"
 #include "game/core/chat/ChatMgr.h"
 #include "game/core/tables/TDLevelsTable.h"
 #include "platform/assets/Texture.h"

@@ -3,7 +3,7 @@
 #include "framework/foundation/core/EngineEventID.h"
 #include "framework/foundation/core/EventSystem.h"
 #include "framework/foundation/core/Log.h"
-#include "game/core/EventID.h"
+#include "game/core/base/EventID.h"
 #include "platform/engine/World.h"
 
 namespace Corbell::Game {

@@ -9,8 +9,8 @@
 #include "framework/foundation/core/Log.h"
 #include "framework/foundation/util/Helper.h"
 #include "framework/services/revenue/GgMgr.h"
-#include "game/core/EventID.h"
-#include "game/core/GameExtensions.h"
+#include "game/core/base/EventID.h"
+#include "game/core/base/GameExtensions.h"
 #include "game/core/data/GameDataMgr.h"
 #include "game/core/time/TimeUpdateMgr.h"
 

@@ -8,7 +8,7 @@
 #include "framework/foundation/core/Log.h"
 #include "framework/ui/UIMgr.h"
 #include "framework/ui/UIRoot.h"
-#include "game/core/EventID.h"
+#include "game/core/base/EventID.h"
 #include "game/core/guide/GuideGameCommands.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/SceneObject.h"

@@ -1,7 +1,7 @@
 #include "game/core/guide/GuideClickAnswerItem.h"
 
 #include "framework/foundation/core/EventSystem.h"
-#include "game/core/EventID.h"
+#include "game/core/base/EventID.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/tween/TransformTweens.h"

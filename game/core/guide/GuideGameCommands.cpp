@@ -12,7 +12,7 @@
 #include "framework/tables/TDLanguageTable.h"
 #include "framework/ui/UIDefine.h"
 #include "framework/ui/UIMgr.h"
-#include "game/core/UIID.h"
+#include "game/core/base/UIID.h"
 #include "framework/foundation/util/Helper.h"
 #include "framework/guide/Guide.h"
 #include "framework/guide/UINodeFinder.h"

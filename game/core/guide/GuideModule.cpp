@@ -5,8 +5,8 @@
 #include "framework/foundation/app/AppConfig.h"
 #include "framework/guide/GuideEnumNames.h"
 #include "framework/guide/GuideMgr.h"
-#include "game/core/EventID.h"
-#include "game/core/UIID.h"
+#include "game/core/base/EventID.h"
+#include "game/core/base/UIID.h"
 #include "platform/engine/ClassRegistry.h"
 
 namespace Corbell::Game {

@@ -4,8 +4,8 @@
 #include "framework/foundation/core/Log.h"
 #include "framework/tables/TDLanguageTable.h"
 #include "framework/ui/FloatMessage.h"
-#include "game/core/DeveloperKeys.h"
-#include "game/core/EventID.h"
+#include "game/core/base/DeveloperKeys.h"
+#include "game/core/base/EventID.h"
 #include "game/core/input/MeasureUnitHelper.h"
 #include "platform/prefs/Prefs.h"
 

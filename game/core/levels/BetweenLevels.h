@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "framework/foundation/core/Args.h"
-#include "game/core/UIID.h"
+#include "game/core/base/UIID.h"
 
 namespace Corbell::Game {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/core/UIID.h"
+#include "game/core/base/UIID.h"
 #include "game/core/chat/ChatMgr.h"
 #include "game/core/data/PlayerInfoData.h"
 #include "game/core/levels/BetweenLevels.h"

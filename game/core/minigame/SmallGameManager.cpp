@@ -2,7 +2,7 @@
 
 #include "framework/foundation/core/EventSystem.h"
 #include "framework/foundation/core/Log.h"
-#include "game/core/EventID.h"
+#include "game/core/base/EventID.h"
 #include "game/core/data/GameDataMgr.h"
 #include "game/core/data/PlayerInfoData.h"
 #include "platform/assets/Resources.h"

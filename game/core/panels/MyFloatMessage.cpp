@@ -3,7 +3,7 @@
 #include "framework/foundation/app/MonoSingleton.h"
 #include "framework/ui/UIMgr.h"
 #include "framework/ui/UIRoot.h"
-#include "game/core/UIID.h"
+#include "game/core/base/UIID.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"

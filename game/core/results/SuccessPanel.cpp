@@ -4,7 +4,7 @@
 
 #include "framework/sdk/ads/AdsMgr.h"
 #include "framework/sdk/analytics/DataAnalysisMgr.h"
-#include "game/core/UIID.h"
+#include "game/core/base/UIID.h"
 #include "game/core/assets/BackgroundData.h"
 #include "game/core/data/PlayerInfoData.h"
 #include "game/core/levels/BetweenLevels.h"

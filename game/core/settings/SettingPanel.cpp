@@ -2,7 +2,7 @@
 
 #include "framework/foundation/core/Log.h"
 #include "framework/resources/AudioMgr.h"
-#include "game/core/UIID.h"
+#include "game/core/base/UIID.h"
 #include "game/core/levels/BetweenLevels.h"
 #include "game/core/settings/PolicyConfig.h"
 #include "platform/engine/Application.h"

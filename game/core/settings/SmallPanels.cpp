@@ -4,8 +4,8 @@
 #include <system_error>
 
 #include "framework/ui/UIMgr.h"
-#include "game/core/DeveloperKeys.h"
-#include "game/core/UIID.h"
+#include "game/core/base/DeveloperKeys.h"
+#include "game/core/base/UIID.h"
 #include "game/core/data/GameData.h"
 #include "game/core/data/GameDataMgr.h"
 #include "platform/engine/Application.h"

@@ -6,7 +6,7 @@
 
 #include "framework/foundation/core/EventSystem.h"
 #include "framework/foundation/core/Log.h"
-#include "game/core/Define.h"
+#include "game/core/base/Define.h"
 #include "game/core/format/StringHelper.h"
 
 namespace Corbell::Game {

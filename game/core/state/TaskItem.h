@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "framework/foundation/core/Args.h"
-#include "game/core/EventID.h"
+#include "game/core/base/EventID.h"
 
 namespace Corbell::Game {
 

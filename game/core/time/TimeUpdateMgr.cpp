@@ -6,7 +6,7 @@
 #include "framework/foundation/core/Log.h"
 #include "framework/foundation/core/Run.h"
 #include "framework/foundation/runtime/Timer.h"
-#include "game/core/EventID.h"
+#include "game/core/base/EventID.h"
 #include "platform/engine/World.h"
 
 namespace Corbell::Game {

@@ -7,7 +7,7 @@
 #include "framework/foundation/core/Log.h"
 #include "framework/services/memory/UtilityMgr.h"
 #include "framework/tables/TDLanguageTable.h"
-#include "game/core/EventID.h"
+#include "game/core/base/EventID.h"
 #include "game/core/chat/ChatMgr.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/Object.h"

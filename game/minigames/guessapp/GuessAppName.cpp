@@ -4,7 +4,7 @@
 
 #include "framework/foundation/core/EventSystem.h"
 #include "framework/foundation/core/Log.h"
-#include "game/core/EventID.h"
+#include "game/core/base/EventID.h"
 #include "game/core/tables/TDGuessnameTable.h"
 #include "game/minigames/appicons/AppIcons.h"
 #include "platform/engine/ClassRegistry.h"

@@ -4,7 +4,7 @@
 #include "framework/foundation/core/Log.h"
 #include "framework/foundation/runtime/Timer.h"
 #include "framework/services/memory/UtilityMgr.h"
-#include "game/core/EventID.h"
+#include "game/core/base/EventID.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/Object.h"

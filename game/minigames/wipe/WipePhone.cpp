@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "framework/foundation/core/EventSystem.h"
-#include "game/core/EventID.h"
+#include "game/core/base/EventID.h"
 #include "game/minigames/worldkit/WorldInput.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/Object.h"

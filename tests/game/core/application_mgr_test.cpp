@@ -1,9 +1,9 @@
-#include "game/core/ApplicationMgr.h"
+#include "game/core/startup/ApplicationMgr.h"
 
 #include <gtest/gtest.h>
 
 #include "framework/foundation/app/AppLoader.h"
-#include "game/core/GameMgr.h"
+#include "game/core/startup/GameMgr.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"

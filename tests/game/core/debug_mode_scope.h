@@ -2,7 +2,7 @@
 // the end of the scope.
 #pragma once
 
-#include "game/core/DeveloperKeys.h"
+#include "game/core/base/DeveloperKeys.h"
 
 namespace Corbell::Game::testing {
 

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/foundation/app/AppConfig.h"
-#include "game/core/DeveloperKeys.h"
+#include "game/core/base/DeveloperKeys.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/testing/EngineTestScope.h"
 #include "platform/sdk/MediationScreen.h"

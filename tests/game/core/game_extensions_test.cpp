@@ -1,5 +1,5 @@
-#include "game/core/GameExtensions.h"
-#include "game/core/Define.h"
+#include "game/core/base/GameExtensions.h"
+#include "game/core/base/Define.h"
 
 #include "game_test_support.h"
 #include "platform/prefs/Prefs.h"

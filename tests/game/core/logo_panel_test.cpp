@@ -1,4 +1,4 @@
-#include "game/core/LogoPanel.h"
+#include "game/core/startup/LogoPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include "framework/foundation/core/EventSystem.h"
 #include "framework/foundation/core/Run.h"
 #include "framework/ui/UIMgr.h"
-#include "game/core/EventID.h"
-#include "game/core/UIDataModule.h"
-#include "game/core/UIID.h"
+#include "game/core/base/EventID.h"
+#include "game/core/startup/UIDataModule.h"
+#include "game/core/base/UIID.h"
 #include "platform/engine/serialize/ObjectTree.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Object.h"

@@ -5,9 +5,9 @@
 #include "framework/resources/AudioMgr.h"
 #include "framework/resources/ResMgr.h"
 #include "framework/tables/TDConstTable.h"
-#include "game/core/ConstType.h"
-#include "game/core/MusicMgr.h"
-#include "game/core/ScreenAdjustMgr.h"
+#include "game/core/base/ConstType.h"
+#include "game/core/assets/MusicMgr.h"
+#include "game/core/base/ScreenAdjustMgr.h"
 #include "platform/audio/AudioSource.h"
 #include "tests/game/core/game_test_support.h"
 

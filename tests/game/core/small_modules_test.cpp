@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "game/core/AssetPreloaderMgr.h"
-#include "game/core/ColorGradientHelper.h"
-#include "game/core/ColorModule.h"
-#include "game/core/ScreenAdjustMgr.h"
+#include "game/core/assets/AssetPreloaderMgr.h"
+#include "game/core/base/ColorGradientHelper.h"
+#include "game/core/base/ColorModule.h"
+#include "game/core/base/ScreenAdjustMgr.h"
 #include "game_test_support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/core/TableRemotePair.h"
+#include "game/core/ab/TableRemotePair.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "framework/ui/AbstractPanel.h"
-#include "game/core/LogoutPanel.h"
+#include "game/core/settings/LogoutPanel.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/serialize/Record.h"

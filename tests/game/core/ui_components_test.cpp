@@ -1,6 +1,6 @@
-#include "game/core/ButtonClickStay.h"
-#include "game/core/ImageSlider.h"
-#include "game/core/SpriteLoader.h"
+#include "game/core/widgets/ButtonClickStay.h"
+#include "game/core/widgets/ImageSlider.h"
+#include "game/core/assets/SpriteLoader.h"
 
 #include "game_test_support.h"
 #include "platform/assets/Sprite.h"
@@ -139,7 +139,7 @@ TEST(SpriteLoaderTest, MissingNameIsNullReportedByTheResourceLayer) {
 
 } // namespace
 
-#include "game/core/PanelRoot.h"
+#include "game/core/base/PanelRoot.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "game/core/UIDataModule.h"
+#include "game/core/startup/UIDataModule.h"
 
 #include <gtest/gtest.h>
 
 #include "framework/foundation/runtime/AbstractModuleMgr.h"
 #include "framework/ui/UIData.h"
 #include "framework/ui/UIDefine.h"
-#include "game/core/UIID.h"
+#include "game/core/base/UIID.h"
 #include "platform/engine/SceneObject.h"
 #include "tests/game/core/game_test_support.h"
 

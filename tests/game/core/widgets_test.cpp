@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "framework/foundation/runtime/Timer.h"
-#include "game/core/CustomTimer.h"
-#include "game/core/DayCheckHelper.h"
+#include "game/core/time/CustomTimer.h"
+#include "game/core/time/DayCheckHelper.h"
 #include "game_test_support.h"
 #include "platform/prefs/Prefs.h"
 

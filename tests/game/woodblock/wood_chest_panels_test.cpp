@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/sdk/core/SDKEventID.h"
-#include "game/core/EventID.h"
+#include "game/core/base/EventID.h"
 #include "game/core/tables/TDWoodgameTable.h"
 #include "game/woodblock/WoodChest.h"
 #include "game/woodblock/WoodProps.h"

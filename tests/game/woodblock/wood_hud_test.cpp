@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/core/EventID.h"
+#include "game/core/base/EventID.h"
 #include "game/woodblock/WoodChest.h"
 #include "game/woodblock/WoodMainPanel.h"
 #include "game/woodblock/WoodProps.h"

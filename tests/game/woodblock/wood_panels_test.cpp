@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/foundation/core/EventSystem.h"
-#include "game/core/EventID.h"
+#include "game/core/base/EventID.h"
 #include "game/core/data/GameDataMgr.h"
 #include "game/core/data/PlayerInfoData.h"
 #include "game/woodblock/WoodPanels.h"

@@ -4,7 +4,7 @@
 
 #include "framework/foundation/app/AppConfig.h"
 #include "framework/foundation/core/EventSystem.h"
-#include "game/core/EventID.h"
+#include "game/core/base/EventID.h"
 #include "game/core/data/GameDataMgr.h"
 #include "game/core/data/PlayerInfoData.h"
 #include "game/woodblock/WoodenblockMatrixCtrl.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/core/EventID.h"
+#include "game/core/base/EventID.h"
 #include "game/core/tables/TDWoodshopTable.h"
 #include "game/woodblock/WoodProps.h"
 #include "platform/engine/Engine.h"

@@ -7,8 +7,8 @@
 
 #include "framework/foundation/data/FilePath.h"
 #include "framework/tables/TDTable.h"
-#include "game/core/ABTestModule.h"
-#include "game/core/GameMgr.h"
+#include "game/core/startup/ABTestModule.h"
+#include "game/core/startup/GameMgr.h"
 #include "game/core/ab/ABRemoteKeyValueConfig.h"
 #include "game/core/ab/ABTestMgr_CHS.h"
 #include "platform/engine/Application.h"

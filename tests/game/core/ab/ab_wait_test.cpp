@@ -4,7 +4,7 @@
 #include "framework/foundation/core/EventSystem.h"
 #include "framework/foundation/runtime/AbstractModuleMgr.h"
 #include "framework/sdk/core/SDKEventID.h"
-#include "game/core/ABTestModule.h"
+#include "game/core/startup/ABTestModule.h"
 #include "game/core/ab/ABRemoteKeyValueConfig.h"
 #include "game/core/ab/FirebaseGetValueMgr.h"
 #include "platform/engine/SceneObject.h"

@@ -6,7 +6,7 @@
 
 #include "framework/foundation/core/EventSystem.h"
 #include "framework/foundation/core/Run.h"
-#include "game/core/EventID.h"
+#include "game/core/base/EventID.h"
 #include "game/core/ads/AdEffects.h"
 #include "game/core/time/TimeUpdateMgr.h"
 #include "platform/engine/Time.h"

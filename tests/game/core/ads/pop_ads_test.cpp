@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/foundation/core/EventSystem.h"
-#include "game/core/EventID.h"
+#include "game/core/base/EventID.h"
 #include "game/core/ads/AdTimeControl.h"
 #include "game/core/ads/PopAdMgr.h"
 #include "game/core/gameplay/GameplayMgr.h"

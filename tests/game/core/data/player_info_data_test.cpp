@@ -6,7 +6,7 @@
 
 #include "framework/foundation/core/EventSystem.h"
 #include "framework/services/revenue/GgMgr.h"
-#include "game/core/EventID.h"
+#include "game/core/base/EventID.h"
 #include "game/core/data/PlayerInfoData.h"
 #include "platform/engine/Time.h"
 #include "platform/prefs/Prefs.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/core/EventID.h"
+#include "game/core/base/EventID.h"
 #include "game/core/format/BigIntToShortHelper.h"
 #include "game/core/format/DigitMgr.h"
 #include "game/core/format/StringHelper.h"

@@ -129,7 +129,7 @@ TEST_F(CircleMaskTest, PressesReachWhatLiesBeneathOnlyOnTheTarget) {
 #include "framework/guide/Guide.h"
 #include "framework/guide/GuideMgr.h"
 #include "framework/tables/TDGuideTable.h"
-#include "game/core/EventID.h"
+#include "game/core/base/EventID.h"
 #include "platform/engine/ClassRegistry.h"
 
 namespace Corbell::Game {

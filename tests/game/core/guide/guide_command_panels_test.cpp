@@ -6,7 +6,7 @@
 #include "framework/tables/TDGuideTable.h"
 #include "framework/tables/TDLanguageTable.h"
 #include "framework/ui/UIRoot.h"
-#include "game/core/UIID.h"
+#include "game/core/base/UIID.h"
 #include "game/core/guide/GuideGameCommands.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"

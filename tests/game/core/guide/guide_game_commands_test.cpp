@@ -5,7 +5,7 @@
 #include "framework/foundation/core/EventSystem.h"
 #include "framework/guide/GuideMgr.h"
 #include "framework/tables/TDGuideTable.h"
-#include "game/core/EventID.h"
+#include "game/core/base/EventID.h"
 #include "game/core/guide/GuideGameCommands.h"
 #include "platform/engine/testing/EngineTestScope.h"
 #include "platform/input/InputScript.h"

@@ -3,7 +3,7 @@
 #include "framework/foundation/app/AppConfig.h"
 #include "framework/guide/GuideEnumNames.h"
 #include "framework/guide/GuideMgr.h"
-#include "game/core/EventID.h"
+#include "game/core/base/EventID.h"
 #include "game/core/guide/GuideModule.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/testing/EngineTestScope.h"

@@ -5,7 +5,7 @@
 
 #include "framework/guide/GuideMgr.h"
 #include "framework/tables/TDGuideTable.h"
-#include "game/core/UIID.h"
+#include "game/core/base/UIID.h"
 #include "game/core/guide/GuideGameCommands.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "framework/foundation/core/EventSystem.h"
-#include "game/core/EventID.h"
+#include "game/core/base/EventID.h"
 #include "game/core/levels/LevelPanel.h"
 #include "game/core/results/SuccessPanel.h"
 #include "game/minigames/SmallGamePanel.h"

@@ -9,7 +9,7 @@
 #include "framework/resources/AudioMgr.h"
 #include "framework/services/social/SocialMgr.h"
 #include "framework/ui/UIDefine.h"
-#include "game/core/GameMgr.h"
+#include "game/core/startup/GameMgr.h"
 #include "game/core/data/GameData.h"
 #include "game/core/data/GameDataMgr.h"
 #include "game/core/settings/OfferPanels.h"

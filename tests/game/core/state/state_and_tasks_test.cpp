@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/foundation/core/EventSystem.h"
-#include "game/core/EventID.h"
+#include "game/core/base/EventID.h"
 #include "game/core/state/GameStateMgr.h"
 #include "game/core/state/TaskItem.h"
 #include "tests/game/core/game_test_support.h"

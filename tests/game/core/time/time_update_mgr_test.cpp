@@ -5,7 +5,7 @@
 
 #include "framework/foundation/core/EventSystem.h"
 #include "framework/foundation/runtime/Timer.h"
-#include "game/core/EventID.h"
+#include "game/core/base/EventID.h"
 #include "game/core/time/TimeUpdateMgr.h"
 #include "game/core/time/TimerMgr.h"
 #include "tests/game/core/game_test_support.h"

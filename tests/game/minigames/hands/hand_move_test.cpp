@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/foundation/core/EventSystem.h"
-#include "game/core/EventID.h"
+#include "game/core/base/EventID.h"
 #include "game/minigames/hands/HandMove.h"
 #include "game/minigames/hands/OptionalGuide.h"
 #include "game/minigames/hands/WorldGuideClickPanel.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/foundation/core/EventSystem.h"
-#include "game/core/EventID.h"
+#include "game/core/base/EventID.h"
 #include "game/minigames/pullthepin/PullThePin.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/SceneObject.h"

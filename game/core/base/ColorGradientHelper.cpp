@@ -1,4 +1,4 @@
-#include "game/core/ColorGradientHelper.h"
+#include "game/core/base/ColorGradientHelper.h"
 
 #include <cmath>
 

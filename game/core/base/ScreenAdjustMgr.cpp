@@ -1,4 +1,4 @@
-#include "game/core/ScreenAdjustMgr.h"
+#include "game/core/base/ScreenAdjustMgr.h"
 
 #include "platform/ui/Screen.h"
 

@@ -1,4 +1,4 @@
-#include "game/core/AssetPreloaderMgr.h"
+#include "game/core/assets/AssetPreloaderMgr.h"
 
 #include "framework/foundation/core/Log.h"
 

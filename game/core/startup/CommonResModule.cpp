@@ -1,10 +1,10 @@
-#include "game/core/CommonResModule.h"
+#include "game/core/startup/CommonResModule.h"
 
 #include "framework/resources/ResLoader.h"
 #include "framework/resources/ResMgr.h"
 #include "framework/tables/TDConstTable.h"
 #include "framework/ui/widgets/SoundButton.h"
-#include "game/core/ConstType.h"
+#include "game/core/base/ConstType.h"
 
 namespace Corbell::Game {
 

@@ -1,4 +1,4 @@
-#include "game/core/LogoutPanel.h"
+#include "game/core/settings/LogoutPanel.h"
 
 #include "platform/engine/ClassRegistry.h"
 

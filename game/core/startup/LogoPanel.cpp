@@ -1,9 +1,9 @@
-#include "game/core/LogoPanel.h"
+#include "game/core/startup/LogoPanel.h"
 
 #include <algorithm>
 
 #include "framework/foundation/runtime/Timer.h"
-#include "game/core/EventID.h"
+#include "game/core/base/EventID.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/ui/Image.h"
 

@@ -1,4 +1,4 @@
-#include "game/core/TableModule.h"
+#include "game/core/startup/TableModule.h"
 
 #include "framework/foundation/core/Log.h"
 #include "framework/tables/TDAdConfigTable.h"
@@ -10,7 +10,7 @@
 #include "framework/tables/TDPurchaseTable.h"
 #include "framework/tables/TDRemoteConfigTable.h"
 #include "framework/tables/TDSocialAdapterTable.h"
-#include "game/core/ConstType.h"
+#include "game/core/base/ConstType.h"
 #include "game/core/tables/TDAdViewTables.h"
 #include "game/core/tables/TDGuessnameTable.h"
 #include "game/core/tables/TDLevelsTable.h"

@@ -1,9 +1,9 @@
-#include "game/core/MusicMgr.h"
+#include "game/core/assets/MusicMgr.h"
 
 #include "framework/resources/AudioMgr.h"
 #include "framework/tables/TDConstTable.h"
-#include "game/core/ConstType.h"
-#include "game/core/ScreenAdjustMgr.h"
+#include "game/core/base/ConstType.h"
+#include "game/core/base/ScreenAdjustMgr.h"
 
 namespace Corbell::Game {
 

@@ -1,4 +1,4 @@
-#include "game/core/SpriteLoader.h"
+#include "game/core/assets/SpriteLoader.h"
 
 #include "framework/foundation/core/Log.h"
 #include "framework/resources/ResLoader.h"

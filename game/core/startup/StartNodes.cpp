@@ -1,4 +1,4 @@
-#include "game/core/StartNodes.h"
+#include "game/core/startup/StartNodes.h"
 
 #include <cstdint>
 
@@ -7,13 +7,13 @@
 #include "framework/foundation/util/RandomHelper.h"
 #include "framework/foundation/util/TimeHelper.h"
 #include "framework/resources/ResMgr.h"
-#include "game/core/ABTestModule.h"
-#include "game/core/ColorModule.h"
-#include "game/core/CommonResModule.h"
+#include "game/core/startup/ABTestModule.h"
+#include "game/core/base/ColorModule.h"
+#include "game/core/startup/CommonResModule.h"
 #include "game/core/guide/GuideModule.h"
-#include "game/core/GameMgr.h"
-#include "game/core/TableModule.h"
-#include "game/core/UIDataModule.h"
+#include "game/core/startup/GameMgr.h"
+#include "game/core/startup/TableModule.h"
+#include "game/core/startup/UIDataModule.h"
 #include "game/core/input/InputModule.h"
 #include "game/core/sign/SignSystem.h"
 

@@ -1,6 +1,6 @@
-#include "game/core/DayCheckHelper.h"
+#include "game/core/time/DayCheckHelper.h"
 
-#include "game/core/GameExtensions.h"
+#include "game/core/base/GameExtensions.h"
 #include "platform/prefs/Prefs.h"
 
 namespace Corbell::Game {

@@ -19,7 +19,7 @@
 #include <string_view>
 
 #include "framework/foundation/kit/GameExtensionsBase.h"
-#include "game/core/BasicHandler.h"
+#include "game/core/base/BasicHandler.h"
 #include "platform/engine/Math.h"
 
 namespace Engine {

@@ -1,4 +1,4 @@
-#include "game/core/CustomTimer.h"
+#include "game/core/time/CustomTimer.h"
 
 #include "framework/foundation/core/Log.h"
 #include "framework/foundation/runtime/Timer.h"

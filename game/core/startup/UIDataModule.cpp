@@ -1,9 +1,9 @@
-#include "game/core/UIDataModule.h"
+#include "game/core/startup/UIDataModule.h"
 
 #include "framework/sdk/core/SDKUI.h"
 #include "framework/ui/UIData.h"
 #include "framework/ui/UIDefine.h"
-#include "game/core/UIID.h"
+#include "game/core/base/UIID.h"
 
 namespace Corbell::Game {
 

@@ -1,4 +1,4 @@
-#include "game/core/ABTestModule.h"
+#include "game/core/startup/ABTestModule.h"
 
 #include <string>
 

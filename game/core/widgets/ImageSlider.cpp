@@ -1,4 +1,4 @@
-#include "game/core/ImageSlider.h"
+#include "game/core/widgets/ImageSlider.h"
 
 #include "platform/engine/SceneObject.h"
 #include "platform/ui/Image.h"

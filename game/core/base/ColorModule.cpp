@@ -1,7 +1,7 @@
-#include "game/core/ColorModule.h"
+#include "game/core/base/ColorModule.h"
 
 #include "framework/foundation/core/Log.h"
-#include "game/core/ColorGradientHelper.h"
+#include "game/core/base/ColorGradientHelper.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneFileKinds.h"
 

@@ -1,4 +1,4 @@
-#include "game/core/DeveloperKeys.h"
+#include "game/core/base/DeveloperKeys.h"
 
 #include <atomic>
 

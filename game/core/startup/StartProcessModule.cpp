@@ -1,8 +1,8 @@
-#include "game/core/StartProcessModule.h"
+#include "game/core/startup/StartProcessModule.h"
 
 #include <memory>
 
-#include "game/core/StartNodes.h"
+#include "game/core/startup/StartNodes.h"
 
 namespace Corbell::Game {
 

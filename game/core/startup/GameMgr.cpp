@@ -1,4 +1,4 @@
-#include "game/core/GameMgr.h"
+#include "game/core/startup/GameMgr.h"
 
 #include "framework/foundation/core/EventSystem.h"
 #include "framework/foundation/core/Log.h"
@@ -9,9 +9,9 @@
 #include "framework/sdk/core/SDKThread.h"
 #include "framework/services/startup/SDKMgr.h"
 #include "framework/ui/UIMgr.h"
-#include "game/core/StartProcessModule.h"
-#include "game/core/UIDataModule.h"
-#include "game/core/UIID.h"
+#include "game/core/startup/StartProcessModule.h"
+#include "game/core/startup/UIDataModule.h"
+#include "game/core/base/UIID.h"
 #include "game/core/gameplay/GameplayMgr.h"
 #include "game/core/guide/GuideModule.h"
 #include "platform/engine/ClassRegistry.h"

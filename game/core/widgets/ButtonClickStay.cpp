@@ -1,4 +1,4 @@
-#include "game/core/ButtonClickStay.h"
+#include "game/core/widgets/ButtonClickStay.h"
 
 #include "platform/engine/SceneObject.h"
 #include "platform/ui/Selectable.h"

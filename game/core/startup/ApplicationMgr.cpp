@@ -1,8 +1,8 @@
-#include "game/core/ApplicationMgr.h"
+#include "game/core/startup/ApplicationMgr.h"
 
 #include "framework/foundation/app/AppLoader.h"
 #include "framework/services/startup/SDKMgr.h"
-#include "game/core/GameMgr.h"
+#include "game/core/startup/GameMgr.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Time.h"
 #include "platform/tween/Tween.h"

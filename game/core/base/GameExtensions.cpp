@@ -1,4 +1,4 @@
-#include "game/core/GameExtensions.h"
+#include "game/core/base/GameExtensions.h"
 
 #include "framework/foundation/core/Log.h"
 #include "framework/resources/RenderExtensions.h"
