@@ -21,6 +21,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Math.h"
+#include "framework/foundation/core/EnumFieldNames.h"
 #include "platform/engine/serialize/Fields.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GraphicRaycaster.h"
@@ -106,8 +107,6 @@ private:
     bool m_NeedCheckEdge = false;
 };
 
-ENGINE_ENUM_NAMES(GuideHighlightMask::Shape, {GuideHighlightMask::Shape::NONE, "NONE"},
-                  {GuideHighlightMask::Shape::Square, "Square"}, {GuideHighlightMask::Shape::Circle, "Circle"},
-                  {GuideHighlightMask::Shape::CircleSquare, "CircleSquare"})
+OSTREL_ENUM_FIELD_NAMES(GuideHighlightMask::Shape, NONE, Square, Circle, CircleSquare)
 
 } // namespace Ostrel

@@ -19,6 +19,7 @@
 #include "platform/assets/Sprite.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
+#include "framework/foundation/core/EnumFieldNames.h"
 #include "platform/engine/serialize/Fields.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -59,10 +60,7 @@ private:
     std::optional<Args> m_Value;
 };
 
-ENGINE_ENUM_NAMES(AutoTranslation::TransTxtPostType, {AutoTranslation::TransTxtPostType::None, "None"},
-                  {AutoTranslation::TransTxtPostType::ToUpper, "ToUpper"}, {AutoTranslation::TransTxtPostType::ToLower, "ToLower"},
-                  {AutoTranslation::TransTxtPostType::Capital1st, "Capital1st"},
-                  {AutoTranslation::TransTxtPostType::Capital1stAny, "Capital1stAny"})
+OSTREL_ENUM_FIELD_NAMES(AutoTranslation::TransTxtPostType, None, ToUpper, ToLower, Capital1st, Capital1stAny)
 
 class AutoTranslationImg : public Engine::Component {
 public:

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/foundation/core/EnumName.h"
+#include "framework/foundation/core/EnumFieldNames.h"
 #include "platform/engine/serialize/Fields.h"
 
 namespace Ostrel {
@@ -21,9 +21,7 @@ OSTREL_ENUM_NAMES(PanelType, Bottom, Auto, Top)
 
 // What a panel lays over the panels below it; used as bits.
 enum class PanelHideMask : std::uint8_t { None = 0, UnInteractive = 1, Hide = 2 };
-OSTREL_ENUM_NAMES(PanelHideMask, None, UnInteractive, Hide)
-ENGINE_ENUM_NAMES(PanelHideMask, {PanelHideMask::None, "None"}, {PanelHideMask::UnInteractive, "UnInteractive"},
-                  {PanelHideMask::Hide, "Hide"})
+OSTREL_ENUM_FIELD_NAMES(PanelHideMask, None, UnInteractive, Hide)
 
 inline PanelHideMask operator|(PanelHideMask a, PanelHideMask b) {
     return static_cast<PanelHideMask>(static_cast<std::uint8_t>(a) | static_cast<std::uint8_t>(b));
@@ -59,10 +57,7 @@ OSTREL_ENUM_NAMES(ViewEvent, MIN, Action_ClosePanel, Action_HidePanel, Action_Sh
 // How a root panel's opens and closes are reported; the logger decides what
 // each kind means.
 enum class PanelEventLogType : int { None = 0, Single = 1, LifeCircleSingle = 2, Repeat = 3, Mix = 4 };
-OSTREL_ENUM_NAMES(PanelEventLogType, None, Single, LifeCircleSingle, Repeat, Mix)
-ENGINE_ENUM_NAMES(PanelEventLogType, {PanelEventLogType::None, "None"}, {PanelEventLogType::Single, "Single"},
-                  {PanelEventLogType::LifeCircleSingle, "LifeCircleSingle"}, {PanelEventLogType::Repeat, "Repeat"},
-                  {PanelEventLogType::Mix, "Mix"})
+OSTREL_ENUM_FIELD_NAMES(PanelEventLogType, None, Single, LifeCircleSingle, Repeat, Mix)
 
 // Receiver of the UI manager's panel open and close reports (the analytics
 // hub in the application). Never called with PanelEventLogType::None.

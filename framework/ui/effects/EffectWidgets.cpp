@@ -204,14 +204,14 @@ void UIBlinkImage::OnDestroy() {
 // ---- render textures and 3D models -------------------------------------------------------
 
 namespace {
-constexpr Engine::EnumName<Engine::RenderTextureFormat> kFormatNames[] = {
+constexpr Engine::EnumNameEntry<Engine::RenderTextureFormat> kFormatNames[] = {
     {Engine::RenderTextureFormat::ARGB32, "ARGB32"},   {Engine::RenderTextureFormat::Depth, "Depth"},
     {Engine::RenderTextureFormat::ARGBHalf, "ARGBHalf"}, {Engine::RenderTextureFormat::RGB565, "RGB565"},
     {Engine::RenderTextureFormat::ARGB4444, "ARGB4444"}, {Engine::RenderTextureFormat::Default, "Default"}};
-constexpr Engine::EnumName<Engine::FilterMode> kFilterNames[] = {{Engine::FilterMode::Point, "Point"},
+constexpr Engine::EnumNameEntry<Engine::FilterMode> kFilterNames[] = {{Engine::FilterMode::Point, "Point"},
                                                                  {Engine::FilterMode::Bilinear, "Bilinear"},
                                                                  {Engine::FilterMode::Trilinear, "Trilinear"}};
-constexpr Engine::EnumName<Engine::TextureWrapMode> kWrapNames[] = {{Engine::TextureWrapMode::Repeat, "Repeat"},
+constexpr Engine::EnumNameEntry<Engine::TextureWrapMode> kWrapNames[] = {{Engine::TextureWrapMode::Repeat, "Repeat"},
                                                                     {Engine::TextureWrapMode::Clamp, "Clamp"},
                                                                     {Engine::TextureWrapMode::Mirror, "Mirror"}};
 } // namespace
@@ -219,9 +219,9 @@ constexpr Engine::EnumName<Engine::TextureWrapMode> kWrapNames[] = {{Engine::Tex
 void RenderTextureConfig::DeclareFields(Engine::FieldList<RenderTextureConfig>& f) {
     f.Add("m_Size", &RenderTextureConfig::m_Size)
         .Add("m_Depth", &RenderTextureConfig::m_Depth)
-        .Add("m_Format", &RenderTextureConfig::m_Format, std::span<const Engine::EnumName<Engine::RenderTextureFormat>>(kFormatNames))
-        .Add("m_FilterMode", &RenderTextureConfig::m_FilterMode, std::span<const Engine::EnumName<Engine::FilterMode>>(kFilterNames))
-        .Add("m_WrapMode", &RenderTextureConfig::m_WrapMode, std::span<const Engine::EnumName<Engine::TextureWrapMode>>(kWrapNames))
+        .Add("m_Format", &RenderTextureConfig::m_Format, std::span<const Engine::EnumNameEntry<Engine::RenderTextureFormat>>(kFormatNames))
+        .Add("m_FilterMode", &RenderTextureConfig::m_FilterMode, std::span<const Engine::EnumNameEntry<Engine::FilterMode>>(kFilterNames))
+        .Add("m_WrapMode", &RenderTextureConfig::m_WrapMode, std::span<const Engine::EnumNameEntry<Engine::TextureWrapMode>>(kWrapNames))
         .Add("m_ReadWrite", &RenderTextureConfig::m_ReadWrite);
 }
 

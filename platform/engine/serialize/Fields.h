@@ -65,7 +65,7 @@ public:
 // ---- enum name tables --------------------------------------------------------
 
 template <class E>
-struct EnumName {
+struct EnumNameEntry {
     E value;
     const char* name;
 };
@@ -74,8 +74,8 @@ struct EnumName {
 //     enum class Mode { Idle, Spin };
 //     ENGINE_ENUM_NAMES(Mode, {Mode::Idle, "Idle"}, {Mode::Spin, "Spin"})
 #define ENGINE_ENUM_NAMES(E, ...)                                                                   \
-    [[maybe_unused]] inline std::span<const ::Engine::EnumName<E>> EngineEnumNames(E) {             \
-        static constexpr ::Engine::EnumName<E> kNames[] = {__VA_ARGS__};                            \
+    [[maybe_unused]] inline std::span<const ::Engine::EnumNameEntry<E>> EngineEnumNames(E) {             \
+        static constexpr ::Engine::EnumNameEntry<E> kNames[] = {__VA_ARGS__};                            \
         return kNames;                                                                              \
     }
 
@@ -220,7 +220,7 @@ public:
 
     // An enum member with an explicit name table (instead of ENGINE_ENUM_NAMES).
     template <class E, class C>
-    FieldList& Add(std::string_view name, E C::*member, std::span<const EnumName<E>> names);
+    FieldList& Add(std::string_view name, E C::*member, std::span<const EnumNameEntry<E>> names);
 
     // The fields `Base` declares come first.
     template <class Base>

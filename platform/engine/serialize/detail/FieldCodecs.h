@@ -66,10 +66,10 @@ template <class>
 inline constexpr bool kAlwaysFalse = false;
 
 template <class E>
-std::shared_ptr<const FieldCodec> MakeEnumCodec(std::span<const EnumName<E>> names) {
+std::shared_ptr<const FieldCodec> MakeEnumCodec(std::span<const EnumNameEntry<E>> names) {
     using U = std::underlying_type_t<E>;
     std::vector<std::pair<int64_t, std::string>> table;
-    for (const EnumName<E>& n : names) table.emplace_back(static_cast<int64_t>(static_cast<U>(n.value)), n.name);
+    for (const EnumNameEntry<E>& n : names) table.emplace_back(static_cast<int64_t>(static_cast<U>(n.value)), n.name);
     return EnumCodec(sizeof(E), std::is_signed_v<U>, std::move(table));
 }
 
@@ -279,7 +279,7 @@ const ClassFields& FieldsOf() {
 
 template <class T>
 template <class E, class C>
-FieldList<T>& FieldList<T>::Add(std::string_view name, E C::*member, std::span<const EnumName<E>> names) {
+FieldList<T>& FieldList<T>::Add(std::string_view name, E C::*member, std::span<const EnumNameEntry<E>> names) {
     static_assert(std::is_enum_v<E>, "a name table is for enum members");
     AddWith(name, member, detail::MakeEnumCodec<E>(names));
     return *this;
