@@ -24,7 +24,8 @@
 #include <vector>
 
 #include "platform/engine/Math.h"
-#include "platform/sdk/Mediation.h"
+#include "platform/sdk/MediationStandIn.h"
+#include "platform/sdk/MediationStandIn.h"
 
 namespace Engine {
 

@@ -15,6 +15,7 @@
 #include "game/minigames/CloseClock.h"
 #include "platform/engine/Random.h"
 #include "platform/sdk/Mediation.h"
+#include "platform/sdk/MediationStandIn.h"
 #include "tests/game/core/ads/drawn_video_screen.h"
 #include "tests/integration/minigame_fixture.h"
 

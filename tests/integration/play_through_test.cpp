@@ -23,6 +23,7 @@
 #include "platform/input/InputScript.h"
 #include "platform/net/NetInfo.h"
 #include "platform/sdk/Mediation.h"
+#include "platform/sdk/MediationStandIn.h"
 #include "tests/game/core/game_test_support.h"
 
 namespace Corbell::Game {

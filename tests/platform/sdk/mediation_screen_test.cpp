@@ -13,6 +13,7 @@
 #include "platform/engine/testing/EngineTestScope.h"
 #include "platform/input/InputScript.h"
 #include "platform/sdk/Mediation.h"
+#include "platform/sdk/MediationStandIn.h"
 #include "platform/sdk/MediationScreen.h"
 #include "platform/ui/UI.h"
 

@@ -12,6 +12,7 @@
 #include "platform/engine/LogSink.h"
 #include "platform/engine/testing/EngineTestScope.h"
 #include "platform/sdk/Mediation.h"
+#include "platform/sdk/MediationStandIn.h"
 #include "platform/sdk/SdkRecord.h"
 
 namespace Engine {

@@ -9,6 +9,7 @@
 #include "platform/engine/LogSink.h"
 #include "platform/engine/testing/EngineTestScope.h"
 #include "platform/sdk/Store.h"
+#include "platform/sdk/StoreStandIn.h"
 
 namespace Engine {
 namespace {

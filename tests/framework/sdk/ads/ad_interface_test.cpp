@@ -1,6 +1,7 @@
 #include "ads_fixture.h"
 
 #include "platform/sdk/Mediation.h"
+#include "platform/sdk/MediationStandIn.h"
 #include "platform/ui/Screen.h"
 
 namespace Ostrel::adtest {

@@ -4,6 +4,7 @@
 #include "ads_fixture.h"
 
 #include "platform/sdk/Mediation.h"
+#include "platform/sdk/MediationStandIn.h"
 
 namespace Ostrel::adtest {
 namespace {

@@ -4,6 +4,7 @@
 #include "framework/sdk/core/SDKEventID.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/sdk/Mediation.h"
+#include "platform/sdk/MediationStandIn.h"
 #include "platform/ui/Screen.h"
 #include "framework/tables/TableReadThreadWork.h"
 

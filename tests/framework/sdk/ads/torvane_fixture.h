@@ -12,6 +12,7 @@
 #include "framework/sdk/ads/TorvaneAdsAdapter.h"
 #include "framework/sdk/core/SDKEventID.h"
 #include "platform/sdk/Mediation.h"
+#include "platform/sdk/MediationStandIn.h"
 
 namespace Ostrel::adtest {
 

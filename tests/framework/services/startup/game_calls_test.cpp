@@ -27,6 +27,7 @@
 #include "platform/engine/LogSink.h"
 #include "platform/engine/testing/EngineTestScope.h"
 #include "platform/sdk/Mediation.h"
+#include "platform/sdk/MediationStandIn.h"
 #include "platform/sdk/PermissionService.h"
 #include "platform/sdk/StandInQueue.h"
 #include "tests/framework/services/analytics_recorder.h"

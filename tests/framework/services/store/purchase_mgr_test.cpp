@@ -15,6 +15,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/sdk/SdkRecord.h"
 #include "platform/sdk/Store.h"
+#include "platform/sdk/StoreStandIn.h"
 #include "tests/framework/foundation/log_capture.h"
 #include "tests/framework/services/analytics_recorder.h"
 

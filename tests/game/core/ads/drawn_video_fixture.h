@@ -19,6 +19,7 @@
 #include "framework/tables/TDAdPlacementTable.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/sdk/Mediation.h"
+#include "platform/sdk/MediationStandIn.h"
 #include "platform/sdk/MediationScreen.h"
 #include "tests/game/core/ads/drawn_video_screen.h"
 #include "tests/game/core/levels/between_fixture.h"

@@ -17,6 +17,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/input/InputScript.h"
 #include "platform/sdk/Mediation.h"
+#include "platform/sdk/MediationStandIn.h"
 #include "platform/sdk/MediationScreen.h"
 
 namespace Corbell::Game::testing {
