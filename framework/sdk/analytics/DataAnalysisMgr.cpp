@@ -1,5 +1,6 @@
 #include "framework/sdk/analytics/DataAnalysisMgr.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -147,6 +148,13 @@ std::optional<Engine::DateTime> DataAnalysisMgr::ParseInstallDate(std::string_vi
     return MakeDate(y, m, d);
 }
 
+int DataAnalysisMgr::InstallDayNow() const {
+    std::optional<Engine::DateTime> installed = ParseInstallDate(Prefs::GetString(KEY_APP_INSTALL_TIME, ""));
+    if (!installed) return 0;
+    std::int64_t today = Engine::WallClock::Now().Date().ToUnixSeconds();
+    return static_cast<int>((today - installed->ToUnixSeconds()) / 86400);
+}
+
 void DataAnalysisMgr::FixInstallDays() {
     std::string stored = Prefs::GetString(KEY_APP_INSTALL_TIME, "");
     if (stored.empty()) {
@@ -157,9 +165,8 @@ void DataAnalysisMgr::FixInstallDays() {
         Prefs::Save();
     }
     m_InstallDays = 0;
-    if (auto installed = ParseInstallDate(stored)) {
-        std::int64_t today = Engine::WallClock::Now().Date().ToUnixSeconds();
-        m_InstallDays = static_cast<int>((today - installed->ToUnixSeconds()) / 86400);
+    if (ParseInstallDate(stored)) {
+        m_InstallDays = InstallDayNow();
     } else {
         Log::w("DataAnalysisMgr: the install date \"{0}\" does not read as a date; it is kept and this run counts as "
                "install day 0",
@@ -182,9 +189,7 @@ void DataAnalysisMgr::Init() {
                                                 }),
                                                 kStartEventsDelay));
         m_TimerIds.push_back(timer->Post2Really(Run<int>([self](int) {
-                                                    if (!self) return;
-                                                    std::string key(DAD::LOGIN_DAILY_TIMES);
-                                                    Prefs::SetInt(key, Prefs::GetInt(key, 0) + 1);
+                                                    if (self) self->CountOnlineMinute();
                                                 }),
                                                 kOnlineTick, -1));
     }
@@ -433,21 +438,24 @@ void DataAnalysisMgr::CustomEventSingleton(const std::string& eventID, const std
 }
 
 void DataAnalysisMgr::CustomEventLifeCircleSingle(const std::string& eventID, const std::string& label) {
-    if (PostIfOffMain<&DataAnalysisMgr::CustomEventLifeCircleSingle>(eventID, label)) return;
+    // Held whole before the adapters: the mark is written when the event goes out.
+    if (Defer<&DataAnalysisMgr::CustomEventLifeCircleSingle>(eventID, label)) return;
     if (eventID.empty() || Prefs::GetInt(eventID, 0) > 0) return;
     Prefs::SetInt(eventID, 1);
     CustomEventWithAppsflyer(eventID, label);
 }
 
 void DataAnalysisMgr::CustomEventDicLifeCircleSingle(const std::string& eventID, EventDic* dic) {
-    if (PostIfOffMain<&DataAnalysisMgr::CustomEventDicLifeCircleSingle>(eventID, dic)) return;
+    // Held whole before the adapters: the mark is written when the event goes out.
+    if (Defer<&DataAnalysisMgr::CustomEventDicLifeCircleSingle>(eventID, dic)) return;
     if (eventID.empty() || Prefs::GetInt(eventID, 0) > 0) return;
     Prefs::SetInt(eventID, 1);
     CustomEventDic(eventID, dic);
 }
 
 void DataAnalysisMgr::CustomEventDailySingle(const std::string& eventID, const std::string& label, bool max) {
-    if (PostIfOffMain<&DataAnalysisMgr::CustomEventDailySingle>(eventID, label, max)) return;
+    // Held whole before the adapters: the mark is written when the event goes out.
+    if (Defer<&DataAnalysisMgr::CustomEventDailySingle>(eventID, label, max)) return;
     std::string key = eventID + label;
     if (Prefs::GetInt(key, -1) == m_InstallDays) return;
     Prefs::SetInt(key, m_InstallDays);
@@ -456,7 +464,8 @@ void DataAnalysisMgr::CustomEventDailySingle(const std::string& eventID, const s
 }
 
 void DataAnalysisMgr::CustomEventDailySingleDic(const std::string& eventID, EventDic* dic) {
-    if (PostIfOffMain<&DataAnalysisMgr::CustomEventDailySingleDic>(eventID, dic)) return;
+    // Held whole before the adapters: the mark is written when the event goes out.
+    if (Defer<&DataAnalysisMgr::CustomEventDailySingleDic>(eventID, dic)) return;
     if (Prefs::GetInt(eventID, -1) == m_InstallDays) return;
     Prefs::SetInt(eventID, m_InstallDays);
     Prefs::Save();
@@ -512,9 +521,16 @@ void DataAnalysisMgr::CountLoginInFirstDays() {
         Prefs::Save();
         return;
     }
+    SendLoginInFirstDays();
+}
+
+void DataAnalysisMgr::SendLoginInFirstDays() {
+    // Held whole before the adapters, as the once-only sends are.
+    if (Defer<&DataAnalysisMgr::SendLoginInFirstDays>()) return;
     // The count has its own key; the sent mark lives beside it.
     if (Prefs::GetInt(kLoginInDaySentKey, 0) > 0) return;
     Prefs::SetInt(kLoginInDaySentKey, 1);
+    const std::string key = std::string(DAD::LOGIN_COUNT_INDAY) + "5";
     CustomEventWithAppsflyer(key, std::to_string(Prefs::GetInt(key, 0)));
 }
 
@@ -537,16 +553,28 @@ void DataAnalysisMgr::CountFiveRunsInADay() {
 }
 
 void DataAnalysisMgr::CountOnlineTime() {
+    RollOnlineDay(m_InstallDays);
+    Prefs::Save();
+}
+
+void DataAnalysisMgr::CountOnlineMinute() {
+    // A minute played past midnight is the new day's: the day before is
+    // closed first.
+    RollOnlineDay(InstallDayNow());
     const std::string minutesKey(DAD::LOGIN_DAILY_TIMES);
-    const std::string e = minutesKey + "10";
-    int minutes = Prefs::GetInt(minutesKey, 0);
-    int last = Prefs::GetInt(e, -1);
-    if (last != -1 && last != m_InstallDays) {
-        if (minutes > 10) CustomEventWithDate(e, "", true);
+    Prefs::SetInt(minutesKey, Prefs::GetInt(minutesKey, 0) + 1);
+}
+
+void DataAnalysisMgr::RollOnlineDay(int day) {
+    const std::string minutesKey(DAD::LOGIN_DAILY_TIMES);
+    const std::string dayKey = minutesKey + "10";
+    const int last = Prefs::GetInt(dayKey, -1);
+    if (last != -1 && last != day) {
+        // Reported on the next day with that day's number (at most 30).
+        if (Prefs::GetInt(minutesKey, 0) > 10) CustomEventWithAppsflyer(dayKey, std::to_string(std::min(day, 30)));
         Prefs::SetInt(minutesKey, 0);
     }
-    Prefs::SetInt(e, m_InstallDays);
-    Prefs::Save();
+    Prefs::SetInt(dayKey, day);
 }
 
 void DataAnalysisMgr::OnFocusChange(int, const Args& args) {

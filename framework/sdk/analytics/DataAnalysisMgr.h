@@ -15,7 +15,10 @@
 //                  CustomEventDicWithoutAppsflyer skip the attribution
 //                  adapter (platform "appsflyer")
 //   Once-only      per run, per installation, per install day; the mark is
-//                  written before the send
+//                  written before the send, and a call made before the
+//                  adapters exist is held whole, so its mark waits with it
+//                  (a run that ends first stores no mark: the event is
+//                  offered again in the next run, never lost)
 //   Panel logging  the UI manager's panel-event logger
 //
 // Rules that keep the reports whole:
@@ -198,9 +201,17 @@ private:
     void FixInstallDays();
     void SendStartEvents();
     void CountLoginInFirstDays();
+    void SendLoginInFirstDays();
     void CountLoginAfterSevenDays();
     void CountFiveRunsInADay();
     void CountOnlineTime();
+    // The one-minute tick: counts the minute for the day it is played in.
+    void CountOnlineMinute();
+    // Closes the minutes of an earlier day than `day` (reported when more
+    // than 10) and makes `day` the counted one.
+    void RollOnlineDay(int day);
+    // Whole local days from the stored install date to now (0 when unreadable).
+    int InstallDayNow() const;
     void OnFocusChange(int key, const Args& args);
 
     std::vector<std::unique_ptr<IDataAnalysisAdapter>> m_Adapters;

@@ -159,13 +159,51 @@ TEST_F(AnalyticsTest, EventsBeforeTheAdaptersAreHeldInOrderAndSentOnce) {
     Hub().CustomEvent("first");
     Hub().CustomEventLifeCircleSingle("install_once", "");
     Hub().LevelBegin("1");
-    EXPECT_EQ(Prefs::GetInt("install_once"), 1); // the mark is written at once
+    EXPECT_FALSE(Prefs::HasKey("install_once")); // the mark waits with its event
     EXPECT_TRUE(AdapterJournal().empty());
     EXPECT_EQ(Hub().heldCallCount(), 3u);
     Hub().InitSupplement();
+    EXPECT_EQ(Prefs::GetInt("install_once"), 1);
     EXPECT_EQ(AdapterJournal(), (Lines_t{"a:CustomEvent:first", "a:CustomEvent:install_once", "a:LevelBegin:1"}));
     Hub().InitSupplement();
     EXPECT_EQ(AdapterJournal().size(), 3u);
+}
+
+TEST_F(AnalyticsTest, OnceOnlyEventsOfARunThatEndsBeforeTheAdaptersGoOutInTheNextRun) {
+    const auto offer = [this] {
+        EventDic dic;
+        dic.Set("#device_id", "d-1");
+        Hub().CustomEventDicLifeCircleSingle("new_device", &dic);
+        Hub().CustomEventLifeCircleSingle("install_once", "");
+        Hub().CustomEventDailySingle("daily_once", "x", false);
+        Hub().CustomEventDailySingleDic("daily_dic", nullptr);
+    };
+    // Install day 5: the first-days login count goes out at the start too.
+    NewRun(5);
+    Prefs::SetString(DataAnalysisMgr::KEY_APP_INSTALL_TIME, "2024-01-01"); // five days before
+    UseSettings({"Test.RecA"});
+    Hub().Init();
+    offer();
+    engine.AdvanceSeconds(DataAnalysisMgr::kStartEventsDelay + 0.1);
+    // The game quits before the permission answer: nothing reached an adapter.
+    EXPECT_TRUE(AdapterJournal().empty());
+    for (const char* mark : {"new_device", "install_once", "daily_oncex", "daily_dic", DataAnalysisMgr::kLoginInDaySentKey})
+        EXPECT_FALSE(Prefs::HasKey(mark)) << mark;
+
+    NewRun(5);
+    UseSettings({"Test.RecA"});
+    Hub().Init();
+    offer();
+    Hub().InitSupplement();
+    engine.AdvanceSeconds(DataAnalysisMgr::kStartEventsDelay + 0.1);
+    offer(); // offered again: the marks hold now
+    EXPECT_EQ(Lines("new_device").size(), 1u);
+    EXPECT_EQ(Lines("install_once").size(), 1u);
+    EXPECT_EQ(Lines("daily_once"), (Lines_t{"a:CustomEvent:daily_once:x_5"}));
+    EXPECT_EQ(Lines("daily_dic").size(), 1u);
+    EXPECT_EQ(Lines("Login_Count_InDay5").size(), 1u);
+    EXPECT_EQ(Prefs::GetInt("install_once"), 1);
+    EXPECT_EQ(Prefs::GetInt(DataAnalysisMgr::kLoginInDaySentKey), 1);
 }
 
 TEST_F(AnalyticsTest, HeldEventsKeepTheNewestFiveHundred) {
@@ -324,6 +362,27 @@ TEST_F(AnalyticsTest, OnlineMinutesAreCountedAndReportedOnTheNextDay) {
     StartHub();
     EXPECT_EQ(Lines("Login_Daily_Times10"), (Lines_t{"a:CustomEvent:Login_Daily_Times10:1"}));
     EXPECT_EQ(Prefs::GetInt("Login_Daily_Times"), 0);
+}
+
+TEST_F(AnalyticsTest, MinutesPlayedAfterMidnightCountForTheNewDay) {
+    // Day 0 from 23:44:30, up to 00:03:00: the minutes, counted from the
+    // start events, fall fifteen before midnight and three after.
+    NewRun(0);
+    Engine::WallClock::Set(Engine::EngineTestScope::kDefaultWallClock + 11 * 3600 + 44 * 60 + 30);
+    UseSettings({"Test.RecA"});
+    StartHub();
+    engine.AdvanceSeconds(18 * 60 + 30 - DataAnalysisMgr::kStartEventsDelay - 0.1);
+    // The first minute past midnight closed day 0 (more than ten minutes).
+    EXPECT_EQ(Lines("Login_Daily_Times10"), (Lines_t{"a:CustomEvent:Login_Daily_Times10:1"}));
+    EXPECT_EQ(Prefs::GetInt("Login_Daily_Times"), 3);
+    EXPECT_EQ(Prefs::GetInt("Login_Daily_Times10"), 1);
+    // The next start on day 1 finds day 1 still open: nothing more.
+    AdapterJournal().clear();
+    NewRun(1);
+    UseSettings({"Test.RecA"});
+    StartHub();
+    EXPECT_TRUE(Lines("Login_Daily_Times10").empty());
+    EXPECT_EQ(Prefs::GetInt("Login_Daily_Times"), 3);
 }
 
 } // namespace
