@@ -33,6 +33,7 @@ struct SoftwareRenderer::Target {
     Surface& surface;
     Rasterizer raster;
     float scaleX = 1, scaleY = 1; // surface pixels per screen pixel
+    WorldPass::Targets cameraTargets; // drawn when a raw image shows them
     explicit Target(Surface& s) : surface(s), raster(s) {}
 };
 
@@ -218,14 +219,33 @@ std::size_t DrawImage(const Image& image, const Projector& p, Rasterizer& raster
     return DrawTriangles(vh, shown, p, raster, clip, &sampler, fill, alpha);
 }
 
-std::size_t DrawRawImage(const RawImage& raw, const Projector& p, Rasterizer& raster, const PixelRect& clip, float alpha) {
+// Whether any vertex-bounded part of the mesh falls inside the clip.
+bool Reaches(const VertexHelper& vh, const Projector& p, const PixelRect& clip) {
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (const UIVertex& v : vh.vertices()) {
+        float x, y;
+        if (!p.ToSurface(v.position, x, y)) continue;
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+    return !PixelRect::FromBounds(minX, minY, maxX + 1.0f, maxY + 1.0f).Intersect(clip).empty();
+}
+
+std::size_t DrawRawImage(const RawImage& raw, const Projector& p, Rasterizer& raster, const PixelRect& clip,
+                         float alpha, WorldPass::Targets& cameraTargets) {
     Rect r = RectTransform::Of(raw.sceneObject())->rect();
     const std::shared_ptr<Texture>& base = raw.texture();
     auto* tex = dynamic_cast<const Texture2D*>(base.get());
-    // A camera's target texture shows what the camera drew into it.
+    // A camera's target texture shows what the camera draws into it this
+    // frame; drawn only when the image reaches the screen.
     if (auto* rt = dynamic_cast<const RenderTexture*>(base.get()); rt && !tex) {
+        const VertexHelper vh = raw.BuildMesh();
+        if (!Reaches(vh, p, clip)) return 0;
+        cameraTargets.Show(*rt);
         TextureSampler sampler = WorldPass::SamplerOf(*rt);
-        return DrawTriangles(raw.BuildMesh(), r, p, raster, clip, &sampler, nullptr, alpha);
+        return DrawTriangles(vh, r, p, raster, clip, &sampler, nullptr, alpha);
     }
     if (!tex) return DrawTriangles(raw.BuildMesh(), r, p, raster, clip, nullptr, nullptr, alpha);
     TextureSampler sampler(*tex, Rect(0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())),
@@ -371,8 +391,9 @@ void SoftwareRenderer::DrawFrame(Surface& surface, const Camera* only) {
         return;
     }
     // Each screen camera's world (lower depth first), then its canvases;
-    // the overlay canvases last (WorldPass.h). Cameras into textures first.
-    WorldPass::RenderTargets();
+    // the overlay canvases last (WorldPass.h). Cameras into textures when
+    // something shows them, and those that add to what they held first.
+    target.cameraTargets.DrawKept();
     std::vector<bool> done(batches.size(), false);
     for (Camera* camera : WorldPass::ScreenCameras()) {
         WorldPass::Draw(*camera, surface, target.scaleX, target.scaleY, camera != mainCamera);
@@ -450,7 +471,8 @@ void SoftwareRenderer::DrawGraphic(const Graphic& g, const Batch& batch, Target&
     else if (auto* image = dynamic_cast<const Image*>(&g)) {
         pixels = DrawImage(*image, p, raster, clip, alpha);
         if (effect == EffectProgram::BlinkSweep) pixels += DrawBlinkSweep(*image, p, raster, clip, alpha);
-    } else if (auto* raw = dynamic_cast<const RawImage*>(&g)) pixels = DrawRawImage(*raw, p, raster, clip, alpha);
+    } else if (auto* raw = dynamic_cast<const RawImage*>(&g))
+        pixels = DrawRawImage(*raw, p, raster, clip, alpha, target.cameraTargets);
     else pixels = DrawMeshGraphic(g, rt->rect(), p, raster, clip, alpha);
     if (pixels > 0) m_Drawn.push_back({g.sceneObject()->id(), pixels});
 }

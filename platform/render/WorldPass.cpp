@@ -540,20 +540,23 @@ TextureSampler WorldPass::SamplerOf(const RenderTexture& texture) {
                           texture.filterMode() != FilterMode::Point, texture.wrapMode() == TextureWrapMode::Repeat);
 }
 
-void WorldPass::RenderTargets() {
-    for (Camera* camera : ByDepth(true)) {
-        const std::shared_ptr<RenderTexture>& rt = camera->targetTexture();
-        if (rt->width() <= 0 || rt->height() <= 0) continue;
-        const int w = rt->width(), h = rt->height();
-        std::vector<Color32>& pixels = rt->pixels();
-        if (pixels.size() != static_cast<size_t>(w) * static_cast<size_t>(h)) continue;
-        // Surface rows run from the top, the texture's from the bottom: one
-        // row copy each way. The surface starts from what the texture holds
-        // (clear flags Depth or Nothing keep it).
-        Surface surface(w, h);
-        const size_t rowBytes = static_cast<size_t>(w) * sizeof(Color32);
-        for (int y = 0; y < h; ++y)
-            std::memcpy(surface.Row(h - 1 - y), &pixels[static_cast<size_t>(y) * static_cast<size_t>(w)], rowBytes);
+namespace {
+
+// Every camera into one texture, lower depth first.
+void DrawTarget(RenderTexture& rt, const std::vector<Camera*>& cameras) {
+    if (rt.width() <= 0 || rt.height() <= 0) return;
+    const int w = rt.width(), h = rt.height();
+    std::vector<Color32>& pixels = rt.pixels();
+    if (pixels.size() != static_cast<size_t>(w) * static_cast<size_t>(h)) return;
+    // Surface rows run from the top, the texture's from the bottom: one
+    // row copy each way. The surface starts from what the texture holds
+    // (clear flags Depth or Nothing keep it).
+    Surface surface(w, h);
+    const size_t rowBytes = static_cast<size_t>(w) * sizeof(Color32);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(surface.Row(h - 1 - y), &pixels[static_cast<size_t>(y) * static_cast<size_t>(w)], rowBytes);
+    for (Camera* camera : cameras) {
+        if (camera->targetTexture().get() != &rt) continue;
         Rect pr = camera->pixelRect();
         PixelRect clip = PixelRect{0, 0, w, h}.Intersect(PixelRect::FromBounds(
             pr.xMin(), static_cast<float>(h) - pr.yMax(), pr.xMax(), static_cast<float>(h) - pr.yMin()));
@@ -561,10 +564,33 @@ void WorldPass::RenderTargets() {
             surface.Fill(clip.x0, clip.y0, clip.x1, clip.y1, ToColor32(camera->backgroundColor()));
         }
         DrawWorld(*camera, surface, 1.0f, 1.0f, clip);
-        for (int y = 0; y < h; ++y)
-            std::memcpy(&pixels[static_cast<size_t>(y) * static_cast<size_t>(w)], surface.Row(h - 1 - y), rowBytes);
-        rt->RecordRender();
+        rt.RecordRender();
     }
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&pixels[static_cast<size_t>(y) * static_cast<size_t>(w)], surface.Row(h - 1 - y), rowBytes);
+}
+
+} // namespace
+
+void WorldPass::Targets::DrawKept() {
+    const std::vector<Camera*> cameras = ByDepth(true);
+    for (Camera* camera : cameras) {
+        RenderTexture* rt = camera->targetTexture().get();
+        if (ClearsTarget(*camera) || std::find(m_Drawn.begin(), m_Drawn.end(), rt) != m_Drawn.end()) continue;
+        m_Drawn.push_back(rt);
+        DrawTarget(*rt, cameras);
+    }
+}
+
+void WorldPass::Targets::Show(const RenderTexture& texture) {
+    if (std::find(m_Drawn.begin(), m_Drawn.end(), &texture) != m_Drawn.end()) return;
+    m_Drawn.push_back(&texture);
+    const std::vector<Camera*> cameras = ByDepth(true);
+    for (Camera* camera : cameras)
+        if (camera->targetTexture().get() == &texture) {
+            DrawTarget(*camera->targetTexture(), cameras);
+            return;
+        }
 }
 
 std::size_t WorldPass::Draw(const Camera& camera, Surface& surface, float scaleX, float scaleY, bool clearRect) {

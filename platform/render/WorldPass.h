@@ -46,8 +46,24 @@ public:
     // The enabled cameras on active objects without a target texture, by
     // depth (ties in search order).
     static std::vector<Camera*> ScreenCameras();
-    // Draws every camera with a target texture into its texture.
-    static void RenderTargets();
+    // The cameras' target textures drawn in one frame. A texture is drawn
+    // when something on the screen shows it (`Show`), at most once a frame,
+    // by every camera into it, lower depth first; until then it keeps what
+    // it last held. A texture one of whose cameras keeps what it held (clear
+    // flags Depth or Nothing, so each frame adds to the last) is drawn every
+    // frame, shown or not (`DrawKept`).
+    class Targets {
+    public:
+        // At the frame's start: the textures whose cameras keep what they held.
+        void DrawKept();
+        // Draws the texture for this frame unless that is done already.
+        void Show(const RenderTexture& texture);
+        // How many textures this frame drew.
+        std::size_t drawn() const { return m_Drawn.size(); }
+
+    private:
+        std::vector<const RenderTexture*> m_Drawn;
+    };
     // Clears the camera's rect when it asks for a solid colour (and is not the
     // first camera, whose background is the frame's clear colour), then draws
     // what it sees. `scaleX`/`scaleY`: surface pixels per screen pixel.

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "RenderTestUtil.h"
@@ -217,6 +219,65 @@ TEST_F(GoldenWorld, TheCameraTextureHoldsItsViewAndTheRawImageShowsIt) {
     EXPECT_EQ(shown.r, 150);
     // The far sprite appears nowhere else on the screen: the main camera's mask leaves it out.
     EXPECT_LT(AtWorld({0, 0, 0}).b, 200);
+}
+
+// A camera's texture is drawn when something on the screen shows it, once a
+// frame; one nobody shows keeps its last picture and costs nothing.
+TEST_F(GoldenWorld, ACameraTextureIsDrawnOnlyWhileSomethingShowsIt) {
+    RawImage* shown = SceneObject::Find("Shown")->GetComponent<RawImage>();
+    const Color32 drawn = target->GetPixel32(16, 16);
+    struct Case {
+        const char* what;
+        std::function<void()> set;
+        int renders; // by the next frame
+    };
+    const Case cases[] = {
+        {"shown", [] {}, 1},
+        {"a second image of it",
+         [&] {
+             RectTransform* again = RectTransform::Create("Again", shown->transform()->parent());
+             again->sizeDelta({30, 30});
+             again->sceneObject()->AddComponent<RawImage>()->texture(target);
+         },
+         1},
+        {"hidden",
+         [&] {
+             shown->enabled(false);
+             SceneObject::Find("Again")->GetComponent<RawImage>()->enabled(false);
+         },
+         0},
+        {"off the screen",
+         [&] {
+             shown->enabled(true);
+             SceneObject::Find("Again")->SetActive(false);
+             shown->rectTransform()->anchoredPosition({-500, -500});
+         },
+         0},
+        {"back on the screen",
+         [&] {
+             shown->rectTransform()->anchoredPosition({44, 52});
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        c.set();
+        const int before = target->renderCount();
+        renderer.RenderFrame(frame);
+        EXPECT_EQ(target->renderCount() - before, c.renders) << c.what;
+        EXPECT_EQ(target->GetPixel32(16, 16), drawn) << c.what;
+    }
+}
+
+// A camera that keeps what its texture held adds to it every frame, shown or not.
+TEST_F(GoldenWorld, ACameraThatKeepsItsTextureDrawsEveryFrame) {
+    SceneObject::Find("Shown")->GetComponent<RawImage>()->enabled(false);
+    Camera* into = SceneObject::Find("Target Camera")->GetComponent<Camera>();
+    for (CameraClearFlags flags : {CameraClearFlags::Depth, CameraClearFlags::Nothing}) {
+        into->clearFlags(flags);
+        const int before = target->renderCount();
+        renderer.RenderFrame(frame);
+        EXPECT_EQ(target->renderCount() - before, 1);
+    }
 }
 
 TEST_F(GoldenWorld, OverlayIsOnTopAndPerspectiveCubeIsLit) {
