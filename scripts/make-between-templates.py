@@ -16,6 +16,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from sample_png import write_png  # noqa: E402
+from shape_art import Painter  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 PANELS = os.path.join(ROOT, "Resources", "UI", "Panels")
@@ -161,10 +162,44 @@ def write_pictures():
     write_png(os.path.join(folder, "switch_off.png"), 64, 32, disc_pixels(64, 32, [150, 153, 165, 255]))
     write_png(os.path.join(folder, "level_disc.png"), 48, 48, disc_pixels(48, 48, [255, 255, 255, 255]))
     write_png(os.path.join(folder, "star.png"), 48, 48, star_pixels(48, [255, 255, 255, 255]))
+    win_star().write(os.path.join(folder, "win_star.png"))
+    win_sparkles().write(os.path.join(folder, "win_sparkles.png"))
+
+
+def win_star(size=256):
+    # The win's star, drawn at the size it is shown: a warm rim, a golden
+    # face lit from above and a soft shine.
+    p = Painter(size, size)
+    c = size / 2
+    p.star(c, c + 6, size * 0.47, size * 0.22, (196, 120, 20, 255))
+    p.star(c, c + 2, size * 0.42, size * 0.195, shade=((255, 236, 120), (250, 176, 40)))
+    p.polygon([(c - size * 0.05, c - size * 0.3), (c + size * 0.015, c - size * 0.3), (c - size * 0.07, c - size * 0.02),
+               (c - size * 0.16, c - size * 0.02)], (255, 255, 230, 150))
+    return p
+
+
+def win_sparkles(size=512):
+    # The burst around the star as the panel opens: four-point twinkles
+    # and dots on a ring.
+    import math
+    p = Painter(size, size)
+    c = size / 2
+    for i in range(10):
+        a = math.radians(i * 36 + 8)
+        r = size * (0.4 if i % 2 == 0 else 0.32)
+        x, y = c + math.cos(a) * r, c + math.sin(a) * r
+        big = size * (0.05 if i % 2 == 0 else 0.034)
+        colour = (255, 244, 170, 255) if i % 3 else (255, 255, 255, 255)
+        p.star(x, y, big, big * 0.28, colour, points=4, turn=0)
+        b = math.radians(i * 36 + 26)
+        p.disc(c + math.cos(b) * size * 0.36, c + math.sin(b) * size * 0.36, size * 0.011, (255, 226, 120, 230))
+    return p
 
 
 DISC = ART + "/level_disc"
 STAR = ART + "/star"
+WIN_STAR = ART + "/win_star"
+WIN_SPARKLES = ART + "/win_sparkles"
 
 # ---- level map ---------------------------------------------------------------
 
@@ -276,11 +311,17 @@ def faild_panel():
 
 def success_panel():
     root = "SuccessPanel"
-    fields = {"m_ContinueBtn": ref(root + "/Box/SuccessContinue", "Button")}
+    fields = {"m_ContinueBtn": ref(root + "/Box/SuccessContinue", "Button"),
+              "m_TitleText": ref(root + "/Box/Header/Text", "Text"),
+              "m_Star": ref(root + "/Box/Star", "RectTransform")}
+    # The header says what the game achieved (set as the panel opens); the
+    # star pops in inside a burst of twinkles that plays once.
     children = [card([880, 760], [
         node("Header", rect(size=[880, 180], pos=[0, 290]), image(GREEN), children=[
-            label("Text", "Well done!", 72, WHITE, stretch=True)]),
-        node("Star", rect(size=[200, 200], pos=[0, 40]), image(GOLD, STAR, raycast=False)),
+            label("Text", "Well done!", 64, WHITE, stretch=True)]),
+        node("Sparkles", rect(size=[460, 460], pos=[0, 40]), image(WHITE, WIN_SPARKLES, raycast=False),
+             {"class": "FlashEffect", "fields": {"m_Duration": 1.1, "m_StartScale": 0.5, "m_EndScale": 1.15}}),
+        node("Star", rect(size=[220, 220], pos=[0, 40]), image(WHITE, WIN_STAR, raycast=False)),
         button("SuccessContinue", "Continue", [620, 140], [0, -250], BLUE, font=52),
     ])]
     return panel(root, "SuccessPanel", fields, children)

@@ -21,7 +21,9 @@ def panel():
                  "m_TitleText": ref(n + "/Top/Title", "Text"),
                  "m_TipsImg": ref(n + "/Tips", "RectTransform"),
                  "m_TipsText": ref(n + "/Tips/Text", "Text"),
-                 "m_MaskObj": ref(n + "/Mask")}}]
+                 "m_MaskObj": ref(n + "/Mask"),
+                 "m_NoteObj": ref(n + "/Note"),
+                 "m_NoteText": ref(n + "/Note/Text", "Text")}}]
     children = [
         obj("Top", [rt(sizeDelta=[0, 200], **top), img([0.16, 0.2, 0.32, 1])], [
             obj("Title", [rt(sizeDelta=[600, 140], anchoredPosition=[0, 20], **MID), text("", 52)]),
@@ -33,6 +35,10 @@ def panel():
                 [obj("Text", [rt(**FULL), text("Skip", 38)])])]),
         obj("Tips", [rt(sizeDelta=[800, 160], anchoredPosition=[0, 500], **MID), img([0, 0, 0, 0.6])],
             [obj("Text", [rt(**FULL), text("", 44)])]),
+        # Why an attempt was lost, under the header for a moment.
+        obj("Note", [rt(sizeDelta=[900, 140], anchoredPosition=[0, 660], **MID),
+                     img([0.84, 0.3, 0.34, 0.95], sprite=PICTURES + "badge")],
+            [obj("Text", [rt(**FULL), text("", 48)])], active=False),
         obj("Mask", [rt(**FULL), img([0, 0, 0, 0.01], True)]),
     ]
     save("Resources/UI/Panels/GamePanels/SmallGamePanel/SmallGamePanel.prefab.json", obj(n, comps, children))

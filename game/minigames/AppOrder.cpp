@@ -6,12 +6,17 @@
 #include "framework/foundation/core/Log.h"
 #include "framework/foundation/runtime/Timer.h"
 #include "game/core/base/EventID.h"
+#include "game/minigames/SmallGameWords.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/Random.h"
 #include "platform/tween/Ease.h"
 #include "platform/tween/TransformTweens.h"
 
 namespace Corbell::Game {
+
+namespace {
+[[maybe_unused]] const SmallGameWords& kAppOrderWords = SmallGameWords::Register("AppOrder", "Order remembered!", "");
+} // namespace
 
 namespace {
 // The icons shuffled into the bottom row: one slot for each of the three.

@@ -8,11 +8,16 @@
 #include "framework/foundation/core/EventSystem.h"
 #include "framework/foundation/core/Log.h"
 #include "game/core/base/EventID.h"
+#include "game/minigames/SmallGameWords.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneObject.h"
 
 namespace Corbell::Game {
+
+namespace {
+[[maybe_unused]] const SmallGameWords& kClacPriceWords = SmallGameWords::Register("ClacPrice", "Every sum right!", "");
+} // namespace
 
 namespace {
 constexpr Engine::Color kWhite{1, 1, 1, 1};

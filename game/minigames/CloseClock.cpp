@@ -5,12 +5,17 @@
 #include "framework/foundation/core/EventSystem.h"
 #include "framework/foundation/core/Log.h"
 #include "game/core/base/EventID.h"
+#include "game/minigames/SmallGameWords.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Random.h"
 #include "platform/prefs/Prefs.h"
 
 namespace Corbell::Game {
+
+namespace {
+[[maybe_unused]] const SmallGameWords& kCloseClockWords = SmallGameWords::Register("CloseClock", "Clock closed!", "");
+} // namespace
 
 // ---- manager ----
 

@@ -1,6 +1,7 @@
 #include "game/minigames/SmallGamePanel.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -17,9 +18,11 @@
 #include "game/core/data/PlayerInfoData.h"
 #include "game/core/gameplay/GameplayMgr.h"
 #include "game/core/levels/BetweenLevels.h"
+#include "game/minigames/SmallGameWords.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/LogSink.h"
 #include "platform/engine/scenes/SceneLoader.h"
+#include "platform/tween/TransformTweens.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/RectTransform.h"
 
@@ -49,7 +52,9 @@ void SmallGamePanel::DeclareFields(Engine::FieldList<SmallGamePanel>& f) {
         .Add("m_TitleText", &SmallGamePanel::m_TitleText)
         .Add("m_TipsImg", &SmallGamePanel::m_TipsImg)
         .Add("m_TipsText", &SmallGamePanel::m_TipsText)
-        .Add("m_MaskObj", &SmallGamePanel::m_MaskObj);
+        .Add("m_MaskObj", &SmallGamePanel::m_MaskObj)
+        .Add("m_NoteObj", &SmallGamePanel::m_NoteObj)
+        .Add("m_NoteText", &SmallGamePanel::m_NoteText);
 }
 
 int SmallGamePanel::WholeSecondsBetween(const Engine::DateTime& start, const Engine::DateTime& end) {
@@ -69,6 +74,7 @@ void SmallGamePanel::OnUIInit() {
     events.Register(EventID::OnUpdateSmallGameTitleName,
                     Ostrel::OnEvent(this, &SmallGamePanel::OnUpdateSmallGameTitleNameCallBack));
     events.Register(EventID::RestartSmallGame, Ostrel::OnEvent(this, &SmallGamePanel::RestartSmallGameCallBack));
+    events.Register(EventID::OnShowFloatMessage, Ostrel::OnEvent(this, &SmallGamePanel::OnShowFloatMessageCallBack));
     m_UIRegistered = true;
     if (Engine::Button* b = m_JumpBtn.Get()) b->onClick().AddListener(this, &SmallGamePanel::OnJumpBtnClick);
     if (Engine::Button* b = m_AgainBtn.Get()) b->onClick().AddListener(this, &SmallGamePanel::OnAgainBtnClick);
@@ -98,6 +104,7 @@ void SmallGamePanel::OnPanelOpen(const Ostrel::Args& args) {
         if (SmallGamePanel* q = self.Get()) Show(q->m_MaskObj.Get(), false);
     });
     Show(ObjectOf(m_TipsImg), false);
+    Show(m_NoteObj.Get(), false);
 }
 
 void SmallGamePanel::LoadData() {
@@ -208,6 +215,7 @@ void SmallGamePanel::OnClose() {
     AbstractAnimPanel::OnClose();
     m_Closed = true;
     m_RestartPending = false;
+    m_NoteTween.Kill();
     // A panel closed on the no-item road played nothing: no attempt, no report.
     if (m_CurrentPlaySmallGameData) SendEndPlay("success");
     Ostrel::EventSystem& events = Ostrel::EventSystem::S();
@@ -223,6 +231,8 @@ void SmallGamePanel::OnClose() {
         events.UnRegister(EventID::OnUpdateSmallGameTitleName,
                           Ostrel::OnEvent(this, &SmallGamePanel::OnUpdateSmallGameTitleNameCallBack));
         events.UnRegister(EventID::RestartSmallGame, Ostrel::OnEvent(this, &SmallGamePanel::RestartSmallGameCallBack));
+        events.UnRegister(EventID::OnShowFloatMessage,
+                          Ostrel::OnEvent(this, &SmallGamePanel::OnShowFloatMessageCallBack));
         m_UIRegistered = false;
     }
 }
@@ -250,17 +260,22 @@ Engine::Routine SmallGamePanel::WaitToOpenSuccessPanel() {
 }
 
 void SmallGamePanel::FinishPass() {
-    ShowSuccessAndUnload("won");
+    ShowSuccessAndUnload("won", m_CurrentPlaySmallGameData
+                                    ? SmallGameWords::For(m_CurrentPlaySmallGameData->SceneNameStr()).won
+                                    : std::string(SmallGameWords::kDefaultWon));
     if (PlayerInfoData* p = Player()) p->UpdateUserPassSmallGameCount();
     CloseSelfPanel();
 }
 
 // The success panel, the win sound, and the scene unloaded: both roads of a pass.
-void SmallGamePanel::ShowSuccessAndUnload(std::string_view how) {
+void SmallGamePanel::ShowSuccessAndUnload(std::string_view how, std::string_view headline) {
     Engine::LogSink::Info(fmt::format("SmallGamePanel: {} {}, the success panel opens",
                                       m_CurrentPlaySmallGameData ? m_CurrentPlaySmallGameData->SceneNameStr() : "",
                                       how));
-    if (Ostrel::UIMgr* ui = Ostrel::UIMgr::S()) ui->OpenTopPanel(UIID::SuccessPanel, Ostrel::PanelListener());
+    m_NoteTween.Kill();
+    Show(m_NoteObj.Get(), false);
+    if (Ostrel::UIMgr* ui = Ostrel::UIMgr::S())
+        ui->OpenTopPanel(UIID::SuccessPanel, Ostrel::PanelListener(), Ostrel::MakeArgs(std::string(headline)));
     if (Ostrel::AudioMgr* audio = Ostrel::AudioMgr::S()) audio->PlaySound("WinSound", false, Ostrel::Run<int>(), -1);
     UnloadScene();
 }
@@ -291,7 +306,7 @@ void SmallGamePanel::PassOver(std::string_view how) {
     m_IsPassed = true;
     m_RestartPending = false; // the reload is dropped
     if (PlayerInfoData* p = Player()) p->UpdateUserPassSmallGameCount();
-    ShowSuccessAndUnload(how);
+    ShowSuccessAndUnload(how, SmallGameWords::kSkipped);
     CloseSelfPanel();
 }
 
@@ -305,7 +320,14 @@ void SmallGamePanel::OnAgainBtnClick() {
     RestartSmallGame();
 }
 
-void SmallGamePanel::RestartSmallGameCallBack(int /*key*/, const Ostrel::Args& /*args*/) { RestartSmallGame(); }
+void SmallGamePanel::RestartSmallGameCallBack(int /*key*/, const Ostrel::Args& args) {
+    // A loss: the game's text, or the words it registered, noted over the
+    // fresh attempt.
+    if (m_IsPassed || m_WinPending || m_Closed || !m_CurrentPlaySmallGameData || m_RestartPending) return;
+    const std::string* why = Ostrel::ArgAs<std::string>(args, 0);
+    m_PendingNote = why != nullptr ? *why : SmallGameWords::For(m_CurrentPlaySmallGameData->SceneNameStr()).lost;
+    RestartSmallGame();
+}
 
 void SmallGamePanel::RestartSmallGame() {
     if (m_IsPassed || m_WinPending || m_Closed || !m_CurrentPlaySmallGameData) return;
@@ -323,6 +345,7 @@ void SmallGamePanel::RestartSmallGame() {
             return;
         }
         Ostrel::EventSystem::S().Send(EventID::OnChangeSmallGameBtnState, Ostrel::MakeArgs(true));
+        if (SmallGamePanel* q = self.Get()) q->ShowNote(std::exchange(q->m_PendingNote, std::string()));
     };
     if (!m_Scene.IsValid()) {
         reload();
@@ -346,6 +369,28 @@ void SmallGamePanel::OnUpdateSmallGameTitleNameCallBack(int /*key*/, const Ostre
     const std::string* title = Ostrel::ArgAs<std::string>(args, 0);
     if (title == nullptr) return;
     ShowTitle(*title);
+}
+
+void SmallGamePanel::OnShowFloatMessageCallBack(int /*key*/, const Ostrel::Args& args) {
+    const std::string* why = Ostrel::ArgAs<std::string>(args, 0);
+    if (why == nullptr || m_IsPassed || m_WinPending || m_Closed) return;
+    ShowNote(*why);
+}
+
+void SmallGamePanel::ShowNote(const std::string& why) {
+    Engine::SceneObject* note = m_NoteObj.Get();
+    if (why.empty() || note == nullptr) return;
+    if (Engine::Text* t = m_NoteText.Get()) t->text(why);
+    m_NoteTween.Kill();
+    note->SetActive(true);
+    Engine::Transform* t = note->transform();
+    t->localScale({0.6f, 0.6f, 1});
+    Engine::Tweens::Bind(Engine::Tweens::Scale(t, 1.0f, 0.25f).SetEase(Engine::Ease::OutBack), note);
+    Engine::Handle<Engine::SceneObject> shown(note);
+    m_NoteTween = Engine::TweenManager::Main().DelayedCall(kNoteSeconds, [shown] {
+        if (Engine::SceneObject* o = shown.Get()) o->SetActive(false);
+    });
+    Engine::Tweens::Bind(m_NoteTween, this);
 }
 
 void SmallGamePanel::OnApplicationQuitCallBack(int /*key*/, const Ostrel::Args& /*args*/) { SendEndPlay("uncompleted"); }

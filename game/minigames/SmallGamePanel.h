@@ -15,6 +15,11 @@
 // opening or at Again, is logged and passed over as a jump is, without the
 // video: the pass counted, the success panel, the panel closed.
 //
+// The success panel opens with the game's win headline (SmallGameWords), or
+// "Puzzle skipped" after a jump. A loss that starts over (RestartSmallGame
+// from the game) and a loss the game plays out in place (OnShowFloatMessage)
+// note why over the game for kNoteSeconds ("Note").
+//
 // Buttons are named "Jump" and "Again" for scripts. Main thread only.
 #pragma once
 
@@ -31,6 +36,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/serialize/Fields.h"
+#include "platform/tween/Tween.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
@@ -41,12 +47,13 @@ class SmallGamePanel : public Ostrel::AbstractAnimPanel {
 public:
     static constexpr float kTipDelay = 0.5f;
     static constexpr int kSmallestTitleSize = 16;
+    static constexpr float kNoteSeconds = 2.0f;
 
     SmallGamePanel() = default;
     SmallGamePanel(const SmallGamePanel& other)
         : AbstractAnimPanel(other), m_JumpBtn(other.m_JumpBtn), m_AgainBtn(other.m_AgainBtn),
           m_TitleText(other.m_TitleText), m_TipsImg(other.m_TipsImg), m_TipsText(other.m_TipsText),
-          m_MaskObj(other.m_MaskObj) {}
+          m_MaskObj(other.m_MaskObj), m_NoteObj(other.m_NoteObj), m_NoteText(other.m_NoteText) {}
     static void DeclareFields(Engine::FieldList<SmallGamePanel>& f);
 
     // Whole seconds between two times (the "duration" of a play).
@@ -65,6 +72,7 @@ public:
     void OnChangeSmallGameBtnState(int key, const Ostrel::Args& args);
     void OnUpdateSmallGameTitleNameCallBack(int key, const Ostrel::Args& args);
     void OnApplicationQuitCallBack(int key, const Ostrel::Args& args);
+    void OnShowFloatMessageCallBack(int key, const Ostrel::Args& args);
 
     // Inspection (tests and scripts).
     bool isPassed() const { return m_IsPassed; }
@@ -75,6 +83,8 @@ public:
     Engine::Button* againBtn() const { return m_AgainBtn.Get(); }
     Engine::Button* jumpBtn() const { return m_JumpBtn.Get(); }
     Engine::SceneObject* maskObj() const { return m_MaskObj.Get(); }
+    Engine::SceneObject* noteObj() const { return m_NoteObj.Get(); }
+    Engine::Text* noteText() const { return m_NoteText.Get(); }
     void SetStartTimeForTest(const Engine::DateTime& t) { m_StartTime = t; }
 
 protected:
@@ -89,7 +99,9 @@ private:
     bool LoadScene();
     void UnloadScene();
     void FinishPass();
-    void ShowSuccessAndUnload(std::string_view how);
+    void ShowSuccessAndUnload(std::string_view how, std::string_view headline);
+    // Why the game was lost, over the game for kNoteSeconds; nothing for "".
+    void ShowNote(const std::string& why);
     void PassOver(std::string_view how);
     void CountAttempt();
     void SendEndPlay(const char* result);
@@ -101,6 +113,8 @@ private:
     Engine::Handle<Engine::RectTransform> m_TipsImg;
     Engine::Handle<Engine::Text> m_TipsText;
     Engine::Handle<Engine::SceneObject> m_MaskObj;
+    Engine::Handle<Engine::SceneObject> m_NoteObj;
+    Engine::Handle<Engine::Text> m_NoteText;
 
     float m_WaitToOpenSuccessPanel = 0.0f;
     int m_TitleFontSize = 0; // the template's sizes, the most a title is shown at
@@ -112,6 +126,8 @@ private:
     bool m_IsPassed = false;
     bool m_WinPending = false;
     bool m_RestartPending = false;
+    std::string m_PendingNote; // noted once the fresh attempt is loaded
+    Engine::Tween m_NoteTween;
     bool m_Closed = false;
     bool m_Registered = false;
     bool m_UIRegistered = false;

@@ -14,6 +14,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Transform.h"
 #include "platform/sdk/Device.h"
+#include "platform/ui/Text.h"
 #include "tests/integration/golden_picture.h"
 #include "tests/integration/one_minigame_fixture.h"
 
@@ -110,12 +111,14 @@ TEST_F(DeleteMessagePlayTest, TwoWrongRowsInASecondRestartTheGameOnce) {
     const int vibrations = Engine::AndroidDevice::vibrateCount();
     Swipe(FirstOf(false), 0.5);
     EXPECT_TRUE(first->failureTipsBtn->sceneObject()->activeOwn());
+    EXPECT_EQ(first->failureTipsBtn->sceneObject()->GetComponentInChildren<Engine::Text>()->text(), "Wrong colour!");
     Swipe(FirstOf(false), 0.3);
     EXPECT_EQ(restarts, 0);
     scope.engine().AdvanceSeconds(0.5); // 1 s after the first wrong row
     EXPECT_EQ(restarts, 1);
     EXPECT_EQ(Engine::AndroidDevice::vibrateCount(), vibrations + 1);
     ASSERT_TRUE(scope.RunUntil([&] { return Mgr() != nullptr && Mgr() != first && Items().size() == 8; }));
+    EXPECT_FALSE(Panel()->noteObj()->activeOwn()); // the tip said why: no second note
     scope.engine().AdvanceSeconds(2);
     EXPECT_EQ(restarts, 1);
     EXPECT_EQ(log.Count("a row of another colour"), 1);

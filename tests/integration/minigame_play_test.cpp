@@ -18,6 +18,7 @@
 #include "game/core/data/PlayerInfoData.h"
 #include "game/core/gameplay/GameplayMgr.h"
 #include "game/core/minigame/SmallGameManager.h"
+#include "game/core/results/SuccessPanel.h"
 #include "game/minigames/ClacPrice.h"
 #include "game/minigames/CloseClock.h"
 #include "game/minigames/SmallGameMgrBase.h"
@@ -74,6 +75,10 @@ TEST_F(MiniGamePlayTest, CloseTheClockIsWonByTappingTheClockThroughThePanel) {
     }
     scope.RunFrames(5);
     testing::SaveGamePicture("close_clock_end");
+    // The success panel says what was achieved.
+    auto* success = dynamic_cast<SuccessPanel*>(Ostrel::UIMgr::S()->FindPanel(UIID::SuccessPanel));
+    ASSERT_NE(success, nullptr);
+    EXPECT_EQ(success->titleText()->text(), "Clock closed!");
     EXPECT_FALSE(SceneLoaded("CloseClock"));
     EXPECT_EQ(SmallGameMgrBase::S(), nullptr);
     EXPECT_EQ(Panel(), nullptr);

@@ -12,6 +12,7 @@
 #include "framework/foundation/data/SerializeHelper.h"
 #include "game/core/data/GameData.h"
 #include "game/core/gameplay/GameplayMgr.h"
+#include "game/core/results/SuccessPanel.h"
 #include "game/minigames/CloseClock.h"
 #include "platform/engine/Random.h"
 #include "platform/sdk/Mediation.h"
@@ -167,6 +168,9 @@ TEST_F(MiniGameRoadsTest, AWatchedVideoJumpsToTheSuccessPanelWithoutAGameEnd) {
 
     TapClose(close);
     ASSERT_TRUE(scope.RunUntil([] { return IsOpen(UIID::SuccessPanel); }));
+    // A skip achieved nothing: the headline says so.
+    EXPECT_EQ(dynamic_cast<SuccessPanel*>(Ostrel::UIMgr::S()->FindPanel(UIID::SuccessPanel))->titleText()->text(),
+              "Puzzle skipped");
     EXPECT_EQ(Panel(), nullptr);
     EXPECT_EQ(Player()->GetPassSmallGameCountByLevelNumber("1"), 1);
     EXPECT_TRUE(scope.RunUntil([] { return !SceneLoaded("CloseClock"); }));

@@ -10,6 +10,7 @@
 #include "platform/engine/Object.h"
 #include "platform/sdk/Device.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
 #include "tests/integration/golden_picture.h"
 #include "tests/integration/one_minigame_fixture.h"
 
@@ -129,8 +130,10 @@ TEST_F(UnlockGesturePlayTest, TappingTheFailureTipStartsTheGameOver) {
     UnlockGestureController* first = Ctrl();
     Stroke({0, 1});
     ASSERT_TRUE(Tip()->activeOwn());
+    EXPECT_EQ(Tip()->GetComponentInChildren<Engine::Text>()->text(), "Wrong pattern! Tap to start over");
     TapObject(Tip());
     ASSERT_TRUE(scope.RunUntil([&] { return Ctrl() != nullptr && Ctrl() != first && Ctrl()->IsStarting(); }));
+    EXPECT_FALSE(Panel()->noteObj()->activeOwn()); // the tip said why: no second note
     EXPECT_FALSE(Ctrl()->isStartGame());
     EXPECT_EQ(Ctrl()->m_CountDownText->text(), "2");
 }

@@ -41,6 +41,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Text.h"
 #include "tests/game/core/game_test_support.h"
 #include "tests/integration/golden_picture.h"
 #include "tests/integration/minigame_fixture.h"
@@ -194,7 +195,12 @@ TEST_F(WorldMiniGameTest, PullThePinIsWonUpperPinFirstAndLostLowerPinFirst) {
         auto* cup = Engine::Object::FindFirst<PullThePin_Bottle>();
         return cup != nullptr && cup != firstCup;
     }));
+    // The fresh attempt says why the last was lost, for a moment.
+    ASSERT_NE(Panel()->noteObj(), nullptr);
+    EXPECT_TRUE(Panel()->noteObj()->activeOwn());
+    EXPECT_EQ(Panel()->noteText()->text(), "Only coloured balls may fill the cup");
     scope.engine().AdvanceSeconds(0.6);
+    testing::SaveGamePicture("pull_the_pin_lost");
     EXPECT_EQ(log.Count("游戏失败"), 1);
     EXPECT_EQ(m.ballOutBottle, 0);
     EXPECT_EQ(m.ballNumMax, 20);
@@ -202,6 +208,7 @@ TEST_F(WorldMiniGameTest, PullThePinIsWonUpperPinFirstAndLostLowerPinFirst) {
     InputScript::TapWorld(kUpperPin);
     Play();
     scope.engine().AdvanceSeconds(2.5);
+    EXPECT_FALSE(Panel()->noteObj()->activeOwn()); // gone after its moment
     EXPECT_EQ(m.ballColor, 20);
     InputScript::TapWorld(kLowerPin);
     Play();
@@ -286,6 +293,7 @@ TEST_F(WorldMiniGameTest, LoveBallResetsInPlaceOnAFallOrTooMuchInk) {
     EXPECT_EQ(keeper->Body(0)->velocity(), Engine::Vector2(0, 0));
     scope.RunFrames(2);
     EXPECT_GT(caption->group->alpha(), 0.9f);
+    EXPECT_EQ(caption->GetComponentInChildren<Engine::Text>()->text(), "The ball fell. Try again!");
     EXPECT_EQ(Panel()->currentItem().has_value(), true); // the framework is not involved
 
     // Too much ink in the middle of a stroke: the stroke in hand goes too.
@@ -298,6 +306,7 @@ TEST_F(WorldMiniGameTest, LoveBallResetsInPlaceOnAFallOrTooMuchInk) {
     EXPECT_FALSE(keeper->isCanFall); // that release drops nothing
     scope.RunFrames(3);
     EXPECT_EQ(BallAt("Left"), left);
+    EXPECT_EQ(caption->GetComponentInChildren<Engine::Text>()->text(), "Out of ink. Try again!");
 }
 
 TEST_F(WorldMiniGameTest, PictureOfLoveBall) {
@@ -608,6 +617,9 @@ TEST_F(WorldMiniGameTest, AThrowOntoACutterFailsAndRebuildsTheAttempt) {
     scope.RunFrames(15);
     EXPECT_TRUE(game->isPause);
     EXPECT_EQ(log.Count("游戏失败"), 1);
+    EXPECT_TRUE(panel->noteObj()->activeOwn()); // why, while the attempt is rebuilt
+    EXPECT_EQ(panel->noteText()->text(), "The cutters clashed");
+    testing::SaveGamePicture("fly_cutters_lost");
     EXPECT_FALSE(panel->againBtn()->sceneObject()->activeOwn());
     InputScript::TapScreen({270, 200}); // taps during the pause do nothing
     scope.RunFrames(3);

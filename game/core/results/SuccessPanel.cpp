@@ -4,24 +4,38 @@
 
 #include "framework/sdk/ads/AdsMgr.h"
 #include "framework/sdk/analytics/DataAnalysisMgr.h"
-#include "game/core/base/UIID.h"
 #include "game/core/assets/BackgroundData.h"
+#include "game/core/base/UIID.h"
 #include "game/core/data/PlayerInfoData.h"
 #include "game/core/levels/BetweenLevels.h"
 #include "game/core/minigame/SmallGameManager.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/LogSink.h"
+#include "platform/tween/TransformTweens.h"
 
 namespace Corbell::Game {
 
 void SuccessPanel::DeclareFields(Engine::FieldList<SuccessPanel>& f) {
     f.Inherit<Ostrel::AbstractAnimPanel>();
-    f.Add("m_ContinueBtn", &SuccessPanel::m_ContinueBtn);
+    f.Add("m_ContinueBtn", &SuccessPanel::m_ContinueBtn)
+        .Add("m_TitleText", &SuccessPanel::m_TitleText)
+        .Add("m_Star", &SuccessPanel::m_Star);
 }
 
 void SuccessPanel::OnUIInit() {
     AbstractAnimPanel::OnUIInit();
     if (auto* b = m_ContinueBtn.Get()) b->onClick().AddListener(this, &SuccessPanel::OnContinueClicked);
+}
+
+void SuccessPanel::OnPanelOpen(const Ostrel::Args& args) {
+    AbstractAnimPanel::OnPanelOpen(args);
+    if (const std::string* headline = Ostrel::ArgAs<std::string>(args, 0); headline != nullptr && !headline->empty())
+        if (Engine::Text* t = m_TitleText.Get()) t->text(*headline);
+    if (Engine::RectTransform* rt = m_Star.Get()) {
+        Engine::Transform* star = rt->transform();
+        star->localScale({0.2f, 0.2f, 1});
+        Engine::Tweens::Bind(Engine::Tweens::Scale(star, 1.0f, 0.45f).SetEase(Engine::Ease::OutBack), this);
+    }
 }
 
 void SuccessPanel::OnContinueClicked() {

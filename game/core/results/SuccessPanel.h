@@ -3,7 +3,9 @@
 // without waiting ("SuccessPanelInterAD", not with the test switch), then
 // opens the next mini-game of the level or, once all are passed, the next
 // chat level ("game_start"). OpenBackgroundPanel offers the background that
-// the level and the passed count earn. Main thread only.
+// the level and the passed count earn. Opened with a text, it shows that
+// headline (what the game achieved) in place of the template's; its star
+// pops in as it opens. Main thread only.
 #pragma once
 
 #include <functional>
@@ -11,14 +13,17 @@
 #include "framework/ui/AbstractAnimPanel.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/serialize/Fields.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 
 namespace Corbell::Game {
 
 class SuccessPanel : public Ostrel::AbstractAnimPanel {
 public:
     SuccessPanel() = default;
-    SuccessPanel(const SuccessPanel& other) : AbstractAnimPanel(other) {}
+    SuccessPanel(const SuccessPanel& other)
+        : AbstractAnimPanel(other), m_TitleText(other.m_TitleText), m_Star(other.m_Star) {}
     static void DeclareFields(Engine::FieldList<SuccessPanel>& f);
 
     void OnContinueClicked();
@@ -30,12 +35,16 @@ public:
     static bool OpenBackgroundPanel(std::function<void()> callback);
 
     Engine::Button* continueBtn() const { return m_ContinueBtn.Get(); }
+    Engine::Text* titleText() const { return m_TitleText.Get(); }
 
 protected:
     void OnUIInit() override;
+    void OnPanelOpen(const Ostrel::Args& args) override;
 
 private:
     Engine::Handle<Engine::Button> m_ContinueBtn;
+    Engine::Handle<Engine::Text> m_TitleText;
+    Engine::Handle<Engine::RectTransform> m_Star;
 };
 
 } // namespace Corbell::Game

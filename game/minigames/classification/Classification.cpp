@@ -4,6 +4,7 @@
 #include "framework/foundation/core/Log.h"
 #include "game/core/base/EventID.h"
 #include "game/core/tables/TDGuessnameTable.h"
+#include "game/minigames/SmallGameWords.h"
 #include "game/minigames/appicons/AppIcons.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/Random.h"
@@ -12,6 +13,11 @@
 #include "platform/ui/RectTransform.h"
 
 namespace Corbell::Game {
+
+namespace {
+[[maybe_unused]] const SmallGameWords& kClassificationWords =
+    SmallGameWords::Register("Classification", "All sorted!", "");
+} // namespace
 
 // ---- a group ----
 

@@ -9,6 +9,7 @@
 #include "framework/tables/TDLanguageTable.h"
 #include "game/core/base/EventID.h"
 #include "game/core/chat/ChatMgr.h"
+#include "game/minigames/SmallGameWords.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Random.h"
@@ -16,8 +17,14 @@
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/UiTweens.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/Text.h"
 
 namespace Corbell::Game {
+
+namespace {
+const SmallGameWords& kDeleteMessageWords =
+    SmallGameWords::Register("DeleteMessage", "Messages deleted!", "Wrong colour!");
+} // namespace
 
 // ---- records ----
 
@@ -151,7 +158,11 @@ void DeleteMessageMgr::OnDestroy() {
 }
 
 void DeleteMessageMgr::Start() {
-    if (Engine::Button* tip = failureTipsBtn.Get()) tip->sceneObject()->SetActive(false);
+    if (Engine::Button* tip = failureTipsBtn.Get()) {
+        tip->sceneObject()->SetActive(false);
+        if (auto* label = tip->sceneObject()->GetComponentInChildren<Engine::Text>(true))
+            label->text(kDeleteMessageWords.lost);
+    }
     Init();
     UpdateContentHeight(true);
 }
@@ -232,7 +243,10 @@ void DeleteMessageMgr::OnDeleteMessageItemCallBack(int /*key*/, const Ostrel::Ar
                                                                       [me] {
                                                                           if (!me) return;
                                                                           Ostrel::UtilityMgr::S().Vibrate();
-                                                                          Ostrel::EventSystem::S().Send(EventID::RestartSmallGame);
+                                                                          // The tip said why already.
+                                                                          Ostrel::EventSystem::S().Send(
+                                                                              EventID::RestartSmallGame,
+                                                                              Ostrel::MakeArgs(std::string()));
                                                                       }),
                              this);
     }

@@ -5,6 +5,7 @@
 #include "framework/foundation/core/EventSystem.h"
 #include "framework/foundation/core/Log.h"
 #include "game/core/base/EventID.h"
+#include "game/minigames/SmallGameWords.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Random.h"
@@ -15,6 +16,11 @@
 #include "platform/ui/UIEventSystem.h"
 
 namespace Corbell::Game {
+
+namespace {
+const SmallGameWords& kFlyCuttersWords =
+    SmallGameWords::Register("FlyCutters", "Every cutter in!", "The cutters clashed");
+} // namespace
 
 namespace {
 
@@ -182,6 +188,7 @@ void FlyCuttersMgr::Update() {
 void FlyCuttersMgr::Fail(Cutter* cutter) {
     SendButtons(false);
     Ostrel::Log::i("游戏失败");
+    SmallGameWords::SayWhy(kFlyCuttersWords.lost);
     cutter->isTrigger = false;
     isPause = true;
     // Every cutter still in the air goes with it, so no win can follow.

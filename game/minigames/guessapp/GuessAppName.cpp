@@ -6,6 +6,7 @@
 #include "framework/foundation/core/Log.h"
 #include "game/core/base/EventID.h"
 #include "game/core/tables/TDGuessnameTable.h"
+#include "game/minigames/SmallGameWords.h"
 #include "game/minigames/appicons/AppIcons.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/Random.h"
@@ -13,6 +14,11 @@
 #include "platform/tween/TransformTweens.h"
 
 namespace Corbell::Game {
+
+namespace {
+[[maybe_unused]] const SmallGameWords& kGuessAppNameWords =
+    SmallGameWords::Register("GuessAppName", "All apps named!", "");
+} // namespace
 
 // ---- fields ----
 

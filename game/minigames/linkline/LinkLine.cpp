@@ -3,6 +3,7 @@
 #include "framework/foundation/core/EventSystem.h"
 #include "framework/foundation/core/Log.h"
 #include "game/core/base/EventID.h"
+#include "game/minigames/SmallGameWords.h"
 #include "game/minigames/worldkit/WorldInput.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/input/Input.h"
@@ -159,3 +160,8 @@ ENGINE_REGISTER_COMPONENT(Corbell::Game::LinkLine_Box)
 ENGINE_REGISTER_FIELDS(Corbell::Game::LinkLine_Box)
 ENGINE_REGISTER_COMPONENT(Corbell::Game::LinkLine_Manager)
 ENGINE_REGISTER_FIELDS(Corbell::Game::LinkLine_Manager)
+
+namespace {
+[[maybe_unused]] const Corbell::Game::SmallGameWords& kLinkLineWords =
+    Corbell::Game::SmallGameWords::Register("LinkLine", "All linked up!", "");
+} // namespace

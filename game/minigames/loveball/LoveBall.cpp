@@ -3,6 +3,7 @@
 #include "framework/foundation/core/EventSystem.h"
 #include "framework/foundation/core/Log.h"
 #include "game/core/base/EventID.h"
+#include "game/minigames/SmallGameWords.h"
 #include "game/minigames/worldkit/WorldInput.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/Layers.h"
@@ -10,8 +11,14 @@
 #include "platform/input/Input.h"
 #include "platform/physics2d/Space2D.h"
 #include "platform/tween/TransformTweens.h"
+#include "platform/ui/Text.h"
 
 namespace Corbell::Game {
+
+namespace {
+constexpr const char* kOutOfInk = "Out of ink";
+const SmallGameWords& kLoveBallWords = SmallGameWords::Register("LoveBall", "Together at last!", "The ball fell");
+} // namespace
 
 // ---- the parts that reset ----
 
@@ -187,7 +194,8 @@ void LineCreator::CheckIsWallOrBall(bool includeNewest) {
 }
 
 void LineCreator::CheckLineUsed() {
-    if (lineLimit < lineBeenUsed + lineDistance) Ostrel::EventSystem::S().Send(EventID::RestartLoveBall);
+    if (lineLimit < lineBeenUsed + lineDistance)
+        Ostrel::EventSystem::S().Send(EventID::RestartLoveBall, Ostrel::MakeArgs(std::string(kOutOfInk)));
 }
 
 void LineCreator::InstantiateLine() {
@@ -239,7 +247,7 @@ void SceneGoMgr::Update() {
     for (std::size_t i = 0; i < rigList.size(); ++i) {
         if (Engine::Body2D* b = Body(i); b != nullptr && b->sceneObject()->transform()->position().y < kFallOutY) {
             m_IsGetResult = true;
-            Ostrel::EventSystem::S().Send(EventID::RestartLoveBall);
+            Ostrel::EventSystem::S().Send(EventID::RestartLoveBall, Ostrel::MakeArgs(kLoveBallWords.lost));
             return;
         }
     }
@@ -271,7 +279,10 @@ void LoveBall_FailurText::Start() {
     LoveBallResetPart::Start();
 }
 
-void LoveBall_FailurText::Restart(int /*key*/, const Ostrel::Args& /*args*/) {
+void LoveBall_FailurText::Restart(int /*key*/, const Ostrel::Args& args) {
+    // The caption says why: the text the reset came with.
+    if (const std::string* why = Ostrel::ArgAs<std::string>(args, 0); why != nullptr && !why->empty())
+        if (auto* label = sceneObject()->GetComponentInChildren<Engine::Text>(true)) label->text(*why + ". Try again!");
     Engine::CanvasGroup* g = group.Get();
     Engine::Transform* t = sceneObject()->transform();
     if (g != nullptr) g->alpha(1);

@@ -3,6 +3,7 @@
 #include "framework/foundation/core/EventSystem.h"
 #include "framework/foundation/core/Log.h"
 #include "game/core/base/EventID.h"
+#include "game/minigames/SmallGameWords.h"
 #include "game/minigames/worldkit/WorldInput.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/Object.h"
@@ -12,6 +13,11 @@
 #include "platform/tween/TransformTweens.h"
 
 namespace Corbell::Game {
+
+namespace {
+[[maybe_unused]] const SmallGameWords& kPhotoChargingWords =
+    SmallGameWords::Register("PhotoCharging", "Phone charging!", "");
+} // namespace
 
 PhotoCharging::PhotoCharging(const PhotoCharging& other)
     : SmallGameMgrBase(other), lineWidth(other.lineWidth), lineColor(other.lineColor), StartImg(other.StartImg),

@@ -5,6 +5,7 @@
 #include "framework/foundation/core/EventSystem.h"
 #include "framework/foundation/core/Log.h"
 #include "game/core/base/EventID.h"
+#include "game/minigames/SmallGameWords.h"
 #include "game/minigames/worldkit/WorldInput.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/Layers.h"
@@ -287,3 +288,8 @@ ENGINE_REGISTER_COMPONENT(Corbell::Game::PullThePin_Bottle)
 ENGINE_REGISTER_FIELDS(Corbell::Game::PullThePin_Bottle)
 ENGINE_REGISTER_COMPONENT(Corbell::Game::PullThePin_Boom)
 ENGINE_REGISTER_FIELDS(Corbell::Game::PullThePin_Boom)
+
+namespace {
+[[maybe_unused]] const Corbell::Game::SmallGameWords& kPullThePinWords =
+    Corbell::Game::SmallGameWords::Register("PullThePin", "The cup is full!", "Only coloured balls may fill the cup");
+} // namespace

@@ -3,6 +3,7 @@
 #include "framework/foundation/core/EventSystem.h"
 #include "framework/foundation/core/Log.h"
 #include "game/core/base/EventID.h"
+#include "game/minigames/SmallGameWords.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Transform.h"
@@ -10,6 +11,10 @@
 #include "platform/tween/UiTweens.h"
 
 namespace Corbell::Game {
+
+namespace {
+[[maybe_unused]] const SmallGameWords& kSortingBallWords = SmallGameWords::Register("SortingBall", "Balls sorted!", "");
+} // namespace
 
 // ---- fields ----
 

@@ -7,6 +7,7 @@
 #include "game/core/data/GameDataMgr.h"
 #include "game/core/data/PlayerInfoData.h"
 #include "game/core/minigame/SmallGameManager.h"
+#include "game/minigames/SmallGameWords.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/Time.h"
 #include "platform/graphics/MeshSplitter.h"
@@ -16,6 +17,11 @@
 #include "platform/tween/TransformTweens.h"
 
 namespace Corbell::Game {
+
+namespace {
+[[maybe_unused]] const SmallGameWords& kCuttingSushiWords =
+    SmallGameWords::Register("CuttingSushi", "Sushi served!", "");
+} // namespace
 
 namespace {
 Engine::Handle<CuttingSushiManager>& Current() {

@@ -5,6 +5,7 @@
 #include "framework/foundation/runtime/Timer.h"
 #include "framework/services/memory/UtilityMgr.h"
 #include "game/core/base/EventID.h"
+#include "game/minigames/SmallGameWords.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/Object.h"
@@ -17,6 +18,11 @@
 #include "platform/ui/UIEventSystem.h"
 
 namespace Corbell::Game {
+
+namespace {
+const SmallGameWords& kUnlockGesturesWords =
+    SmallGameWords::Register("UnlockGestures", "Phone unlocked!", "Wrong pattern!");
+} // namespace
 
 // ---- fields ----
 
@@ -46,10 +52,17 @@ void UnlockGestureController::DeclareFields(Engine::FieldList<UnlockGestureContr
 
 void UnlockGestureController::Start() {
     Init();
-    if (Engine::Button* b = failureTipsBtn.Get()) b->onClick().AddListener(this, &UnlockGestureController::OnFailureTipClick);
+    if (Engine::Button* b = failureTipsBtn.Get()) {
+        b->onClick().AddListener(this, &UnlockGestureController::OnFailureTipClick);
+        if (auto* label = b->sceneObject()->GetComponentInChildren<Engine::Text>(true))
+            label->text(kUnlockGesturesWords.lost + " Tap to start over");
+    }
 }
 
-void UnlockGestureController::OnFailureTipClick() { Ostrel::EventSystem::S().Send(EventID::RestartSmallGame); }
+// The tip said why already: the fresh attempt notes nothing more.
+void UnlockGestureController::OnFailureTipClick() {
+    Ostrel::EventSystem::S().Send(EventID::RestartSmallGame, Ostrel::MakeArgs(std::string()));
+}
 
 void UnlockGestureController::Init() {
     if (m_TotalUnlockPathList.empty()) {

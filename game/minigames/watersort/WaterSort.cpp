@@ -5,6 +5,7 @@
 #include "framework/foundation/core/EventSystem.h"
 #include "framework/foundation/core/Log.h"
 #include "game/core/base/EventID.h"
+#include "game/minigames/SmallGameWords.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Transform.h"
@@ -398,3 +399,8 @@ ENGINE_REGISTER_CLASS(Corbell::Game::WaterBottleSceneMgr, Corbell::Game::SmallGa
 ENGINE_REGISTER_FIELDS(Corbell::Game::WaterBottleSceneMgr)
 ENGINE_REGISTER_CLASS(Corbell::Game::WaterSortMgr, Engine::Component)
 ENGINE_REGISTER_FIELDS(Corbell::Game::WaterSortMgr)
+
+namespace {
+[[maybe_unused]] const Corbell::Game::SmallGameWords& kWaterSortPuzzleWords =
+    Corbell::Game::SmallGameWords::Register("WaterSortPuzzle", "Every colour sorted!", "");
+} // namespace

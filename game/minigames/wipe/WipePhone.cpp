@@ -4,6 +4,7 @@
 
 #include "framework/foundation/core/EventSystem.h"
 #include "game/core/base/EventID.h"
+#include "game/minigames/SmallGameWords.h"
 #include "game/minigames/worldkit/WorldInput.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/Object.h"
@@ -185,3 +186,13 @@ ENGINE_REGISTER_COMPONENT(Corbell::Game::WipePhone)
 ENGINE_REGISTER_FIELDS(Corbell::Game::WipePhone)
 ENGINE_REGISTER_CLASS(Corbell::Game::PPhoto, Corbell::Game::WipePhone)
 ENGINE_REGISTER_FIELDS(Corbell::Game::PPhoto)
+
+namespace {
+[[maybe_unused]] const Corbell::Game::SmallGameWords& kWipePhoneWords =
+    Corbell::Game::SmallGameWords::Register("WipePhone", "Screen sparkling!", "");
+} // namespace
+
+namespace {
+[[maybe_unused]] const Corbell::Game::SmallGameWords& kPhotoWords =
+    Corbell::Game::SmallGameWords::Register("Photo", "Photo uncovered!", "");
+} // namespace
