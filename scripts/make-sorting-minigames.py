@@ -8,7 +8,8 @@ import json
 import os
 
 from sample_png import write_png
-from ui_templates import FULL, img, obj, ref, rt, save
+from shape_art import Painter, pointing_hand
+from ui_templates import FULL, img, obj, ref, rt, save, text
 
 WORLD = 11  # the render layer the water camera sees
 SPR = "Sprites/WaterSort/"
@@ -22,21 +23,38 @@ def pictures():
                 px.append(fn(x, h - 1 - y, w, h))  # y up
         write_png("Resources/" + SPR + name + ".png", w, h, px)
 
-    def bottle(x, y, w, h):
-        edge = x < 6 or x >= w - 6 or y < 12
-        return [200, 225, 240, 255] if edge else ([220, 235, 245, 50] if y < h - 4 else [0, 0, 0, 0])
+    def out(name):
+        return "Resources/" + SPR + name + ".png"
 
-    def water(x, y, w, h):
-        # The bottle's thick bottom (the empty surface) holds no water.
-        inside = 6 <= x < w - 6 and h * 0.2 <= y < h - 2
-        return [255, 255, 255, 255] if inside else [0, 0, 0, 0]
-
-    draw("bottle", 100, 300, bottle)
-    draw("water", 100, 300, water)
-    draw("cap", 100, 40, lambda x, y, w, h: [150, 90, 50, 255] if 4 <= x < w - 4 else [0, 0, 0, 0])
-    draw("stream", 10, 10, lambda x, y, w, h: [255, 255, 255, 255])
-    draw("hand", 70, 90, lambda x, y, w, h: [255, 214, 160, 255]
-         if (x - 35) ** 2 / 35 ** 2 + (y - 40) ** 2 / 40 ** 2 <= 1 or (25 <= x < 45 and y > 40) else [0, 0, 0, 0])
+    # A glass tube 100 x 300 (1 x 3 units): a lip at the top, a round
+    # bottom 60 px above the picture's foot, a shine down its left side.
+    glass = Painter(100, 300)
+    glass.round_rect(14, 18, 86, 242, 36, (235, 245, 252, 50))
+    glass.round_outline(11, 15, 89, 245, 39, 6, (180, 205, 225))
+    glass.round_rect(4, 8, 96, 20, 4, (180, 205, 225))
+    glass.round_rect(22, 40, 29, 200, 3, (255, 255, 255, 170))
+    glass.write(out("bottle"))
+    # The water's shape: the inside of the tube (the program tints it with
+    # the bands); a little darker at the sides, so the water looks round.
+    water = Painter(100, 300)
+    water.round_rect(14, 18, 86, 240, 36, lambda x, y: (int(255 - 70 * abs(x - 50) / 36),) * 3)
+    water.write(out("water"))
+    cap = Painter(100, 40)
+    cap.round_rect(16, 2, 84, 38, 8, shade=((196, 140, 90), (150, 98, 58)))
+    cap.rect(16, 14, 84, 18, (130, 84, 48))
+    cap.write(out("cap"))
+    # The stream's picture: one unit wide and tall, stretched by the pour.
+    draw("stream", 100, 100, lambda x, y, w, h: [255, 255, 255, 255])
+    # The shelf the bottles stand on, 9.4 x 0.4 units.
+    shelf = Painter(940, 40)
+    shelf.round_rect(0, 0, 940, 40, 8, shade=((196, 150, 104), (150, 108, 70)))
+    shelf.rect(6, 6, 934, 10, (214, 176, 132))
+    shelf.write(out("shelf"))
+    # The pointing hand, its fingertip 33 px from the left and 14 px from the
+    # top of 110 x 140.
+    hand = Painter(110, 140)
+    pointing_hand(hand, 33, 14)
+    hand.write(out("hand"))
 
 
 def world(name, pos, comps, children=(), active=True, z=0):
@@ -60,22 +78,29 @@ ANGLES = [{"fromAngle": 80, "toAngle": 100}, {"fromAngle": 70, "toAngle": 88},
           {"fromAngle": 60, "toAngle": 78}, {"fromAngle": 50, "toAngle": 68}]
 
 
+# A bottle is held by its mouth: the object's point is the top of the glass,
+# so a tilted bottle pours from right above the bottle it pours into. The
+# glass's centre lies MOUTH below that point.
+MOUTH = 1.4
+REST_Y = -1.5  # the glass's centre at rest
+
+
 def bottle(path, name, x, contents, guide=""):
     p = path + "/" + name
     colors = contents + [0] * (4 - len(contents))
-    return world(name, (x, -3), [{"class": "SpriteRenderer"}, {"class": "WorldElement", "fields": {"look": "picture", "sprite": SPR + "bottle", "sortingOrder": 2,
-                                            "shape2D": "box"}},
+    return world(name, (x, REST_Y + MOUTH), [{"class": "WorldElement", "fields": {"look": "none", "shape2D": "box"}},
         {"class": "WaterBottle", "fields": {
             "m_WaterChildSpriteRender": ref(p + "/Water", "SpriteRenderer"),
-            "m_WaterBottle": ref(p, "SpriteRenderer"),
+            "m_WaterBottle": ref(p + "/Glass", "SpriteRenderer"),
             "waterRectangle": ref(p + "/Stream", "Transform"),
             "shader": "Shaders/WaterColumn",
             "m_BottleCap": ref(p + "/Cap", "Transform"),
             "guideName": guide,
             "CurrentCount": len(contents), "m_WaterMaxCount": 4,
             "RotateAngleList": ANGLES, "m_BottleWaterColor": colors, "ColorList": COLORS}}],
-        [world("Water", (0, 0), sprite("water", 1)),
-         world("Cap", (0, 1.6), sprite("cap", 3)),
+        [world("Glass", (0, -MOUTH), sprite("bottle", 2)),
+         world("Water", (0, -MOUTH), sprite("water", 1)),
+         world("Cap", (0, 0), sprite("cap", 3)),
          world("Stream", (0, 0), [], [world("Sprite", (0, 0.5), sprite("stream", 0))])])
 
 
@@ -93,15 +118,23 @@ def water_sort():
         mgr = {"class": "WaterSortMgr", "fields": {"m_MainCam": ref("WaterCamera", "Camera"),
                                                    "m_View": ref(n + "/View", "RawImage")}}
         variants.append(world(v, (0, 0), [mgr], kids, active=(i == 0)))
-    hx = -3.3
-    hand = world("Hand", (hx, -3), sprite("hand", 5) + [{"class": "HandMove", "fields": {
+    # The hand taps the first bottle: it comes in from below right and rests
+    # with its fingertip on the glass. The fingertip is (-0.22, 0.56) from
+    # the hand picture's centre.
+    tip_x, tip_y = -3.3, REST_Y + 0.3
+    hand = world("Hand", (tip_x + 0.22, tip_y - 0.56), sprite("hand", 5) + [{"class": "HandMove", "fields": {
         "movePos": ref("WaterSortWorld/HandPath"), "GuideName": "WaterSort_1", "isNextWithDone": True,
         "m_HandMoveSpeed": 1}}], z=-1)
-    path = world("HandPath", (0, 0), [], [world("A", (hx + 0.3, -3.6), []), world("B", (hx + 0.3, -2.6), [])])
-    world_root = world("WaterSortWorld", (0, 0), [], variants + [path, hand])
+    path = world("HandPath", (0, 0), [], [world("A", (tip_x + 0.62, tip_y - 1.1), []),
+                                          world("B", (tip_x + 0.22, tip_y - 0.56), [])])
+    # A wooden shelf the bottles stand on.
+    shelf = world("Shelf", (0, REST_Y - 1.16), sprite("shelf", 0))
+    world_root = world("WaterSortWorld", (0, 0), [], variants + [shelf, path, hand])
     camera = {"name": "WaterCamera", "layer": WORLD, "transform": {"position": [0, 0, -10]}, "components": [
         {"class": "Camera", "fields": {"orthographic": True, "orthographicSize": 9.6, "depth": -5, "clearFlags": 2,
                                        "backgroundColor": [0.95, 0.93, 0.88, 1], "cullingMask": 1 << WORLD}}]}
+    hint = obj("Hint", [rt(sizeDelta=[1000, 90], anchoredPosition=[0, 520], **MID),
+                        text("Tap a bottle, then tap where to pour it", 50, (0.3, 0.28, 0.36, 1))])
     canvas = obj(n, [rt(**FULL), {"class": "Canvas", "fields": {"sortingOrder": -10}},
                      {"class": "CanvasScaler", "fields": {"uiScaleMode": "ScaleWithScreenSize",
                                                           "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0}},
@@ -109,7 +142,7 @@ def water_sort():
                      {"class": "WaterBottleSceneMgr", "fields": {
                          "goList": [ref("WaterSortWorld/Variant0"), ref("WaterSortWorld/Variant1")],
                          "Canvas": ref(n, "RectTransform")}}],
-                 [obj("View", [rt(**FULL), {"class": "RawImage", "fields": {"raycastTarget": False}}])])
+                 [obj("View", [rt(**FULL), {"class": "RawImage", "fields": {"raycastTarget": False}}]), hint])
     with open("Scenes/%s.json" % n, "w") as f:
         json.dump({"version": 1, "objects": [canvas, camera, world_root]}, f, indent=2)
         f.write("\n")

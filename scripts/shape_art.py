@@ -104,6 +104,18 @@ class Painter:
             return math.hypot(max(qx, 0), max(qy, 0)) + min(max(qx, qy), 0) - r
         self.shape((x0, y0, x1, y1), dist, colour, shade)
 
+    def round_outline(self, x0, y0, x1, y1, radius, width, colour):
+        """The edge of a rounded rectangle, `width` wide, centred on its border."""
+        hx, hy = (x1 - x0) / 2, (y1 - y0) / 2
+        mx, my = x0 + hx, y0 + hy
+        r = min(radius, hx, hy)
+
+        def dist(x, y):
+            qx, qy = abs(x - mx) - hx + r, abs(y - my) - hy + r
+            return abs(math.hypot(max(qx, 0), max(qy, 0)) + min(max(qx, qy), 0) - r) - width / 2
+        w = width / 2
+        self.shape((x0 - w, y0 - w, x1 + w, y1 + w), dist, colour)
+
     def rect(self, x0, y0, x1, y1, colour=None, shade=None):
         self.round_rect(x0, y0, x1, y1, 0, colour, shade)
 

@@ -7,6 +7,7 @@
 
 #include "game/minigames/watersort/WaterSort.h"
 #include "platform/engine/Object.h"
+#include "platform/graphics/SpriteRenderer.h"
 #include "platform/input/InputScript.h"
 #include "platform/prefs/Prefs.h"
 #include "tests/integration/golden_picture.h"
@@ -25,8 +26,10 @@ protected:
     }
     static WaterSortMgr* Mgr() { return Engine::Object::FindFirst<WaterSortMgr>(); }
     WaterBottle* Bottle(int i) { return Mgr()->m_WaterBottles[static_cast<std::size_t>(i)].Get(); }
+    // A tap on the middle of bottle i's glass.
     void Tap(int i) {
-        const Engine::Vector3 p = Mgr()->m_MainCam->WorldToScreenPoint(Bottle(i)->transform()->position());
+        const Engine::Vector3 p =
+            Mgr()->m_MainCam->WorldToScreenPoint(Bottle(i)->m_WaterBottle->transform()->position());
         Engine::InputScript::TapScreen({p.x, p.y});
         Play();
     }
@@ -57,9 +60,42 @@ TEST_F(WaterSortPlayTest, FourPoursSortTheBottlesAndTheWinComesAtTheEndOfTheLast
     Tap(0);
     scope.engine().AdvanceSeconds(1.4);
     EXPECT_EQ(log.Count("all bottles sorted"), 0);
+    testing::SaveGamePicture("water_sort_end"); // sorted and capped; the pouring bottle on its way back
     scope.engine().AdvanceSeconds(0.3); // 1.5 s after the pour began
     EXPECT_EQ(log.Count("all bottles sorted"), 1);
     EXPECT_TRUE(WonAndClosed("WaterSortPuzzle"));
+}
+
+// The lifted bottle tilts with its mouth right above the bottle it pours
+// into, and a stream of the poured colour falls from the mouth into it.
+TEST_F(WaterSortPlayTest, APourShowsAStreamOfItsColourFromTheMouthIntoTheBottle) {
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    testing::SaveGamePicture("water_sort_start");
+    WaterBottle* from = Bottle(1);
+    WaterBottle* into = Bottle(2);
+    Engine::Transform* stream = into->waterRectangle.Get();
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->localScale().x, 0) << "no stream before a pour";
+    Tap(1); // red pair on top
+    scope.engine().AdvanceSeconds(0.3);
+    Tap(2);
+    scope.engine().AdvanceSeconds(0.8); // tilted, the fill under way
+    testing::SaveGamePicture("water_sort_mid");
+    const Engine::Vector3 mouth = from->transform()->position();
+    const Engine::Vector3 glass = into->m_WaterBottle->transform()->position();
+    EXPECT_NEAR(mouth.x, glass.x, 1e-3);
+    EXPECT_GT(mouth.y, glass.y + 1.5f) << "the mouth above the glass's top";
+    auto* paint = stream->sceneObject()->GetComponentInChildren<Engine::SpriteRenderer>();
+    ASSERT_NE(paint, nullptr);
+    EXPECT_EQ(paint->color(), from->GetColorByID(0)); // red
+    EXPECT_GT(stream->localScale().x, 0.05f);
+    EXPECT_NEAR(stream->position().x, glass.x, 1e-3);
+    EXPECT_LT(stream->position().y, glass.y) << "its foot inside the glass";
+    EXPECT_NEAR(stream->position().y + stream->localScale().y, mouth.y, 0.05f) << "its top at the mouth";
+    scope.engine().AdvanceSeconds(1.5);
+    EXPECT_EQ(stream->localScale().x, 0) << "gone when the fill ends";
+    EXPECT_EQ(into->CurrentCount, 2);
 }
 
 TEST_F(WaterSortPlayTest, ARefusedPourShakesTheTargetAndAgainGivesFreshBottles) {
@@ -72,7 +108,7 @@ TEST_F(WaterSortPlayTest, ARefusedPourShakesTheTargetAndAgainGivesFreshBottles) 
     EXPECT_EQ(Bottle(0)->CurrentCount, 4);
     EXPECT_EQ(Bottle(1)->CurrentCount, 4);
     EXPECT_EQ(Mgr()->m_CurrentClickBottle.Get(), nullptr);
-    EXPECT_NEAR(Bottle(0)->transform()->position().y, -3, 1e-4); // lowered again
+    EXPECT_NEAR(Bottle(0)->transform()->position().y, Bottle(0)->m_OriginPos.y, 1e-4); // lowered again
     Pour(0, 2);
     EXPECT_EQ(Bottle(2)->CurrentCount, 2);
     PressAgain();

@@ -69,8 +69,15 @@ float WaterBottle::Height(int n) const { return m_Mat ? m_Mat->GetFloat(HeightNa
 
 void WaterBottle::Start() {
     m_OriginPos = transform()->position();
-    // Taps find the bottle over the whole of its picture.
-    if (auto* box = GetComponent<Engine::BoxShape2D>(); box != nullptr && PictureSize().y > 0) box->size(PictureSize());
+    // Taps find the bottle over the whole of its picture, which may sit off
+    // the bottle's own point (a bottle held by its mouth tilts about it).
+    if (auto* box = GetComponent<Engine::BoxShape2D>(); box != nullptr && PictureSize().y > 0) {
+        box->size(PictureSize());
+        if (m_WaterBottle) {
+            const Engine::Vector3 d = m_WaterBottle->transform()->position() - transform()->position();
+            box->offset({d.x, d.y});
+        }
+    }
     Init();
 }
 
@@ -285,14 +292,18 @@ bool WaterBottle::AddWater(int addCount, int colorID, Callback callback) {
     });
     Engine::Tweens::Bind(wave, this);
     if (Engine::Transform* stream = waterRectangle.Get()) {
+        // A column of the poured colour from the pour point down into the
+        // bottle (the water drawn over it hides its foot), for the fill's time.
         const Engine::Vector2 size = PictureSize();
-        stream->localScale({0.4f, m_OtherBottleReduceWaterOffsetHeight + size.y, 1});
-        stream->localPosition({-size.x * 0.5f - 0.1f, -size.y, 0});
+        const Engine::Vector3 glass = m_WaterBottle ? m_WaterBottle->transform()->position() : transform()->position();
+        const float foot = glass.y - size.y * kStreamFoot;
+        stream->position({glass.x, foot, stream->position().z});
+        stream->localScale({kStreamWidth, GetBottleTopPos().y - foot, 1});
         if (auto* r = stream->sceneObject()->GetComponentInChildren<Engine::SpriteRenderer>())
             r->color(GetColorByID(colorID));
         Engine::Handle<Engine::Transform> st(stream);
         tweens.NewSequence()
-            .Append(Engine::Tweens::ScaleAxis(stream, Engine::Axis::X, 0.4f, AddWaterTime))
+            .Append(Engine::Tweens::ScaleAxis(stream, Engine::Axis::X, kStreamWidth * 0.6f, AddWaterTime))
             .AppendCallback([st] {
                 if (st) st->localScale({0, 0, 0});
             });

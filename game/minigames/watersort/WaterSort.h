@@ -69,6 +69,12 @@ public:
     // Init found the lists long enough.
     bool valid() const { return m_Valid; }
 
+    // The stream of a fill: its width in world units as it starts (it thins
+    // to 0.6 of that), and its foot below the picture's centre as a share of
+    // the picture's height (the inside bottom of the glass).
+    static constexpr float kStreamWidth = 0.16f;
+    static constexpr float kStreamFoot = 0.3f;
+
     // The material property names of unit n (from 1).
     std::string HeightName(int n) const;
     std::string ColorName(int n) const;
