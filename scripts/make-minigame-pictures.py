@@ -192,6 +192,30 @@ def sticker_picture(size=160):
     return p
 
 
+def pin_picture(px=320):
+    # A golden pin seen from the front, px pixels a unit: a rod 1.1 x 0.07
+    # units from the left edge, a ring knob past its right end; 1.35 x 0.2.
+    w, h = int(1.35 * px), int(0.2 * px)
+    p = Painter(w, h)
+    cy = h / 2
+    rod = 0.07 * px
+    p.round_rect(0, cy - rod / 2, 1.1 * px, cy + rod / 2, rod / 2, shade=((250, 214, 120), (196, 140, 50)))
+    p.rect(4, cy - rod / 2 + 3, 1.1 * px - 6, cy - rod / 2 + 6, (255, 240, 190))
+    kx, kr = 1.22 * px, 0.085 * px
+    p.ring(kx, cy, kr, 0.035 * px, (200, 140, 40))
+    p.ring(kx, cy, kr, 0.02 * px, (250, 210, 110))
+    p.disc(1.1 * px, cy, 0.03 * px, (196, 140, 50))
+    return p
+
+
+def pull_arrow(w=120, h=64):
+    # The pull cue: an arrow pointing out of the pin's way, to the right.
+    p = Painter(w, h)
+    p.round_rect(4, h / 2 - 9, w - 40, h / 2 + 9, 9, (240, 120, 60))
+    p.polygon([(w - 52, 6), (w - 4, h / 2), (w - 52, h - 6)], (240, 120, 60))
+    return p
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     write_png(os.path.join(OUT, "disc.png"), 256, 256,
@@ -210,6 +234,8 @@ def main():
     charger_picture().write(os.path.join(OUT, "charge_plug.png"))
     book_picture().write(os.path.join(OUT, "charge_book.png"))
     sticker_picture().write(os.path.join(OUT, "charge_sticker.png"))
+    pin_picture().write(os.path.join(OUT, "pin.png"))
+    pull_arrow().write(os.path.join(OUT, "pull_arrow.png"))
     # The pointing hand of the mini-games' cues, its fingertip 33 px from the
     # left and 14 px from the top of 110 x 140 (drawn twice that size).
     hand = Painter(220, 280)

@@ -102,6 +102,15 @@ def link_line():
     save("Scenes/LinkLine.json", [root])
 
 
+def hint_text(name, words, size, y):
+    # A line of a scene's caption canvas saying what to do, `y` from the middle.
+    return {"name": name, "layer": 5, "components": [
+        {"class": "RectTransform", "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
+                                              "sizeDelta": [1000, size + 30], "anchoredPosition": [0, y]}},
+        {"class": "Text", "fields": {"text": words, "fontSize": size, "alignment": "MiddleCenter",
+                                     "color": [0.3, 0.26, 0.36, 1], "raycastTarget": False}}]}
+
+
 # ---- pull the pin ----
 
 def pull_the_pin():
@@ -112,11 +121,19 @@ def pull_the_pin():
     def block(name, x, y, w, h, color=wall, **kw):
         return obj(name, [element(look="square", color=color, shape2D="box", **kw)], pos=(x, y, 0), scale=(w, h, 1))
 
+    px = 320.0  # the pin pictures' pixels a unit
+
     def pin(name, y, guide):
         # The pin's first child slides out; its shape is on the layer "Stick".
+        # A golden rod with a ring knob outside the shaft and an arrow that
+        # says which way it comes out; both slide out with it.
+        look = obj("Look", [element(look="picture", sprite=PICTURES + "pin", sortingOrder=2)],
+                   pos=(0.125, 0, 0), scale=(100 / px, 100 / px, 1))
+        arrow = obj("Arrow", [element(look="picture", sprite=PICTURES + "pull_arrow", sortingOrder=2)],
+                    pos=(1.02, 0, 0), scale=(100 / px, 100 / px, 1))
         return obj(name, [{"class": "PullThePin_Stick", "fields": {"guideName": guide}}],
-                   [obj("Slide", [element(look="square", color=[0.85, 0.65, 0.4, 1], shape2D="box", sortingOrder=2)],
-                        pos=(0.2, 0, 0), scale=(1.1, 0.07, 1), layer=11)],
+                   [obj("Slide", [element(shape2D="box", boxSize=[1.1, 0.07])], [look, arrow],
+                        pos=(0.2, 0, 0), layer=11)],
                    pos=(0, y, 0))
 
     def variant(i, bomb):
@@ -144,11 +161,31 @@ def pull_the_pin():
     shaft = obj("Shaft", children=[block("Left", -0.4, 1.05, 0.12, 2.7), block("Right", 0.4, 1.05, 0.12, 2.7)])
     cup = obj("PullThePin_Bottle", [element(shape2D="box", isTrigger=True, boxSize=[1.5, 1.1]),
                                      {"class": "PullThePin_Bottle", "fields": {"m_ExplodeFX": ref(n + "/Templates/CupBlast")}}],
-              [block("Left", -0.8, 0, 0.1, 1.3, [0.75, 0.85, 0.95, 1]), block("Right", 0.8, 0, 0.1, 1.3, [0.75, 0.85, 0.95, 1]),
+              [obj("Back", [element(look="square", color=[0.8, 0.9, 1, 0.45], sortingOrder=-1)], pos=(0, 0.05, 0),
+                   scale=(1.5, 1.2, 1)),
+               block("Left", -0.8, 0, 0.1, 1.3, [0.75, 0.85, 0.95, 1]), block("Right", 0.8, 0, 0.1, 1.3, [0.75, 0.85, 0.95, 1]),
                block("Bottom", 0, -0.6, 1.7, 0.1, [0.75, 0.85, 0.95, 1])],
               pos=(0, -1.15, 0), tag="PullThePinBottle")
+    # The hand taps the upper pin's knob until that pin is pulled; its
+    # picture is 0.45 units wide, the fingertip (-0.09, 0.23) from its centre.
+    knob = (0.2 + 0.67, 1.35)
+    hand = obj("Hand", [{"class": "HandMove", "fields": {"movePos": ref(n + "/HandPath"), "GuideName": "PullThePin_Upper",
+                                                         "isNextWithDone": True, "m_HandMoveSpeed": 0.002}}],
+               [obj("Look", [element(look="picture", sprite=PICTURES + "hand_point", sortingOrder=8)],
+                    scale=(0.45 / 2.2, 0.45 / 2.2, 1))], pos=(knob[0] + 0.09, knob[1] - 0.23, -1))
+    hand_path = obj("HandPath", children=[obj("From", pos=(knob[0] + 0.3, knob[1] - 0.5, -1)),
+                                          obj("To", pos=(knob[0] + 0.09, knob[1] - 0.23, -1))])
+    caption = {"name": "Caption", "layer": 5, "components": [
+        {"class": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
+                                              "anchoredPosition": [0, 0]}},
+        {"class": "Canvas", "fields": {"sortingOrder": 5}},
+        {"class": "CanvasScaler", "fields": {"uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1080, 1920],
+                                             "matchWidthOrHeight": 0}}],
+        "children": [hint_text("Hint", "Tap a pin to pull it out", 50, -630),
+                     hint_text("Rule", "Only coloured balls may fall in the cup", 40, -705)]}
     root = obj(n, [{"class": "PullThePin_SceneMgr", "fields": {"goList": [ref(n + "/Variant0"), ref(n + "/Variant1")]}}],
-               [camera2d([0.93, 0.9, 0.84, 1], size=3.0), templates, shaft, cup, variant(0, False), variant(1, True)])
+               [camera2d([0.93, 0.9, 0.84, 1], size=3.0), templates, shaft, cup, variant(0, False), variant(1, True),
+                hand_path, hand, caption])
     save("Scenes/PullThePin.json", [root])
 
 

@@ -184,6 +184,10 @@ TEST_F(WorldMiniGameTest, PullThePinIsWonUpperPinFirstAndLostLowerPinFirst) {
     PullThePin_Mgr& m = PullThePin_Mgr::S();
     EXPECT_EQ(m.ballNumMax, 20);
     EXPECT_EQ(m.ballColor, 12);
+    auto* hand = Engine::Object::FindFirst<HandMove>();
+    ASSERT_NE(hand, nullptr);
+    EXPECT_TRUE(hand->IsRunning()); // on the upper pin's knob
+    testing::SaveGamePicture("pull_the_pin_start");
     // The lower pin first: a grey ball reaches the cup, the panel restarts
     // the scene, whose cup zeroes the counters.
     PullThePin_Bottle* firstCup = Engine::Object::FindFirst<PullThePin_Bottle>();
@@ -207,11 +211,17 @@ TEST_F(WorldMiniGameTest, PullThePinIsWonUpperPinFirstAndLostLowerPinFirst) {
     // The upper pin first: the coloured fall on the grey and colour them.
     InputScript::TapWorld(kUpperPin);
     Play();
-    scope.engine().AdvanceSeconds(2.5);
+    EXPECT_EQ(Engine::Prefs::GetInt("GuideAnimatioLevelPullThePin_Upper", -1), 0)
+        << "the hand goes with the pin it shows";
+    scope.engine().AdvanceSeconds(0.3);
+    testing::SaveGamePicture("pull_the_pin_mid"); // the pin sliding out, the coloured balls falling
+    scope.engine().AdvanceSeconds(2.2);
     EXPECT_FALSE(Panel()->noteObj()->activeOwn()); // gone after its moment
     EXPECT_EQ(m.ballColor, 20);
     InputScript::TapWorld(kLowerPin);
     Play();
+    ASSERT_TRUE(scope.RunUntil([&] { return m.ballInBottle >= 12 || Panel() == nullptr; }));
+    testing::SaveGamePicture("pull_the_pin_end"); // coloured balls in the cup
     ASSERT_TRUE(scope.RunUntil([&] { return Panel() == nullptr; })) << m.ballInBottle;
     EXPECT_GT(m.ballInBottle, 16);
     EXPECT_EQ(log.Count("游戏成功"), 1);
