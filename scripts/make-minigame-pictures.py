@@ -216,6 +216,83 @@ def pull_arrow(w=120, h=64):
     return p
 
 
+# ---- link lines: a card and three pairs of things that go together ----
+
+def link_card(size=220, colour=(252, 250, 244), edge=(220, 214, 200)):
+    p = Painter(size, size)
+    p.round_rect(4, 10, size - 4, size - 2, 30, (0, 0, 0, 40))
+    p.round_rect(4, 4, size - 4, size - 8, 30, edge)
+    p.round_rect(8, 8, size - 8, size - 12, 27, colour)
+    return p
+
+
+def link_frame(colour, size=250):
+    # The glow round a card: selected or linked (green), a wrong link (red).
+    p = Painter(size, size)
+    p.round_rect(0, 0, size, size, 40, colour)
+    return p
+
+
+def key_picture(size=160):
+    p = Painter(size, size)
+    gold, dark = (250, 196, 60), (196, 140, 30)
+    p.ring(52, 80, 28, 16, dark)
+    p.ring(52, 80, 28, 10, gold)
+    p.round_rect(76, 72, 146, 88, 6, gold)
+    p.rect(116, 88, 126, 106, gold)
+    p.rect(134, 88, 144, 100, gold)
+    p.rect(80, 72, 140, 76, (255, 230, 150))
+    return p
+
+
+def lock_picture(size=160):
+    p = Painter(size, size)
+    p.ring(80, 62, 32, 14, (150, 155, 165))
+    p.round_rect(36, 66, 124, 140, 14, shade=((250, 196, 60), (206, 146, 30)))
+    p.disc(80, 94, 11, (90, 60, 20))
+    p.polygon([(74, 96), (86, 96), (90, 122), (70, 122)], (90, 60, 20))
+    return p
+
+
+def cloud_picture(size=160):
+    p = Painter(size, size)
+    grey = (150, 165, 185)
+    for x, y, r in [(50, 70, 26), (80, 56, 32), (112, 70, 26)]:
+        p.disc(x, y, r, grey)
+    p.round_rect(26, 66, 136, 96, 15, grey)
+    for x in (48, 80, 112):
+        p.segment(x, 108, x - 8, 134, 8, (70, 140, 230))
+    return p
+
+
+def umbrella_picture(size=160):
+    p = Painter(size, size)
+    red = (235, 80, 90)
+    p.polygon([(16, 80)] + [(80 - 64 * math.cos(math.radians(a)), 80 - 56 * math.sin(math.radians(a)))
+                            for a in range(0, 181, 10)] + [(144, 80)], red)
+    # The scalloped rim: bites of the card's colour out of the canopy's foot.
+    for x in (37, 80, 123):
+        p.ellipse(x, 84, 21, 10, (252, 250, 244))
+    p.segment(80, 80, 80, 136, 8, (80, 70, 70))
+    p.arc(68, 136, 12, 8, 0, 180, (80, 70, 70))
+    return p
+
+
+def hammer_picture(size=160):
+    p = Painter(size, size)
+    p.segment(92, 60, 44, 140, 16, (180, 120, 70))
+    p.polygon([(58, 26), (118, 62), (104, 86), (44, 50)], shade=((170, 178, 190), (110, 118, 130)))
+    p.polygon([(110, 57), (136, 42), (146, 58), (120, 74)], (110, 118, 130))
+    return p
+
+
+def nail_picture(size=160):
+    p = Painter(size, size)
+    p.round_rect(48, 24, 112, 40, 6, (150, 156, 168))
+    p.polygon([(72, 40), (88, 40), (86, 122), (80, 144), (74, 122)], shade=((190, 196, 206), (130, 136, 148)))
+    return p
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     write_png(os.path.join(OUT, "disc.png"), 256, 256,
@@ -234,6 +311,12 @@ def main():
     charger_picture().write(os.path.join(OUT, "charge_plug.png"))
     book_picture().write(os.path.join(OUT, "charge_book.png"))
     sticker_picture().write(os.path.join(OUT, "charge_sticker.png"))
+    link_card().write(os.path.join(OUT, "link_card.png"))
+    link_frame((80, 200, 100)).write(os.path.join(OUT, "link_right.png"))
+    link_frame((235, 70, 70)).write(os.path.join(OUT, "link_wrong.png"))
+    for name, draw_item in [("key", key_picture), ("lock", lock_picture), ("cloud", cloud_picture),
+                            ("umbrella", umbrella_picture), ("hammer", hammer_picture), ("nail", nail_picture)]:
+        draw_item().write(os.path.join(OUT, "link_" + name + ".png"))
     pin_picture().write(os.path.join(OUT, "pin.png"))
     pull_arrow().write(os.path.join(OUT, "pull_arrow.png"))
     # The pointing hand of the mini-games' cues, its fingertip 33 px from the

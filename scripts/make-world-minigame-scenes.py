@@ -55,53 +55,6 @@ def save(path, objects):
         f.write("\n")
 
 
-# ---- link lines ----
-
-def link_line():
-    n = "LinkLine"
-    colors = [[0.3, 0.3, 0.35, 1], [0.25, 0.75, 0.3, 1], [0.9, 0.25, 0.2, 1]]
-    # Pairs by shape and colour; the right column is in another order.
-    shapes = [("disc", [0.95, 0.35, 0.3, 1], 1.2), ("square", [0.3, 0.55, 0.95, 1], 1.1),
-              ("disc", [0.98, 0.8, 0.2, 1], 0.7)]
-    right_order = [2, 0, 1]
-    ys = [4.0, 0.5, -3.0]
-
-    def box(name, path, x, y, shape, starts, wife=None, guide=""):
-        fields = {"isCanGeneratingLine": starts, "m_LineRenderer": ref(path, "PolylineRenderer"),
-                  "m_WinFrame": ref(path + "/WinFrame"), "m_WrongFrame": ref(path + "/WrongFrame"),
-                  "lineColors": colors, "guideName": guide}
-        if wife:
-            fields["WifeBox"] = ref(wife, "LinkLine_Box")
-        look, color, size = shape
-        return obj(name, [element(look="square", color=[0.96, 0.96, 0.92, 1], shape2D="box", sortingOrder=1),
-                          {"class": "PolylineRenderer", "fields": {}},
-                          {"class": "LinkLine_Box", "fields": fields}],
-                   [obj("WinFrame", [element(look="square", color=[0.3, 0.85, 0.35, 1], sortingOrder=0)],
-                        pos=(0, 0, 0.1), scale=(1.15, 1.15, 1), active=False),
-                    obj("WrongFrame", [element(look="square", color=[0.95, 0.2, 0.2, 1], sortingOrder=0)],
-                        pos=(0, 0, 0.1), scale=(1.15, 1.15, 1), active=False),
-                    obj("Shape", [element(look=look, color=color, sortingOrder=2)], pos=(0, 0, -0.1),
-                        scale=(size / 2.2, size / 2.2, 1))],
-                   pos=(x, y, 0), scale=(2.2, 2.2, 1))
-
-    left = [box("Box%d" % i, n + "/Left/Box%d" % i, -3, ys[i], shapes[i], True,
-                wife=n + "/Right/Box%d" % right_order.index(i), guide="LinkLine_Hand" if i == 0 else "")
-            for i in range(3)]
-    right = [box("Box%d" % j, n + "/Right/Box%d" % j, 3, ys[j], shapes[right_order[j]], False) for j in range(3)]
-    # The tutorial hand walks the first pair until that link is made.
-    hand = obj("Hand", [{"class": "SpriteRenderer"},
-                        element(look="picture", sprite="Sprites/WaterSort/hand", sortingOrder=5),
-                        {"class": "HandMove", "fields": {"movePos": ref(n + "/HandPath"), "GuideName": "LinkLine_Hand",
-                                                         "isNextWithDone": True, "m_HandMoveSpeed": 1}}],
-               pos=(-3, ys[0] - 0.6, -1))
-    path = obj("HandPath", children=[obj("From", pos=(-3, ys[0] - 0.6, -1)),
-                                     obj("To", pos=(3, ys[right_order.index(0)] - 0.6, -1))])
-    root = obj(n, [{"class": "LinkLine_SceneMgr", "fields": {"goList": [ref(n + "/Left")]}},
-                   {"class": "LinkLine_Manager", "fields": {"LeftContent": ref(n + "/Left", "Transform")}}],
-               [camera2d([0.86, 0.9, 0.95, 1]), obj("Left", children=left), obj("Right", children=right), path, hand])
-    save("Scenes/LinkLine.json", [root])
-
-
 def hint_text(name, words, size, y):
     # A line of a scene's caption canvas saying what to do, `y` from the middle.
     return {"name": name, "layer": 5, "components": [
@@ -109,6 +62,64 @@ def hint_text(name, words, size, y):
                                               "sizeDelta": [1000, size + 30], "anchoredPosition": [0, y]}},
         {"class": "Text", "fields": {"text": words, "fontSize": size, "alignment": "MiddleCenter",
                                      "color": [0.3, 0.26, 0.36, 1], "raycastTarget": False}}]}
+
+
+# ---- link lines ----
+
+def link_line():
+    n = "LinkLine"
+    colors = [[0.3, 0.3, 0.35, 1], [0.25, 0.75, 0.3, 1], [0.9, 0.25, 0.2, 1]]
+    # Pairs of things that go together; the right column is in another order.
+    things = [("key", "lock"), ("cloud", "umbrella"), ("hammer", "nail")]
+    right_order = [2, 0, 1]
+    ys = [4.0, 0.5, -3.0]
+
+    def picture(name, sprite, order, pos=(0, 0, 0)):
+        # A picture at its own size, 100 pixels a unit.
+        return obj(name, [element(look="picture", sprite=PICTURES + sprite, sortingOrder=order)], pos=pos)
+
+    def box(name, path, x, y, thing, starts, wife=None, guide=""):
+        fields = {"isCanGeneratingLine": starts, "m_LineRenderer": ref(path, "PolylineRenderer"),
+                  "m_WinFrame": ref(path + "/WinFrame"), "m_WrongFrame": ref(path + "/WrongFrame"),
+                  "lineColors": colors, "lineWidth": 0.16, "guideName": guide}
+        if wife:
+            fields["WifeBox"] = ref(wife, "LinkLine_Box")
+        # A card with the thing on it, 2.2 units across; the frames glow round it.
+        return obj(name, [element(shape2D="box", boxSize=[2.2, 2.2]),
+                          {"class": "PolylineRenderer", "fields": {}},
+                          {"class": "LinkLine_Box", "fields": fields}],
+                   [dict(picture("WinFrame", "link_right", 0, (0, 0, 0.1)), active=False),
+                    dict(picture("WrongFrame", "link_wrong", 0, (0, 0, 0.1)), active=False),
+                    picture("Card", "link_card", 1),
+                    picture("Thing", "link_" + thing, 2, (0, 0, -0.1))],
+                   pos=(x, y, 0))
+
+    left = [box("Box%d" % i, n + "/Left/Box%d" % i, -3, ys[i], things[i][0], True,
+                wife=n + "/Right/Box%d" % right_order.index(i), guide="LinkLine_Hand" if i == 0 else "")
+            for i in range(3)]
+    right = [box("Box%d" % j, n + "/Right/Box%d" % j, 3, ys[j], things[right_order[j]][1], False) for j in range(3)]
+    # The tutorial hand drags from the key to the lock until that link is
+    # made; its fingertip is (-0.22, 0.56) from the picture's centre.
+    tip = (0.22, -0.56)
+    start = (-3 + tip[0] + 0.2, ys[0] + tip[1] - 0.3)
+    end = (3 + tip[0] - 0.2, ys[right_order.index(0)] + tip[1] - 0.3)
+    hand = obj("Hand", [element(look="picture", sprite=PICTURES + "hand_point", sortingOrder=5),
+                        {"class": "HandMove", "fields": {"movePos": ref(n + "/HandPath"), "GuideName": "LinkLine_Hand",
+                                                         "isNextWithDone": True, "m_HandMoveSpeed": 0.02}}],
+               pos=start + (-1,), scale=(0.5, 0.5, 1))
+    path = obj("HandPath", children=[obj("From", pos=start + (-1,)), obj("To", pos=end + (-1,))])
+    caption = {"name": "Caption", "layer": 5, "components": [
+        {"class": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
+                                              "anchoredPosition": [0, 0]}},
+        {"class": "Canvas", "fields": {"sortingOrder": 5}},
+        {"class": "CanvasScaler", "fields": {"uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1080, 1920],
+                                             "matchWidthOrHeight": 0}}],
+        "children": [hint_text("Hint", "Drag a line from each thing to its partner", 46, 650)]}
+    root = obj(n, [{"class": "LinkLine_SceneMgr", "fields": {"goList": [ref(n + "/Left")]}},
+                   {"class": "LinkLine_Manager", "fields": {"LeftContent": ref(n + "/Left", "Transform")}}],
+               [camera2d([0.86, 0.9, 0.95, 1]), obj("Left", children=left), obj("Right", children=right), path, hand,
+                caption])
+    save("Scenes/LinkLine.json", [root])
 
 
 # ---- pull the pin ----

@@ -97,11 +97,14 @@ TEST_F(WorldMiniGameTest, LinkLinesAreWonByDraggingEachLeftBoxToItsPartner) {
     ASSERT_NE(hand, nullptr);
     scope.engine().AdvanceSeconds(1.0);
     EXPECT_TRUE(hand->IsRunning()); // on the first pair
+    testing::SaveGamePicture("link_lines_start");
     // Partners in the scene: left 0 -> right 1, 1 -> 2, 2 -> 0.
     const int partner[3] = {1, 2, 0};
     for (int i = 0; i < 3; ++i) {
         InputScript::DragWorld(LeftBox(i), RightBox(partner[i]), 12);
         Play();
+        if (i == 1) testing::SaveGamePicture("link_lines_mid"); // two pairs linked
+        if (i == 2) testing::SaveGamePicture("link_lines_end");
         if (i == 0) {
             EXPECT_FALSE(hand->IsRunning()); // stopped by the first pair's link
         }

@@ -20,6 +20,7 @@ void LinkLine_Box::DeclareFields(Engine::FieldList<LinkLine_Box>& f) {
         .Add("m_WinFrame", &LinkLine_Box::m_WinFrame)
         .Add("m_WrongFrame", &LinkLine_Box::m_WrongFrame)
         .Add("lineColors", &LinkLine_Box::lineColors)
+        .Add("lineWidth", &LinkLine_Box::lineWidth)
         .Add("guideName", &LinkLine_Box::guideName);
 }
 
@@ -29,6 +30,8 @@ void LinkLine_Box::Init() {
     if (Engine::PolylineRenderer* line = m_LineRenderer.Get()) {
         const Engine::Vector3 at = sceneObject()->transform()->position();
         line->worldSpace(true);
+        line->startWidth(lineWidth);
+        line->endWidth(lineWidth);
         line->points({at, at});
     }
     Show(m_WinFrame, false);

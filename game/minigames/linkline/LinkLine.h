@@ -53,6 +53,8 @@ public:
     Engine::Handle<Engine::SceneObject> m_WinFrame;
     Engine::Handle<Engine::SceneObject> m_WrongFrame;
     std::vector<Engine::Color> lineColors;
+    // The line's width in world units.
+    float lineWidth = 0.1f;
     bool isCanControl = true;
     std::string guideName;
 
