@@ -55,6 +55,17 @@ def save(path, objects):
         f.write("\n")
 
 
+def caption_canvas(children):
+    # The scene's own canvas over its world, for the lines saying what to do.
+    return {"name": "Caption", "layer": 5, "components": [
+        {"class": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
+                                              "anchoredPosition": [0, 0]}},
+        {"class": "Canvas", "fields": {"sortingOrder": 5}},
+        {"class": "CanvasScaler", "fields": {"uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1080, 1920],
+                                             "matchWidthOrHeight": 0}}],
+        "children": list(children)}
+
+
 def hint_text(name, words, size, y):
     # A line of a scene's caption canvas saying what to do, `y` from the middle.
     return {"name": name, "layer": 5, "components": [
@@ -108,13 +119,7 @@ def link_line():
                                                          "isNextWithDone": True, "m_HandMoveSpeed": 0.02}}],
                pos=start + (-1,), scale=(0.5, 0.5, 1))
     path = obj("HandPath", children=[obj("From", pos=start + (-1,)), obj("To", pos=end + (-1,))])
-    caption = {"name": "Caption", "layer": 5, "components": [
-        {"class": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
-                                              "anchoredPosition": [0, 0]}},
-        {"class": "Canvas", "fields": {"sortingOrder": 5}},
-        {"class": "CanvasScaler", "fields": {"uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1080, 1920],
-                                             "matchWidthOrHeight": 0}}],
-        "children": [hint_text("Hint", "Drag a line from each thing to its partner", 46, 650)]}
+    caption = caption_canvas([hint_text("Hint", "Drag a line from each thing to its partner", 46, 650)])
     root = obj(n, [{"class": "LinkLine_SceneMgr", "fields": {"goList": [ref(n + "/Left")]}},
                    {"class": "LinkLine_Manager", "fields": {"LeftContent": ref(n + "/Left", "Transform")}}],
                [camera2d([0.86, 0.9, 0.95, 1]), obj("Left", children=left), obj("Right", children=right), path, hand,
@@ -186,14 +191,8 @@ def pull_the_pin():
                     scale=(0.45 / 2.2, 0.45 / 2.2, 1))], pos=(knob[0] + 0.09, knob[1] - 0.23, -1))
     hand_path = obj("HandPath", children=[obj("From", pos=(knob[0] + 0.3, knob[1] - 0.5, -1)),
                                           obj("To", pos=(knob[0] + 0.09, knob[1] - 0.23, -1))])
-    caption = {"name": "Caption", "layer": 5, "components": [
-        {"class": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
-                                              "anchoredPosition": [0, 0]}},
-        {"class": "Canvas", "fields": {"sortingOrder": 5}},
-        {"class": "CanvasScaler", "fields": {"uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1080, 1920],
-                                             "matchWidthOrHeight": 0}}],
-        "children": [hint_text("Hint", "Tap a pin to pull it out", 50, -630),
-                     hint_text("Rule", "Only coloured balls may fall in the cup", 40, -705)]}
+    caption = caption_canvas([hint_text("Hint", "Tap a pin to pull it out", 50, -630),
+                              hint_text("Rule", "Only coloured balls may fall in the cup", 40, -705)])
     root = obj(n, [{"class": "PullThePin_SceneMgr", "fields": {"goList": [ref(n + "/Variant0"), ref(n + "/Variant1")]}}],
                [camera2d([0.93, 0.9, 0.84, 1], size=3.0), templates, shaft, cup, variant(0, False), variant(1, True),
                 hand_path, hand, caption])
