@@ -192,7 +192,7 @@ def pull_the_pin():
     hand_path = obj("HandPath", children=[obj("From", pos=(knob[0] + 0.3, knob[1] - 0.5, -1)),
                                           obj("To", pos=(knob[0] + 0.09, knob[1] - 0.23, -1))])
     caption = caption_canvas([hint_text("Hint", "Tap a pin to pull it out", 50, -630),
-                              hint_text("Rule", "Only coloured balls may fall in the cup", 40, -705)])
+                              hint_text("Rule", "Only coloured balls may fill the cup", 40, -705)])
     root = obj(n, [{"class": "PullThePin_SceneMgr", "fields": {"goList": [ref(n + "/Variant0"), ref(n + "/Variant1")]}}],
                [camera2d([0.93, 0.9, 0.84, 1], size=3.0), templates, shaft, cup, variant(0, False), variant(1, True),
                 hand_path, hand, caption])
