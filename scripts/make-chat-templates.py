@@ -29,11 +29,30 @@ def write_rounded():
         f.write("\n")
 
 
+TAIL = ART + "/bubble_tail_"
+TAIL_SIZE = 54
+# How far the tail reaches out of the bubble; the rest fills its corner.
+TAIL_OUT = TAIL_SIZE - ROUND_RADIUS
+BUBBLE_X = 150
+
+
+def write_tails():
+    # The partner's tail: a flat top, a straight side that joins the
+    # bubble's left edge and a slope down to it; the player's is its mirror.
+    s = TAIL_SIZE
+    for side, points in (("left", [(0, 2), (s, 2), (s, s - 2)]), ("right", [(0, 2), (s, 2), (0, s - 2)])):
+        shape = Canvas(s, s)
+        shape.polygon(points, (255, 255, 255))
+        shape.save(os.path.join("Resources", ART, "bubble_tail_%s.png" % side))
+
+
 def rounded(color, raycast=False):
     return img(color, raycast, sprite=ROUND, type="Sliced")
 
 
 TOP = dict(anchorMin=[0, 1], anchorMax=[0, 1], pivot=[0, 1])
+# The room above the first bubble that the level's title card shows in.
+TITLE_ROOM = 130
 TOPR = dict(anchorMin=[1, 1], anchorMax=[1, 1], pivot=[1, 1])
 
 
@@ -50,14 +69,20 @@ def bubble(name, user):
                           "m_HeadIconImg": ref(p + "/Head", "RawImage"),
                           "m_Root": ref(p, "RectTransform"),
                           "isUserChat": user,
-                          "m_TextPosOffsetX": 0 if user else 15}}],
+                          # the text keeps the same room on both sides
+                          "m_TextPosOffsetX": 0, "m_TextParentWidthOffset": 64}}],
                [obj("Root", [rt(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0], anchoredPosition=[0, -40])], [
                    obj("Head", [rt(sizeDelta=[96, 96], anchoredPosition=[sx * 24, -8], **side),
                                 {"class": "RawImage", "fields": {"color": [1, 1, 1, 1], "raycastTarget": False}}]),
-                   obj("Bg", [rt(sizeDelta=[300, 89], anchoredPosition=[sx * 140, -8], **side), rounded(fill)], [
+                   obj("Bg", [rt(sizeDelta=[300, 89], anchoredPosition=[sx * BUBBLE_X, -8], **side), rounded(fill)], [
+                       # The tail at the top corner by the head, overlapping the rounded corner.
+                       obj("Tail", [rt(sizeDelta=[TAIL_SIZE, TAIL_SIZE], anchorMin=[1 if user else 0, 1],
+                                       anchorMax=[1 if user else 0, 1], pivot=[0 if user else 1, 1],
+                                       anchoredPosition=[sx * (TAIL_SIZE - TAIL_OUT), 0]),
+                                    img(fill, False, sprite=TAIL + ("right" if user else "left"))]),
                        obj("Text", [rt(anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], pivot=[0, 1], sizeDelta=[300, 50]),
                                     text("", 36, (0.12, 0.12, 0.15, 1), "MiddleLeft")])]),
-                   obj("Img", [rt(sizeDelta=[300, 300], anchoredPosition=[sx * 140, -8], **side),
+                   obj("Img", [rt(sizeDelta=[300, 300], anchoredPosition=[sx * BUBBLE_X, -8], **side),
                                {"class": "RawImage", "fields": {"color": [1, 1, 1, 1], "raycastTarget": False}}],
                        active=False)])])
 
@@ -88,7 +113,7 @@ def answer(name, b):
 
 def wait_item():
     return obj("WaitItem", [rt(sizeDelta=[1000, 110])], [
-        obj("Bg", [rt(sizeDelta=[160, 80], anchoredPosition=[140, -8], **TOP), rounded([1, 1, 1, 1])], [
+        obj("Bg", [rt(sizeDelta=[160, 80], anchoredPosition=[BUBBLE_X, -8], **TOP), rounded([1, 1, 1, 1])], [
             obj("Dots", [rt(**FULL), text("• • •", 36, (0.45, 0.45, 0.5, 1))])])])
 
 
@@ -100,9 +125,9 @@ def panel():
                  "m_ChatScrollRect": ref(P + "/Chat", "ScrollRect"),
                  "m_ChatItemParent": ref(P + "/Chat/Viewport/Content", "RectTransform"),
                  "m_UserAnswerItemParent": ref(P + "/Answers", "RectTransform"),
-                 "m_StartTipImg": ref(n + "/StartTip"),
-                 "m_StartTipItem": ref(n + "/StartTip/Card", "RectTransform"),
-                 "m_StartIipImgText": ref(n + "/StartTip/Card/Title", "Text"),
+                 "m_StartTipImg": ref(n + "/TitleStrip/StartTip"),
+                 "m_StartTipItem": ref(n + "/TitleStrip/StartTip/Card", "RectTransform"),
+                 "m_StartIipImgText": ref(n + "/TitleStrip/StartTip/Card/Title", "Text"),
                  "m_UserNameText_AB": [ref(P + "/Top/Name", "Text")],
                  "m_AgainBtn_AB": [ref(P + "/Top/Again", "Button")],
                  "m_SettingBtn_AB": [ref(P + "/Top/Setting", "Button")],
@@ -134,7 +159,7 @@ def panel():
         obj("Viewport", [rt(**FULL), img([1, 1, 1, 0.01], True), {"class": "RectClip"}], [
             obj("Content", [rt(anchorMin=[0, 1], anchorMax=[1, 1], pivot=[0.5, 1], sizeDelta=[0, 30]),
                             {"class": "VerticalLayoutGroup", "fields": {
-                                "padding": {"left": 20, "right": 20, "top": 20, "bottom": 0}, "spacing": 10,
+                                "padding": {"left": 20, "right": 20, "top": TITLE_ROOM, "bottom": 0}, "spacing": 10,
                                 "childAlignment": "UpperCenter", "childControlWidth": True, "childControlHeight": False,
                                 "childForceExpandWidth": True, "childForceExpandHeight": False}}])])])
     # The answers sit above the band the bottom banner covers.
@@ -144,13 +169,19 @@ def panel():
                                   "childAlignment": "UpperCenter", "childControlWidth": True, "childControlHeight": False,
                                   "childForceExpandWidth": True, "childForceExpandHeight": False}}])
     layout = obj("Layout0", [rt(**FULL)], [top, chat, answers])
-    start = obj("StartTip", [rt(**FULL)], [
-        obj("Card", [rt(sizeDelta=[800, 180], anchoredPosition=[-1100, 300]), img([1, 0.97, 0.85, 1])], [
-            obj("Title", [rt(**FULL), text("", 52, (0.35, 0.25, 0.1, 1))])])])
+    # The level's title sits in a strip of its own under the top bar, in the
+    # room the chat leaves above its first bubble, and shows only inside that
+    # strip: sliding in, it never passes over a message.
+    start = obj("TitleStrip", [rt(anchorMin=[0, 1], anchorMax=[1, 1], sizeDelta=[0, TITLE_ROOM],
+                                  anchoredPosition=[0, -170 - TITLE_ROOM / 2]), {"class": "RectClip"}], [
+        obj("StartTip", [rt(**FULL)], [
+            obj("Card", [rt(sizeDelta=[640, 96], anchoredPosition=[-1100, 0]), rounded([1, 0.97, 0.85, 1])], [
+                obj("Title", [rt(**FULL), text("", 44, (0.35, 0.25, 0.1, 1))])])])])
     # A win or a loss is a moment of its own: the chat dims and the caption
-    # shows on a card in the middle of the screen.
+    # shows on a card where the answers were, below the last message.
     fx = lambda name, label, color: obj(name, [rt(**FULL), img([0.05, 0.07, 0.12, 0.6])], [
-        obj("Card", [rt(sizeDelta=[820, 260]), img([1, 1, 1, 1])], [
+        obj("Card", [rt(sizeDelta=[820, 260], anchorMin=[0.5, 0], anchorMax=[0.5, 0], anchoredPosition=[0, 440]),
+                     rounded([1, 1, 1, 1])], [
             obj("Text", [rt(**FULL), text(label, 96, color)])])], active=False)
     return obj(n, comps, [
         obj("Backdrop", [rt(**FULL), img([0.93, 0.94, 0.96, 1])]),
@@ -173,6 +204,7 @@ def panel():
 
 
 write_rounded()
+write_tails()
 save("Resources/Prefabs/AIChatItem.prefab.json", bubble("AIChatItem", False))
 save("Resources/Prefabs/UserChatItem.prefab.json", bubble("UserChatItem", True))
 save("Resources/Prefabs/AnswerItem.prefab.json", answer("AnswerItem", False))

@@ -7,17 +7,22 @@
 //   11-success, 13-loss, 14-loss-failed-panel (the interstitial and the
 //   rewarded video: tests/framework/sdk/ads, test-output/sdk/)
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "framework/foundation/data/SerializeHelper.h"
+#include "framework/ui/UIDefine.h"
 #include "framework/ui/UIMgr.h"
 #include "game/core/base/UIID.h"
+#include "game/core/data/GameDataMgr.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/scenes/SceneLoader.h"
 #include "platform/input/InputScript.h"
 #include "platform/net/NetInfo.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/SoftwareRenderer.h"
 #include "platform/render/Surface.h"
@@ -90,7 +95,9 @@ TEST_F(ChatRoadPictures, TheWinningRoadFromTheLogoToTheMapAndItsDialogs) {
     scope.engine().AdvanceSeconds(6.0);
     Shot("02-chat-start");
     // Level 1: each turn's first answer is the right one.
-    EXPECT_TRUE(GuideHint() != nullptr && GuideHint()->activeInTree()); // the hint came after a while
+    // One pointer at a time: the idle hint waits while the guide's hand points.
+    EXPECT_NE(Ostrel::UIMgr::S()->FindPanel(Ostrel::EngineUI::GuideHandPanel), nullptr);
+    EXPECT_FALSE(GuideHint() != nullptr && GuideHint()->activeInTree());
     Tap(Answer(0));
     scope.engine().AdvanceSeconds(3.0);
     Shot("03-chat-answered");
@@ -133,6 +140,36 @@ TEST_F(ChatRoadPictures, AWrongAnswerLosesTheLevel) {
     scope.engine().AdvanceSeconds(1.0);
     Shot("14-loss-failed-panel");
 }
+
+// Each sample level's opening and its first answer, from a save at that level.
+class ChatLevelOpenings : public ChatRoadPictures, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ChatLevelOpenings, OpeningAndFirstAnswer) {
+    const int level = GetParam();
+    const std::string path = GameDataHandler::s_path();
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << Ostrel::SerializeHelper::JsonToFileText(
+        R"({"playerInfoData":{"curLevel":)" + std::to_string(level) + "}}", true);
+    Engine::Prefs::SetInt("m_IsShowGuideInFirstSceneKey", 0);
+    Engine::Prefs::SetInt("HasRate", 1);
+    ASSERT_TRUE(Engine::SceneLoader::LoadFirstScene().IsValid());
+    scope.RunFrames(20);
+    ASSERT_TRUE(scope.RunUntil([] { return !IsOpen(UIID::LogoPanel); }));
+    scope.engine().AdvanceSeconds(2.0);
+    // At some levels the road plays a mini-game first: the chat opens over it.
+    if (!IsOpen(UIID::MainGamePanel)) Ostrel::UIMgr::S()->OpenTopPanel(UIID::MainGamePanel, Ostrel::PanelListener());
+    ASSERT_TRUE(scope.RunUntil([] { return IsOpen(UIID::MainGamePanel) && Answer(0) != nullptr; }));
+    const std::string name = "level" + std::to_string(level);
+    scope.engine().AdvanceSeconds(0.3);
+    Shot("20-" + name + "-opening");
+    scope.engine().AdvanceSeconds(2.0);
+    Shot("21-" + name + "-start");
+    Tap(Answer(0));
+    scope.engine().AdvanceSeconds(2.0);
+    Shot("22-" + name + "-answered");
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleLevels, ChatLevelOpenings, ::testing::Values(2, 3, 4, 5, 6));
 
 } // namespace
 } // namespace Corbell::Game

@@ -11,6 +11,7 @@
 #include "framework/foundation/core/Log.h"
 #include "framework/foundation/runtime/Timer.h"
 #include "framework/foundation/util/RandomHelper.h"
+#include "framework/guide/GuideMgr.h"
 #include "framework/resources/AudioMgr.h"
 #include "framework/sdk/ads/AdsMgr.h"
 #include "framework/sdk/analytics/DataAnalysisMgr.h"
@@ -199,15 +200,7 @@ void MainGamePanel::OnPanelOpen(const Ostrel::Args& args) {
         m_Registered = true;
     }
     if (Engine::Text* level = m_LevelText.Get()) level->sceneObject()->SetActive(Cheating());
-    if (Engine::Prefs::GetInt(kGuideKey, -1) != 0) {
-        if (Ostrel::Timer* timer = Ostrel::Timer::S()) {
-            Engine::Handle<Engine::SceneObject> guide = m_GuideObj;
-            m_OpenGuideTimerID = timer->Post2Really(Ostrel::Run<int>([guide](int) {
-                                                        if (Engine::SceneObject* g = guide.Get()) g->SetActive(true);
-                                                    }),
-                                                    5.0f);
-        }
-    }
+    if (Engine::Prefs::GetInt(kGuideKey, -1) != 0) PostGuideHint(&m_OpenGuideTimerID, 5.0f);
     ReadDataAndInit();
     InitSpawnChatItem();
     if (Engine::Text* name = m_UserNameText.Get()) name->text(m_UserName);
@@ -467,9 +460,24 @@ Engine::Routine MainGamePanel::ShowWinOrLosePanel(std::string result) {
     const bool win = result == "1";
     DataAnalySis_LevelPass(level, result);
     if (Engine::SceneObject* mask = m_MaskObj.Get()) mask->SetActive(true);
+    // The level is over: no more answer hints.
+    CancelGuideTimers();
+    if (Engine::SceneObject* guide = m_GuideObj.Get()) guide->SetActive(false);
     if (Ostrel::AudioMgr* audio = Ostrel::AudioMgr::S())
         audio->PlaySound(win ? "WinSound" : "LoseSound", false, Ostrel::Run<int>(), -1);
-    if (Engine::SceneObject* fx = (win ? WinFX : LoseFx).Get()) fx->SetActive(true);
+    if (Engine::SceneObject* fx = (win ? WinFX : LoseFx).Get()) {
+        fx->SetActive(true);
+        // A win pops its card in, a loss shakes it.
+        if (Engine::Transform* card = fx->transform()->Find("Card")) {
+            Engine::Tweens::Kill(card);
+            if (win) {
+                card->localScale({0.6f, 0.6f, 1});
+                Engine::Tweens::Scale(card, 1.0f, 0.4f).SetEase(Engine::Ease::OutBack);
+            } else {
+                Engine::Tweens::ShakePosition(card, 0.5f, Engine::Vector3{30, 0, 0}, 12);
+            }
+        }
+    }
     co_await Engine::WaitGameSeconds{3.0f};
     if (win) {
         BetweenLevels::SendGameEnd("success", "mainGameLevel", std::to_string(PlayerLevel()), true, "success");
@@ -524,11 +532,48 @@ void MainGamePanel::OnGuideClickAnswerItemHiddleMethod(int /*key*/, const Ostrel
     Ostrel::Timer* timer = Ostrel::Timer::S();
     if (timer == nullptr) return;
     if (m_GuideTimerID != -1) timer->Cancel(m_GuideTimerID);
-    Engine::Handle<Engine::SceneObject> guide = m_GuideObj;
-    m_GuideTimerID = timer->Post2Really(Ostrel::Run<int>([guide](int) {
-                                            if (Engine::SceneObject* g = guide.Get()) g->SetActive(true);
-                                        }),
-                                        2.0f);
+    m_GuideTimerID = -1;
+    PostGuideHint(&m_GuideTimerID, 2.0f);
+}
+
+namespace {
+// A step of a tutorial guide is showing (its hand, its highlight).
+bool GuideStepUp() {
+    Ostrel::GuideMgr* guides = Ostrel::GuideMgr::S();
+    if (guides == nullptr) return false;
+    for (const auto& guide : guides->trackingGuides()) {
+        if (!guide || !guide->isActive()) continue;
+        for (const auto& step : guide->steps())
+            if (step && step->isActive()) return true;
+    }
+    return false;
+}
+} // namespace
+
+void MainGamePanel::PostGuideHint(int* timerId, float seconds) {
+    Ostrel::Timer* timer = Ostrel::Timer::S();
+    if (timer == nullptr) return;
+    // The panel is gone by the time the timer fires when it was closed: the
+    // handle tells.
+    Engine::Handle<MainGamePanel> self(this);
+    *timerId = timer->Post2Really(Ostrel::Run<int>([self, timerId](int) {
+                                      if (MainGamePanel* panel = self.Get()) panel->ShowGuideHint(timerId);
+                                  }),
+                                  seconds);
+}
+
+void MainGamePanel::ShowGuideHint(int* timerId) {
+    *timerId = -1;
+    Engine::SceneObject* guide = m_GuideObj.Get();
+    if (guide == nullptr || m_EndRoutine) return;
+    // One pointer at a time: a guide's hand comes first; while the partner
+    // types there is nothing to point at yet.
+    Engine::RectTransform* answers = m_UserAnswerItemParent.Get();
+    if (GuideStepUp() || (answers != nullptr && answers->transform()->childCount() == 0)) {
+        PostGuideHint(timerId, 1.0f);
+        return;
+    }
+    guide->SetActive(true);
 }
 
 // ---- layout ----
@@ -556,7 +601,12 @@ void MainGamePanel::UpdateChatItemParentLength() {
     // To the newest bubble; a chat shorter than its view stays at the top.
     if (Engine::ScrollRect* scroll = m_ChatScrollRect.Get()) {
         Engine::RectTransform* view = Engine::RectTransform::Of(scroll->sceneObject());
-        if (view == nullptr || height > view->rect().height) scroll->verticalNormalizedPosition(0);
+        if (view == nullptr || height > view->rect().height) {
+            scroll->verticalNormalizedPosition(0);
+            // The title card keeps to the room above the first bubble; once
+            // the chat scrolls, messages would pass under it.
+            if (Engine::SceneObject* card = m_StartTipImg.Get()) card->SetActive(false);
+        }
     }
 }
 

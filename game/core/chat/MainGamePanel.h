@@ -106,6 +106,11 @@ private:
     void UseBackGroundImg();
     LevelRow FindRow(int paragraphId) const;
     void CancelGuideTimers();
+    // Posts the idle answer hint `seconds` from now into `timerId`. When it
+    // fires while a guide step is up it waits for it; once the level is
+    // ending, or with no answer to tap, it stays away.
+    void PostGuideHint(int* timerId, float seconds);
+    void ShowGuideHint(int* timerId);
     Engine::SceneObject* Spawn(const std::string& path, Engine::RectTransform* parent);
 
     // Template references.
