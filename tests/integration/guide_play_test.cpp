@@ -58,6 +58,7 @@ protected:
 // ---- the first chat's answer hint ----
 
 TEST_F(GuidePlayTest, TheHintSlidesOntoTheFirstAnswerInALoopUntilThePlayerAnswers) {
+    Ostrel::DataRecord::S().SetBool("guide_1", true); // no guide's hand in the way
     ASSERT_TRUE(Engine::SceneLoader::LoadFirstScene().IsValid());
     ASSERT_TRUE(scope.RunUntil([] { return Open(UIID::MainGamePanel) != nullptr; }));
     Engine::Transform* hint = Node(UIID::MainGamePanel, "Guide");
@@ -93,6 +94,37 @@ TEST_F(GuidePlayTest, TheHintSlidesOntoTheFirstAnswerInALoopUntilThePlayerAnswer
     scope.engine().AdvanceSeconds(10);
     EXPECT_FALSE(shown()) << "the interrupted run sent no hide event, and nothing shows it again";
     EXPECT_EQ(log.Count("InputScript:"), 0);
+}
+
+TEST_F(GuidePlayTest, TheHintWaitsWhileTheFirstRunGuidesHandPoints) {
+    StartToFirstAnswer();
+    Engine::Transform* hint = Node(UIID::MainGamePanel, "Guide");
+    ASSERT_NE(hint, nullptr);
+    for (int i = 0; i < 20; ++i) {
+        scope.engine().AdvanceSeconds(0.5);
+        ASSERT_NE(Open(Ostrel::EngineUI::GuideHandPanel), nullptr);
+        EXPECT_FALSE(hint->sceneObject()->activeOwn()) << "one pointer at a time, at " << (i + 1) * 0.5 << " s";
+    }
+}
+
+TEST_F(GuidePlayTest, TheHintStaysAwayOnceTheLevelIsOver) {
+    Ostrel::DataRecord::S().SetBool("guide_1", true);
+    StartToFirstAnswer();
+    Engine::Transform* node = Node(UIID::MainGamePanel, "Guide");
+    ASSERT_NE(node, nullptr);
+    const Engine::Handle<Engine::SceneObject> hint(node->sceneObject());
+    // Level 1 won before its 5-second hint is due: the first answer of each turn.
+    for (int turn = 0; turn < 3; ++turn) {
+        ASSERT_TRUE(scope.RunUntil([] { return Node(UIID::MainGamePanel, "Layout0/Answers/Answer_0") != nullptr; }));
+        Play("tap Answer_0\n");
+        scope.RunFrames(4);
+    }
+    bool shown = false;
+    for (int i = 0; i < 60 && hint.Get() != nullptr; ++i) {
+        scope.engine().AdvanceSeconds(0.1);
+        shown |= hint.Get() != nullptr && hint.Get()->activeOwn();
+    }
+    EXPECT_FALSE(shown) << "the answer hint came back after the last answer";
 }
 
 // ---- the first-run guides ----

@@ -178,7 +178,7 @@ TEST_F(ChatLevelTest, TextBubblesSizeToTheirText) {
     EXPECT_FLOAT_EQ(Engine::RectTransform::Of(go)->sizeDelta().y, std::max(oneLine + 30, 89.0f) + 70);
     item->UpdateChatTextContent(std::string(60, 'w')); // far wider than 400: wraps at 400
     EXPECT_FLOAT_EQ(Engine::RectTransform::Of(item->chatText())->rect().width, 400);
-    EXPECT_FLOAT_EQ(item->chatTextBg()->rect().width, 450);
+    EXPECT_FLOAT_EQ(item->chatTextBg()->rect().width, 464); // the template's room: 32 on each side
     EXPECT_GT(item->chatText()->preferredHeight(), oneLine);
 }
 
