@@ -5,6 +5,10 @@
 #include <cstring>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Engine {
 
 // ---- rects -----------------------------------------------------------------
@@ -282,43 +286,286 @@ struct Edge {
     bool Inside(double w) const { return w > 0 || (w == 0 && topLeft); }
 };
 
+// ---- texture spans ---------------------------------------------------------------------------
+//
+// A span works on premultiplied 8-bit channels, each held in 16 bits:
+//   premultiplied  c x a / 255, rounded;
+//   bilinear       each row (q0 x (256 - wx) + q1 x wx + 128) >> 8, then
+//                  the two rows the same way by wy (weights in 256ths);
+//   tint           (s x k + 128) >> 8, k the colour's premultiplied channel
+//                  in 256ths;
+//   colour mix     each of r, g, b the sum of the channels times factors in
+//                  256ths, rounded, no more than alpha;
+//   over opaque    s + d x (255 - sa) / 255, rounded.
+// Every product fits 16 bits (255 x 256), so SSE2 runs four channels of two
+// texels at once; the portable path computes the same numbers one channel
+// at a time.
+
+// x / 255 rounded, for x in 0..65025.
+constexpr std::uint32_t Div255(std::uint32_t x) {
+    x += 128u;
+    return (x + (x >> 8)) >> 8;
+}
+
+// What a span applies after sampling.
+struct SpanLook {
+    std::uint32_t k[4] = {256, 256, 256, 256}; // the tint, premultiplied, in 256ths
+    bool white = true;
+    bool mixes = false;
+    std::uint32_t f[3][3] = {}; // the colour mix in 256ths
+    SpanLook(const FixedTint& tint, const FixedMix* mix) {
+        const std::uint32_t t[4] = {tint.r, tint.g, tint.b, tint.a};
+        for (int i = 0; i < 4; ++i) k[i] = std::min<std::uint32_t>((t[i] + 128u) >> 8, 256u);
+        white = k[0] == 256 && k[1] == 256 && k[2] == 256 && k[3] == 256;
+        if (mix) {
+            mixes = true;
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j)
+                    f[i][j] = static_cast<std::uint32_t>(std::min<std::uint64_t>((mix->f[i][j] + 128u) >> 8, 1u << 20));
+        }
+    }
+    // The mix on a premultiplied colour (r, g, b, a in 0..255).
+    void Mix(std::uint32_t c[4]) const {
+        const std::uint32_t r = c[0], g = c[1], b = c[2];
+        for (int i = 0; i < 3; ++i) c[i] = std::min((f[i][0] * r + f[i][1] * g + f[i][2] * b + 128u) >> 8, c[3]);
+    }
+};
+
+// The four texels around a sample point, clamped to the region.
+struct Quad {
+    std::uint32_t p00, p10, p01, p11; // RGBA8 as stored (r in the low byte)
+};
+
+inline Quad TexelsAt(const TextureSampler::Texels& t, int ix, int iy) {
+    const int lastColumn = t.width - 1, lastLine = t.height - 1;
+    const int c0 = std::clamp(ix, 0, lastColumn), c1 = std::clamp(ix + 1, 0, lastColumn);
+    const int l0 = std::clamp(iy, 0, lastLine), l1 = std::clamp(iy + 1, 0, lastLine);
+    const Color32* bottom = t.first + static_cast<std::size_t>(l0) * t.stride;
+    const Color32* top = t.first + static_cast<std::size_t>(l1) * t.stride;
+    Quad q;
+    std::memcpy(&q.p00, bottom + c0, 4);
+    std::memcpy(&q.p10, bottom + c1, 4);
+    std::memcpy(&q.p01, top + c0, 4);
+    std::memcpy(&q.p11, top + c1, 4);
+    return q;
+}
+
+constexpr std::uint32_t kAlphaBits = 0xFF000000u;
+
+// The portable path: one pixel, one channel at a time.
+inline void SamplePortable(const Quad& q, std::uint32_t wx, std::uint32_t wy, std::uint32_t out[4]) {
+    auto channel = [](std::uint32_t p, int i) { return (p >> (8 * i)) & 255u; };
+    auto premultiplied = [&](std::uint32_t p, int i) {
+        return i == 3 ? channel(p, 3) : Div255(channel(p, i) * channel(p, 3));
+    };
+    for (int i = 0; i < 4; ++i) {
+        const std::uint32_t low = (premultiplied(q.p00, i) * (256u - wx) + premultiplied(q.p10, i) * wx + 128u) >> 8;
+        const std::uint32_t high = (premultiplied(q.p01, i) * (256u - wx) + premultiplied(q.p11, i) * wx + 128u) >> 8;
+        out[i] = (low * (256u - wy) + high * wy + 128u) >> 8;
+    }
+}
+
+// Over a see-through pixel the blend divides by the alpha it makes, which
+// would magnify the 8-bit rounding: there the sample keeps 0..65025 a
+// channel (as SampleFixed's).
+void BlendSeeThrough(std::uint8_t* px, const Quad& q, std::uint32_t wx, std::uint32_t wy, const FixedTint& tint,
+                     const FixedMix* mix) {
+    auto wide = [](std::uint32_t p) {
+        auto byte = [p](int i) { return static_cast<std::uint8_t>(p >> (8 * i)); };
+        return Premultiplied(Color32{byte(0), byte(1), byte(2), byte(3)});
+    };
+    const FixedColor a = wide(q.p00), b = wide(q.p10), c = wide(q.p01), d = wide(q.p11);
+    auto mixed = [&](std::uint32_t q00, std::uint32_t q10, std::uint32_t q01, std::uint32_t q11) {
+        const std::uint32_t low = q00 * (256u - wx) + q10 * wx;
+        const std::uint32_t high = q01 * (256u - wx) + q11 * wx;
+        return (low * (256u - wy) + high * wy + 32768u) >> 16;
+    };
+    FixedColor s{mixed(a.r, b.r, c.r, d.r), mixed(a.g, b.g, c.g, d.g), mixed(a.b, b.b, c.b, d.b),
+                 mixed(a.a, b.a, c.a, d.a)};
+    if (mix) s = mix->Apply(s);
+    BlendFixed(px, tint.Apply(s));
+}
+
+inline void FinishPortable(std::uint8_t* px, std::uint32_t c[4], const SpanLook& look) {
+    if (!look.white)
+        for (int i = 0; i < 4; ++i) c[i] = (c[i] * look.k[i] + 128u) >> 8;
+    if (look.mixes) look.Mix(c);
+    if (c[3] == 0) return;
+    const std::uint32_t keep = 255u - c[3];
+    for (int i = 0; i < 3; ++i) px[i] = static_cast<std::uint8_t>(std::min(c[i] + Div255(px[i] * keep), 255u));
+}
+
+// The portable path, and the see-through pixels of the vector path.
+void TextureSpanPortable(std::uint8_t* px, int count, const TextureSampler::Texels& t, std::int64_t u, std::int64_t v,
+                         std::int64_t du, std::int64_t dv, const SpanLook& look, const FixedTint& tint,
+                         const FixedMix* mix) {
+    for (int i = 0; i < count; ++i, px += 4, u += du, v += dv) {
+        const Quad q = TexelsAt(t, static_cast<int>(u >> 32), static_cast<int>(v >> 32));
+        if (((q.p00 | q.p10 | q.p01 | q.p11) & kAlphaBits) == 0) continue; // a transparent part of the picture
+        const auto wx = static_cast<std::uint32_t>(u >> 24) & 255u, wy = static_cast<std::uint32_t>(v >> 24) & 255u;
+        if (px[3] != 255) {
+            BlendSeeThrough(px, q, wx, wy, tint, mix);
+            continue;
+        }
+        // A solid texel square under no tint or mix: the texel itself.
+        if ((q.p00 & kAlphaBits) == kAlphaBits && q.p00 == q.p10 && q.p00 == q.p01 && q.p00 == q.p11 && look.white &&
+            !look.mixes) {
+            std::memcpy(px, &q.p00, 4);
+            continue;
+        }
+        std::uint32_t c[4];
+        SamplePortable(q, wx, wy, c);
+        FinishPortable(px, c, look);
+    }
+}
+
+#if defined(__SSE2__)
+// The same numbers, four channels of two texels a register.
+inline __m128i Div255x8(__m128i x) {
+    x = _mm_add_epi16(x, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+
+// Two texels (low and high 32 bits) premultiplied, 16 bits a channel.
+inline __m128i PremultipliedPair(std::uint32_t a, std::uint32_t b) {
+    const __m128i bytes =
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)), _mm_cvtsi32_si128(static_cast<int>(b)));
+    const __m128i c = _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
+    // Each texel's alpha in its four lanes, 255 in the alpha lane itself.
+    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xFF), 0xFF);
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i times =
+        _mm_or_si128(_mm_andnot_si128(alphaLanes, alpha), _mm_and_si128(alphaLanes, _mm_set1_epi16(255)));
+    return Div255x8(_mm_mullo_epi16(c, times));
+}
+
+// (low half x (256 - w) + high half x w + 128) >> 8, in the low four lanes.
+inline __m128i MixHalves(__m128i pair, __m128i weights) {
+    const __m128i p = _mm_mullo_epi16(pair, weights);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(p, _mm_srli_si128(p, 8)), _mm_set1_epi16(128)), 8);
+}
+
+inline __m128i Weights(std::uint32_t w) {
+    const auto a = static_cast<short>(256u - w), b = static_cast<short>(w);
+    return _mm_set_epi16(b, b, b, b, a, a, a, a);
+}
+
+// The look on a premultiplied sample (low four lanes): tint, then mix.
+struct SpanLookSse2 {
+    bool white, mixes;
+    __m128i k;
+    __m128i f01, f2; // the mix's rows: r and g in one register, b in the other
+    explicit SpanLookSse2(const SpanLook& look) : white(look.white), mixes(look.mixes) {
+        auto w = [](std::uint32_t x) { return static_cast<short>(x); };
+        k = _mm_set_epi16(0, 0, 0, 0, w(look.k[3]), w(look.k[2]), w(look.k[1]), w(look.k[0]));
+        f01 = _mm_set_epi16(0, w(look.f[1][2]), w(look.f[1][1]), w(look.f[1][0]), 0, w(look.f[0][2]), w(look.f[0][1]),
+                            w(look.f[0][0]));
+        f2 = _mm_set_epi16(0, 0, 0, 0, 0, w(look.f[2][2]), w(look.f[2][1]), w(look.f[2][0]));
+    }
+    // The factors fit signed 16 bits.
+    static bool Fits(const SpanLook& look) {
+        for (const auto& row : look.f)
+            for (std::uint32_t x : row)
+                if (x > 32767u) return false;
+        return true;
+    }
+    __m128i Apply(__m128i s) const {
+        if (!white) s = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(s, k), _mm_set1_epi16(128)), 8);
+        if (!mixes) return s;
+        const __m128i rgb = _mm_and_si128(s, _mm_set_epi16(0, 0, 0, 0, 0, -1, -1, -1));
+        const __m128i twice = _mm_unpacklo_epi64(rgb, rgb);
+        // [r.f0 + g.f0, b.f0, r.f1 + g.f1, b.f1] and [r.f2 + g.f2, b.f2, 0, 0]
+        const __m128i a = _mm_madd_epi16(twice, f01), b = _mm_madd_epi16(rgb, f2);
+        const __m128i rg = _mm_add_epi32(a, _mm_shuffle_epi32(a, _MM_SHUFFLE(2, 3, 0, 1))); // lanes 0 and 2
+        const __m128i bb = _mm_add_epi32(b, _mm_shuffle_epi32(b, _MM_SHUFFLE(2, 3, 0, 1))); // lane 0
+        const int r = _mm_cvtsi128_si32(rg), g = _mm_cvtsi128_si32(_mm_shuffle_epi32(rg, _MM_SHUFFLE(2, 2, 2, 2))),
+                  bl = _mm_cvtsi128_si32(bb);
+        const int alpha = _mm_extract_epi16(s, 3);
+        auto channel = [alpha](int x) { return static_cast<short>(std::min((x + 128) >> 8, alpha)); };
+        return _mm_set_epi16(0, 0, 0, 0, static_cast<short>(alpha), channel(bl), channel(g), channel(r));
+    }
+};
+
+// A premultiplied sample (low four lanes) over an opaque pixel.
+inline void BlendOpaque(std::uint8_t* px, __m128i s, int sa) {
+    std::uint32_t d;
+    std::memcpy(&d, px, 4);
+    const __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(d)), _mm_setzero_si128());
+    const __m128i kept = Div255x8(_mm_mullo_epi16(dst, _mm_set1_epi16(static_cast<short>(255 - sa))));
+    // The alpha lane sums to 255 exactly.
+    const auto out =
+        static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_add_epi16(s, kept), _mm_setzero_si128())));
+    std::memcpy(px, &out, 4);
+}
+
+// The vector path. Neighbouring pixels of a magnified picture share their
+// texel square, so each square is read and premultiplied once, and a solid
+// one (four equal texels) is finished once.
+void TextureSpanSse2(std::uint8_t* px, int count, const TextureSampler::Texels& t, std::int64_t u, std::int64_t v,
+                     std::int64_t du, std::int64_t dv, const SpanLook& look, const FixedTint& tint,
+                     const FixedMix* mix) {
+    const SpanLookSse2 vlook(look);
+    int cellX = 0, cellY = 0;
+    bool have = false, transparent = false, solid = false, copy = false;
+    Quad q{};
+    __m128i bottom = _mm_setzero_si128(), top = _mm_setzero_si128(), finished = _mm_setzero_si128();
+    int finishedAlpha = 0;
+    for (int i = 0; i < count; ++i, px += 4, u += du, v += dv) {
+        const int ix = static_cast<int>(u >> 32), iy = static_cast<int>(v >> 32);
+        if (!have || ix != cellX || iy != cellY) {
+            have = true;
+            cellX = ix;
+            cellY = iy;
+            q = TexelsAt(t, ix, iy);
+            transparent = ((q.p00 | q.p10 | q.p01 | q.p11) & kAlphaBits) == 0;
+            if (transparent) continue;
+            solid = q.p00 == q.p10 && q.p00 == q.p01 && q.p00 == q.p11;
+            bottom = PremultipliedPair(q.p00, q.p10);
+            top = PremultipliedPair(q.p01, q.p11);
+            if (solid) {
+                finished = vlook.Apply(bottom);
+                finishedAlpha = _mm_extract_epi16(finished, 3);
+                copy = finishedAlpha == 255 && look.white && !look.mixes;
+            }
+        }
+        if (transparent) continue;
+        if (px[3] != 255) {
+            const auto wx = static_cast<std::uint32_t>(u >> 24) & 255u, wy = static_cast<std::uint32_t>(v >> 24) & 255u;
+            BlendSeeThrough(px, q, wx, wy, tint, mix);
+            continue;
+        }
+        if (solid) {
+            if (copy) std::memcpy(px, &q.p00, 4);
+            else if (finishedAlpha > 0) BlendOpaque(px, finished, finishedAlpha);
+            continue;
+        }
+        const auto wx = static_cast<std::uint32_t>(u >> 24) & 255u, wy = static_cast<std::uint32_t>(v >> 24) & 255u;
+        const __m128i h = Weights(wx);
+        const __m128i s =
+            vlook.Apply(MixHalves(_mm_unpacklo_epi64(MixHalves(bottom, h), MixHalves(top, h)), Weights(wy)));
+        const int sa = _mm_extract_epi16(s, 3);
+        if (sa > 0) BlendOpaque(px, s, sa);
+    }
+}
+#endif
+
 // One row of a bilinear, clamped texture under one colour: texel
 // coordinates step in fixed point (32 fraction bits) from (fx, fy) by
 // (dfx, dfy) a pixel.
 void TextureSpan(std::uint8_t* px, int count, const TextureSampler::Texels& t, double fx, double fy, double dfx,
-                 double dfy, const FixedTint& tint, const FixedMix* mix) {
+                 double dfy, const SpanLook& look, const FixedTint& tint, const FixedMix* mix) {
     constexpr double kScale = 4294967296.0;
     // Half a weight step, so the weights round as SampleFixed's do.
     constexpr std::int64_t kHalfWeight = std::int64_t{1} << 23;
-    std::int64_t u = std::llround(fx * kScale) + kHalfWeight, v = std::llround(fy * kScale) + kHalfWeight;
+    const std::int64_t u = std::llround(fx * kScale) + kHalfWeight, v = std::llround(fy * kScale) + kHalfWeight;
     const std::int64_t du = std::llround(dfx * kScale), dv = std::llround(dfy * kScale);
-    const int lastColumn = t.width - 1, lastLine = t.height - 1;
-    const bool white = tint.r == 65536u && tint.g == 65536u && tint.b == 65536u && tint.a == 65536u;
-    for (int i = 0; i < count; ++i, px += 4, u += du, v += dv) {
-        const int ix = static_cast<int>(u >> 32), iy = static_cast<int>(v >> 32);
-        const int c0 = std::clamp(ix, 0, lastColumn), c1 = std::clamp(ix + 1, 0, lastColumn);
-        const int l0 = std::clamp(iy, 0, lastLine), l1 = std::clamp(iy + 1, 0, lastLine);
-        const Color32* bottom = t.first + static_cast<std::size_t>(l0) * t.stride;
-        const Color32* top = t.first + static_cast<std::size_t>(l1) * t.stride;
-        const Color32 p00 = bottom[c0], p10 = bottom[c1], p01 = top[c0], p11 = top[c1];
-        if ((p00.a | p10.a | p01.a | p11.a) == 0) continue; // a transparent part of the picture
-        FixedColor s;
-        if (p00 == p10 && p00 == p01 && p00 == p11) {
-            s = Premultiplied(p00);
-        } else {
-            const auto wx = static_cast<std::uint32_t>(u >> 24) & 255u, wy = static_cast<std::uint32_t>(v >> 24) & 255u;
-            const FixedColor a = Premultiplied(p00), b = Premultiplied(p10), c = Premultiplied(p01),
-                             d = Premultiplied(p11);
-            auto mix = [&](std::uint32_t q00, std::uint32_t q10, std::uint32_t q01, std::uint32_t q11) {
-                const std::uint32_t low = q00 * (256u - wx) + q10 * wx;
-                const std::uint32_t high = q01 * (256u - wx) + q11 * wx;
-                return (low * (256u - wy) + high * wy + 32768u) >> 16;
-            };
-            s = {mix(a.r, b.r, c.r, d.r), mix(a.g, b.g, c.g, d.g), mix(a.b, b.b, c.b, d.b), mix(a.a, b.a, c.a, d.a)};
-        }
-        if (mix) s = mix->Apply(s);
-        BlendFixed(px, white ? s : tint.Apply(s));
+#if defined(__SSE2__)
+    if (SpanLookSse2::Fits(look)) {
+        TextureSpanSse2(px, count, t, u, v, du, dv, look, tint, mix);
+        return;
     }
+#endif
+    TextureSpanPortable(px, count, t, u, v, du, dv, look, tint, mix);
 }
 
 } // namespace
@@ -365,6 +612,8 @@ std::size_t Rasterizer::FillTriangle(const RasterVertex& v0, const RasterVertex&
     const TextureSampler::Texels texels = fixedTexture ? texture->texels() : TextureSampler::Texels{};
     // Bilinear and clamped, the texture is read along each row in fixed point.
     const bool texelSpans = fixedTexture && texture->bilinear() && !texture->wraps() && texels.first != nullptr;
+    const std::optional<SpanLook> spanLook =
+        texelSpans ? std::optional<SpanLook>(std::in_place, tint, mix ? &*mix : nullptr) : std::nullopt;
     // How u and v change a pixel to the right (the weights' change times each vertex's value).
     const double dl0 = e0.a * inv, dl1 = e1.a * inv, dl2 = -(dl0 + dl1);
     const double dfx = (p0->u * dl0 + p1->u * dl1 + p2->u * dl2) * texels.width;
@@ -425,7 +674,8 @@ std::size_t Rasterizer::FillTriangle(const RasterVertex& v0, const RasterVertex&
             if (std::min<double>(u0, u1) >= -1.0 && std::max<double>(u0, u1) <= 2.0 &&
                 std::min<double>(v0, v1) >= -1.0 && std::max<double>(v0, v1) <= 2.0) {
                 TextureSpan(px, count, texels, static_cast<double>(u0) * texels.width - 0.5,
-                            static_cast<double>(v0) * texels.height - 0.5, dfx, dfy, tint, mix ? &*mix : nullptr);
+                            static_cast<double>(v0) * texels.height - 0.5, dfx, dfy, *spanLook, tint,
+                            mix ? &*mix : nullptr);
                 drawn += static_cast<std::size_t>(count);
                 continue;
             }
