@@ -187,7 +187,10 @@ void AttributionStandIn::SendEvent(const std::string& eventName, const Attributi
     Record("sendEvent", eventName, std::move(args));
 }
 
-void AttributionStandIn::SetCustomerUserId(const std::string& id) { Record("setCustomerUserId", id); }
+void AttributionStandIn::SetCustomerUserId(const std::string& id) {
+    // The record is a file on the device: the id is kept masked, as in the log.
+    Record("setCustomerUserId", SdkRecord::MaskId(id));
+}
 
 void AttributionStandIn::Log(const std::string& tag, const std::string& message) {
     Record("log", tag, {{"message", message}});

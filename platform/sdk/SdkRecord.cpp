@@ -186,4 +186,10 @@ std::vector<SdkEntry> SdkRecord::ReadFile(const std::string& path) {
     return out;
 }
 
+std::string SdkRecord::MaskId(std::string_view id) {
+    if (id.empty()) return {};
+    if (id.size() <= 8) return "***";
+    return "***" + std::string(id.substr(id.size() - 4));
+}
+
 } // namespace Engine

@@ -67,6 +67,11 @@ public:
 
     // "<persistent folder>/sdk/<file>.jsonl".
     static std::string FilePath(std::string_view file);
+
+    // A device or user identifier as a record or a log line may keep it:
+    // "***" and its last four characters, "***" alone for one of eight
+    // characters or fewer, empty when empty. The service itself gets it whole.
+    static std::string MaskId(std::string_view id);
     // Every entry in a file on disk, oldest first; lines that do not read are skipped.
     static std::vector<SdkEntry> ReadFile(const std::string& path);
 };

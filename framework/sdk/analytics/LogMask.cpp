@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/sdk/SdkRecord.h"
+
 namespace Ostrel::LogMask {
 
 namespace {
@@ -53,11 +55,7 @@ bool IsIdentifierKey(std::string_view key) {
     return std::find(kIdentifierKeys.begin(), kIdentifierKeys.end(), lower) != kIdentifierKeys.end();
 }
 
-std::string Mask(std::string_view value) {
-    if (value.empty()) return {};
-    if (value.size() <= 8) return "***";
-    return "***" + std::string(value.substr(value.size() - 4));
-}
+std::string Mask(std::string_view value) { return Engine::SdkRecord::MaskId(value); }
 
 std::string ForKey(std::string_view key, std::string_view value) {
     return IsIdentifierKey(key) ? Mask(value) : std::string(value);

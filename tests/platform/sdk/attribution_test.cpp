@@ -39,6 +39,20 @@ TEST(AttributionStandIn, AnswersFromItsScriptAfterStartOnTheMainThread) {
     EXPECT_EQ(SdkRecord::Entries("analytics", "appsflyer", "startSDK").size(), 1u);
 }
 
+// The record is a file on the device: the customer id given to the service is
+// written masked, on disk as in memory.
+TEST(AttributionStandIn, TheCustomerIdIsRecordedMasked) {
+    EngineTestScope engine;
+    AttributionSdk::Current().SetCustomerUserId("8f14e45fceea167a5a36dedd");
+    AttributionSdk::Current().SetCustomerUserId("user-1");
+    auto calls = SdkRecord::Entries("analytics", "appsflyer", "setCustomerUserId");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].name, "***dedd");
+    EXPECT_EQ(calls[1].name, "***");
+    for (const SdkEntry& e : SdkRecord::ReadFile(SdkRecord::FilePath("analytics")))
+        EXPECT_EQ(e.ToLine().find("8f14e45fceea"), std::string::npos) << e.ToLine();
+}
+
 TEST(AttributionStandIn, AMalformedScriptIsLoggedAndAnswersNothing) {
     EngineTestScope engine;
     Ostrel::testing::LogCapture log;
