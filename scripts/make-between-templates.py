@@ -10,13 +10,13 @@ Every template is a plain tree of rectangles, images, texts, buttons and
 toggles on a 1080 x 1920 screen; the panel component sits on the root.
 """
 
-import json
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from sample_png import write_png  # noqa: E402
 from shape_art import Painter  # noqa: E402
+from ui_templates import image, obj, rect, ref, save, text  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 PANELS = os.path.join(ROOT, "Resources", "UI", "Panels")
@@ -38,40 +38,12 @@ DIM = [0, 0, 0, 0.55]
 # ---- tree helpers ------------------------------------------------------------
 
 
-def rect(size=None, pos=None, stretch=False, anchor=None):
-    f = {}
-    if stretch:
-        f.update({"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]})
-    if anchor is not None:
-        f.update({"anchorMin": anchor, "anchorMax": anchor})
-    if size is not None:
-        f["sizeDelta"] = size
-    if pos is not None:
-        f["anchoredPosition"] = pos
-    return {"class": "RectTransform", "fields": f}
-
-
 def node(name, *components, children=None, active=True):
-    n = {"name": name, "layer": 5, "components": list(components)}
-    if not active:
-        n["active"] = False
-    if children:
-        n["children"] = children
-    return n
-
-
-def image(color, sprite=None, raycast=True):
-    f = {"color": color}
-    if sprite:
-        f["sprite"] = sprite
-    if not raycast:
-        f["raycastTarget"] = False
-    return {"class": "Image", "fields": f}
+    return obj(name, list(components), children or (), active)
 
 
 def text_comp(value, size=44, color=DARK, align="MiddleCenter"):
-    return {"class": "Text", "fields": {"text": value, "fontSize": size, "alignment": align, "color": color,
-                                         "raycastTarget": False}}
+    return text(value, size, color, align)
 
 
 def label(name, value, size=44, color=DARK, box=None, pos=None, stretch=False):
@@ -83,13 +55,6 @@ def button(name, caption, size, pos, color=BLUE, text_color=WHITE, font=44, acti
                 {"class": "ButtonSoundCompo", "fields": {}},
                 children=[label("Text", caption, font, text_color, stretch=True)] if caption else None,
                 active=active)
-
-
-def ref(path, component=None):
-    r = {"object": path}
-    if component:
-        r["component"] = component
-    return r
 
 
 def panel(name, cls, fields, children, dim=True, anim=False):
@@ -108,11 +73,7 @@ def card(size, children, pos=None, color=CARD, name="Box"):
 
 
 def write(relative, tree):
-    path = os.path.join(PANELS, relative + ".prefab.json")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(tree, f, indent=2, ensure_ascii=False)
-        f.write("\n")
+    save(os.path.join(PANELS, relative + ".prefab.json"), tree["objects"][0], ensure_ascii=False)
 
 
 # ---- pictures ----------------------------------------------------------------

@@ -33,6 +33,31 @@ def text(t, size, color=(1, 1, 1, 1), align="MiddleCenter", **kw):
     return {"class": "Text", "fields": f}
 
 
+def rect(size=None, pos=None, stretch=False, anchor=None):
+    # Only the fields given are written; the loader's defaults hold for the rest.
+    f = {}
+    if stretch:
+        f.update(FULL)
+    if anchor is not None:
+        f.update({"anchorMin": anchor, "anchorMax": anchor})
+    if size is not None:
+        f["sizeDelta"] = size
+    if pos is not None:
+        f["anchoredPosition"] = pos
+    return {"class": "RectTransform", "fields": f}
+
+
+def image(color, sprite=None, raycast=True):
+    # Like img, but written sparsely: a sprite only when given, the raycast
+    # flag only when it is off (on is the loader's default).
+    f = {"color": color}
+    if sprite:
+        f["sprite"] = sprite
+    if not raycast:
+        f["raycastTarget"] = False
+    return {"class": "Image", "fields": f}
+
+
 def ref(path, comp=None):
     r = {"object": path}
     if comp:
@@ -40,8 +65,8 @@ def ref(path, comp=None):
     return r
 
 
-def save(path, root):
+def save(path, root, ensure_ascii=True):
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump({"version": 1, "objects": [root]}, f, indent=2)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump({"version": 1, "objects": [root]}, f, indent=2, ensure_ascii=ensure_ascii)
         f.write("\n")
