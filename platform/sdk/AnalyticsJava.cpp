@@ -68,6 +68,20 @@ nlohmann::ordered_json ArgsJson(const JavaArgs& args) {
     return a;
 }
 
+// The arguments of a call that hands the service a user id: the record is a
+// file on the device, so its texts are kept masked.
+nlohmann::ordered_json IdArgsJson(const JavaArgs& args) {
+    nlohmann::ordered_json a = nlohmann::ordered_json::array();
+    for (const auto& v : args) {
+        if (const auto* text = std::get_if<std::string>(&v)) {
+            a.push_back(SdkRecord::MaskId(*text));
+        } else {
+            a.push_back(ToJson(v));
+        }
+    }
+    return a;
+}
+
 // "com.bytedance.applog.InitConfig": setters answer the object itself.
 class InitConfigJava final : public JavaObject {
 public:
@@ -117,7 +131,8 @@ public:
     AppLogClass() : JavaClassStandIn("com.bytedance.applog.AppLog") {}
     JavaValue CallStatic(std::string_view method, const JavaArgs& args) override {
         if (method == "init" || method == "setUserUniqueID") {
-            SdkRecord::Write(kFile, "rangers", method, "", {{"args", ArgsJson(args)}});
+            SdkRecord::Write(kFile, "rangers", method, "",
+                             {{"args", method == "init" ? ArgsJson(args) : IdArgsJson(args)}});
             return {};
         }
         if (method == "onEventV3" && !args.empty() && std::holds_alternative<std::string>(args[0])) {
@@ -156,7 +171,8 @@ public:
     EmbedSdkClass() : JavaClassStandIn("rav.studio.embed.EmbedSDK") {}
     JavaValue CallStatic(std::string_view method, const JavaArgs& args) override {
         // Every static method of the SDK is recorded; none answers a value.
-        SdkRecord::Write(kFile, "embed", method, "", {{"args", ArgsJson(args)}});
+        SdkRecord::Write(kFile, "embed", method, "",
+                         {{"args", method == "setUserAppId" ? IdArgsJson(args) : ArgsJson(args)}});
         return {};
     }
 };

@@ -96,6 +96,10 @@ TEST_F(AdaptersTest, TheRangersClientSendsNothingBeforeItsStartAndAnswersScripte
     EXPECT_EQ(calls, (std::vector<std::string>{"InitConfig", "InitConfig.setUriConfig", "Picker", "InitConfig.setPicker",
                                                "InitConfig.setAbEnable", "InitConfig.setEnablePlay",
                                                "InitConfig.setAutoStart", "init"}));
+    client.SetUserId("0b6f2c4e-91aa-4d3e-8c1f-5e2a7d9b3f10");
+    auto ids = Calls("rangers", "setUserUniqueID");
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_EQ(ids[0].args["args"].dump(), R"(["***3f10"])") << "the record keeps the id masked";
     RangersDummyClient dummy;
     EXPECT_EQ(dummy.GetABIntValue("coins", 2), 2);
 }
@@ -181,7 +185,8 @@ TEST_F(AdaptersTest, TheEmbeddedSdkStartsWithItsForwardingOffAndTakesTheLoginId)
     Hub().KestruneEvt_UserLogin("user-1", "guest", KestruneEvtDefine::CommonResultType::Success, "");
     auto ids = Calls("embed", "setUserAppId");
     ASSERT_EQ(ids.size(), 1u);
-    EXPECT_EQ(ids[0].args["args"].dump(), R"(["android.app.Application","user-1"])");
+    // The record keeps the id masked; the service got it whole.
+    EXPECT_EQ(ids[0].args["args"].dump(), R"(["android.app.Application","***"])");
     // The sample switches the embedded SDK's attribution off, so the attribution SDK gets the id.
     EXPECT_EQ(Calls("appsflyer", "setCustomerUserId").size(), 1u);
 }
