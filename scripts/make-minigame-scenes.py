@@ -102,6 +102,8 @@ def clac_price():
     dark = (0.15, 0.15, 0.2, 1)
     keys = []
     # The clear key and a wide zero key share the last row: no empty place.
+    # The last row ends well above the banner's place (at most 50 dp, about
+    # 170 px at the canvas's scale, at the foot of the screen).
     layout = [[1, 2, 3], [4, 5, 6], [7, 8, 9], [-1, 0]]
     for r, row in enumerate(layout):
         for c, value in enumerate(row):
@@ -109,7 +111,7 @@ def clac_price():
             wide = r == 3 and value == 0
             size = [540, 170] if wide else [250, 170]
             x = 145 if wide else (c - 1) * 290
-            keys.append(obj(name, [rt(sizeDelta=size, anchoredPosition=[x, -60 - r * 200], **MID),
+            keys.append(obj(name, [rt(sizeDelta=size, anchoredPosition=[x, 20 - r * 200], **MID),
                                    img([0.95, 0.55, 0.3, 1] if value == -1 else [1, 1, 1, 1], True),
                                    {"class": "Button", "fields": {"targetGraphic": ref(p + "/" + name, "Image")}},
                                    {"class": "NumberBtn", "fields": {"number": value}}],

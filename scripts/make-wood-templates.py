@@ -308,10 +308,15 @@ def sandglass():
             for k in range(3)]),
         button(c, "Small", [420, 120], [0, -240], BLUE, None, active=False,
                children=[label("Text", "Cut the wait", [380, 60], [0, 0], 40)]),
-        button(c, "Video", [480, 130], [0, -240], GREEN, None, active=False, children=[
-            box("AdMark", [70, 50], [-180, 0], [0.2, 0.2, 0.2, 0.8],
+        # The video's offer says what it does: a video cuts the chest's wait.
+        button(c, "Video", [560, 150], [0, -240], GREEN, None, active=False, children=[
+            box("AdMark", [70, 50], [-220, 0], [0.2, 0.2, 0.2, 0.8],
                 [obj("Text", [rt(**FULL), text("AD", 28)])]),
-            label("Cut", "-0m", [240, 70], [30, 0], 52)]),
+            label("Caption", "Watch a video", [420, 56], [40, 30], 40),
+            obj("Wait", [rt(sizeDelta=[220, 56], anchoredPosition=[-75, -30], **MID),
+                         text("Chest wait", 34, align="MiddleRight")]),
+            obj("Cut", [rt(sizeDelta=[200, 56], anchoredPosition=[145, -30], **MID),
+                        text("-0m", 44, align="MiddleLeft")])]),
         button(c, "Quit", [320, 90], [0, -370], [0.6, 0.55, 0.5, 1], None, active=False,
                children=[label("Cut", "-0m", [280, 60], [0, 0], 38)]),
     ])

@@ -237,6 +237,24 @@ TEST_F(MiniGamePlayTest, PictureOfThePriceKeypad) {
     ExpectPicture("price_keypad");
 }
 
+// On the smallest screen the banner's place (50 dp high at most as wide as
+// the screen: 320 dp) stays clear of every key, with room to spare.
+TEST_F(MiniGamePlayTest, ThePriceKeypadEndsAboveTheBannersPlace) {
+    Engine::Screen::SetResolution(540, 960);
+    ASSERT_NE(OpenGame("ClacPrice", "SmallGame_ClacPrice"), nullptr);
+    scope.engine().AdvanceSeconds(0.6);
+    const float bannerTop = 540.0f * 50.0f / 320.0f; // screen pixels from the bottom (y up)
+    const float scale = 540.0f / 1080.0f;             // the canvas matches the width
+    for (const char* key : {"Key_1", "Key_5", "Key_9", "Key_Clear", "Key_0"}) {
+        const std::string path = std::string("ClacPrice/Variant0/") + key;
+        const auto centre = Engine::InputScript::ScreenPointOf(path);
+        ASSERT_TRUE(centre.has_value()) << key;
+        const auto* rt = Engine::SceneObject::Find(path)->GetComponent<Engine::RectTransform>();
+        const float bottom = centre->y - rt->rect().height * scale / 2;
+        EXPECT_GT(bottom, bannerTop + 40.0f) << key << " reaches " << bottom;
+    }
+}
+
 // ---- the panel's roads ----
 
 TEST_F(MiniGamePlayTest, TwoWinsSendOneGameEndAndCountOnePass) {
