@@ -16,7 +16,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from sample_png import write_png  # noqa: E402
-from shape_art import Painter, pointing_hand  # noqa: E402
+from shape_art import Painter, mix, pointing_hand  # noqa: E402
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Resources", "Texture", "MiniGame")
 WHITE = (255, 255, 255)
@@ -293,6 +293,130 @@ def nail_picture(size=160):
     return p
 
 
+# ---- wipe the screen and the photo ----
+
+def phone_body_picture(w=520, h=920):
+    # A phone seen from the front, its screen left out (the screen is its
+    # own picture, 460 x 840, in the middle).
+    p = Painter(w, h)
+    p.round_rect(0, 0, w, h, 64, shade=((58, 60, 70), (28, 28, 34)))
+    p.round_outline(3, 3, w - 3, h - 3, 61, 4, (110, 112, 124))
+    p.round_rect(w / 2 - 46, 16, w / 2 + 46, 26, 5, (12, 12, 16))
+    p.disc(w / 2 + 70, 21, 7, (12, 12, 16))
+    return p
+
+
+def home_screen_picture(w=460, h=840):
+    # The phone's home screen: a wallpaper, the status bar, a weather card,
+    # four rows of app icons and the dock.
+    p = Painter(w, h)
+    p.rect(0, 0, w, h, shade=((96, 150, 236), (176, 118, 214)))
+    p.disc(w * 0.8, h * 0.62, 150, (255, 255, 255, 28))
+    p.disc(w * 0.15, h * 0.3, 110, (255, 255, 255, 22))
+    white = (255, 255, 255)
+    p.round_rect(20, 14, 70, 26, 6, white)
+    p.round_rect(w - 60, 14, w - 26, 28, 4, white)
+    p.rect(w - 26, 18, w - 22, 24, white)
+    p.round_rect(w - 96, 16, w - 70, 26, 3, white)
+    # The weather card: a sun behind a cloud and two lines of "text".
+    p.round_rect(24, 50, w - 24, 190, 26, (255, 255, 255, 70))
+    p.disc(92, 112, 34, (255, 210, 70))
+    for x, y, r in [(96, 132, 22), (122, 122, 28), (148, 134, 20)]:
+        p.disc(x, y, r, white)
+    p.round_rect(190, 92, 360, 112, 10, white)
+    p.round_rect(190, 128, 300, 144, 8, (255, 255, 255, 200))
+    colours = [(240, 90, 80), (250, 180, 60), (80, 190, 120), (70, 150, 240), (150, 110, 230), (240, 120, 170),
+               (60, 190, 200), (250, 140, 70), (110, 200, 90), (90, 110, 230), (230, 80, 140), (60, 170, 160),
+               (250, 200, 80), (130, 140, 160), (240, 100, 60), (90, 180, 240)]
+    size, gap = 78, (w - 4 * 78) / 5
+
+    def icon(x, y, c, k):
+        p.round_rect(x, y, x + size, y + size, 20, shade=(mix(c, white, 0.2), c))
+        cx, cy = x + size / 2, y + size / 2
+        glyph = k % 4
+        if glyph == 0:
+            p.ring(cx, cy, 18, 7, white)
+        elif glyph == 1:
+            p.round_rect(cx - 18, cy - 14, cx + 18, cy + 14, 5, white)
+        elif glyph == 2:
+            p.polygon([(cx - 16, cy + 16), (cx, cy - 18), (cx + 16, cy + 16)], white)
+        else:
+            p.star(cx, cy, 20, 9, white)
+
+    for row in range(4):
+        for col in range(4):
+            k = row * 4 + col
+            icon(gap + col * (size + gap), 222 + row * (size + 44), colours[k], k)
+    p.round_rect(18, h - 118, w - 18, h - 18, 34, (255, 255, 255, 80))
+    for col, c in enumerate([(80, 200, 110), (70, 150, 240), (250, 180, 60), (240, 90, 80)]):
+        icon(gap + col * (size + gap), h - 107, c, col + 1)
+    return p
+
+
+def smudge_picture(size=150, seed=0):
+    # A greasy fingermark: overlapping soft blobs and the ridges of a print.
+    p = Painter(size, size)
+    c = size / 2
+    k = size / 150.0
+    for dx, dy, rx, ry in [(-10, -6, 52, 44), (14, 8, 46, 40), (-4, 16, 40, 34), (8, -18, 38, 30)]:
+        if seed % 2:
+            dx = -dx
+        p.ellipse(c + dx * k, c + dy * k, rx * k, ry * k, (110, 88, 60, 95))
+    for r in range(10, 44, 8):
+        p.arc(c + (4 if seed % 2 else -4), c + 4, r * k, 3 * k, 200, 520, (95, 75, 50, 45))
+    return p
+
+
+def cloth_picture(size=140):
+    # A blue cleaning cloth, one corner folded back, stitched round its edge.
+    p = Painter(size, size)
+    body = [(10, 14), (size - 40, 8), (size - 8, 40), (size - 12, size - 10), (14, size - 14)]
+    p.polygon(body, shade=((110, 180, 245), (60, 130, 220)))
+    p.polygon([(size - 40, 8), (size - 8, 40), (size - 46, 44)], (150, 205, 250))
+    for a, b in zip(body, body[1:] + body[:1]):
+        for t in range(0, 10, 2):
+            t0, t1 = 0.08 + t * 0.085, 0.08 + (t + 1) * 0.085
+            ax, ay = a[0] + (b[0] - a[0]) * t0, a[1] + (b[1] - a[1]) * t0
+            bx, by = a[0] + (b[0] - a[0]) * t1, a[1] + (b[1] - a[1]) * t1
+            mx, my = (size / 2 - ax) * 0.1, (size / 2 - ay) * 0.1
+            p.segment(ax + mx, ay + my, bx + mx, by + my, 3, (230, 245, 255))
+    return p
+
+
+def sparkle_picture(size=160):
+    # The shine of a clean glass: a four-pointed star and a small one.
+    p = Painter(size, size)
+    p.star(size * 0.45, size * 0.55, size * 0.4, size * 0.07, (255, 255, 240), points=4, turn=-90)
+    p.star(size * 0.78, size * 0.22, size * 0.16, size * 0.035, (255, 250, 210), points=4, turn=-90)
+    return p
+
+
+def landscape_photo_picture(w=440, h=560):
+    # A holiday photo: sky, sun, mountains with snow, a lake and pines.
+    p = Painter(w, h)
+    p.rect(0, 0, w, h * 0.62, shade=((120, 185, 245), (205, 230, 250)))
+    p.disc(w * 0.74, h * 0.16, 42, (255, 220, 110))
+    p.disc(w * 0.74, h * 0.16, 56, (255, 230, 150, 70))
+    for x, y, r in [(80, 110, 26), (112, 100, 34), (146, 112, 24)]:
+        p.disc(x, y, r, (255, 255, 255, 230))
+    p.polygon([(-20, h * 0.6), (w * 0.3, h * 0.22), (w * 0.62, h * 0.6)], shade=((120, 130, 160), (80, 95, 125)))
+    p.polygon([(w * 0.3, h * 0.22), (w * 0.24, h * 0.3), (w * 0.3, h * 0.28), (w * 0.36, h * 0.31)], (250, 250, 255))
+    p.polygon([(w * 0.35, h * 0.6), (w * 0.7, h * 0.3), (w + 20, h * 0.6)], shade=((100, 115, 150), (70, 85, 115)))
+    p.polygon([(w * 0.7, h * 0.3), (w * 0.64, h * 0.36), (w * 0.7, h * 0.345), (w * 0.76, h * 0.37)], (250, 250, 255))
+    p.rect(0, h * 0.6, w, h * 0.74, shade=((80, 150, 210), (60, 120, 190)))
+    for y in (h * 0.64, h * 0.69):
+        p.round_rect(w * 0.2, y, w * 0.45, y + 3, 1.5, (255, 255, 255, 90))
+    p.rect(0, h * 0.74, w, h, shade=((110, 180, 90), (70, 140, 60)))
+    for x, s in [(40, 1.0), (96, 0.8), (360, 1.1), (410, 0.85)]:
+        base = h * 0.9
+        p.rect(x - 5 * s, base - 10 * s, x + 5 * s, base + 12 * s, (110, 80, 50))
+        for k in range(3):
+            top = base - (50 + 26 * k) * s
+            p.polygon([(x - (34 - 8 * k) * s, base - (6 + 26 * k) * s), (x, top),
+                       (x + (34 - 8 * k) * s, base - (6 + 26 * k) * s)], (40, 110, 60))
+    return p
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     write_png(os.path.join(OUT, "disc.png"), 256, 256,
@@ -317,6 +441,13 @@ def main():
     for name, draw_item in [("key", key_picture), ("lock", lock_picture), ("cloud", cloud_picture),
                             ("umbrella", umbrella_picture), ("hammer", hammer_picture), ("nail", nail_picture)]:
         draw_item().write(os.path.join(OUT, "link_" + name + ".png"))
+    phone_body_picture().write(os.path.join(OUT, "wipe_phone_body.png"))
+    home_screen_picture().write(os.path.join(OUT, "wipe_home_screen.png"))
+    for k in range(2):
+        smudge_picture(seed=k).write(os.path.join(OUT, "wipe_smudge%d.png" % k))
+    cloth_picture().write(os.path.join(OUT, "wipe_cloth.png"))
+    sparkle_picture().write(os.path.join(OUT, "wipe_sparkle.png"))
+    landscape_photo_picture().write(os.path.join(OUT, "wipe_photo.png"))
     pin_picture().write(os.path.join(OUT, "pin.png"))
     pull_arrow().write(os.path.join(OUT, "pull_arrow.png"))
     # The pointing hand of the mini-games' cues, its fingertip 33 px from the

@@ -275,45 +275,75 @@ def picture_in_box(picture, px_w, px_h, order):
                                 sprite=PICTURES + picture)], scale=(100.0 / px_w, 100.0 / px_h, 1))
 
 
-def wipe(n, manager, wiper, smudges, count, one_stroke, size, screen_color, frame_color):
+def wipe(n, manager, wiper, smudges, count, one_stroke, size, frame, screen, hint):
+    """`frame` is (picture, w, h, px_w, px_h) of what lies round the screen,
+    `screen` (picture, px_w, px_h) the clean picture under the dirt."""
     p = n + "/Wipe"
     w, h = size
-    dirt = [flat("Smudge%d" % i, "disc", [0.45, 0.36, 0.25, 0.95], x, 0.02, z, 1.5, 1.5, 4, collider3D="box")
+    dirt = [flat("Smudge%d" % i, "none", [1, 1, 1, 1], x, 0.02, z, 1.5, 1.5, 4, collider3D="box",
+                 children=[picture_in_box("wipe_smudge%d" % (i % 2), 150, 150, 4)])
             for i, (x, z) in enumerate(smudges)]
     for d in dirt:
         d["tag"] = "Obstacle"
     templates = obj("Templates", children=[
-        flat("Stamp", "disc", [1, 1, 1, 0.35], 0, 0, 0, 0.6, 0.6, 2, active=False),
+        flat("Stamp", "disc", [1, 1, 1, 0.25], 0, 0, 0, 0.6, 0.6, 2, active=False),
         obj("Victory", [{"class": "EffectRenderer", "fields": {}}, {"class": "EffectParticleSystem", "fields": {}}],
             active=False)], active=False)
+    frame_picture, fw, fh, fpx, fpy = frame
+    screen_picture, spx, spy = screen
+    # What shows when the wipe is done: the shine of a clean picture.
+    sparkles = [flat("Sparkle%d" % i, "none", [1, 1, 1, 1], x, 0, z, k, k, 6,
+                     children=[picture_in_box("wipe_sparkle", 160, 160, 6)])
+                for i, (x, z, k) in enumerate([(-w * 0.22, h * 0.25, 1.6), (w * 0.25, -h * 0.05, 1.2),
+                                               (-w * 0.12, -h * 0.3, 0.9)])]
+    # The hand shows the first strokes, from the cloth over the dirt; the
+    # first press sends it away. Its fingertip is (-0.22, 0.56) from the
+    # centre of the picture, which lies flat: screen up is world +z.
+    tip = (-0.22, 0.56)
+    strokes = [(w / 2 - 0.4, -h / 2 + 0.2), (-w / 4, -h / 8), (w / 4, h / 8), (-w / 4, h * 0.3)]
+    points = [obj("P%d" % i, pos=(x - tip[0], 0.2, z - tip[1])) for i, (x, z) in enumerate(strokes)]
+    hand = obj("Hand", [element(look="picture", sprite=PICTURES + "hand_point", color=[1, 1, 1, 1], sortingOrder=9),
+                        {"class": "HandMove", "fields": {"movePos": ref(p + "/HandPath"), "GuideName": n + "_Hand",
+                                                         "m_HandMoveSpeed": 0.008}}],
+               pos=points[0]["transform"]["position"], rot=(90, 0, 0), scale=(0.5, 0.5, 1))
     wipe_obj = obj("Wipe", [{"class": wiper, "fields": {
         "maskTemplate": ref(n + "/Templates/Stamp"), "victorycFX": ref(n + "/Templates/Victory"),
         "minDisSpawnMaskTemplate": 0.3, "obstacleCount": count, "maskParent": ref(p + "/Stamps", "Transform"),
         "replaceImg": ref(p + "/Clean"), "closeImg": ref(p + "/Dust"), "isReduction": one_stroke,
         "obstacleParent": ref(p + "/Dirt", "Transform"), "followItems": ref(p + "/Cloth", "Transform"),
         "m_IsChangeCameraColor": True, "m_CameraBgColor": [0.32, 0.3, 0.36, 1]}}],
-        [flat("Frame", "square", frame_color, 0, -0.02, 0, w + 0.6, h + 0.8, 0),
-         flat("Screen", "square", screen_color, 0, -0.01, 0, w, h, 1),
-         flat("Dust", "square", [0.55, 0.48, 0.35, 0.35], 0, 0, 0, w, h, 3),
-         flat("Clean", "disc", [1, 1, 0.7, 0.9], 0, 0.03, 0, 1.6, 1.6, 6, active=False),
+        [flat("Frame", "none", [1, 1, 1, 1], 0, -0.02, 0, fw, fh, 0,
+              children=[picture_in_box(frame_picture, fpx, fpy, 0)])
+         if frame_picture else flat("Frame", "square", [0.97, 0.96, 0.93, 1], 0, -0.02, 0, fw, fh, 0),
+         flat("Screen", "none", [1, 1, 1, 1], 0, -0.01, 0, w, h, 1,
+              children=[picture_in_box(screen_picture, spx, spy, 1)]),
+         flat("Dust", "square", [0.55, 0.48, 0.35, 0.4], 0, 0, 0, w, h, 3),
+         obj("Clean", children=sparkles, active=False),
          obj("Stamps"), obj("Dirt", children=dirt),
          # The cloth follows the finger unturned; its picture lies flat below it.
-         obj("Cloth", pos=(w / 2 - 0.2, 0.05, -h / 2 - 0.2),
-             children=[flat("Look", "square", [0.95, 0.55, 0.25, 1], 0, 0, 0, 0.9, 0.9, 7)])])
+         obj("Cloth", pos=(w / 2 - 0.4, 0.05, -h / 2 + 0.2),
+             children=[flat("Look", "none", [1, 1, 1, 1], 0, 0, 0, 1.3, 1.3, 7,
+                            children=[picture_in_box("wipe_cloth", 140, 140, 7)])]),
+         obj("HandPath", children=points), hand])
+    # The cue under the frame (the camera shows some 151 pixels a unit).
+    caption = caption_canvas([hint_text("Hint", hint, 46, -(fh / 2 * 151 + 60))])
+    caption["children"][0]["components"][1]["fields"]["color"] = [1, 1, 1, 1]
     root = obj(n, [{"class": manager, "fields": {"goList": [ref(p)]}}],
-               [camera_down([0.32, 0.3, 0.36, 1]), templates, wipe_obj])
+               [camera_down([0.32, 0.3, 0.36, 1], height=11.0), templates, wipe_obj, caption])
     save("Scenes/%s.json" % n, [root])
 
 
 def wipe_phone():
     wipe("WipePhone", "WipePhoneMgr", "WipePhone",
          [(-1.1, 3.0), (1.1, 2.2), (-0.9, 0.3), (1.2, -1.0), (-1.1, -2.6), (1.0, -3.4)], 4, False,
-         (4.6, 8.4), [0.45, 0.7, 0.95, 1], [0.12, 0.12, 0.14, 1])
+         (4.6, 8.4), ("wipe_phone_body", 5.2, 9.2, 520, 920), ("wipe_home_screen", 460, 840),
+         "Rub the dirt off with the cloth")
 
 
 def photo():
     wipe("Photo", "PhotoMgr", "PPhoto", [(-1.2, 2.0), (1.2, 2.0), (0, 0), (-1.2, -2.0), (1.2, -2.0)], 5, True,
-         (4.4, 5.6), [0.95, 0.8, 0.55, 1], [0.96, 0.96, 0.94, 1])
+         (4.4, 5.6), (None, 5.0, 6.4, 0, 0), ("wipe_photo", 440, 560),
+         "Wipe it all without lifting your finger")
 
 
 # ---- photo charging ----

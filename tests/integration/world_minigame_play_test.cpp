@@ -393,6 +393,10 @@ TEST_F(WorldMiniGameTest, WipingFourOfSixSmudgesWinsTwoSecondsLater) {
     auto* wipe = Engine::Object::FindFirst<WipePhone>();
     ASSERT_NE(wipe, nullptr);
     EXPECT_EQ(DirtLeft(wipe), 6);
+    auto* hand = Engine::Object::FindFirst<HandMove>();
+    ASSERT_NE(hand, nullptr);
+    EXPECT_TRUE(hand->IsRunning()); // the first strokes, from the cloth
+    testing::SaveGamePicture("wipe_phone_start");
     // A still hold stamps once, at the press.
     InputScript::HoldWorld(Smudge(0), 10);
     Play();
@@ -403,12 +407,15 @@ TEST_F(WorldMiniGameTest, WipingFourOfSixSmudgesWinsTwoSecondsLater) {
     Play();
     EXPECT_EQ(wipe->obstacleCount, 1);
     EXPECT_FALSE(wipe->m_IsFinished);
+    EXPECT_EQ(Engine::Object::FindFirst<HandMove>(), nullptr) << "the first press sent the hand away";
+    testing::SaveGamePicture("wipe_phone_mid");
     InputScript::DragWorld(Smudge(2), Smudge(3), 15);
     Play();
     EXPECT_TRUE(wipe->m_IsFinished);
     EXPECT_EQ(DirtLeft(wipe), 2); // the other two may stay
     EXPECT_TRUE(wipe->replaceImg->activeOwn());
     EXPECT_FALSE(wipe->closeImg->activeOwn());
+    testing::SaveGamePicture("wipe_phone_end"); // the haze gone, the glass shining
     const int stamps = wipe->stampCount();
     InputScript::DragWorld(Smudge(4), Smudge(5), 10);
     Play();
@@ -434,7 +441,13 @@ TEST_F(WorldMiniGameTest, TheOneStrokePhotoComesBackOnAnEarlyLiftThenIsWonInOneS
     ASSERT_NE(Open("Photo"), nullptr);
     auto* wipe = Engine::Object::FindFirst<PPhoto>();
     ASSERT_NE(wipe, nullptr);
+    // The title says it on one line; a photo lies under the grime.
+    EXPECT_EQ(Panel()->titleText()->Lines().size(), 1u) << Panel()->titleText()->text();
+    testing::SaveGamePicture("photo_start");
     InputScript::PathWorld({Smudge(0), Smudge(1), Smudge(2)}, 15);
+    scope.RunFrames(InputScript::pendingFrames() - 1); // the finger still down over the third
+    EXPECT_EQ(DirtLeft(wipe), 2);
+    testing::SaveGamePicture("photo_mid");
     Play();
     EXPECT_EQ(wipe->obstacleCount, 5);
     EXPECT_EQ(DirtLeft(wipe), 5);
@@ -453,6 +466,7 @@ TEST_F(WorldMiniGameTest, TheOneStrokePhotoComesBackOnAnEarlyLiftThenIsWonInOneS
     ASSERT_NE(wipe, nullptr);
     EXPECT_TRUE(wipe->m_IsFinished);
     EXPECT_EQ(DirtLeft(wipe), 0);
+    testing::SaveGamePicture("photo_end");
     scope.engine().AdvanceSeconds(1.0);
     EXPECT_EQ(DirtLeft(wipe), 0);
     scope.engine().AdvanceSeconds(1.1);
@@ -466,6 +480,16 @@ TEST_F(WorldMiniGameTest, PictureOfWipeThePhone) {
     InputScript::PointerMove(*InputScript::ScreenPointOf("WipePhone/Wipe/Dirt/Smudge1"));
     Play();
     testing::ExpectGamePicture("wipe_phone");
+}
+
+// A photo under the grime, the title on one line and the cue under it.
+TEST_F(WorldMiniGameTest, PictureOfThePhoto) {
+    Engine::Screen::SetResolution(540, 960);
+    ASSERT_NE(Open("Photo"), nullptr);
+    InputScript::PointerDown(*InputScript::ScreenPointOf("Photo/Wipe/Dirt/Smudge0"));
+    InputScript::PointerMove(*InputScript::ScreenPointOf("Photo/Wipe/Dirt/Smudge1"));
+    Play();
+    testing::ExpectGamePicture("photo");
 }
 
 // ---- photo charging ----
