@@ -63,6 +63,18 @@ protected:
         return Panel();
     }
     void Play() { scope.RunFrames(InputScript::pendingFrames() + 1); }
+    // A wipe game's picture with the finger down on its first smudge and
+    // moved to the second: the clean picture under the dirt, the cloth on
+    // the finger, the title on one line and the cue under the frame.
+    void ExpectWipePictureMidStroke(const std::string& scene, const std::string& golden) {
+        Engine::Screen::SetResolution(540, 960);
+        ASSERT_NE(Open(scene), nullptr);
+        InputScript::PointerDown(*InputScript::ScreenPointOf(scene + "/Wipe/Dirt/Smudge0"));
+        InputScript::PointerMove(*InputScript::ScreenPointOf(scene + "/Wipe/Dirt/Smudge1"));
+        Play();
+        EXPECT_EQ(Panel()->titleText()->Lines().size(), 1u);
+        testing::ExpectGamePicture(golden);
+    }
     // The panel closed on a win: the scene gone and the pass counted.
     void ExpectWon(const char* scene) {
         scope.RunFrames(5);
@@ -473,24 +485,9 @@ TEST_F(WorldMiniGameTest, TheOneStrokePhotoComesBackOnAnEarlyLiftThenIsWonInOneS
     ExpectWon("Photo");
 }
 
-TEST_F(WorldMiniGameTest, PictureOfWipeThePhone) {
-    Engine::Screen::SetResolution(540, 960);
-    ASSERT_NE(Open("WipePhone"), nullptr);
-    InputScript::PointerDown(*InputScript::ScreenPointOf("WipePhone/Wipe/Dirt/Smudge0"));
-    InputScript::PointerMove(*InputScript::ScreenPointOf("WipePhone/Wipe/Dirt/Smudge1"));
-    Play();
-    testing::ExpectGamePicture("wipe_phone");
-}
+TEST_F(WorldMiniGameTest, PictureOfWipeThePhone) { ExpectWipePictureMidStroke("WipePhone", "wipe_phone"); }
 
-// A photo under the grime, the title on one line and the cue under it.
-TEST_F(WorldMiniGameTest, PictureOfThePhoto) {
-    Engine::Screen::SetResolution(540, 960);
-    ASSERT_NE(Open("Photo"), nullptr);
-    InputScript::PointerDown(*InputScript::ScreenPointOf("Photo/Wipe/Dirt/Smudge0"));
-    InputScript::PointerMove(*InputScript::ScreenPointOf("Photo/Wipe/Dirt/Smudge1"));
-    Play();
-    testing::ExpectGamePicture("photo");
-}
+TEST_F(WorldMiniGameTest, PictureOfThePhoto) { ExpectWipePictureMidStroke("Photo", "photo"); }
 
 // ---- photo charging ----
 
