@@ -549,6 +549,34 @@ void TextureSpanSse2(std::uint8_t* px, int count, const TextureSampler::Texels& 
 }
 #endif
 
+// A run whose pixel centres fall on texel centres, a whole number of texels
+// apart along one row (a picture shown at its own size, as a camera's
+// texture on the screen): every weight is zero, so each pixel is one texel.
+void TexelRun(std::uint8_t* px, int count, const TextureSampler::Texels& t, std::int64_t u, std::int64_t v,
+              std::int64_t du, const SpanLook& look, const FixedTint& tint, const FixedMix* mix) {
+    const Color32* row =
+        t.first + static_cast<std::size_t>(std::clamp(static_cast<int>(v >> 32), 0, t.height - 1)) * t.stride;
+    const bool copies = look.white && !look.mixes;
+    int ix = static_cast<int>(u >> 32);
+    const int step = static_cast<int>(du >> 32);
+    for (int i = 0; i < count; ++i, px += 4, ix += step) {
+        std::uint32_t p;
+        std::memcpy(&p, row + std::clamp(ix, 0, t.width - 1), 4);
+        if ((p & kAlphaBits) == 0) continue;
+        if (px[3] != 255) {
+            BlendSeeThrough(px, Quad{p, p, p, p}, 0, 0, tint, mix);
+            continue;
+        }
+        if (copies && (p & kAlphaBits) == kAlphaBits) {
+            std::memcpy(px, &p, 4);
+            continue;
+        }
+        const std::uint32_t a = p >> 24;
+        std::uint32_t c[4] = {Div255((p & 255u) * a), Div255(((p >> 8) & 255u) * a), Div255(((p >> 16) & 255u) * a), a};
+        FinishPortable(px, c, look);
+    }
+}
+
 // One row of a bilinear, clamped texture under one colour: texel
 // coordinates step in fixed point (32 fraction bits) from (fx, fy) by
 // (dfx, dfy) a pixel.
@@ -559,6 +587,12 @@ void TextureSpan(std::uint8_t* px, int count, const TextureSampler::Texels& t, d
     constexpr std::int64_t kHalfWeight = std::int64_t{1} << 23;
     const std::int64_t u = std::llround(fx * kScale) + kHalfWeight, v = std::llround(fy * kScale) + kHalfWeight;
     const std::int64_t du = std::llround(dfx * kScale), dv = std::llround(dfy * kScale);
+    constexpr std::int64_t kFraction = (std::int64_t{1} << 32) - 1;
+    const bool weightless = ((u >> 24) & 255) == 0 && ((v >> 24) & 255) == 0;
+    if (weightless && dv == 0 && (du & kFraction) == 0 && std::abs(du >> 32) <= static_cast<std::int64_t>(t.width)) {
+        TexelRun(px, count, t, u, v, du, look, tint, mix);
+        return;
+    }
 #if defined(__SSE2__)
     if (SpanLookSse2::Fits(look)) {
         TextureSpanSse2(px, count, t, u, v, du, dv, look, tint, mix);

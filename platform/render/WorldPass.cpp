@@ -548,18 +548,27 @@ void DrawTarget(RenderTexture& rt, const std::vector<Camera*>& cameras) {
     const int w = rt.width(), h = rt.height();
     std::vector<Color32>& pixels = rt.pixels();
     if (pixels.size() != static_cast<size_t>(w) * static_cast<size_t>(h)) return;
+    auto clipOf = [w, h](const Camera& camera) {
+        Rect pr = camera.pixelRect();
+        return PixelRect{0, 0, w, h}.Intersect(PixelRect::FromBounds(pr.xMin(), static_cast<float>(h) - pr.yMax(),
+                                                                     pr.xMax(), static_cast<float>(h) - pr.yMin()));
+    };
     // Surface rows run from the top, the texture's from the bottom: one
     // row copy each way. The surface starts from what the texture holds
-    // (clear flags Depth or Nothing keep it).
+    // (clear flags Depth or Nothing keep it), unless the first camera
+    // clears all of it.
     Surface surface(w, h);
     const size_t rowBytes = static_cast<size_t>(w) * sizeof(Color32);
-    for (int y = 0; y < h; ++y)
-        std::memcpy(surface.Row(h - 1 - y), &pixels[static_cast<size_t>(y) * static_cast<size_t>(w)], rowBytes);
+    const auto first = std::find_if(cameras.begin(), cameras.end(),
+                                    [&rt](const Camera* c) { return c->targetTexture().get() == &rt; });
+    const bool clearedWhole =
+        first != cameras.end() && ClearsTarget(**first) && clipOf(**first) == PixelRect{0, 0, w, h};
+    if (!clearedWhole)
+        for (int y = 0; y < h; ++y)
+            std::memcpy(surface.Row(h - 1 - y), &pixels[static_cast<size_t>(y) * static_cast<size_t>(w)], rowBytes);
     for (Camera* camera : cameras) {
         if (camera->targetTexture().get() != &rt) continue;
-        Rect pr = camera->pixelRect();
-        PixelRect clip = PixelRect{0, 0, w, h}.Intersect(PixelRect::FromBounds(
-            pr.xMin(), static_cast<float>(h) - pr.yMax(), pr.xMax(), static_cast<float>(h) - pr.yMin()));
+        const PixelRect clip = clipOf(*camera);
         if (ClearsTarget(*camera)) {
             surface.Fill(clip.x0, clip.y0, clip.x1, clip.y1, ToColor32(camera->backgroundColor()));
         }

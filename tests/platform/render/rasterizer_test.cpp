@@ -212,5 +212,57 @@ TEST(TextureSampler, WholeNumberSpansMatchThePerPixelPath) {
     }
 }
 
+// A picture shown at its own size on whole pixels (a camera's texture on
+// the screen), upright and mirrored: each pixel is its texel over the
+// background, as the per-pixel path gives it.
+TEST(TextureSampler, APictureAtItsOwnSizeShowsEachTexel) {
+    const Texture2D tex = SoftPicture();
+    struct Case {
+        const char* name;
+        bool mirrored;
+        Color tint;
+        Color32 background;
+    };
+    const Case cases[] = {
+        {"upright, white", false, Color::white(), {30, 60, 90, 255}},
+        {"mirrored, white", true, Color::white(), {30, 60, 90, 255}},
+        {"upright, tinted", false, {0.8f, 0.5f, 1.0f, 0.7f}, {30, 60, 90, 255}},
+        {"upright, over see-through", false, Color::white(), {30, 60, 90, 100}},
+    };
+    for (const Case& c : cases) {
+        const TextureSampler texture(tex, Rect(0, 0, 16, 12), true, false);
+        const PerPixel reference(texture);
+        auto draw = [&](const Sampler& sampler) {
+            Surface s(24, 20);
+            s.Clear(c.background);
+            Rasterizer r(s);
+            // Texel (i, j) from the bottom-left lands on pixel (3 + i, 15 - j).
+            const float x0 = 3, x1 = 19, y0 = 4, y1 = 16;
+            RasterVertex q[4] = {V(x0, y1, c.tint), V(x1, y1, c.tint), V(x1, y0, c.tint), V(x0, y0, c.tint)};
+            const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+            for (int i = 0; i < 4; ++i) {
+                q[i].u = c.mirrored ? 1 - us[i] : us[i];
+                q[i].v = vs[i];
+            }
+            const PixelRect all{0, 0, 24, 20};
+            r.FillTriangle(q[0], q[1], q[2], all, &sampler);
+            r.FillTriangle(q[0], q[2], q[3], all, &sampler);
+            return s;
+        };
+        const Surface a = draw(texture), b = draw(reference);
+        const SurfaceDiff d = CompareSurfaces(a, b, 2);
+        EXPECT_EQ(d.pixelsOverTolerance, 0u) << c.name << ": largest difference " << d.maxChannelDelta;
+        // Under no tint over an opaque background, the pixel is its texel
+        // blended over the background, rounded once.
+        if (c.tint == Color::white() && c.background.a == 255) {
+            const Color32 t = tex.GetPixel32(c.mirrored ? 1 : 14, 5), got = a.GetPixel(3 + 14, 15 - 5);
+            auto over = [&](int texel, int back) { return (texel * t.a + back * (255 - t.a) + 127) / 255; };
+            EXPECT_NEAR(got.r, over(t.r, c.background.r), 1) << c.name;
+            EXPECT_NEAR(got.g, over(t.g, c.background.g), 1) << c.name;
+            EXPECT_NEAR(got.b, over(t.b, c.background.b), 1) << c.name;
+        }
+    }
+}
+
 } // namespace
 } // namespace Engine
