@@ -216,7 +216,18 @@ void WoodMainPanel::Update() {
 void WoodMainPanel::OnClickStore() {
     // Between turns (a panel up, the lose pause, the game over) the shop stays shut.
     WoodenblockMatrixCtrl* ctrl = WoodenblockMatrixCtrl::S();
-    if (ctrl && ctrl->OpenStore()) HideHand();
+    if (!ctrl) return;
+    const bool handShown = HandShown();
+    if (!ctrl->OpenStore()) return;
+    // The tutorial's hand steps aside for the shop and comes back with it.
+    HideHand();
+    m_HandBeforeStore = handShown;
+}
+
+void WoodMainPanel::StoreClosed() {
+    if (!m_HandBeforeStore) return;
+    m_HandBeforeStore = false;
+    if (Engine::RectTransform* hand = m_GuidHand.Get()) hand->sceneObject()->SetActive(true);
 }
 
 void WoodMainPanel::OnClickBack() {
@@ -447,6 +458,7 @@ bool WoodMainPanel::HandShown() const {
 }
 
 void WoodMainPanel::HideHand() {
+    m_HandBeforeStore = false; // a tutorial step that hides it keeps it hidden after the shop
     if (Engine::RectTransform* hand = m_GuidHand.Get()) hand->sceneObject()->SetActive(false);
 }
 

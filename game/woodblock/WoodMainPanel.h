@@ -48,6 +48,7 @@ public:
     void CloseLoadImg() override;
     void ShowButtons(bool isShow) override;
     void ShowBombMissed() override;
+    void StoreClosed() override;
 
     void ResetByGuid();
     void ResetPopDisplay();
@@ -138,6 +139,7 @@ private:
     bool m_Registered = false;
     Engine::Handle<Engine::SceneObject> m_GuidObj, m_GuidObjPar;
     std::string m_HandAnimation;
+    bool m_HandBeforeStore = false; // the tutorial's hand was up when the shop opened
     std::string m_GuidTextAnchor;
     std::vector<int> m_Timers;
     std::vector<Engine::Handle<Engine::SceneObject>> m_Floating;

@@ -69,6 +69,8 @@ public:
     virtual void ShowButtons(bool /*isShow*/) {}
     // A bomb went down where it cleared nothing: the player is told so.
     virtual void ShowBombMissed() {}
+    // The shop closed and play goes on in the state it was opened from.
+    virtual void StoreClosed() {}
 };
 
 } // namespace Corbell::Game

@@ -748,6 +748,7 @@ void WoodenblockMatrixCtrl::CloseStore() {
         if (m_StoreReturnState == Ostrel::EnumName(s)) back = s;
     m_StoreReturnState = "Game";
     ChangeFsmState(back);
+    Hud().StoreClosed();
 }
 
 void WoodenblockMatrixCtrl::OverWaitingExit() {

@@ -210,6 +210,22 @@ TEST_F(WoodHud, TheStoreWaitsForTheShopAndBackIsRefusedMeanwhile) {
     scope.RunFrames(3);
     EXPECT_NE(Engine::Object::FindFirst<WoodenblockMatrixCtrl>(), nullptr) << "the scene stays";
     EXPECT_EQ(log.Count("c_exit_woodgame"), 0);
+    // The shop closes back into the tutorial step, and its hand is up again.
+    ctrl->CloseStore();
+    scope.RunFrames(3);
+    EXPECT_EQ(ctrl->CurrentState(), "Guid");
+    EXPECT_TRUE(hud->HandShown());
+    EXPECT_EQ(hud->HandAnimation(), "1");
+}
+
+TEST_F(WoodHud, AHandTheTutorialHidWhileTheShopWasOpenStaysHidden) {
+    Start(0);
+    hud->m_StoreBtn->onClick().Invoke();
+    player->sonGuidNum = 1; // the step whose hand is down
+    hud->ResetByGuid();
+    ctrl->CloseStore();
+    scope.RunFrames(1);
+    EXPECT_FALSE(hud->HandShown());
 }
 
 TEST_F(WoodHud, AMissingAnchorLeavesTheTextAndHandOut) {
