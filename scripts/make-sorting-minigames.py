@@ -124,7 +124,7 @@ def water_sort():
     tip_x, tip_y = -3.3, REST_Y + 0.3
     hand = world("Hand", (tip_x + 0.22, tip_y - 0.56), sprite("hand", 5) + [{"class": "HandMove", "fields": {
         "movePos": ref("WaterSortWorld/HandPath"), "GuideName": "WaterSort_1", "isNextWithDone": True,
-        "m_HandMoveSpeed": 1}}], z=-1)
+        "m_HandMoveSpeed": 0.005}}], z=-1)
     path = world("HandPath", (0, 0), [], [world("A", (tip_x + 0.62, tip_y - 1.1), []),
                                           world("B", (tip_x + 0.22, tip_y - 0.56), [])])
     # A wooden shelf the bottles stand on.

@@ -370,12 +370,12 @@ def photo_charging():
                                              "matchWidthOrHeight": 0}},
         {"class": "PhotoCharging", "fields": {
             "goList": [ref(w + "/Variant0"), ref(w + "/Variant1")], "Canvas": ref(n, "RectTransform"),
-            "lineWidth": 0.35, "lineColor": [0.15, 0.15, 0.18, 1],
+            "lineWidth": 0.22, "lineColor": [0.22, 0.23, 0.28, 1],
             "StartImg": ref(n + "/StartMark", "RectTransform"), "EndImg": ref(n + "/EndMark", "RectTransform"),
             "startGo": ref(w + "/Start", "Transform"), "endGo": ref(w + "/End", "Transform"),
             "lineParent": ref(w + "/Lines", "Transform"), "m_HandMoveSkelton": ref(n + "/Hand")}}],
         "children": [ui("StartMark", [60, 60], [-380, -200], [1, 1, 1, 0]), ui("EndMark", [60, 60], [380, 300], [1, 1, 1, 0]),
-                     hand]}
+                     hint_text("Hint", "Draw a cable from charger to phone", 46, -560), hand]}
     world = obj(w, children=[
         camera_down([0.25, 0.3, 0.38, 1]),
         flat("Board", "square", [0.93, 0.9, 0.84, 1], 0, -0.6, 0, 6.2, 11, 0, collider3D="box"),

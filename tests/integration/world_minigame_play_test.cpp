@@ -539,6 +539,8 @@ TEST_F(WorldMiniGameTest, PhotoChargingIsWonAfterAWrongPlayAndAgain) {
     auto* game = dynamic_cast<PhotoCharging*>(SmallGameMgrBase::S());
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->handShown()); // first play, variant 0
+    scope.engine().AdvanceSeconds(0.5);
+    testing::SaveGamePicture("photo_charging_start"); // the hand drawing the first stretch
     InputScript::PathWorld({Plug(), Phone()}, 12); // straight through the obstacle
     Play();
     EXPECT_FALSE(game->handShown());
@@ -551,7 +553,10 @@ TEST_F(WorldMiniGameTest, PhotoChargingIsWonAfterAWrongPlayAndAgain) {
     ASSERT_NE(game, nullptr);
     EXPECT_FALSE(game->handShown()); // never again once pressed
     InputScript::PathWorld({Plug(), kAbove, kAboveRight, Phone()}, 12);
+    scope.RunFrames(InputScript::pendingFrames() - 14); // the cable over the book, short of the phone
+    testing::SaveGamePicture("photo_charging_mid");
     Play();
+    testing::SaveGamePicture("photo_charging_end");
     ExpectWon("PhotoCharging");
 }
 
