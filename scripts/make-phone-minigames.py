@@ -53,6 +53,11 @@ def unlock():
               [obj("Text", [rt(**FULL), text("Wrong pattern! Tap to start over", 44)])], active=False)
     phone = obj("Phone", [rt(**FULL), img([0.1, 0.12, 0.2, 1])], dots + [
         obj("Watch", [rt(sizeDelta=[800, 100], anchoredPosition=[0, 480], **MID), text("Watch the pattern", 52)]),
+        # After the preview: the cue, and a hand that traces the first segment.
+        obj("DrawCue", [rt(sizeDelta=[800, 100], anchoredPosition=[0, 480], **MID),
+                        text("Now draw it", 56, (0.55, 0.82, 1, 1))], active=False),
+        obj("Hand", [rt(sizeDelta=[110, 140], pivot=[0.3, 0.9], **MID),
+                     img([1, 1, 1, 1], sprite="Texture/MiniGame/hand_point")], active=False),
         obj("CountDown", [rt(sizeDelta=[300, 200], anchoredPosition=[0, 640], **MID),
                           text("", 130, (1, 0.85, 0.3, 1))], active=False),
         tip])
@@ -61,6 +66,7 @@ def unlock():
         "allPointList": [ref(p + "/" + str(k), "Image") for k in range(9)],
         "m_TotalUnlockPathList": [{"UnlockPathList": [0, 3, 6, 7, 8]}, {"UnlockPathList": [2, 4, 6, 7]}],
         "lineParent": ref("UnlockLines", "Transform"), "maskObj": ref(p + "/Watch"),
+        "m_DrawCue": ref(p + "/DrawCue"), "m_Hand": ref(p + "/Hand", "RectTransform"),
         "failureTipsBtn": ref(p + "/FailureTip", "Button"), "m_CountDownText": ref(p + "/CountDown", "Text")}}
     lines = {"name": "UnlockLines", "layer": LINE, "components": []}
     camera = {"name": "LineCamera", "tag": "MainCamera", "layer": LINE, "transform": {"position": [0, 0, -10]},

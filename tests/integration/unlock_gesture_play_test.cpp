@@ -57,14 +57,43 @@ TEST_F(UnlockGesturePlayTest, CountDownAndPreviewComeBeforeStrokesAreTaken) {
     EXPECT_FALSE(c->m_CountDownText->sceneObject()->activeOwn());
     EXPECT_FALSE(c->isCountDowning());
     EXPECT_FALSE(c->isStartGame());
-    scope.engine().AdvanceSeconds(0.05); // the first dot of the preview is red
-    EXPECT_EQ(c->allPointList[0]->color(), Engine::Color::red());
+    scope.engine().AdvanceSeconds(0.05); // the first dot of the preview lights softly
+    EXPECT_EQ(c->allPointList[0]->color(), UnlockGestureController::kPreviewColor);
+    EXPECT_TRUE(c->m_PreviewLines.empty());
+    scope.engine().AdvanceSeconds(0.2); // it stays lit, joined to the next by a line
+    EXPECT_EQ(c->allPointList[0]->color(), UnlockGestureController::kPreviewColor);
+    EXPECT_EQ(c->allPointList[3]->color(), UnlockGestureController::kPreviewColor);
+    EXPECT_EQ(c->allPointList[1]->color(), Engine::Color::white());
+    EXPECT_EQ(c->m_PreviewLines.size(), 1u);
+    EXPECT_FALSE(c->m_DrawCue->activeOwn());
+    scope.engine().AdvanceSeconds(0.6);
+    EXPECT_EQ(c->m_PreviewLines.size(), 4u); // the whole pattern, every segment
+    testing::SaveGamePicture("unlock_gesture_start");
     scope.engine().AdvanceSeconds(0.2);
-    EXPECT_EQ(c->allPointList[0]->color(), Engine::Color::white());
-    EXPECT_EQ(c->allPointList[3]->color(), Engine::Color::red());
-    scope.engine().AdvanceSeconds(0.8);
     EXPECT_TRUE(c->isStartGame());
     EXPECT_FALSE(c->maskObj->activeOwn());
+    // The preview clears; the cue says what to do and a hand traces the first segment.
+    EXPECT_TRUE(c->m_PreviewLines.empty());
+    EXPECT_EQ(c->allPointList[0]->color(), Engine::Color::white());
+    EXPECT_TRUE(c->m_DrawCue->activeOwn());
+    EXPECT_EQ(c->m_DrawCue->GetComponent<Engine::Text>()->text(), "Now draw it");
+    ASSERT_TRUE(c->m_Hand->sceneObject()->activeOwn());
+    scope.engine().AdvanceSeconds(0.8);
+    const Engine::Vector2 from = c->allPointList[0]->rectTransform()->anchoredPosition();
+    const Engine::Vector2 to = c->allPointList[3]->rectTransform()->anchoredPosition();
+    const Engine::Vector2 at = c->m_Hand->anchoredPosition();
+    EXPECT_NEAR(at.x, from.x, 1.0f);
+    EXPECT_LT(at.y, from.y - 20); // on its way down to dot 3
+    EXPECT_GT(at.y, to.y - 1);
+    testing::SaveGamePicture("unlock_gesture_cue");
+    // The first press takes the cue and the hand away.
+    Stroke({0, 3}, false);
+    EXPECT_FALSE(c->m_DrawCue->activeOwn());
+    EXPECT_FALSE(c->m_Hand->sceneObject()->activeOwn());
+    testing::SaveGamePicture("unlock_gesture_mid");
+    Stroke({0, 3, 6, 7, 8}, false);
+    scope.RunFrames(3);
+    testing::SaveGamePicture("unlock_gesture_end");
 }
 
 TEST_F(UnlockGesturePlayTest, StrokesAgainstZeroOneTwoFive) {

@@ -32,7 +32,7 @@ UnlockGestureController::UnlockGestureController(const UnlockGestureController& 
     : SmallGameMgrBase(o), allPointList(o.allPointList), m_TotalUnlockPathList(o.m_TotalUnlockPathList),
       waitInterval(o.waitInterval), lineWidth(o.lineWidth), lineParent(o.lineParent), lineMat(o.lineMat),
       maskObj(o.maskObj), failureTipsBtn(o.failureTipsBtn), m_CountDownText(o.m_CountDownText),
-      m_CountDownTime(o.m_CountDownTime) {}
+      m_DrawCue(o.m_DrawCue), m_Hand(o.m_Hand), m_CountDownTime(o.m_CountDownTime) {}
 
 void UnlockGestureController::DeclareFields(Engine::FieldList<UnlockGestureController>& f) {
     f.Inherit<SmallGameMgrBase>()
@@ -43,6 +43,8 @@ void UnlockGestureController::DeclareFields(Engine::FieldList<UnlockGestureContr
         .Add("lineParent", &UnlockGestureController::lineParent)
         .Add("lineMat", &UnlockGestureController::lineMat)
         .Add("maskObj", &UnlockGestureController::maskObj)
+        .Add("m_DrawCue", &UnlockGestureController::m_DrawCue)
+        .Add("m_Hand", &UnlockGestureController::m_Hand)
         .Add("failureTipsBtn", &UnlockGestureController::failureTipsBtn)
         .Add("m_CountDownText", &UnlockGestureController::m_CountDownText)
         .Add("m_CountDownTime", &UnlockGestureController::m_CountDownTime);
@@ -74,6 +76,7 @@ void UnlockGestureController::Init() {
         m_CurrentUnlockPathList = m_TotalUnlockPathList[i].UnlockPathList;
     }
     if (Engine::Button* b = failureTipsBtn.Get()) b->sceneObject()->SetActive(false);
+    ShowDrawCue(false);
 }
 
 void UnlockGestureController::OnSmallGameTipsShowFinishedCallBack(int key, const Ostrel::Args& args) {
@@ -85,21 +88,77 @@ void UnlockGestureController::OnSmallGameTipsShowFinishedCallBack(int key, const
 
 void UnlockGestureController::StartPreview() {
     if (m_Preview.IsRunning()) StopRoutine(m_Preview);
+    ClearPreview();
+    ShowDrawCue(false);
+    m_Preview = StartRoutine(FirstShowUnlockPath());
+}
+
+void UnlockGestureController::ClearPreview() {
     for (auto& dot : allPointList)
         if (dot) dot->color(Engine::Color::white());
-    m_Preview = StartRoutine(FirstShowUnlockPath());
+    for (auto& line : m_PreviewLines)
+        if (line) Engine::Object::Destroy(line->sceneObject());
+    m_PreviewLines.clear();
+}
+
+// The cue and the hand tracing the pattern's first segment, shown until
+// the player presses.
+void UnlockGestureController::ShowDrawCue(bool on) {
+    if (Engine::SceneObject* cue = m_DrawCue.Get()) cue->SetActive(on);
+    m_HandTrace.Kill();
+    Engine::RectTransform* hand = m_Hand.Get();
+    if (hand == nullptr) return;
+    hand->sceneObject()->SetActive(false);
+    if (!on || m_CurrentUnlockPathList.size() < 2) return;
+    auto dotAt = [&](std::size_t i) -> Engine::RectTransform* {
+        const int d = m_CurrentUnlockPathList[i];
+        Engine::Image* dot =
+            d >= 0 && d < static_cast<int>(allPointList.size()) ? allPointList[static_cast<std::size_t>(d)].Get() : nullptr;
+        return dot != nullptr ? dot->rectTransform() : nullptr;
+    };
+    Engine::RectTransform* from = dotAt(0);
+    Engine::RectTransform* to = dotAt(1);
+    if (from == nullptr || to == nullptr) return;
+    hand->sceneObject()->SetActive(true);
+    hand->anchoredPosition(from->anchoredPosition());
+    Engine::TweenManager& tweens = Engine::TweenManager::Main();
+    m_HandTrace = tweens.NewSequence();
+    m_HandTrace.AppendInterval(0.3f)
+        .Append(Engine::Tweens::AnchorMove(hand, to->anchoredPosition(), kHandSeconds).SetEase(Engine::Ease::InOutQuad))
+        .AppendInterval(0.4f)
+        .AppendCallback([h = Engine::Handle<Engine::RectTransform>(hand), at = from->anchoredPosition()] {
+            if (Engine::RectTransform* r = h.Get()) r->anchoredPosition(at);
+        })
+        .SetLoops(-1);
+    Engine::Tweens::Bind(m_HandTrace, this);
 }
 
 Engine::Routine UnlockGestureController::FirstShowUnlockPath() {
     co_await Engine::WaitGameSeconds{static_cast<float>(m_CountDownTime)};
     const std::vector<int> pattern = m_CurrentUnlockPathList;
+    // Each dot lights and stays lit, joined to the one before by a soft line.
+    Engine::Image* previous = nullptr;
     for (int d : pattern) {
         Engine::Image* dot = d >= 0 && d < static_cast<int>(allPointList.size()) ? allPointList[static_cast<std::size_t>(d)].Get() : nullptr;
-        if (dot != nullptr) dot->color(Engine::Color::red());
+        if (dot != nullptr) {
+            dot->color(kPreviewColor);
+            if (previous != nullptr) {
+                Engine::PolylineRenderer* line = CreateLineRender();
+                catchLineRender.pop_back(); // the preview's own, not a stroke's
+                m_PreviewLines.emplace_back(line);
+                line->startColor(kPreviewLineColor);
+                line->endColor(kPreviewLineColor);
+                line->pointCount(2);
+                line->SetPoint(0, UI2WorldPos(previous->sceneObject()));
+                line->SetPoint(1, UI2WorldPos(dot->sceneObject()));
+            }
+            previous = dot;
+        }
         co_await Engine::WaitGameSeconds{waitInterval};
-        if (dot != nullptr) dot->color(Engine::Color::white());
     }
+    ClearPreview();
     if (Engine::SceneObject* mask = maskObj.Get()) mask->SetActive(false);
+    ShowDrawCue(true);
     m_IsStartGame = true;
 }
 
@@ -131,6 +190,7 @@ void UnlockGestureController::ShowCountDownEffect() {
 void UnlockGestureController::OnDestroy() {
     SmallGameMgrBase::OnDestroy();
     m_TipSequence.Kill();
+    m_HandTrace.Kill();
     if (Ostrel::Timer* timer = Ostrel::Timer::S(); timer != nullptr && m_CountDownID != -1) timer->Cancel(m_CountDownID);
     m_CountDownID = -1;
 }
@@ -210,6 +270,7 @@ void UnlockGestureController::Update() {
     if (!m_IsStartGame) return;
     const Engine::Vector3 mouse = Engine::Input::mousePosition();
     if (Engine::Input::GetMouseButtonDown(0) && !m_IsCountDowning) {
+        ShowDrawCue(false);
         alreadyLineGoList.clear();
         if (Engine::SceneObject* dot = GetClickUI(kKeyTag)) {
             currentLR = CreateLineRender();

@@ -1,6 +1,9 @@
 // Unlock gesture (scene "UnlockGestures"): a lock screen of dots. After the
-// start gate a count-down runs ("2", "1") while the pattern is shown once,
-// each dot red for waitInterval; then the player draws from dot to dot. The
+// start gate a count-down runs ("2", "1") while the pattern is shown once:
+// its dots light softly one by one, waitInterval apart, joined by a soft
+// line; then the pattern clears, the cue ("Now draw it") shows and a hand
+// traces the first segment until the player presses; the player draws from
+// dot to dot. The
 // whole pattern in order wins; a wrong dot shows the failure tip, vibrates,
 // replays the pattern and counts down again; tapping the tip restarts the
 // game through the panel.
@@ -41,6 +44,9 @@ public:
     static constexpr const char* kKeyTag = "TheKeys";
     static constexpr const char* kGuideName = "UnlockGesture_1";
     static constexpr float kLineDepth = 10.0f;
+    static constexpr Engine::Color kPreviewColor{0.55f, 0.82f, 1.0f, 1.0f};
+    static constexpr Engine::Color kPreviewLineColor{0.55f, 0.82f, 1.0f, 0.6f};
+    static constexpr float kHandSeconds = 0.9f; // one trace of the first segment
 
     UnlockGestureController() = default;
     UnlockGestureController(const UnlockGestureController& other);
@@ -72,6 +78,9 @@ public:
     Engine::Handle<Engine::SceneObject> maskObj;
     Engine::Handle<Engine::Button> failureTipsBtn;
     Engine::Handle<Engine::Text> m_CountDownText;
+    Engine::Handle<Engine::SceneObject> m_DrawCue;  // "Now draw it", after the preview
+    Engine::Handle<Engine::RectTransform> m_Hand;   // traces the first segment, fingertip at its pivot
+    std::vector<Engine::Handle<Engine::PolylineRenderer>> m_PreviewLines;
     int m_CountDownTime = 2;
     int m_CountDownID = -1;
 
@@ -86,6 +95,8 @@ private:
     void OnWrongDot();
     void OnFailureTipClick();
     void ClearStroke();
+    void ClearPreview();
+    void ShowDrawCue(bool on);
     Engine::Vector3 PointerWorld() const;
 
     bool m_IsStartGame = false;
@@ -93,6 +104,7 @@ private:
     bool m_Won = false;
     Engine::RoutineHandle m_Preview;
     Engine::Sequence m_TipSequence;
+    Engine::Sequence m_HandTrace;
     RestShake m_TipShake;
 };
 
