@@ -134,10 +134,11 @@ def guess_app():
     p = n + "/Board"
 
     def answer(name, y):
-        return obj(name, [rt(sizeDelta=[760, 150], anchoredPosition=[0, y], **MID), img([0.25, 0.45, 0.85, 1], True),
+        # A white card with a dark name; the game paints it on an answer.
+        return obj(name, [rt(sizeDelta=[760, 150], anchoredPosition=[0, y], **MID), img([1, 1, 1, 1], True),
                           {"class": "Button", "fields": {"targetGraphic": ref(p + "/" + name, "Image")}}],
-                   [obj("Text", [rt(**FULL), text("", 56)])])
-    board = obj("Board", [rt(**FULL), img([0.94, 0.95, 0.98, 1])], [
+                   [obj("Text", [rt(**FULL), text("", 56, (0.16, 0.18, 0.26, 1))])])
+    board = obj("Board", [rt(**FULL), img([0.86, 0.89, 0.96, 1])], [
         obj("Question", [rt(sizeDelta=[900, 100], anchoredPosition=[0, 560], **MID),
                          text("Which app is this?", 60, (0.2, 0.22, 0.3, 1))]),
         obj("Icon", [rt(sizeDelta=[400, 400], anchoredPosition=[0, 200], **MID), img([1, 1, 1, 1])]),

@@ -78,19 +78,28 @@ TEST_F(GuessAppPlayTest, AVariantDrawsOnlyItsRows) {
     EXPECT_EQ(seen, (std::set<std::string>{"Bus Buddy", "Crumb Recipes", "Moss Notes"}));
 }
 
-TEST_F(GuessAppPlayTest, AWrongAnswerFlashesRedThenAgainStartsOver) {
+TEST_F(GuessAppPlayTest, AWrongAnswerTurnsItsCardRedThenAgainStartsOver) {
     Open();
     ASSERT_FALSE(HasFatalFailure());
     GuessAppNameManager* m = Mgr();
-    TapObject(RightButton()->sceneObject());
+    Engine::Button* right = RightButton();
+    TapObject(right->sceneObject());
+    EXPECT_EQ(right->sceneObject()->GetComponent<Engine::Image>()->color(), GuessAppNameManager::kRightFill);
+    testing::SaveGamePicture("guess_app_right");
     scope.engine().AdvanceSeconds(1.1);
+    EXPECT_EQ(right->sceneObject()->GetComponent<Engine::Image>()->color(), GuessAppNameManager::kAnswerFill);
     Engine::Button* wrong = WrongButton();
     TapObject(wrong->sceneObject());
     Engine::Text* label = wrong == m->m_FirstBtn.Get() ? m->m_FirstBtnText.Get() : m->m_SecondBtnText.Get();
-    EXPECT_EQ(label->color(), Engine::Color::red());
-    EXPECT_EQ(m->m_GuessCurrentCount, 1);
-    scope.engine().AdvanceSeconds(1.05);
+    // The card turns soft red under a white name: no red text on a coloured card.
+    auto* card = wrong->sceneObject()->GetComponent<Engine::Image>();
+    EXPECT_EQ(card->color(), GuessAppNameManager::kWrongFill);
     EXPECT_EQ(label->color(), Engine::Color::white());
+    EXPECT_EQ(m->m_GuessCurrentCount, 1);
+    testing::SaveGamePicture("guess_app_wrong");
+    scope.engine().AdvanceSeconds(1.05);
+    EXPECT_EQ(card->color(), GuessAppNameManager::kAnswerFill);
+    EXPECT_EQ(label->color(), GuessAppNameManager::kAnswerInk);
     PressAgain();
     ASSERT_TRUE(scope.RunUntil([&] { return Mgr() != nullptr && Mgr() != m && !Mgr()->m_CurrentAppName.empty(); }));
     EXPECT_EQ(Mgr()->m_GuessCurrentCount, 0);

@@ -131,9 +131,23 @@ void GuessAppNameManager::Check(Engine::Text* label, Engine::Button* button) {
     else StartRoutine(ShowError(label));
 }
 
+namespace {
+// The card behind an answer's name: the image of the name's parent.
+Engine::Image* CardOf(const Engine::Text* label) {
+    const Engine::Transform* parent = label != nullptr ? label->transform()->parent() : nullptr;
+    return parent != nullptr ? parent->sceneObject()->GetComponent<Engine::Image>() : nullptr;
+}
+void Paint(Engine::Text* label, Engine::Color fill, Engine::Color ink) {
+    if (label == nullptr) return;
+    label->color(ink);
+    if (Engine::Image* card = CardOf(label)) card->color(fill);
+}
+} // namespace
+
 void GuessAppNameManager::PassOne(Engine::Button* button) {
     ++m_GuessCurrentCount;
     button->interactable(false);
+    Paint(button == m_FirstBtn.Get() ? m_FirstBtnText.Get() : m_SecondBtnText.Get(), kRightFill, Engine::Color::white());
     if (Engine::Image* pass = passImag.Get()) {
         pass->sceneObject()->SetActive(true);
         Engine::Transform* t = pass->transform();
@@ -149,14 +163,15 @@ Engine::Routine GuessAppNameManager::AfterPass() {
     Init();
     for (Engine::Button* b : {m_FirstBtn.Get(), m_SecondBtn.Get()})
         if (b != nullptr) b->interactable(true);
+    for (Engine::Text* t : {m_FirstBtnText.Get(), m_SecondBtnText.Get()}) Paint(t, kAnswerFill, kAnswerInk);
     if (Engine::Image* pass = passImag.Get()) pass->sceneObject()->SetActive(false);
 }
 
 Engine::Routine GuessAppNameManager::ShowError(Engine::Handle<Engine::Text> label) {
-    if (label) label->color(Engine::Color::red());
+    Paint(label.Get(), kWrongFill, Engine::Color::white());
     if (Engine::Image* img = m_AppIconImg.Get()) m_IconShake.Start(img->transform(), 1.0f, 10.0f, 15, 90.0f);
     co_await Engine::WaitGameSeconds{1.0f};
-    if (label) label->color(Engine::Color::white());
+    Paint(label.Get(), kAnswerFill, kAnswerInk);
 }
 
 void GuessAppNameManager::CheckWinOrLose() {

@@ -1,5 +1,7 @@
 // Guess the app (scene "GuessAppName"): an icon and two names; three right
-// answers win. A wrong answer flashes the label red and shakes the icon.
+// answers win. Answers are white cards with dark names; a wrong answer
+// turns its card a soft red (white name) for 1 s and shakes the icon, a
+// right one turns its card green until the next question.
 // Names and icons come from the guess-name table ("AppIconTex/" + icon);
 // a scene variant may narrow the draw to listed rows.
 //
@@ -34,6 +36,10 @@ struct DeterminedAppNameData {
 class GuessAppNameManager : public SmallGameMgrBase {
 public:
     static constexpr int kMaxRedraws = 100;
+    static constexpr Engine::Color kAnswerFill{1, 1, 1, 1};
+    static constexpr Engine::Color kAnswerInk{0.16f, 0.18f, 0.26f, 1};
+    static constexpr Engine::Color kWrongFill{0.93f, 0.42f, 0.42f, 1};
+    static constexpr Engine::Color kRightFill{0.3f, 0.72f, 0.42f, 1};
 
     // One row of the table as the game sees it.
     struct AppRow {
