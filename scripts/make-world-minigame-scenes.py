@@ -458,11 +458,25 @@ def fly_cutters():
             rect("Ball", [320, 320], [0, 350], children=[
                 rect("Ball", [320, 320], [0, 0], [image([0.75, 0.5, 0.3, 1], disc)]),
                 rect("Ball", [200, 200], [0, 0], [image([0.85, 0.62, 0.4, 1], disc)])]),
+            # The knives still to throw, on a badge of their own beside the
+            # waiting knives, clear of the ball and every knife in it.
+            rect("CountBadge", [260, 210], [-340, -260], [image([0.12, 0.13, 0.19, 0.9], disc)], [
+                {"name": "Caption", "layer": 5, "components": [
+                    {"class": "RectTransform", "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
+                                                          "sizeDelta": [240, 50], "anchoredPosition": [0, 50]}},
+                    {"class": "Text", "fields": {"text": "Knives left", "fontSize": 30, "alignment": "MiddleCenter",
+                                                 "color": [0.8, 0.82, 0.9, 1], "raycastTarget": False}}]}]),
             {"name": "Count", "layer": 5, "components": [
                 {"class": "RectTransform", "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
-                                                      "sizeDelta": [300, 140], "anchoredPosition": [0, 700]}},
-                {"class": "Text", "fields": {"text": "", "fontSize": 100, "alignment": "MiddleCenter",
+                                                      "sizeDelta": [240, 110], "anchoredPosition": [-340, -285]}},
+                {"class": "Text", "fields": {"text": "", "fontSize": 84, "alignment": "MiddleCenter",
                                              "color": [1, 1, 1, 1], "raycastTarget": False}}]},
+            {"name": "Cue", "layer": 5, "components": [
+                {"class": "RectTransform", "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
+                                                      "sizeDelta": [800, 80], "anchoredPosition": [0, -700]}},
+                {"class": "Text", "fields": {"text": "Tap to throw a knife", "fontSize": 44,
+                                             "alignment": "MiddleCenter", "color": [0.8, 0.82, 0.9, 1],
+                                             "raycastTarget": False}}]},
             full("Cutters")]}
     save("Scenes/FlyCutters.json", [root])
 

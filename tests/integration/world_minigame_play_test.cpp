@@ -710,6 +710,26 @@ TEST_F(WorldMiniGameTest, AtMostTwentyThreeCuttersStartInTheBall) {
     EXPECT_EQ(stuck, 23);
 }
 
+// The count of knives left is on a badge clear of the ball and of every
+// knife stuck in it, whichever way the ball has turned.
+TEST_F(WorldMiniGameTest, TheKnivesLeftCountIsClearOfTheBallsKnives) {
+    ASSERT_NE(Open("FlyCutters"), nullptr);
+    auto* game = dynamic_cast<FlyCuttersMgr*>(SmallGameMgrBase::S());
+    ASSERT_NE(game, nullptr);
+    const Engine::Transform* handle = game->m_CutterPrefab->transform()->Find("Needle1/Handle");
+    ASSERT_NE(handle, nullptr);
+    const auto* handleRect = handle->sceneObject()->GetComponent<Engine::RectTransform>();
+    // From the ball's centre to the far end of a stuck knife's handle.
+    const float reach = std::abs(handleRect->anchoredPosition().y) + handleRect->sizeDelta().y / 2 +
+                        handleRect->sizeDelta().x / 2;
+    const auto* count = game->m_BallText->sceneObject()->GetComponent<Engine::RectTransform>();
+    const Engine::Vector2 half = count->sizeDelta() * 0.5f;
+    const Engine::Vector2 gap = count->anchoredPosition() - game->m_Ball->anchoredPosition();
+    EXPECT_GT(gap.magnitude(), reach + half.magnitude()) << "the count is within a knife's reach of the ball";
+    EXPECT_EQ(Engine::SceneObject::Find("FlyCutters/CountBadge/Caption")->GetComponent<Engine::Text>()->text(),
+              "Knives left");
+}
+
 TEST_F(WorldMiniGameTest, PictureOfFlyCutters) {
     Engine::Screen::SetResolution(540, 960);
     Engine::EngineRandom::Seed(11);
