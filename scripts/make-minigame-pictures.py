@@ -208,6 +208,36 @@ def pin_picture(px=320):
     return p
 
 
+def sushi_knife_picture(px=300):
+    # A sushi knife point down, px pixels a unit: a steel blade 0.55 x 1.45
+    # units with its edge on the left and a bright bevel, a brass collar and
+    # a wooden handle 0.6 units long; 0.6 x 2.05 units, centre 0.525 above
+    # the blade's tip... so the picture's centre is the knife's middle.
+    w, h = int(0.6 * px), int(2.05 * px)
+    p = Painter(w, h)
+    handle_top, collar = 0.0, 0.6 * px
+    blade_top, tip = 0.66 * px, h - 2
+    left, right = 0.03 * px, 0.57 * px
+    # the handle: dark wood, lighter down its middle, two rivets
+    p.round_rect(0.12 * px, handle_top + 2, 0.48 * px, collar + 6, 0.08 * px, shade=((120, 78, 46), (84, 52, 30)))
+    p.round_rect(0.22 * px, handle_top + 12, 0.3 * px, collar - 6, 0.03 * px, (146, 98, 60, 150))
+    for y in (0.18, 0.42):
+        p.disc(0.3 * px, y * px, 0.035 * px, (212, 200, 180))
+    # the collar
+    p.round_rect(0.08 * px, collar, 0.52 * px, blade_top + 4, 0.02 * px, shade=((236, 196, 110), (178, 130, 60)))
+    # the blade: the spine straight on the right, the edge curving in to the tip
+    blade = [(right, blade_top), (left, blade_top), (left, blade_top + 0.8 * px),
+             (left + 0.06 * px, blade_top + 1.1 * px), (left + 0.2 * px, tip - 0.12 * px), (right - 0.02 * px, tip),
+             (right, tip - 0.1 * px)]
+    p.polygon(blade, shade=((214, 220, 228), (170, 178, 190)))
+    bevel = [(left, blade_top), (left + 0.1 * px, blade_top), (left + 0.1 * px, blade_top + 0.8 * px),
+             (left + 0.14 * px, blade_top + 1.08 * px), (left + 0.26 * px, tip - 0.14 * px),
+             (left + 0.2 * px, tip - 0.12 * px), (left + 0.06 * px, blade_top + 1.1 * px), (left, blade_top + 0.8 * px)]
+    p.polygon(bevel, (244, 248, 252))
+    p.segment(right - 0.03 * px, blade_top + 6, right - 0.03 * px, tip - 0.14 * px, 3, (130, 138, 150))
+    return p
+
+
 def pull_arrow(w=120, h=64):
     # The pull cue: an arrow pointing out of the pin's way, to the right.
     p = Painter(w, h)
@@ -450,6 +480,7 @@ def main():
     landscape_photo_picture().write(os.path.join(OUT, "wipe_photo.png"))
     pin_picture().write(os.path.join(OUT, "pin.png"))
     pull_arrow().write(os.path.join(OUT, "pull_arrow.png"))
+    sushi_knife_picture().write(os.path.join(OUT, "sushi_knife.png"))
     # The pointing hand of the mini-games' cues, its fingertip 33 px from the
     # left and 14 px from the top of 110 x 140 (drawn twice that size).
     hand = Painter(220, 280)

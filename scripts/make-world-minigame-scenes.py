@@ -516,6 +516,36 @@ def sushi_roll_mesh(path, sides=16):
         f.write("\n")
 
 
+def board_mesh(path):
+    # A unit box centred on its origin in wood colours: a light top with a
+    # few darker grain stripes along x, darker sides.
+    v, nrm, col, tri = [], [], [], []
+    top, side, grain = [0.86, 0.66, 0.42, 1], [0.62, 0.42, 0.24, 1], [0.78, 0.57, 0.34, 1]
+
+    def quad(corners, normal, colour):
+        base = len(v)
+        for c in corners:
+            v.append([round(x, 5) for x in c])
+            nrm.append(list(normal))
+            col.append(colour)
+        tri.extend([base, base + 1, base + 2, base, base + 2, base + 3])
+
+    h = 0.5
+    # the top in strips along x, every other one a shade darker
+    strips = 8
+    for k in range(strips):
+        z0, z1 = -h + k / strips, -h + (k + 1) / strips
+        quad([(-h, h, z0), (-h, h, z1), (h, h, z1), (h, h, z0)], (0, 1, 0), grain if k % 3 == 1 else top)
+    quad([(-h, -h, -h), (-h, h, -h), (h, h, -h), (h, -h, -h)], (0, 0, -1), side)  # front
+    quad([(h, -h, h), (h, h, h), (-h, h, h), (-h, -h, h)], (0, 0, 1), side)  # back
+    quad([(-h, -h, h), (-h, h, h), (-h, h, -h), (-h, -h, -h)], (-1, 0, 0), side)
+    quad([(h, -h, -h), (h, h, -h), (h, h, h), (h, -h, h)], (1, 0, 0), side)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump({"vertices": v, "normals": nrm, "colors": col, "triangles": tri}, f)
+        f.write("\n")
+
+
 def cutting_sushi():
     n = "CuttingSushi"
     sushi_roll_mesh("Resources/Meshes/MiniGame/sushi_roll.mesh.json")
@@ -529,25 +559,30 @@ def cutting_sushi():
     def variant(i, shift):
         return obj("Variant%d" % i, children=[roll(k, 4 + 5 * k + shift) for k in range(5)], active=(i == 0))
 
+    px = 300.0  # the knife picture's pixels a unit
     knife = obj("Knife", [{"class": "KnifeController", "fields": {
         "maxY": 3.5, "minY": 1.56, "MoveSpeed": 1, "splitController": ref(n + "/Knife", "SplitController")}},
         {"class": "SplitController", "fields": {"plane": ref(n + "/Knife", "Transform"),
                                                 "planeRayGo": ref(n + "/Knife/RayFrom", "Transform")}}],
-        [obj("Blade", [element(look="square", color=[0.85, 0.87, 0.9, 1], sortingOrder=2)], pos=(0, 0.2, -0.7),
-             scale=(0.08, 1.4, 1)),
-         obj("Handle", [element(look="square", color=[0.35, 0.22, 0.15, 1], sortingOrder=2)], pos=(0, 1.2, -0.7),
-             scale=(0.16, 0.7, 1)),
+        # A sushi knife, its tip 0.5 below the knife's point, in front of the rolls.
+        [obj("Look", [element(look="picture", sprite=PICTURES + "sushi_knife", sortingOrder=2)],
+             pos=(-0.05, 0.525, -0.7), scale=(100 / px, 100 / px, 1)),
          # The ray starts above the rolls at the bottom of the stroke and looks down.
          obj("RayFrom", pos=(0, 0.5, 0), rot=(180, 0, 0))],
         pos=(-4, 3.5, 0))
+    # A long wooden board the rolls lie on, the knife's whole glide long.
+    board_mesh("Resources/Meshes/MiniGame/sushi_board.mesh.json")
+    board = obj("Board", [element(look="mesh", mesh="Meshes/MiniGame/sushi_board")], pos=(13, -0.3, 0),
+                scale=(44, 0.6, 3.2))
+    caption = caption_canvas([hint_text("Hint", "Tap to cut each roll as the knife passes", 46, -560)])
     camera = obj("CameraRig", children=[obj("Camera", [{"class": "Camera", "fields": {
-        "fieldOfView": 60, "depth": -1, "clearFlags": 2, "backgroundColor": [0.55, 0.78, 0.85, 1],
+        "fieldOfView": 60, "depth": -1, "clearFlags": 2, "backgroundColor": [0.93, 0.86, 0.74, 1],
         "nearClipPlane": 0.3, "farClipPlane": 100}}], pos=(0, 4.5, -14), rot=(12, 0, 0), tag="MainCamera")],
         pos=(-2, 0, 0))
     root = obj(n, [{"class": "CuttingSushiManager", "fields": {
         "goList": [ref(n + "/Variant0"), ref(n + "/Variant1"), ref(n + "/Variant2")], "moveSpeed": 3,
         "camera": ref(n + "/CameraRig", "Transform"), "knife": ref(n + "/Knife", "Transform"), "maxX": 30}}],
-        [camera, variant(0, 0), variant(1, 0.5), variant(2, -0.5), knife])
+        [camera, board, variant(0, 0), variant(1, 0.5), variant(2, -0.5), knife, caption])
     save("Scenes/CuttingSushi.json", [root])
 
 

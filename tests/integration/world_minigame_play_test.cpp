@@ -765,6 +765,7 @@ TEST_F(WorldMiniGameTest, SushiIsWonByTheGlideAloneAndTapsCutRollsOnTheWay) {
     EXPECT_TRUE(game->m_IsStarting);
     auto* knife = game->knife->sceneObject()->GetComponent<KnifeController>();
     EXPECT_EQ(RollPieces(), 5);
+    testing::SaveGamePicture("sushi_start");
     // The knife starts at x -4 and glides 3 a second; a stroke takes 1.94 s
     // down, so a tap now cuts the first roll (x 2.5 to 5.5) at x 3.3.
     scope.engine().AdvanceSeconds(0.4);
@@ -778,6 +779,7 @@ TEST_F(WorldMiniGameTest, SushiIsWonByTheGlideAloneAndTapsCutRollsOnTheWay) {
     scope.RunFrames(InputScript::pendingFrames() + 1);
     scope.engine().AdvanceSeconds(1.0);
     EXPECT_EQ(RollPieces(), 6);
+    testing::SaveGamePicture("sushi_mid"); // the first roll cut on the board
     scope.engine().AdvanceSeconds(2.0);
     EXPECT_FALSE(knife->knifeIsCutting);
     EXPECT_FLOAT_EQ(game->knife->position().y, 3.5f);
@@ -790,6 +792,7 @@ TEST_F(WorldMiniGameTest, SushiIsWonByTheGlideAloneAndTapsCutRollsOnTheWay) {
     EXPECT_EQ(RollPieces(), 6);
     // The glide ends at x 30: the win without another tap.
     ASSERT_TRUE(scope.RunUntil([&] { return Panel() == nullptr; }));
+    testing::SaveGamePicture("sushi_end");
     ExpectWon("CuttingSushi");
 }
 
