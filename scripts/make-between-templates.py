@@ -26,14 +26,21 @@ ART = "UI/Panels/GamePanels/Art"
 
 WHITE = [1, 1, 1, 1]
 DARK = [0.16, 0.17, 0.22, 1]
-GREY = [0.58, 0.6, 0.65, 1]
+# Buttons carry white text and grey text sits on white cards: each tone is
+# dark enough for a contrast of 4.5:1 at least.
+GREY = [0.4, 0.42, 0.48, 1]
 CARD = [0.98, 0.97, 0.95, 1]
-GREEN = [0.3, 0.72, 0.42, 1]
-BLUE = [0.26, 0.5, 0.86, 1]
-ORANGE = [0.96, 0.6, 0.22, 1]
-RED = [0.86, 0.32, 0.32, 1]
+GREEN = [0.16, 0.5, 0.27, 1]
+BLUE = [0.2, 0.42, 0.8, 1]
+ORANGE = [0.74, 0.34, 0.04, 1]
+RED = [0.78, 0.24, 0.24, 1]
 GOLD = [0.98, 0.8, 0.2, 1]
 DIM = [0, 0, 0, 0.55]
+# Tones dark enough for white text on them (contrast of 4.5:1 at least).
+DEEP_GREEN = GREEN
+DEEP_BLUE = BLUE
+LOCKED_DISC = [0.86, 0.87, 0.9, 1]
+LOCKED_TEXT = [0.36, 0.38, 0.44, 1]
 
 # ---- tree helpers ------------------------------------------------------------
 
@@ -127,6 +134,19 @@ def write_pictures():
     win_sparkles().write(os.path.join(folder, "win_sparkles.png"))
 
 
+def write_layout_pictures():
+    folder = os.path.join(ROOT, "Resources", ART)
+    # The age badge's frame: a thin rounded outline, tinted where it is used.
+    frame = Painter(110, 64)
+    frame.round_outline(2, 2, 108, 62, 14, 4, (255, 255, 255, 255))
+    frame.write(os.path.join(folder, "badge_frame.png"))
+    # A video to watch: a dark screen with a white play mark.
+    video = Painter(96, 72)
+    video.round_rect(2, 2, 94, 70, 14, (40, 44, 58, 255))
+    video.polygon([(38, 20), (38, 52), (64, 36)], (255, 255, 255, 255))
+    video.write(os.path.join(folder, "video_icon.png"))
+
+
 def win_star(size=256):
     # The win's star, drawn at the size it is shown: a warm rim, a golden
     # face lit from above and a soft shine.
@@ -172,17 +192,21 @@ def level_button(path, number, pos):
     """A map button: its three looks, a number; the states are shown by the panel."""
     name = "Level%d" % number
     me = path + "/" + name
+    # Every look keeps the button's size, so the road's rows stay straight;
+    # a locked level is a pale disc with a grey number.
     looks = [
-        node("Locked", rect(stretch=True), image([0.72, 0.74, 0.78, 1], DISC, raycast=False), active=False),
-        node("Current", rect(size=[150, 150]), image(ORANGE, DISC, raycast=False), active=False),
-        node("Passed", rect(stretch=True), image(GREEN, DISC, raycast=False), active=False),
+        node("Locked", rect(stretch=True), image(LOCKED_DISC, DISC, raycast=False), active=False),
+        node("Current", rect(stretch=True), image(DEEP_BLUE, DISC, raycast=False), active=False),
+        node("Passed", rect(stretch=True), image(DEEP_GREEN, DISC, raycast=False), active=False),
         label("Number", str(number), 46, WHITE, stretch=True),
     ]
     item = {"class": "LevelItem", "fields": {
         "levelGo": ref(me + "/Locked"), "currentGo": ref(me + "/Current"), "passGo": ref(me + "/Passed"),
         "levelText": ref(me + "/Number", "Text"), "LevelNumber": number, "IsShowSpecialImg": False,
-        "isAutoSort": False}}
-    return node(name, rect(size=[130, 130], pos=pos), item, children=looks)
+        "isAutoSort": False, "m_OpenTextColor": WHITE, "m_LockedTextColor": LOCKED_TEXT}}
+    # A tap on a locked level says what opens it.
+    return node(name, rect(size=[130, 130], pos=pos), image([1, 1, 1, 0]), {"class": "Button", "fields": {}}, item,
+                children=looks)
 
 
 def grid_position(index):
@@ -258,13 +282,23 @@ def level_panel_a():
 def faild_panel():
     root = "FaildPanel"
     box = root + "/Box"
-    fields = {"m_ContinueBtn": ref(box + "/FailedSkip", "Button"), "m_AgainBtn": ref(box + "/FailedAgain", "Button")}
+    fields = {"m_ContinueBtn": ref(box + "/FailedSkip", "Button"), "m_AgainBtn": ref(box + "/FailedAgain", "Button"),
+              "m_SkipFreeTag": ref(box + "/FailedSkip/Free"), "m_SkipVideoTag": ref(box + "/FailedSkip/Video")}
     children = [card([880, 900], [
         node("Header", rect(size=[880, 180], pos=[0, 360]), image(RED), children=[
             label("Text", "You lost", 72, WHITE, stretch=True)]),
         label("Question", "The chat went the wrong way.\nTry again, or skip this level.", 44, DARK,
               box=[780, 260], pos=[0, 90]),
-        button("FailedSkip", "Skip level", [620, 140], [0, -150], ORANGE, font=52),
+        # The skip says what it costs: free, or a video to watch.
+        node("FailedSkip", rect(size=[620, 140], pos=[0, -150]), image(ORANGE), {"class": "Button", "fields": {}},
+             {"class": "ButtonSoundCompo", "fields": {}}, children=[
+                 label("Text", "Skip level", 52, WHITE, box=[400, 140], pos=[-60, 0]),
+                 node("Free", rect(size=[150, 76], pos=[200, 0]),
+                      {"class": "Image", "fields": {"color": WHITE, "sprite": ART + "/rounded", "type": "Sliced",
+                                                    "raycastTarget": False}}, children=[
+                     label("Text", "Free", 36, DARK, stretch=True)], active=False),
+                 node("Video", rect(size=[96, 72], pos=[200, 0]), image(WHITE, ART + "/video_icon", raycast=False),
+                      active=False)]),
         button("FailedAgain", "Try again", [620, 140], [0, -330], GREEN, font=52),
     ])]
     return panel(root, "FaildPanel", fields, children)
@@ -338,8 +372,12 @@ def setting_panel():
         button("Privacy", "Privacy policy", [600, 110], [0, -140], GREY, font=40),
         button("Agreement", "User agreement", [600, 110], [0, -270], GREY, font=40),
         button("LogOut", "Log out", [600, 110], [0, -400], RED, font=40),
-        button("AgeTips", "12+", [120, 80], [-360, -540], ORANGE, font=34),
-        button("Close", "X", [100, 100], [390, 520], RED, font=48),
+        # The age rating is a plain badge, not a button to press.
+        node("AgeTips", rect(size=[110, 64], pos=[-340, -540]), image([0, 0, 0, 0]), {"class": "Button", "fields": {}},
+             children=[node("Frame", rect(stretch=True), image(GREY, ART + "/badge_frame", raycast=False)),
+                       label("Text", "12+", 34, DARK, stretch=True)]),
+        label("AgeCaption", "Age rating", 32, DARK, box=[300, 64], pos=[-130, -540]),
+        button("Close", "X", [96, 96], [370, 520], [0.12, 0.28, 0.58, 1], font=48, sprite=DISC),
     ])]
     return panel(root, "SettingPanel", fields, children)
 
@@ -489,8 +527,8 @@ def logout_confirm_panel():
     fields = {"m_ConfirmBtn": ref(root + "/Box/Confirm", "Button"), "m_CancelBtn": ref(root + "/Box/Cancel", "Button")}
     children = [card([860, 640], [
         label("Title", "Log out?", 60, DARK, box=[780, 110], pos=[0, 210]),
-        label("Text", "Your progress on this device will be erased\nand the game will close.", 40, GREY,
-              box=[780, 160], pos=[0, 50]),
+        label("Text", "This erases your progress on this device and closes the game.", 40, DARK,
+              box=[700, 160], pos=[0, 50]),
         button("Confirm", "Log out", [320, 120], [-180, -190], RED, font=44),
         button("Cancel", "Cancel", [320, 120], [180, -190], GREY, font=44),
     ], color=WHITE)]
@@ -525,6 +563,7 @@ def test_panel():
 
 def main():
     write_pictures()
+    write_layout_pictures()
     write("GamePanels/LevelPanel/LevelPanelB", level_panel_b())
     write("GamePanels/LevelPanel/LevelPanelA", level_panel_a())
     write("GamePanels/FaildPanel/FaildPanel", faild_panel())

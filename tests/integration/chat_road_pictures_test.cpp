@@ -8,10 +8,12 @@
 //   rewarded video: tests/framework/sdk/ads, test-output/sdk/)
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "framework/foundation/data/DataRecord.h"
 #include "framework/foundation/data/SerializeHelper.h"
 #include "framework/ui/UIDefine.h"
 #include "framework/ui/UIMgr.h"
@@ -26,6 +28,7 @@
 #include "platform/render/Screenshot.h"
 #include "platform/render/SoftwareRenderer.h"
 #include "platform/render/Surface.h"
+#include "platform/ui/Text.h"
 #include "tests/game/core/game_test_support.h"
 
 namespace Corbell::Game {
@@ -62,6 +65,12 @@ protected:
         Engine::Transform* t = chat ? chat->transform()->Find("Guide") : nullptr;
         return t ? t->sceneObject() : nullptr;
     }
+    // The failed panel's skip shows the price tag `name`.
+    static bool SkipTag(const std::string& name) {
+        Ostrel::AbstractPanel* failed = Ostrel::UIMgr::S() ? Ostrel::UIMgr::S()->FindPanel(UIID::FaildPanel) : nullptr;
+        Engine::Transform* t = failed ? failed->transform()->Find("Box/FailedSkip/" + name) : nullptr;
+        return t != nullptr && t->sceneObject()->activeInTree();
+    }
     void Tap(Engine::SceneObject* go) {
         ASSERT_NE(go, nullptr);
         ASSERT_TRUE(Engine::InputScript::TapObject(go));
@@ -72,12 +81,13 @@ protected:
         scope.RunFrames(20);
         ASSERT_TRUE(scope.RunUntil([] { return IsOpen(UIID::MainGamePanel) && Answer(0) != nullptr; }));
     }
-    // Opens `id` over the screen, pictures it, and closes it again.
-    void Picture(UIID id, const std::string& name) {
+    // Opens `id` over the screen, pictures it, checks it, and closes it again.
+    void Picture(UIID id, const std::string& name, const std::function<void()>& check = {}) {
         Ostrel::UIMgr::S()->OpenTopPanel(id, Ostrel::PanelListener());
         scope.engine().AdvanceSeconds(1.0);
         EXPECT_TRUE(IsOpen(id)) << name;
         Shot(name);
+        if (check) check();
         Ostrel::UIMgr::S()->ClosePanelAsUIID(id);
         scope.RunFrames(30);
     }
@@ -123,7 +133,11 @@ TEST_F(ChatRoadPictures, TheWinningRoadFromTheLogoToTheMapAndItsDialogs) {
     Picture(UIID::LogoutConfirmPanel, "07-logout");
     Picture(UIID::ReviewPanel, "08-rating");
     Picture(UIID::CheatPlayVideoPanel, "09-video-offer");
-    Picture(UIID::FaildPanel, "10-failed");
+    Picture(UIID::FaildPanel, "10-failed", [] {
+        // From level 2 on the skip costs a video.
+        EXPECT_FALSE(SkipTag("Free"));
+        EXPECT_TRUE(SkipTag("Video"));
+    });
     Picture(UIID::SuccessPanel, "11-success");
 }
 
@@ -139,6 +153,36 @@ TEST_F(ChatRoadPictures, AWrongAnswerLosesTheLevel) {
     ASSERT_TRUE(scope.RunUntil([] { return IsOpen(UIID::FaildPanel) || IsOpen(UIID::LosePanel); }));
     scope.engine().AdvanceSeconds(1.0);
     Shot("14-loss-failed-panel");
+    // On level 1 the skip is free and says so.
+    EXPECT_TRUE(SkipTag("Free"));
+    EXPECT_FALSE(SkipTag("Video"));
+}
+
+// A shown text that holds `words`.
+bool TextShown(const std::string& words) {
+    for (Engine::Text* t : Engine::Object::FindAll<Engine::Text>())
+        if (t->sceneObject()->activeInTree() && t->text().find(words) != std::string::npos) return true;
+    return false;
+}
+
+TEST_F(ChatRoadPictures, TheMapWithoutItsGuideAndATapOnALockedLevel) {
+    const std::string path = GameDataHandler::s_path();
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary)
+        << Ostrel::SerializeHelper::JsonToFileText(R"({"playerInfoData":{"curLevel":4}})", true);
+    Ostrel::DataRecord::S().SetBool("guide_1", true);
+    Ostrel::DataRecord::S().SetBool("guide_2", true);
+    ASSERT_TRUE(Engine::SceneLoader::LoadFirstScene().IsValid());
+    ASSERT_TRUE(scope.RunUntil([] { return IsOpen(UIID::MainGamePanel); }));
+    scope.engine().AdvanceSeconds(1.0);
+    Ostrel::UIMgr::S()->OpenTopPanel(UIID::LevelPanelABTest, Ostrel::PanelListener());
+    scope.engine().AdvanceSeconds(1.0);
+    Shot("12-map");
+    EXPECT_FALSE(TextShown("Finish level"));
+    Tap(Engine::SceneObject::Find("Level9"));
+    scope.engine().AdvanceSeconds(0.2);
+    EXPECT_TRUE(TextShown("Finish level 4 first"));
+    Shot("12b-map-locked-tap");
 }
 
 // Each sample level's opening and its first answer, from a save at that level.

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "framework/ui/FloatMessage.h"
+#include "framework/tables/TDLanguageTable.h"
 #include "game/core/base/UIID.h"
 #include "game/core/chat/ChatMgr.h"
 #include "game/core/data/PlayerInfoData.h"
@@ -9,6 +11,7 @@
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
+#include "platform/tween/TransformTweens.h"
 #include "platform/ui/Image.h"
 
 namespace Corbell::Game {
@@ -27,7 +30,9 @@ void LevelItem::DeclareFields(Engine::FieldList<LevelItem>& f) {
         .Add("levelText", &LevelItem::levelText)
         .Add("LevelNumber", &LevelItem::LevelNumber)
         .Add("IsShowSpecialImg", &LevelItem::IsShowSpecialImg)
-        .Add("isAutoSort", &LevelItem::isAutoSort);
+        .Add("isAutoSort", &LevelItem::isAutoSort)
+        .Add("m_OpenTextColor", &LevelItem::m_OpenTextColor)
+        .Add("m_LockedTextColor", &LevelItem::m_LockedTextColor);
 }
 
 void LevelItem::Init(int startNum) {
@@ -46,6 +51,12 @@ void LevelItem::Init(int startNum) {
         m_TestLevelBtn = button;
         button->onClick().AddListener(this, &LevelItem::OnTestLevelBtnClick);
     }
+    if (!m_TapAdded) {
+        if (Engine::Button* button = sceneObject()->GetComponent<Engine::Button>()) {
+            m_TapAdded = true;
+            button->onClick().AddListener(this, &LevelItem::OnLevelBtnClick);
+        }
+    }
     if (Engine::Text* t = levelText.Get()) t->text(std::to_string(LevelNumber));
     Show(levelGo, false);
     Show(passGo, false);
@@ -59,6 +70,17 @@ void LevelItem::Init(int startNum) {
     Show(levelGo, level < LevelNumber);
     Show(currentGo, level == LevelNumber);
     Show(passGo, level > LevelNumber);
+    if (Engine::Text* t = levelText.Get()) t->color(level < LevelNumber ? m_LockedTextColor : m_OpenTextColor);
+}
+
+void LevelItem::OnLevelBtnClick() {
+    if (BetweenLevels::IsCheating() || IsShowSpecialImg) return;
+    const int level = BetweenLevels::CurLevel();
+    if (level >= LevelNumber) return;
+    Engine::Transform* t = transform();
+    Engine::Tweens::Kill(t, true); // a tap during the shake starts it from rest
+    Engine::Tweens::PunchPosition(t, {18, 0, 0}, 0.4f, 8);
+    Ostrel::FloatMessage::S().ShowMsg(Ostrel::TDLanguageTable::GetFormat("LevelItem_Locked", Ostrel::MakeArgs(level)));
 }
 
 void LevelItem::OnTestLevelBtnClick() {

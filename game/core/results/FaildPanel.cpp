@@ -17,7 +17,10 @@ namespace Corbell::Game {
 
 void FaildPanel::DeclareFields(Engine::FieldList<FaildPanel>& f) {
     f.Inherit<Ostrel::AbstractAnimPanel>();
-    f.Add("m_ContinueBtn", &FaildPanel::m_ContinueBtn).Add("m_AgainBtn", &FaildPanel::m_AgainBtn);
+    f.Add("m_ContinueBtn", &FaildPanel::m_ContinueBtn)
+        .Add("m_AgainBtn", &FaildPanel::m_AgainBtn)
+        .Add("m_SkipFreeTag", &FaildPanel::m_SkipFreeTag)
+        .Add("m_SkipVideoTag", &FaildPanel::m_SkipVideoTag);
 }
 
 void FaildPanel::OnUIInit() {
@@ -26,7 +29,12 @@ void FaildPanel::OnUIInit() {
     if (auto* b = m_AgainBtn.Get()) b->onClick().AddListener(this, &FaildPanel::OnAgainClicked);
 }
 
+bool FaildPanel::SkipIsFree() { return BetweenLevels::CurLevel() == 1 || BetweenLevels::IsCheating(); }
+
 void FaildPanel::OnPanelOpen(const Ostrel::Args& /*args*/) {
+    const bool free = SkipIsFree();
+    if (Engine::SceneObject* tag = m_SkipFreeTag.Get()) tag->SetActive(free);
+    if (Engine::SceneObject* tag = m_SkipVideoTag.Get()) tag->SetActive(!free);
     BetweenLevels::SendGameEnd("failure", "mainGameLevel", std::to_string(BetweenLevels::CurLevel()), false, "failure");
 }
 
@@ -38,7 +46,7 @@ void FaildPanel::OnClose() {
 void FaildPanel::OnSkipBtnClick() {
     const int level = BetweenLevels::CurLevel();
     BetweenLevels::SendEventDic("skip_mini_game", {{"game_id", std::to_string(level)}});
-    if (level == 1 || BetweenLevels::IsCheating()) {
+    if (SkipIsFree()) {
         LookRewardADCallBackMethod(false);
         return;
     }

@@ -36,6 +36,8 @@ public:
 
     Engine::Button* continueBtn() const { return m_ContinueBtn.Get(); }
     Engine::Button* againBtn() const { return m_AgainBtn.Get(); }
+    // The skip goes on at once (level 1, the test switch) rather than after a video.
+    static bool SkipIsFree();
 
 protected:
     void OnUIInit() override;
@@ -47,6 +49,9 @@ private:
 
     Engine::Handle<Engine::Button> m_ContinueBtn;
     Engine::Handle<Engine::Button> m_AgainBtn;
+    // What the skip costs, shown on its button: nothing, or a video.
+    Engine::Handle<Engine::SceneObject> m_SkipFreeTag;
+    Engine::Handle<Engine::SceneObject> m_SkipVideoTag;
     Engine::RoutineHandle m_AgainBtnCoroutine;
 };
 
