@@ -168,13 +168,14 @@ TEST_F(LevelPanelTest, LevelPanelAScrollsToThePlayerLevel) {
 TEST_F(LevelPanelTest, TheMapIsDrawn) {
     OpenMap(12);
     ASSERT_TRUE(Screenshot("level-map.png"));
-    // Level 1 (passed, green) at the bottom left; level 12 (current, orange); level 13 locked grey.
+    // Level 1 (passed, deep green) at the bottom left; level 12 (current, deep
+    // blue); level 13 locked, a pale grey.
     const Engine::Color32 passed = At(-400 + 45, -540);
-    EXPECT_TRUE(passed.g > 150 && passed.r < 120) << int(passed.r) << "," << int(passed.g) << "," << int(passed.b);
+    EXPECT_TRUE(passed.g > 110 && passed.r < 80) << int(passed.r) << "," << int(passed.g) << "," << int(passed.b);
     const Engine::Color32 current = At(-200 + 45, -540 + 2 * 150);
-    EXPECT_TRUE(current.r > 200 && current.b < 100) << int(current.r) << "," << int(current.g) << "," << int(current.b);
+    EXPECT_TRUE(current.b > 180 && current.r < 90) << int(current.r) << "," << int(current.g) << "," << int(current.b);
     const Engine::Color32 locked = At(0 + 45, -540 + 2 * 150);
-    EXPECT_TRUE(locked.r > 150 && locked.r < 215 && std::abs(locked.r - locked.b) < 30)
+    EXPECT_TRUE(locked.r > 200 && std::abs(locked.r - locked.b) < 30)
         << int(locked.r) << "," << int(locked.g) << "," << int(locked.b);
 }
 

@@ -119,10 +119,10 @@ TEST_F(ResultPanelsTest, TheFailedPanelIsDrawn) {
     ASSERT_TRUE(Screenshot("failed-panel.png"));
     const Engine::Color32 header = At(-380, 420); // red header
     EXPECT_TRUE(header.r > 180 && header.g < 110) << int(header.r) << "," << int(header.g);
-    const Engine::Color32 skip = At(-280, -150); // orange skip
-    EXPECT_TRUE(skip.r > 200 && skip.g > 120 && skip.b < 100) << int(skip.r) << "," << int(skip.g);
-    const Engine::Color32 again = At(-280, -330); // green again
-    EXPECT_TRUE(again.g > 150 && again.r < 120) << int(again.r) << "," << int(again.g);
+    const Engine::Color32 skip = At(-280, -150); // deep orange skip
+    EXPECT_TRUE(skip.r > 170 && skip.g > 60 && skip.b < 60) << int(skip.r) << "," << int(skip.g);
+    const Engine::Color32 again = At(-280, -330); // deep green again
+    EXPECT_TRUE(again.g > 110 && again.r < 80) << int(again.r) << "," << int(again.g);
     const Engine::Color32 outside = At(-500, 800); // dimmed backdrop
     EXPECT_LT(outside.r, 60);
 }
