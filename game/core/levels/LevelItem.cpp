@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "framework/ui/FloatMessage.h"
 #include "framework/tables/TDLanguageTable.h"
+#include "framework/ui/FloatMessage.h"
 #include "game/core/base/UIID.h"
 #include "game/core/chat/ChatMgr.h"
 #include "game/core/data/PlayerInfoData.h"

@@ -45,7 +45,7 @@ TEST_F(EarlySkipTest, ASkipBeforeTheVideoLoadedSaysSoAndTheNextTapPlaysItAndGran
     EXPECT_TRUE(TextShown(Ostrel::AdsMgr::kNotReadyMsg));
     ASSERT_TRUE(Screenshot("early-skip-not-ready.png"));
     EXPECT_LT(At(-300, 0).r, 60); // the message's dark band across the panel
-    EXPECT_GT(At(-300, 300).r, 180); // the panel's red header above it
+    EXPECT_GT(At(-300, 300).r, 180);                  // the panel's red header above it
     EXPECT_FALSE(IsOpen(Ostrel::SDKUI::AdDisplayer)); // no request, no spinner
     EXPECT_EQ(Player().GetLevel(), 3);
     EXPECT_TRUE(IsOpen(UIID::FaildPanel));
