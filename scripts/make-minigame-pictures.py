@@ -447,6 +447,29 @@ def landscape_photo_picture(w=440, h=560):
     return p
 
 
+def bomb_picture(size=160):
+    # A round black bomb 100 px across in the middle, its fuse burning.
+    p = Painter(size, size)
+    c = size / 2
+    p.polyline([(c + 20, c - 40), (c + 34, c - 58), (c + 50, c - 60)], 7, (150, 120, 80))
+    p.round_rect(c + 8, c - 52, c + 32, c - 36, 4, (70, 70, 80))
+    p.disc(c, c, 50, shade=((70, 72, 84), (20, 20, 26)))
+    p.disc(c - 18, c - 18, 12, (140, 144, 160, 160))
+    p.star(c + 52, c - 60, 16, 6, (255, 200, 60), points=6)
+    p.disc(c + 52, c - 60, 5, (255, 250, 220))
+    return p
+
+
+def blast_picture(size=200):
+    # A bomb's blast: a jagged orange burst round a yellow core.
+    p = Painter(size, size)
+    c = size / 2
+    p.star(c, c, 98, 60, (250, 120, 40, 230), points=12, turn=-90)
+    p.star(c, c, 70, 42, (255, 190, 60, 240), points=10, turn=-72)
+    p.disc(c, c, 30, (255, 245, 200))
+    return p
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     write_png(os.path.join(OUT, "disc.png"), 256, 256,
@@ -479,6 +502,8 @@ def main():
     sparkle_picture().write(os.path.join(OUT, "wipe_sparkle.png"))
     landscape_photo_picture().write(os.path.join(OUT, "wipe_photo.png"))
     pin_picture().write(os.path.join(OUT, "pin.png"))
+    bomb_picture().write(os.path.join(OUT, "bomb.png"))
+    blast_picture().write(os.path.join(OUT, "blast.png"))
     pull_arrow().write(os.path.join(OUT, "pull_arrow.png"))
     sushi_knife_picture().write(os.path.join(OUT, "sushi_knife.png"))
     # The pointing hand of the mini-games' cues, its fingertip 33 px from the

@@ -157,7 +157,10 @@ def pull_the_pin():
         kids = [pin("UpperPin", 1.35, "PullThePin_Upper"), pin("LowerPin", 0.35, "PullThePin_Lower"),
                 spawn_box("Coloured", -0.24, 1.45, 0.6, 0.45, True), spawn_box("Grey", -0.24, 0.45, 0.6 if not bomb else 0.45, 0.3, False)]
         if bomb:
-            kids.append(obj("Bomb", [element(look="disc", color=[0.1, 0.1, 0.12, 1], shape2D="circle", body2D="dynamic"),
+            # The ball of the picture (160 px, the ball 100 of them) is the
+            # unit circle the shape has before the object's scale.
+            kids.append(obj("Bomb", [element(look="picture", sprite=PICTURES + "bomb", shape2D="circle", body2D="dynamic",
+                                             sortingOrder=3),
                                      {"class": "PullThePin_Boom", "fields": {"m_ExplosionRadius": 1.0,
                                                                              "m_ExplosionFX": ref(n + "/Templates/Blast")}}],
                             pos=(0.24, 0.5, 0), scale=(0.16, 0.16, 1)))
@@ -171,10 +174,16 @@ def pull_the_pin():
     templates = obj("Templates", children=[
         obj("Ball", [element(look="disc", color=[0.55, 0.55, 0.55, 1], shape2D="circle", body2D="dynamic", sortingOrder=1),
                      {"class": "PullThePin_Ball", "fields": {"m_Colors": colours}}], scale=(0.148, 0.148, 1), active=False),
-        obj("Blast", [element(look="disc", color=[1, 0.6, 0.1, 0.8], sortingOrder=5)], scale=(2, 2, 1), active=False),
-        obj("CupBlast", [element(look="disc", color=[1, 0.4, 0.1, 0.8], sortingOrder=5)], scale=(2.2, 1.4, 1), active=False),
+        obj("Blast", [element(look="picture", sprite=PICTURES + "blast", sortingOrder=5)], active=False),
+        obj("CupBlast", [element(look="picture", sprite=PICTURES + "blast", sortingOrder=5)], scale=(1.1, 0.7, 1),
+            active=False),
     ], active=False)
-    shaft = obj("Shaft", children=[block("Left", -0.4, 1.05, 0.12, 2.7), block("Right", 0.4, 1.05, 0.12, 2.7)])
+    # A glass tube holding the heaps: two walls and the glass between them.
+    glass = [0.75, 0.85, 0.95, 1]
+    shaft = obj("Shaft", children=[
+        obj("Back", [element(look="square", color=[0.8, 0.9, 1, 0.45], sortingOrder=-1)], pos=(0, 1.05, 0),
+            scale=(0.68, 2.7, 1)),
+        block("Left", -0.4, 1.05, 0.12, 2.7, glass), block("Right", 0.4, 1.05, 0.12, 2.7, glass)])
     cup = obj("PullThePin_Bottle", [element(shape2D="box", isTrigger=True, boxSize=[1.5, 1.1]),
                                      {"class": "PullThePin_Bottle", "fields": {"m_ExplodeFX": ref(n + "/Templates/CupBlast")}}],
               [obj("Back", [element(look="square", color=[0.8, 0.9, 1, 0.45], sortingOrder=-1)], pos=(0, 0.05, 0),

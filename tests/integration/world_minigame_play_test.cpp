@@ -251,12 +251,14 @@ TEST_F(WorldMiniGameTest, TheBombVariantBlastsTheFallingBallsAndRestarts) {
     Engine::Handle<PullThePin_Boom> held(bomb);
     PullThePin_Bottle* firstCup = Engine::Object::FindFirst<PullThePin_Bottle>();
     EXPECT_EQ(PullThePin_Mgr::S().ballNumMax, 18);
+    testing::SaveGamePicture("pull_the_pin_bomb_start"); // a bomb with a burning fuse among the grey balls
     // The coloured balls fall on the bomb: lit once, it blasts 1 s later.
     InputScript::TapWorld("PullThePin/Variant1/UpperPin/Slide");
     Play();
     EXPECT_TRUE(panel->againBtn()->sceneObject()->activeOwn());
     ASSERT_TRUE(scope.RunUntil([&] { return held.Get() == nullptr || held->isLighted; }));
     scope.engine().AdvanceSeconds(1.1);
+    testing::SaveGamePicture("pull_the_pin_bomb_blast");
     EXPECT_EQ(held.Get(), nullptr);
     EXPECT_FALSE(panel->againBtn()->sceneObject()->activeOwn()); // hidden by the blast
     EXPECT_EQ(log.Count("游戏失败"), 0);
