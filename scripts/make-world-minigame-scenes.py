@@ -318,17 +318,20 @@ def wipe(n, manager, wiper, smudges, count, one_stroke, size, frame, screen, hin
     wipe_obj = obj("Wipe", [{"class": wiper, "fields": {
         "maskTemplate": ref(n + "/Templates/Stamp"), "victorycFX": ref(n + "/Templates/Victory"),
         "minDisSpawnMaskTemplate": 0.3, "obstacleCount": count, "maskParent": ref(p + "/Stamps", "Transform"),
-        "replaceImg": ref(p + "/Clean"), "closeImg": ref(p + "/Dust"), "isReduction": one_stroke,
-        "obstacleParent": ref(p + "/Dirt", "Transform"), "followItems": ref(p + "/Cloth", "Transform"),
+        "replaceImg": ref(p + "/Clean"), "closeImg": ref(p + "/Grime"), "isReduction": one_stroke,
+        "obstacleParent": ref(p + "/Grime/Dirt", "Transform"), "followItems": ref(p + "/Cloth", "Transform"),
         "m_IsChangeCameraColor": True, "m_CameraBgColor": [0.32, 0.3, 0.36, 1]}}],
         [flat("Frame", "none", [1, 1, 1, 1], 0, -0.02, 0, fw, fh, 0,
               children=[picture_in_box(frame_picture, fpx, fpy, 0)])
          if frame_picture else flat("Frame", "square", [0.97, 0.96, 0.93, 1], 0, -0.02, 0, fw, fh, 0),
          flat("Screen", "none", [1, 1, 1, 1], 0, -0.01, 0, w, h, 1,
               children=[picture_in_box(screen_picture, spx, spy, 1)]),
-         flat("Dust", "square", [0.55, 0.48, 0.35, 0.4], 0, 0, 0, w, h, 3),
+         # The haze and the marks go together when the wipe is done, so a
+         # finished picture is clean all over.
+         obj("Grime", children=[flat("Dust", "square", [0.55, 0.48, 0.35, 0.4], 0, 0, 0, w, h, 3),
+                                obj("Dirt", children=dirt)]),
          obj("Clean", children=sparkles, active=False),
-         obj("Stamps"), obj("Dirt", children=dirt),
+         obj("Stamps"),
          # The cloth follows the finger unturned; its picture lies flat below it.
          obj("Cloth", pos=(w / 2 - 0.4, 0.05, -h / 2 + 0.2),
              children=[flat("Look", "none", [1, 1, 1, 1], 0, 0, 0, 1.3, 1.3, 7,

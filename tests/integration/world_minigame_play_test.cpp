@@ -69,8 +69,8 @@ protected:
     void ExpectWipePictureMidStroke(const std::string& scene, const std::string& golden) {
         Engine::Screen::SetResolution(540, 960);
         ASSERT_NE(Open(scene), nullptr);
-        InputScript::PointerDown(*InputScript::ScreenPointOf(scene + "/Wipe/Dirt/Smudge0"));
-        InputScript::PointerMove(*InputScript::ScreenPointOf(scene + "/Wipe/Dirt/Smudge1"));
+        InputScript::PointerDown(*InputScript::ScreenPointOf(scene + "/Wipe/Grime/Dirt/Smudge0"));
+        InputScript::PointerMove(*InputScript::ScreenPointOf(scene + "/Wipe/Grime/Dirt/Smudge1"));
         Play();
         EXPECT_EQ(Panel()->titleText()->Lines().size(), 1u);
         testing::ExpectGamePicture(golden);
@@ -382,7 +382,7 @@ TEST(LoveBallStroke, InkCountsEverySegmentAndACrossingStrokeIsCut) {
 // path to find).
 InputScript::WorldPoint Smudge(int i) {
     Engine::Transform* root = SmallGameMgrBase::S()->sceneObject()->transform();
-    return root->Find("Wipe/Dirt/Smudge" + std::to_string(i))->position();
+    return root->Find("Wipe/Grime/Dirt/Smudge" + std::to_string(i))->position();
 }
 
 int DirtLeft(const WipePhone* wipe) {
@@ -429,7 +429,8 @@ TEST_F(WorldMiniGameTest, WipingFourOfSixSmudgesWinsTwoSecondsLater) {
     EXPECT_EQ(DirtLeft(wipe), 2); // the other two may stay
     EXPECT_TRUE(wipe->replaceImg->activeOwn());
     EXPECT_FALSE(wipe->closeImg->activeOwn());
-    testing::SaveGamePicture("wipe_phone_end"); // the haze gone, the glass shining
+    EXPECT_FALSE(wipe->obstacleParent->sceneObject()->activeInTree()) << "the marks left go with the haze";
+    testing::SaveGamePicture("wipe_phone_end"); // the haze and the marks gone, the glass shining
     const int stamps = wipe->stampCount();
     InputScript::DragWorld(Smudge(4), Smudge(5), 10);
     Play();
