@@ -1,6 +1,7 @@
 #include "game/core/chat/ChatItems.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "framework/foundation/core/EventSystem.h"
@@ -81,6 +82,20 @@ void ChatItemBase::UpdateHeadIcon(std::shared_ptr<Engine::Texture> tex) {
 
 // ---- AnswerItem ----
 
+float BalancedLineWidth(std::string_view text, float fontSize, float width, bool richText) {
+    const std::size_t lines = Engine::Text::LayoutLines(text, fontSize, width, richText).size();
+    if (lines <= 1) return width;
+    // Fewer lines never come back as the width shrinks: search the smallest
+    // width that keeps the count.
+    float low = width / static_cast<float>(lines), high = width;
+    for (int step = 0; step < 20 && high - low > 0.5f; ++step) {
+        const float mid = (low + high) / 2;
+        if (Engine::Text::LayoutLines(text, fontSize, mid, richText).size() <= lines) high = mid;
+        else low = mid;
+    }
+    return std::ceil(high);
+}
+
 void AnswerItem::DeclareFields(Engine::FieldList<AnswerItem>& f) {
     f.Add("m_Text", &AnswerItem::m_Text)
         .Add("m_Btn", &AnswerItem::m_Btn)
@@ -90,7 +105,19 @@ void AnswerItem::DeclareFields(Engine::FieldList<AnswerItem>& f) {
 
 void AnswerItem::Init(std::shared_ptr<const TDLevels> levelData) {
     m_LevelData = std::move(levelData);
-    if (Engine::Text* text = m_Text.Get()) text->text(m_LevelData ? m_LevelData->talk() : std::string());
+    if (Engine::Text* text = m_Text.Get()) {
+        text->text(m_LevelData ? m_LevelData->talk() : std::string());
+        if (Engine::RectTransform* rect = Engine::RectTransform::Of(text)) {
+            // The room the button gives: the stretch of its anchors, else the text's own width.
+            const float stretch = rect->anchorMax().x - rect->anchorMin().x;
+            Engine::RectTransform* parent = rect->parentRect();
+            const float room = stretch > 0 && parent != nullptr ? parent->rect().width * stretch : rect->rect().width;
+            if (room > 0)
+                rect->SetSizeWithCurrentAnchors(Engine::RectAxis::Horizontal,
+                                                BalancedLineWidth(text->text(), static_cast<float>(text->fontSize()),
+                                                                  room, text->supportRichText()));
+        }
+    }
     if (Engine::Button* btn = m_Btn.Get()) {
         btn->onClick().RemoveAllListeners();
         btn->onClick().AddListener(this, &AnswerItem::OnBtnClickMethod);

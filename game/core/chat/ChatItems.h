@@ -11,6 +11,7 @@
 
 #include <array>
 #include <memory>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -64,10 +65,16 @@ private:
     float m_TextParentHeightOffset = 100;
 };
 
+// The narrowest width up to `width` at which `text` still wraps into as few
+// lines as at `width`: the lines come out of even length, with no word left
+// alone on the last one. `width` itself when the text fits on one line.
+float BalancedLineWidth(std::string_view text, float fontSize, float width, bool richText);
+
 class AnswerItem : public Engine::Component {
 public:
     static void DeclareFields(Engine::FieldList<AnswerItem>& f);
 
+    // Shows the answer; a text that wraps is narrowed to balanced lines.
     virtual void Init(std::shared_ptr<const TDLevels> levelData);
     virtual void OnBtnClickMethod();
     virtual void ShowPercentage(int /*percentage*/) {}

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "platform/assets/SceneFileKinds.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 #include "tests/game/core/game_test_support.h"
 
 namespace Corbell::Game {
@@ -180,6 +183,54 @@ TEST_F(ChatLevelTest, TextBubblesSizeToTheirText) {
     EXPECT_FLOAT_EQ(Engine::RectTransform::Of(item->chatText())->rect().width, 400);
     EXPECT_FLOAT_EQ(item->chatTextBg()->rect().width, 464); // the template's room: 32 on each side
     EXPECT_GT(item->chatText()->preferredHeight(), oneLine);
+}
+
+// An answer that wraps is narrowed until its lines are of even length.
+TEST(BalancedLineWidthTest, WrappedTextsGetEvenLines) {
+    struct Case {
+        std::string text;
+        float width;
+    };
+    // At 38 units a character is 19 wide: 960 holds 50 characters.
+    const std::vector<Case> cases = {
+        {"Then they slipped into the lining. Feel along the hem, slowly.", 960}, // one word would be alone
+        {"Write 'Happy 18th' instead, she will love it, I promise you that.", 960},
+        {"A very long answer that wraps over three lines when the button is narrow enough to need it.", 700},
+    };
+    for (const Case& c : cases) {
+        const auto full = Engine::Text::LayoutLines(c.text, 38, c.width, false);
+        ASSERT_GT(full.size(), 1u) << c.text;
+        const float narrow = BalancedLineWidth(c.text, 38, c.width, false);
+        EXPECT_LE(narrow, c.width);
+        const auto lines = Engine::Text::LayoutLines(c.text, 38, narrow, false);
+        EXPECT_EQ(lines.size(), full.size()) << c.text;
+        std::size_t shortest = lines.front().size(), longest = 0;
+        for (const auto& l : lines) {
+            shortest = std::min(shortest, l.size());
+            longest = std::max(longest, l.size());
+        }
+        // No line is left with a word or two: the last keeps most of the length of the others.
+        EXPECT_GE(shortest * 3, longest * 2) << c.text << " | " << lines.back();
+    }
+    // A text that fits keeps the whole width.
+    EXPECT_FLOAT_EQ(BalancedLineWidth("Did you check your coat pocket?", 38, 960, false), 960);
+}
+
+TEST_F(ChatLevelTest, AWrappingAnswerButtonShowsBalancedLines) {
+    auto tpl = Engine::Resources::Default().Load<Engine::TemplateAsset>("Prefabs/AnswerItem");
+    ASSERT_NE(tpl, nullptr);
+    Engine::SceneObject* go = tpl->Instantiate();
+    auto* item = go->GetComponent<AnswerItem>();
+    ASSERT_NE(item, nullptr);
+    const std::string talk = "Then they slipped into the lining. Feel along the hem, slowly.";
+    const std::string header(kLevels, std::string(kLevels).find("10\t1"));
+    TDLevelsTable::ParseText(header + "40\t4\t\t\t\t" + talk + "\t\t0\n");
+    ASSERT_EQ(TDLevelsTable::dataList().size(), 1u);
+    item->Init(TDLevelsTable::dataList().front());
+    const std::vector<std::string> lines = item->text()->Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_GE(lines[1].size() * 3, lines[0].size() * 2) << lines[1];
+    EXPECT_EQ(item->text()->text(), talk);
 }
 
 } // namespace
