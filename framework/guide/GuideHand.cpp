@@ -12,6 +12,9 @@
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/serialize/Fields.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/tween/TransformTweens.h"
 
 namespace Ostrel {
@@ -45,7 +48,29 @@ void GuideHandPanel::OnPanelOpen(const Args& args) {
     UpdateHand();
 }
 
-void GuideHandPanel::Update() { UpdateHand(); }
+void GuideHandPanel::Update() {
+    UpdateHand();
+    NudgeOnMissedPress();
+}
+
+void GuideHandPanel::NudgeOnMissedPress() {
+    if (!Engine::Input::GetMouseButtonDown(0)) return;
+    Engine::Transform* target = m_Target.Get();
+    Engine::RectTransform* hand = m_HandImage.Get();
+    if (target == nullptr || hand == nullptr || target == transform()) return;
+    Engine::RectTransform* rect = Engine::RectTransform::Of(target->sceneObject());
+    if (rect == nullptr) return;
+    const Engine::Vector3 mouse = Engine::Input::mousePosition();
+    const Engine::Canvas* canvas = rect->sceneObject()->GetComponentInParent<Engine::Canvas>();
+    const Engine::Canvas* root = canvas != nullptr ? canvas->rootCanvas() : nullptr;
+    const Engine::Camera* cam = root != nullptr && root->renderMode() != Engine::RenderMode::ScreenSpaceOverlay
+                                    ? root->worldCamera()
+                                    : nullptr;
+    if (Engine::RectTransformUtility::RectangleContainsScreenPoint(rect, {mouse.x, mouse.y}, cam)) return;
+    ++m_Nudges;
+    if (m_Nudge.IsActive()) return; // still bouncing
+    m_Nudge = Engine::Tweens::PunchScale(hand->transform(), {0.35f, 0.35f, 0}, 0.45f, 6);
+}
 
 Engine::Vector3 GuideHandPanel::GetHandPos() const {
     Engine::Transform* target = m_Target.Get();

@@ -7,7 +7,8 @@
 //
 // GuideHandPanel follows its target each frame: when the target's x or y
 // moved, the hand is placed on it (plus the offset) and bobs by m_MoveToPos
-// over 1 s, restarting without end.
+// over 1 s, restarting without end. A press away from the target (which the
+// guide does not let through) makes the hand bounce.
 #pragma once
 
 #include <memory>
@@ -18,6 +19,7 @@
 #include "platform/engine/Handle.h"
 #include "platform/engine/Math.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/tween/Tween.h"
 #include "platform/ui/Selectable.h"
 
 namespace Ostrel {
@@ -33,6 +35,8 @@ public:
     Engine::Button* button() const { return m_Button.Get(); }
     Engine::Transform* target() const { return m_Target.Get(); }
     Engine::Vector3 GetHandPos() const;
+    // How often a press away from the target made the hand bounce.
+    int nudges() const { return m_Nudges; }
 
     using AbstractPanel::OnPanelOpen;
 
@@ -44,6 +48,9 @@ protected:
 private:
     void UpdateHand();
     void OnClick();
+    // A press away from the target (the guide lets only the target through)
+    // gets an answer: the hand bounces to show where to tap.
+    void NudgeOnMissedPress();
 
     Engine::Handle<Engine::RectTransform> m_HandImage;
     Engine::Handle<Engine::Button> m_Button;
@@ -52,6 +59,8 @@ private:
     Engine::Vector3 m_MoveToPos{0, 15, 0};
     Engine::Vector3 m_OldPos{0, 0, 0};
     bool m_Placed = false; // a target at the world origin is placed too
+    int m_Nudges = 0;
+    Engine::Tween m_Nudge;
 };
 
 class GuideHandCommand : public AbstractGuideCommand {

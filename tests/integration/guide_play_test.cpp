@@ -1,6 +1,7 @@
 // The first-run guides and the first chat's answer hint as a fresh player
 // meets them: the game from its first scene, taps made by input scripts on
 // the simulated clock.
+#include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -105,6 +106,33 @@ TEST_F(GuidePlayTest, TheHintWaitsWhileTheFirstRunGuidesHandPoints) {
         ASSERT_NE(Open(Ostrel::EngineUI::GuideHandPanel), nullptr);
         EXPECT_FALSE(hint->sceneObject()->activeOwn()) << "one pointer at a time, at " << (i + 1) * 0.5 << " s";
     }
+}
+
+TEST_F(GuidePlayTest, ATapTheGuideHoldsBackMakesItsHandBounce) {
+    StartToFirstAnswer();
+    scope.RunFrames(5);
+    auto* hand = dynamic_cast<Ostrel::GuideHandPanel*>(Open(Ostrel::EngineUI::GuideHandPanel));
+    ASSERT_NE(hand, nullptr);
+    ASSERT_EQ(hand->nudges(), 0);
+    // The other answer and Menu are held back: each gets a bounce of the hand.
+    Play("tap Answer_1\n");
+    scope.RunFrames(3);
+    EXPECT_EQ(hand->nudges(), 1);
+    scope.engine().AdvanceSeconds(0.1);
+    EXPECT_GT(std::abs(hand->handImage()->transform()->localScale().x - 1.0f), 0.05f) << "the hand bounces";
+    EXPECT_NE(Node(UIID::MainGamePanel, "Layout0/Answers/Answer_1"), nullptr) << "the held-back answer was not taken";
+    scope.engine().AdvanceSeconds(1.0);
+    EXPECT_NEAR(hand->handImage()->transform()->localScale().x, 1.0f, 0.01f);
+    Play("tap Setting\n");
+    scope.RunFrames(3);
+    EXPECT_EQ(hand->nudges(), 2);
+    EXPECT_EQ(Open(UIID::SettingPanel), nullptr);
+    // The answer the hand points at goes through, with no bounce.
+    Play("tap Answer_0\n");
+    scope.RunFrames(3);
+    EXPECT_EQ(Open(Ostrel::EngineUI::GuideHandPanel) == nullptr ? 2 : hand->nudges(), 2);
+    EXPECT_EQ(Node(UIID::MainGamePanel, "Layout0/Answers/Answer_1"), nullptr) << "the chat went on";
+    EXPECT_EQ(log.Count("InputScript:"), 0);
 }
 
 TEST_F(GuidePlayTest, TheHintStaysAwayOnceTheLevelIsOver) {
