@@ -143,6 +143,7 @@ TEST_F(WorldMiniGameTest, AWrongLinkLocksBothBoxesForASecondThenAgainStartsOver)
     EXPECT_FALSE(left0->isCanControl);
     EXPECT_FALSE(right0->isCanControl);
     EXPECT_TRUE(left0->m_WrongFrame->activeOwn());
+    testing::SaveGamePicture("link_lines_wrong"); // the key and the nail glow red, the line red
     // Locked: a press on it selects nothing.
     InputScript::TapWorld(LeftBox(0));
     Play();
