@@ -185,13 +185,29 @@ def ball_pictures():
     for name, color in [("red", [225, 60, 60]), ("blue", [60, 110, 235]), ("yellow", [240, 200, 60])]:
         px = [disc(color)(x, y, 100, 100) for y in range(100) for x in range(100)]
         write_png("Resources/Sprites/SortingBall/ball_%s.png" % name, 100, 100, px)
+    tube_picture().write("Resources/Sprites/SortingBall/tube.png")
+
+
+def tube_picture(w=150, h=440):
+    # A glass test tube drawn at its size: a clear body with a round bottom,
+    # a lip at its mouth and a shine down its left side.
+    p = Painter(w, h)
+    r = w / 2 - 8
+    p.round_rect(8, 14, w - 8, h - 2, r, (160, 180, 215))
+    p.rect(8, 14, w - 8, 14 + r, (160, 180, 215))  # open at the top: square there
+    p.round_rect(13, 14, w - 13, h - 7, r - 5, (224, 234, 248))
+    p.rect(13, 14, w - 13, 14 + r, (224, 234, 248))
+    p.round_rect(22, 30, 34, h - r - 10, 6, (255, 255, 255, 200))
+    p.round_rect(2, 0, w - 2, 22, 10, (120, 150, 190, 170))
+    p.round_rect(6, 4, w - 6, 18, 7, (236, 244, 252, 230))
+    return p
 
 
 def sorting_ball():
     n = "SortingBall"
     v = n + "/Variant0"
     tube = obj("Tube", [rt(sizeDelta=[150, 440], anchoredPosition=[0, 0], pivot=[0.5, 0], **MID),
-                        img([0.82, 0.9, 0.96, 1], True),
+                        img([1, 1, 1, 1], True, sprite="Sprites/SortingBall/tube"),
                         {"class": "Button", "fields": {"targetGraphic": ref(v + "/Templates/Tube", "Image")}},
                         {"class": "Bottle"}])
     ball = obj("Ball", [rt(sizeDelta=[100, 100], anchorMin=[0.5, 0], anchorMax=[0.5, 0]),
@@ -199,6 +215,8 @@ def sorting_ball():
                         {"class": "LittleBalls", "fields": {
                             "sprites": ["Sprites/SortingBall/ball_blue", "Sprites/SortingBall/ball_red"]}}])
     board = obj("Variant0", [rt(**FULL), img([0.93, 0.91, 0.97, 1])], [
+        obj("Cue", [rt(sizeDelta=[960, 140], anchoredPosition=[0, 420], **MID),
+                    text("Tap a tube to lift its top ball,\nthen tap the tube it goes in", 46, (0.3, 0.26, 0.36, 1))]),
         obj("Content", [rt(sizeDelta=[1000, 500], anchoredPosition=[0, -300], **MID)]),
         obj("Templates", [rt(**FULL)], [tube, ball], active=False)])
     comps = [{"class": "SmallGameMgrBase", "fields": {"goList": [ref(v)], "Canvas": ref(n, "RectTransform")}},

@@ -41,13 +41,17 @@ TEST_F(SortingBallPlayTest, TenMovesSortTheTubesAndEachFullTubeSinksOnce) {
     Open();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(Colours(0), "RBRB");
+    testing::SaveGamePicture("sorting_ball_start");
     // Each ball sits at h/2 + (n - 1)h + 10 in its tube.
     for (int n = 1; n <= 4; ++n)
         EXPECT_FLOAT_EQ(Tube(0)->ballsStack[static_cast<std::size_t>(n - 1)]->rect()->anchoredPosition().y,
                         50 + (n - 1) * 100 + 10);
     const float restY = Tube(0)->transform()->position().y;
     const int moves[][2] = {{0, 2}, {0, 2}, {0, 2}, {1, 0}, {1, 2}, {1, 0}, {2, 1}, {2, 1}, {2, 0}};
-    for (const auto& m : moves) Move(m[0], m[1]);
+    for (const auto& m : moves) {
+        Move(m[0], m[1]);
+        if (&m == &moves[4]) testing::SaveGamePicture("sorting_ball_mid");
+    }
     EXPECT_EQ(Colours(0), "RRRR");
     EXPECT_TRUE(Tube(0)->isFull);
     Tap(2);
@@ -58,6 +62,7 @@ TEST_F(SortingBallPlayTest, TenMovesSortTheTubesAndEachFullTubeSinksOnce) {
     scope.engine().AdvanceSeconds(0.1); // the drop ends: 0.5 s
     EXPECT_EQ(log.Count("every tube sorted"), 1);
     EXPECT_TRUE(WonAndClosed("SortingBall"));
+    testing::SaveGamePicture("sorting_ball_end");
 }
 
 TEST_F(SortingBallPlayTest, TapsDuringADropFullTubesAndADropBackThenAgain) {
