@@ -308,6 +308,7 @@ def success_panel():
     root = "SuccessPanel"
     fields = {"m_ContinueBtn": ref(root + "/Box/SuccessContinue", "Button"),
               "m_TitleText": ref(root + "/Box/Header/Text", "Text"),
+              "m_ProgressText": ref(root + "/Box/Progress", "Text"),
               "m_Star": ref(root + "/Box/Star", "RectTransform")}
     # The header says what the game achieved (set as the panel opens); the
     # star pops in inside a burst of twinkles that plays once.
@@ -317,6 +318,7 @@ def success_panel():
         node("Sparkles", rect(size=[460, 460], pos=[0, 40]), image(WHITE, WIN_SPARKLES, raycast=False),
              {"class": "FlashEffect", "fields": {"m_Duration": 1.1, "m_StartScale": 0.5, "m_EndScale": 1.15}}),
         node("Star", rect(size=[220, 220], pos=[0, 40]), image(WHITE, WIN_STAR, raycast=False)),
+        label("Progress", "", 40, GREY, box=[800, 60], pos=[0, -120]),
         button("SuccessContinue", "Continue", [620, 140], [0, -250], BLUE, font=52),
     ])]
     return panel(root, "SuccessPanel", fields, children)

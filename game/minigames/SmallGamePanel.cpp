@@ -260,11 +260,19 @@ Engine::Routine SmallGamePanel::WaitToOpenSuccessPanel() {
 }
 
 void SmallGamePanel::FinishPass() {
+    m_SolvedAfterThis = (Player() != nullptr ? Player()->GetUserPassCurrentLevelSmallGameCount() : 0) + 1;
     ShowSuccessAndUnload("won", m_CurrentPlaySmallGameData
                                     ? SmallGameWords::For(m_CurrentPlaySmallGameData->SceneNameStr()).won
                                     : std::string(SmallGameWords::kDefaultWon));
     if (PlayerInfoData* p = Player()) p->UpdateUserPassSmallGameCount();
     CloseSelfPanel();
+}
+
+std::string SmallGamePanel::ProgressLine(int solved) {
+    const SingleSceneLoadSmallGameData* entry = SmallGameManager::S().SceneSmallGameData();
+    const int total = entry != nullptr ? static_cast<int>(entry->SmallGameDataList.size()) : 0;
+    if (total <= 1 || solved <= 0) return {}; // one puzzle: nothing to count
+    return fmt::format("Puzzle {} of {} done", std::min(solved, total), total);
 }
 
 // The success panel, the win sound, and the scene unloaded: both roads of a pass.
@@ -275,7 +283,8 @@ void SmallGamePanel::ShowSuccessAndUnload(std::string_view how, std::string_view
     m_NoteTween.Kill();
     Show(m_NoteObj.Get(), false);
     if (Ostrel::UIMgr* ui = Ostrel::UIMgr::S())
-        ui->OpenTopPanel(UIID::SuccessPanel, Ostrel::PanelListener(), Ostrel::MakeArgs(std::string(headline)));
+        ui->OpenTopPanel(UIID::SuccessPanel, Ostrel::PanelListener(),
+                         Ostrel::MakeArgs(std::string(headline), ProgressLine(m_SolvedAfterThis)));
     if (Ostrel::AudioMgr* audio = Ostrel::AudioMgr::S()) audio->PlaySound("WinSound", false, Ostrel::Run<int>(), -1);
     UnloadScene();
 }
@@ -306,6 +315,7 @@ void SmallGamePanel::PassOver(std::string_view how) {
     m_IsPassed = true;
     m_RestartPending = false; // the reload is dropped
     if (PlayerInfoData* p = Player()) p->UpdateUserPassSmallGameCount();
+    m_SolvedAfterThis = Player() != nullptr ? Player()->GetUserPassCurrentLevelSmallGameCount() : 0;
     ShowSuccessAndUnload(how, SmallGameWords::kSkipped);
     CloseSelfPanel();
 }

@@ -16,7 +16,7 @@
 // video: the pass counted, the success panel, the panel closed.
 //
 // The success panel opens with the game's win headline (SmallGameWords), or
-// "Puzzle skipped" after a jump. A loss that starts over (RestartSmallGame
+// "Puzzle skipped" after a jump, and the count of the level's puzzles done. A loss that starts over (RestartSmallGame
 // from the game) and a loss the game plays out in place (OnShowFloatMessage)
 // note why over the game for kNoteSeconds ("Note").
 //
@@ -62,6 +62,9 @@ public:
     // quarters of `largest` at which it fits on one line; else the largest
     // (not below kSmallestTitleSize) at which it fits wrapped.
     static int FittingFontSize(const Engine::Text& label, std::string_view text, int largest);
+    // The success panel's count of the level's puzzles ("Puzzle 1 of 3
+    // done") once `solved` are passed; empty for a level of one puzzle.
+    static std::string ProgressLine(int solved);
 
     void OnJumpBtnClick();
     void OnAgainBtnClick();
@@ -127,6 +130,7 @@ private:
     bool m_WinPending = false;
     bool m_RestartPending = false;
     std::string m_PendingNote; // noted once the fresh attempt is loaded
+    int m_SolvedAfterThis = 0;
     Engine::Tween m_NoteTween;
     bool m_Closed = false;
     bool m_Registered = false;

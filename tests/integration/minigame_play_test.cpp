@@ -79,6 +79,7 @@ TEST_F(MiniGamePlayTest, CloseTheClockIsWonByTappingTheClockThroughThePanel) {
     auto* success = dynamic_cast<SuccessPanel*>(Ostrel::UIMgr::S()->FindPanel(UIID::SuccessPanel));
     ASSERT_NE(success, nullptr);
     EXPECT_EQ(success->titleText()->text(), "Clock closed!");
+    EXPECT_FALSE(success->progressText()->sceneObject()->activeOwn()); // the level's only puzzle
     EXPECT_FALSE(SceneLoaded("CloseClock"));
     EXPECT_EQ(SmallGameMgrBase::S(), nullptr);
     EXPECT_EQ(Panel(), nullptr);

@@ -126,6 +126,15 @@ TEST_F(MiniGameRoadsTest, AThreeItemEntryAfterLevelTwelvePlaysEachInTurnThenTheC
         EXPECT_FALSE(IsOpen(UIID::MainGamePanel));
         scope.engine().AdvanceSeconds(0.6);
         WinTheClock();
+        // The success panel counts the level's puzzles done.
+        ASSERT_TRUE(scope.RunUntil([] { return IsOpen(UIID::SuccessPanel); }));
+        auto* success = dynamic_cast<SuccessPanel*>(Ostrel::UIMgr::S()->FindPanel(UIID::SuccessPanel));
+        EXPECT_TRUE(success->progressText()->sceneObject()->activeOwn());
+        EXPECT_EQ(success->progressText()->text(), "Puzzle " + std::to_string(i + 1) + " of 3 done");
+        if (i == 1) {
+            scope.engine().AdvanceSeconds(0.5); // the star in, the twinkles fading
+            testing::SaveGamePicture("minigame_success_panel");
+        }
         Continue();
         EXPECT_EQ(Player()->GetUserPassCurrentLevelSmallGameCount(), i + 1);
     }

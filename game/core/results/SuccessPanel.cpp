@@ -19,6 +19,7 @@ void SuccessPanel::DeclareFields(Engine::FieldList<SuccessPanel>& f) {
     f.Inherit<Ostrel::AbstractAnimPanel>();
     f.Add("m_ContinueBtn", &SuccessPanel::m_ContinueBtn)
         .Add("m_TitleText", &SuccessPanel::m_TitleText)
+        .Add("m_ProgressText", &SuccessPanel::m_ProgressText)
         .Add("m_Star", &SuccessPanel::m_Star);
 }
 
@@ -31,6 +32,12 @@ void SuccessPanel::OnPanelOpen(const Ostrel::Args& args) {
     AbstractAnimPanel::OnPanelOpen(args);
     if (const std::string* headline = Ostrel::ArgAs<std::string>(args, 0); headline != nullptr && !headline->empty())
         if (Engine::Text* t = m_TitleText.Get()) t->text(*headline);
+    if (Engine::Text* t = m_ProgressText.Get()) {
+        const std::string* progress = Ostrel::ArgAs<std::string>(args, 1);
+        const bool shown = progress != nullptr && !progress->empty();
+        t->sceneObject()->SetActive(shown);
+        if (shown) t->text(*progress);
+    }
     if (Engine::RectTransform* rt = m_Star.Get()) {
         Engine::Transform* star = rt->transform();
         star->localScale({0.2f, 0.2f, 1});

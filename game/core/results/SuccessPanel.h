@@ -4,8 +4,9 @@
 // opens the next mini-game of the level or, once all are passed, the next
 // chat level ("game_start"). OpenBackgroundPanel offers the background that
 // the level and the passed count earn. Opened with a text, it shows that
-// headline (what the game achieved) in place of the template's; its star
-// pops in as it opens. Main thread only.
+// headline (what the game achieved) in place of the template's, and with a
+// second text that line under the star (the puzzles done; hidden without
+// one); its star pops in as it opens. Main thread only.
 #pragma once
 
 #include <functional>
@@ -23,7 +24,8 @@ class SuccessPanel : public Ostrel::AbstractAnimPanel {
 public:
     SuccessPanel() = default;
     SuccessPanel(const SuccessPanel& other)
-        : AbstractAnimPanel(other), m_TitleText(other.m_TitleText), m_Star(other.m_Star) {}
+        : AbstractAnimPanel(other), m_TitleText(other.m_TitleText), m_ProgressText(other.m_ProgressText),
+          m_Star(other.m_Star) {}
     static void DeclareFields(Engine::FieldList<SuccessPanel>& f);
 
     void OnContinueClicked();
@@ -36,6 +38,7 @@ public:
 
     Engine::Button* continueBtn() const { return m_ContinueBtn.Get(); }
     Engine::Text* titleText() const { return m_TitleText.Get(); }
+    Engine::Text* progressText() const { return m_ProgressText.Get(); }
 
 protected:
     void OnUIInit() override;
@@ -44,6 +47,7 @@ protected:
 private:
     Engine::Handle<Engine::Button> m_ContinueBtn;
     Engine::Handle<Engine::Text> m_TitleText;
+    Engine::Handle<Engine::Text> m_ProgressText;
     Engine::Handle<Engine::RectTransform> m_Star;
 };
 
