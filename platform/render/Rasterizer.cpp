@@ -350,6 +350,17 @@ inline Quad TexelsAt(const TextureSampler::Texels& t, int ix, int iy) {
     return q;
 }
 
+// The same where the square lies inside the region (no clamping).
+inline Quad TexelsInside(const TextureSampler::Texels& t, int ix, int iy) {
+    const Color32* bottom = t.first + static_cast<std::size_t>(iy) * t.stride + ix;
+    Quad q;
+    std::memcpy(&q.p00, bottom, 4);
+    std::memcpy(&q.p10, bottom + 1, 4);
+    std::memcpy(&q.p01, bottom + t.stride, 4);
+    std::memcpy(&q.p11, bottom + t.stride + 1, 4);
+    return q;
+}
+
 constexpr std::uint32_t kAlphaBits = 0xFF000000u;
 
 // The portable path: one pixel, one channel at a time.
@@ -433,9 +444,7 @@ inline __m128i PremultipliedPair(std::uint32_t a, std::uint32_t b) {
     const __m128i c = _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
     // Each texel's alpha in its four lanes, 255 in the alpha lane itself.
     const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xFF), 0xFF);
-    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-    const __m128i times =
-        _mm_or_si128(_mm_andnot_si128(alphaLanes, alpha), _mm_and_si128(alphaLanes, _mm_set1_epi16(255)));
+    const __m128i times = _mm_or_si128(alpha, _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0));
     return Div255x8(_mm_mullo_epi16(c, times));
 }
 
@@ -505,6 +514,10 @@ void TextureSpanSse2(std::uint8_t* px, int count, const TextureSampler::Texels& 
                      std::int64_t du, std::int64_t dv, const SpanLook& look, const FixedTint& tint,
                      const FixedMix* mix) {
     const SpanLookSse2 vlook(look);
+    // Whether every square of the run lies inside the region (the run is straight).
+    const std::int64_t lastU = u + du * (count - 1), lastV = v + dv * (count - 1);
+    const bool inside = std::min(u, lastU) >= 0 && std::min(v, lastV) >= 0 &&
+                        (std::max(u, lastU) >> 32) < t.width - 1 && (std::max(v, lastV) >> 32) < t.height - 1;
     int cellX = 0, cellY = 0;
     bool have = false, transparent = false, solid = false, copy = false;
     Quad q{};
@@ -516,7 +529,7 @@ void TextureSpanSse2(std::uint8_t* px, int count, const TextureSampler::Texels& 
             have = true;
             cellX = ix;
             cellY = iy;
-            q = TexelsAt(t, ix, iy);
+            q = inside ? TexelsInside(t, ix, iy) : TexelsAt(t, ix, iy);
             transparent = ((q.p00 | q.p10 | q.p01 | q.p11) & kAlphaBits) == 0;
             if (transparent) continue;
             solid = q.p00 == q.p10 && q.p00 == q.p01 && q.p00 == q.p11;
