@@ -442,6 +442,7 @@ inline __m128i PremultipliedPair(std::uint32_t a, std::uint32_t b) {
     const __m128i bytes =
         _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)), _mm_cvtsi32_si128(static_cast<int>(b)));
     const __m128i c = _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
+    if ((a & b & kAlphaBits) == kAlphaBits) return c; // opaque texels are premultiplied already
     // Each texel's alpha in its four lanes, 255 in the alpha lane itself.
     const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xFF), 0xFF);
     const __m128i times = _mm_or_si128(alpha, _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0));
@@ -497,6 +498,11 @@ struct SpanLookSse2 {
 
 // A premultiplied sample (low four lanes) over an opaque pixel.
 inline void BlendOpaque(std::uint8_t* px, __m128i s, int sa) {
+    if (sa == 255) { // covers the pixel
+        const auto out = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(s, _mm_setzero_si128())));
+        std::memcpy(px, &out, 4);
+        return;
+    }
     std::uint32_t d;
     std::memcpy(&d, px, 4);
     const __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(d)), _mm_setzero_si128());
