@@ -313,10 +313,10 @@ def success_panel():
     # The header says what the game achieved (set as the panel opens); the
     # star pops in inside a burst of twinkles that plays once.
     children = [card([880, 760], [
-        node("Header", rect(size=[880, 180], pos=[0, 290]), image(GREEN), children=[
-            label("Text", "Well done!", 64, WHITE, stretch=True)]),
         node("Sparkles", rect(size=[460, 460], pos=[0, 40]), image(WHITE, WIN_SPARKLES, raycast=False),
              {"class": "FlashEffect", "fields": {"m_Duration": 1.1, "m_StartScale": 0.5, "m_EndScale": 1.15}}),
+        node("Header", rect(size=[880, 180], pos=[0, 290]), image(GREEN), children=[
+            label("Text", "Well done!", 64, WHITE, stretch=True)]),
         node("Star", rect(size=[220, 220], pos=[0, 40]), image(WHITE, WIN_STAR, raycast=False)),
         label("Progress", "", 40, GREY, box=[800, 60], pos=[0, -120]),
         button("SuccessContinue", "Continue", [620, 140], [0, -250], BLUE, font=52),

@@ -14,7 +14,7 @@
 namespace Corbell::Game {
 
 namespace {
-[[maybe_unused]] const SmallGameWords& kCloseClockWords = SmallGameWords::Register("CloseClock", "Clock closed!", "");
+[[maybe_unused]] const SmallGameWords& kCloseClockWords = SmallGameWords::Register("CloseClock", "Alarm off!", "");
 } // namespace
 
 // ---- manager ----

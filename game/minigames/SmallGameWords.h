@@ -3,7 +3,7 @@
 // ("Out of taps", shown over the fresh attempt). Each game names its words
 // once, in its own source, by its scene name:
 //
-//   const SmallGameWords& kWords = SmallGameWords::Register("CloseClock", "Clock closed!", "");
+//   const SmallGameWords& kWords = SmallGameWords::Register("CloseClock", "Alarm off!", "");
 //
 // A game without a loss leaves `lost` empty. The small-game panel looks the
 // words up by the scene it plays: RestartSmallGame (15) without an argument

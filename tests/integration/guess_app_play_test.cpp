@@ -59,6 +59,8 @@ TEST_F(GuessAppPlayTest, ThreeRightAnswersWinASecondAfterTheThird) {
     scope.engine().AdvanceSeconds(0.15);
     EXPECT_EQ(log.Count("three right"), 1);
     EXPECT_TRUE(WonAndClosed("GuessAppName"));
+    scope.engine().AdvanceSeconds(0.5);
+    testing::SaveGamePicture("guess_app_end"); // the success panel names the win
 }
 
 TEST_F(GuessAppPlayTest, AVariantDrawsOnlyItsRows) {

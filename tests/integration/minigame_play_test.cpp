@@ -78,7 +78,7 @@ TEST_F(MiniGamePlayTest, CloseTheClockIsWonByTappingTheClockThroughThePanel) {
     // The success panel says what was achieved.
     auto* success = dynamic_cast<SuccessPanel*>(Ostrel::UIMgr::S()->FindPanel(UIID::SuccessPanel));
     ASSERT_NE(success, nullptr);
-    EXPECT_EQ(success->titleText()->text(), "Clock closed!");
+    EXPECT_EQ(success->titleText()->text(), "Alarm off!");
     EXPECT_FALSE(success->progressText()->sceneObject()->activeOwn()); // the level's only puzzle
     EXPECT_FALSE(SceneLoaded("CloseClock"));
     EXPECT_EQ(SmallGameMgrBase::S(), nullptr);
@@ -143,14 +143,18 @@ TEST_F(MiniGamePlayTest, ThePriceKeypadIsWonByTypingThreeSums) {
         EXPECT_GE(b, 5);
         EXPECT_LE(a + b, 50);
         EXPECT_EQ(game->numberAText->text(), std::to_string(a));
+        if (round == 0) testing::SaveGamePicture("price_keypad_start");
         TypeOnKeypad(a + b);
         EXPECT_TRUE(game->m_IsCalcResult);
+        if (round == 1) testing::SaveGamePicture("price_keypad_mid"); // a right sum, in green
         scope.engine().AdvanceSeconds(1.1);
         if (round < 2) {
             ASSERT_EQ(Engine::Object::FindFirst<ClacPriceManager>(), game);
         }
     }
     scope.RunFrames(3);
+    scope.engine().AdvanceSeconds(0.5);
+    testing::SaveGamePicture("price_keypad_end");
     EXPECT_EQ(Panel(), nullptr);
     EXPECT_EQ(LoadedCopies("ClacPrice"), 0);
     EXPECT_EQ(Player()->GetUserPassCurrentLevelSmallGameCount(), 1);

@@ -644,8 +644,11 @@ TEST_F(WorldMiniGameTest, FlyCuttersAreWonByThrowingEveryCutterIntoFreeBall) {
     EXPECT_EQ(game->m_BallText->text(), "0");
     EXPECT_TRUE(game->BallWinFx->activeOwn());
     EXPECT_NE(Panel(), nullptr); // the win 1 s later
+    testing::SaveGamePicture("fly_cutters_mid");
     scope.engine().AdvanceSeconds(1.1);
     ExpectWon("FlyCutters");
+    scope.engine().AdvanceSeconds(0.5);
+    testing::SaveGamePicture("fly_cutters_end");
 }
 
 TEST_F(WorldMiniGameTest, AThrowOntoACutterFailsAndRebuildsTheAttempt) {
@@ -661,7 +664,7 @@ TEST_F(WorldMiniGameTest, AThrowOntoACutterFailsAndRebuildsTheAttempt) {
     EXPECT_TRUE(game->isPause);
     EXPECT_EQ(log.Count("游戏失败"), 1);
     EXPECT_TRUE(panel->noteObj()->activeOwn()); // why, while the attempt is rebuilt
-    EXPECT_EQ(panel->noteText()->text(), "The cutters clashed");
+    EXPECT_EQ(panel->noteText()->text(), "The knives clashed");
     testing::SaveGamePicture("fly_cutters_lost");
     EXPECT_FALSE(panel->againBtn()->sceneObject()->activeOwn());
     InputScript::TapScreen({270, 200}); // taps during the pause do nothing

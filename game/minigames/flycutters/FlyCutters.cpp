@@ -19,7 +19,7 @@ namespace Corbell::Game {
 
 namespace {
 const SmallGameWords& kFlyCuttersWords =
-    SmallGameWords::Register("FlyCutters", "Every cutter in!", "The cutters clashed");
+    SmallGameWords::Register("FlyCutters", "Every knife in!", "The knives clashed");
 } // namespace
 
 namespace {
