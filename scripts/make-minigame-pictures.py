@@ -238,6 +238,27 @@ def sushi_knife_picture(px=300):
     return p
 
 
+def throw_blade_picture(w=34, h=120):
+    # A throwing knife's blade, its point at the top, in greys a tint colours:
+    # a lit face, a darker bevel down one side, a bright edge line.
+    p = Painter(w, h)
+    p.polygon([(w / 2, 0), (w, h * 0.24), (w, h), (0, h), (0, h * 0.24)], shade=((250, 250, 252), (214, 218, 224)))
+    p.polygon([(w / 2, 0), (w, h * 0.24), (w, h), (w * 0.62, h), (w * 0.62, h * 0.22)], (188, 192, 200))
+    p.segment(w / 2, 3, w / 2, h - 2, 1.5, (255, 255, 255, 200))
+    return p
+
+
+def throw_handle_picture(w=44, h=90):
+    # Its handle: a rounded grip with two darker bands and a pommel, in
+    # light tones a tint colours.
+    p = Painter(w, h)
+    p.round_rect(2, 0, w - 2, h, 10, shade=((255, 255, 255), (220, 220, 220)))
+    for y in (0.3, 0.62):
+        p.rect(2, h * y, w - 2, h * y + 8, (170, 170, 170))
+    p.round_rect(8, 4, 14, h - 8, 3, (255, 255, 255, 170))
+    return p
+
+
 def pull_arrow(w=120, h=64):
     # The pull cue: an arrow pointing out of the pin's way, to the right.
     p = Painter(w, h)
@@ -506,6 +527,8 @@ def main():
     blast_picture().write(os.path.join(OUT, "blast.png"))
     pull_arrow().write(os.path.join(OUT, "pull_arrow.png"))
     sushi_knife_picture().write(os.path.join(OUT, "sushi_knife.png"))
+    throw_blade_picture().write(os.path.join(OUT, "throw_blade.png"))
+    throw_handle_picture().write(os.path.join(OUT, "throw_handle.png"))
     # The pointing hand of the mini-games' cues, its fingertip 33 px from the
     # left and 14 px from the top of 110 x 140 (drawn twice that size).
     hand = Painter(220, 280)

@@ -442,8 +442,8 @@ def fly_cutters():
     def knife(name, blade, handle, active=True):
         # The blade's tip points at the cutter's origin, the ball's centre.
         return rect(name, [40, 40], [0, 0], children=[
-            rect("Blade", [34, 120], [0, -215], [image(blade)]),
-            rect("Handle", [44, 90], [0, -318], [image(handle)])], active=active)
+            rect("Blade", [34, 120], [0, -215], [image(blade, PICTURES + "throw_blade")]),
+            rect("Handle", [44, 90], [0, -318], [image(handle, PICTURES + "throw_handle")])], active=active)
 
     cutter = rect("Cutter", [40, 40], [0, 0], [
         element(shape2D="box", isTrigger=True, boxSize=[30, 200], offset=[0, -260]),
