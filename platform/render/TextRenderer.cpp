@@ -109,6 +109,7 @@ struct TextBox {
     int pixelSize = 0;       // the font's size on the surface
     bool snap = false;       // whole-pixel placement
     FontStyle style{};
+    float squeeze = 1;       // the one shrink all lines share, (0, 1]
 };
 
 // A line's glyph bitmap placed on the surface.
@@ -124,18 +125,22 @@ bool IsAxisAligned(const Transform* t) {
     return std::fabs(right.y) < 1e-4f && std::fabs(up.x) < 1e-4f;
 }
 
-// Fits line `index` into its line box: the glyphs' drawn size, squeezed into
-// the room, aligned and centred, projected to the surface. Nothing when a
-// corner cannot be projected.
-std::optional<PlacedLine> FitLine(const std::string& line, std::size_t index, const GlyphLine& glyphs,
-                                  const TextBox& box, const Projector& p) {
+// The room of one line: the rect, or the metric's width where layout gave
+// the line more than the rect. Glyphs wider than it are shrunk into it.
+float LineRoom(const std::string& line, const TextBox& box) {
+    return std::max(box.rect.width, Text::MeasureWidth(line, box.fontSize, false));
+}
+
+// Fits line `index` into its line box: the glyphs' drawn size, shrunk by the
+// text's factor, aligned and centred, projected to the surface. Nothing when
+// a corner cannot be projected.
+std::optional<PlacedLine> FitLine(std::size_t index, const GlyphLine& glyphs, const TextBox& box,
+                                  const Projector& p) {
     const Rect& r = box.rect;
-    float width = static_cast<float>(glyphs.width) / box.pxPerUnitX;
-    float height = static_cast<float>(glyphs.height) / box.pxPerUnitY;
-    // Glyphs wider than the room are squeezed into it: the rect, or the
-    // metric's width where layout gave the line more than the rect.
-    float room = std::max(r.width, Text::MeasureWidth(line, box.fontSize, false));
-    if (room > 0 && width > room) width = room;
+    // Every line shrinks by the text's one factor, so a text's lines keep
+    // one size and their shape (see LineRoom).
+    float width = static_cast<float>(glyphs.width) / box.pxPerUnitX * box.squeeze;
+    float height = static_cast<float>(glyphs.height) / box.pxPerUnitY * box.squeeze;
     float x0 = r.xMin() + (r.width - width) * box.alignX;
     float lineTop = box.top - box.lineHeight * static_cast<float>(index);
     float y1 = lineTop - (box.lineHeight - height) * 0.5f;
@@ -264,13 +269,20 @@ std::size_t TextRenderer::Draw(const Text& text, const Projector& p, Rasterizer&
     Color c = text.color();
     std::vector<Color> colours = text.supportRichText() ? TagColours(text.text(), c) : std::vector<Color>{};
     std::string stripped = colours.empty() ? std::string() : Text::StripTags(text.text());
+    // The line that needs the most shrinking sets it for all.
+    for (const std::string& line : lines) {
+        const GlyphLine* glyphs = m_Fonts.RenderLine(line, box.pixelSize, box.style);
+        if (!glyphs || glyphs->width <= 0) continue;
+        const float width = static_cast<float>(glyphs->width) / box.pxPerUnitX, room = LineRoom(line, box);
+        if (room > 0 && width > room) box.squeeze = std::min(box.squeeze, room / width);
+    }
     std::size_t cursor = 0;
     std::size_t drawn = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::vector<ColourRun> runs = LineColourRuns(lines[i], colours, stripped, cursor, c);
         const GlyphLine* glyphs = m_Fonts.RenderLine(lines[i], box.pixelSize, box.style);
         if (!glyphs || glyphs->width <= 0 || glyphs->height <= 0) continue;
-        std::optional<PlacedLine> placed = FitLine(lines[i], i, *glyphs, box, p);
+        std::optional<PlacedLine> placed = FitLine(i, *glyphs, box, p);
         if (!placed) continue;
         drawn += DrawLineRuns(lines[i], runs, *glyphs, *placed, box, m_Fonts, raster, clip, alpha);
     }

@@ -5,8 +5,9 @@
 // steps, one helper each in TextRenderer.cpp:
 //   1. fitting a line: its glyphs (FontLibrary.h, at the on-screen pixel
 //      size) placed in its line box, vertically centred, aligned by the
-//      drawn width and squeezed horizontally where the font runs wider than
-//      the rect (or than the metric's width, where that is wider);
+//      drawn width and shrunk (keeping its shape) where the font runs wider
+//      than the rect (or than the metric's width, where that is wider); the
+//      lines of one text share the factor of the line that needs it most;
 //   2. the line's colour runs: colour tags (#RRGGBB, #RRGGBBAA or a common
 //      name) colour their runs, the other rich-text tags are stripped
 //      without effect;

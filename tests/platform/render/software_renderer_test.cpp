@@ -296,6 +296,59 @@ TEST(SoftwareRenderer, TextFollowsTheLayoutMetric) {
     EXPECT_LT(maxY, 24);
 }
 
+// The lines of one text share one size: a line that must shrink to fit
+// shrinks the others with it, and its glyphs keep their shape.
+TEST(SoftwareRenderer, ALineThatMustShrinkShrinksEveryLineOfItsText) {
+    EngineTestScope engine;
+    Screen::SetResolution(200, 100);
+    RectTransform* root = RectTransform::Create("Canvas");
+    root->sceneObject()->AddComponent<Canvas>();
+    RectTransform* rt = RectTransform::Create("Label", root);
+    rt->SetAnchors({0, 0}, {0, 1});
+    rt->pivot({0, 0.5f});
+    rt->sizeDelta({100, 0});
+    auto* text = rt->sceneObject()->AddComponent<Text>();
+    text->fontSize(20);
+    text->text("WWWWWWWWWW\nWWWWW"); // the first is wider in the font than the rect, the second fits
+    text->alignment(TextAnchor::UpperLeft);
+    SoftwareRenderer renderer;
+    Surface frame(200, 100);
+    renderer.RenderFrame(frame);
+    // Each line's ink: its width and height, from its 24 px line box.
+    auto ink = [&](int y0, int y1) {
+        int minX = 1000, maxX = -1, minY = 1000, maxY = -1;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < 200; ++x)
+                if (frame.GetPixel(x, y).r > 0) {
+                    minX = std::min(minX, x), maxX = std::max(maxX, x);
+                    minY = std::min(minY, y), maxY = std::max(maxY, y);
+                }
+        return std::pair<int, int>{maxX - minX + 1, maxY - minY + 1};
+    };
+    const auto [w1, h1] = ink(0, 24);
+    const auto [w2, h2] = ink(24, 48);
+    ASSERT_GT(w1, 0);
+    ASSERT_GT(w2, 0);
+    EXPECT_LE(w1, 101);
+    EXPECT_NEAR(w2 * 2, w1, 4) << "half the letters, half the width: the same letter size";
+    EXPECT_NEAR(h1, h2, 1);
+    // Shrunk, not squeezed: the glyphs are lower than the font draws them at 20 px.
+    text->text("WWWWW");
+    Surface alone(200, 100);
+    renderer.RenderFrame(alone);
+    int fullHeight = 0;
+    for (int x = 0; x < 200; ++x) {
+        int top = -1, bottom = -1;
+        for (int y = 0; y < 24; ++y)
+            if (alone.GetPixel(x, y).r > 0) {
+                if (top < 0) top = y;
+                bottom = y;
+            }
+        if (top >= 0) fullHeight = std::max(fullHeight, bottom - top + 1);
+    }
+    EXPECT_LT(h1, fullHeight);
+}
+
 } // namespace
 } // namespace Engine
 
