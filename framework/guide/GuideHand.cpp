@@ -13,9 +13,9 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/serialize/Fields.h"
 #include "platform/input/Input.h"
+#include "platform/tween/TransformTweens.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/tween/TransformTweens.h"
 
 namespace Ostrel {
 
@@ -63,9 +63,8 @@ void GuideHandPanel::NudgeOnMissedPress() {
     const Engine::Vector3 mouse = Engine::Input::mousePosition();
     const Engine::Canvas* canvas = rect->sceneObject()->GetComponentInParent<Engine::Canvas>();
     const Engine::Canvas* root = canvas != nullptr ? canvas->rootCanvas() : nullptr;
-    const Engine::Camera* cam = root != nullptr && root->renderMode() != Engine::RenderMode::ScreenSpaceOverlay
-                                    ? root->worldCamera()
-                                    : nullptr;
+    const Engine::Camera* cam =
+        root != nullptr && root->renderMode() != Engine::RenderMode::ScreenSpaceOverlay ? root->worldCamera() : nullptr;
     if (Engine::RectTransformUtility::RectangleContainsScreenPoint(rect, {mouse.x, mouse.y}, cam)) return;
     ++m_Nudges;
     if (m_Nudge.IsActive()) return; // still bouncing

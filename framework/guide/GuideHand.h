@@ -18,8 +18,8 @@
 #include "framework/ui/AbstractPanel.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Math.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 
 namespace Ostrel {

@@ -134,8 +134,7 @@ float LineRoom(const std::string& line, const TextBox& box) {
 // Fits line `index` into its line box: the glyphs' drawn size, shrunk by the
 // text's factor, aligned and centred, projected to the surface. Nothing when
 // a corner cannot be projected.
-std::optional<PlacedLine> FitLine(std::size_t index, const GlyphLine& glyphs, const TextBox& box,
-                                  const Projector& p) {
+std::optional<PlacedLine> FitLine(std::size_t index, const GlyphLine& glyphs, const TextBox& box, const Projector& p) {
     const Rect& r = box.rect;
     // Every line shrinks by the text's one factor, so a text's lines keep
     // one size and their shape (see LineRoom).

@@ -265,19 +265,25 @@ TEST(SoftwareRenderer, MaskWithoutItsGraphicStillClips) {
     EXPECT_EQ(frame.GetPixel(75, 50).b, 0);   // and cut beyond it
 }
 
-TEST(SoftwareRenderer, TextFollowsTheLayoutMetric) {
-    EngineTestScope engine;
+// A 20-unit text at the top left of a 200 x 100 screen, 100 wide.
+Text* LeftLabel(const std::string& value) {
     Screen::SetResolution(200, 100);
     RectTransform* root = RectTransform::Create("Canvas");
     root->sceneObject()->AddComponent<Canvas>();
     RectTransform* rt = RectTransform::Create("Label", root);
     rt->SetAnchors({0, 0}, {0, 1});
     rt->pivot({0, 0.5f});
-    rt->sizeDelta({100, 0}); // the metric's width of the line below
+    rt->sizeDelta({100, 0});
     auto* text = rt->sceneObject()->AddComponent<Text>();
     text->fontSize(20);
-    text->text("WWWWWWWWWW"); // wider in the font than the metric's 10 x 10
+    text->text(value);
     text->alignment(TextAnchor::UpperLeft);
+    return text;
+}
+
+TEST(SoftwareRenderer, TextFollowsTheLayoutMetric) {
+    EngineTestScope engine;
+    LeftLabel("WWWWWWWWWW"); // the rect is the metric's width of it; wider in the font
     SoftwareRenderer renderer;
     Surface frame(200, 100);
     renderer.RenderFrame(frame);
@@ -300,17 +306,7 @@ TEST(SoftwareRenderer, TextFollowsTheLayoutMetric) {
 // shrinks the others with it, and its glyphs keep their shape.
 TEST(SoftwareRenderer, ALineThatMustShrinkShrinksEveryLineOfItsText) {
     EngineTestScope engine;
-    Screen::SetResolution(200, 100);
-    RectTransform* root = RectTransform::Create("Canvas");
-    root->sceneObject()->AddComponent<Canvas>();
-    RectTransform* rt = RectTransform::Create("Label", root);
-    rt->SetAnchors({0, 0}, {0, 1});
-    rt->pivot({0, 0.5f});
-    rt->sizeDelta({100, 0});
-    auto* text = rt->sceneObject()->AddComponent<Text>();
-    text->fontSize(20);
-    text->text("WWWWWWWWWW\nWWWWW"); // the first is wider in the font than the rect, the second fits
-    text->alignment(TextAnchor::UpperLeft);
+    Text* text = LeftLabel("WWWWWWWWWW\nWWWWW"); // the first is wider in the font than the rect, the second fits
     SoftwareRenderer renderer;
     Surface frame(200, 100);
     renderer.RenderFrame(frame);
