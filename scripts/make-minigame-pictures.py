@@ -346,10 +346,37 @@ def nail_picture(size=160):
 
 # ---- wipe the screen and the photo ----
 
+# The wipe camera shows some 151 pixels a unit on a 1080 x 1920 screen; these
+# pictures are laid out at 100 pixels a unit and drawn WIPE_SCALE times that,
+# so they are never shown bigger than drawn.
+WIPE_SCALE = 1.5
+
+
+class Scaled:
+    """A painter whose coordinates and lengths are multiplied by k."""
+    # How many leading arguments of each shape are lengths (a list of points
+    # counts as one).
+    LENGTHS = {"disc": 3, "ring": 4, "ellipse": 4, "round_rect": 5, "round_outline": 6, "rect": 4, "segment": 5,
+               "polyline": 2, "arc": 4, "polygon": 1, "star": 4}
+
+    def __init__(self, w, h, k=WIPE_SCALE):
+        self.painter, self.k = Painter(int(round(w * k)), int(round(h * k))), k
+
+    def _scale(self, v):
+        return [(x * self.k, y * self.k) for x, y in v] if isinstance(v, list) else v * self.k
+
+    def __getattr__(self, name):
+        draw = getattr(self.painter, name)
+        n = self.LENGTHS.get(name)
+        if n is None:
+            return draw
+        return lambda *args, **kw: draw(*[self._scale(a) for a in args[:n]], *args[n:], **kw)
+
+
 def phone_body_picture(w=520, h=920):
     # A phone seen from the front, its screen left out (the screen is its
     # own picture, 460 x 840, in the middle).
-    p = Painter(w, h)
+    p = Scaled(w, h)
     p.round_rect(0, 0, w, h, 64, shade=((58, 60, 70), (28, 28, 34)))
     p.round_outline(3, 3, w - 3, h - 3, 61, 4, (110, 112, 124))
     p.round_rect(w / 2 - 46, 16, w / 2 + 46, 26, 5, (12, 12, 16))
@@ -360,7 +387,7 @@ def phone_body_picture(w=520, h=920):
 def home_screen_picture(w=460, h=840):
     # The phone's home screen: a wallpaper, the status bar, a weather card,
     # four rows of app icons and the dock.
-    p = Painter(w, h)
+    p = Scaled(w, h)
     p.rect(0, 0, w, h, shade=((96, 150, 236), (176, 118, 214)))
     p.disc(w * 0.8, h * 0.62, 150, (255, 255, 255, 28))
     p.disc(w * 0.15, h * 0.3, 110, (255, 255, 255, 22))
@@ -406,7 +433,7 @@ def home_screen_picture(w=460, h=840):
 
 def smudge_picture(size=150, seed=0):
     # A greasy fingermark: overlapping soft blobs and the ridges of a print.
-    p = Painter(size, size)
+    p = Scaled(size, size)
     c = size / 2
     k = size / 150.0
     for dx, dy, rx, ry in [(-10, -6, 52, 44), (14, 8, 46, 40), (-4, 16, 40, 34), (8, -18, 38, 30)]:
@@ -420,7 +447,7 @@ def smudge_picture(size=150, seed=0):
 
 def cloth_picture(size=140):
     # A blue cleaning cloth, one corner folded back, stitched round its edge.
-    p = Painter(size, size)
+    p = Scaled(size, size)
     body = [(10, 14), (size - 40, 8), (size - 8, 40), (size - 12, size - 10), (14, size - 14)]
     p.polygon(body, shade=((110, 180, 245), (60, 130, 220)))
     p.polygon([(size - 40, 8), (size - 8, 40), (size - 46, 44)], (150, 205, 250))
@@ -436,7 +463,7 @@ def cloth_picture(size=140):
 
 def sparkle_picture(size=160):
     # The shine of a clean glass: a four-pointed star and a small one.
-    p = Painter(size, size)
+    p = Scaled(size, size)
     p.star(size * 0.45, size * 0.55, size * 0.4, size * 0.07, (255, 255, 240), points=4, turn=-90)
     p.star(size * 0.78, size * 0.22, size * 0.16, size * 0.035, (255, 250, 210), points=4, turn=-90)
     return p
@@ -444,7 +471,7 @@ def sparkle_picture(size=160):
 
 def landscape_photo_picture(w=440, h=560):
     # A holiday photo: sky, sun, mountains with snow, a lake and pines.
-    p = Painter(w, h)
+    p = Scaled(w, h)
     p.rect(0, 0, w, h * 0.62, shade=((120, 185, 245), (205, 230, 250)))
     p.disc(w * 0.74, h * 0.16, 42, (255, 220, 110))
     p.disc(w * 0.74, h * 0.16, 56, (255, 230, 150, 70))

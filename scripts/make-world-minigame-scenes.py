@@ -284,13 +284,20 @@ def picture_in_box(picture, px_w, px_h, order):
                                 sprite=PICTURES + picture)], scale=(100.0 / px_w, 100.0 / px_h, 1))
 
 
+# The wipe pictures are drawn 1.5 times 100 pixels a unit (WIPE_SCALE in
+# make-minigame-pictures.py), as near as the wipe camera shows them.
+WIPE_SCALE = 1.5
+
+
 def wipe(n, manager, wiper, smudges, count, one_stroke, size, frame, screen, hint):
     """`frame` is (picture, w, h, px_w, px_h) of what lies round the screen,
-    `screen` (picture, px_w, px_h) the clean picture under the dirt."""
+    `screen` (picture, px_w, px_h) the clean picture under the dirt; pixel
+    sizes at 100 pixels a unit."""
     p = n + "/Wipe"
     w, h = size
+    k = WIPE_SCALE
     dirt = [flat("Smudge%d" % i, "none", [1, 1, 1, 1], x, 0.02, z, 1.5, 1.5, 4, collider3D="box",
-                 children=[picture_in_box("wipe_smudge%d" % (i % 2), 150, 150, 4)])
+                 children=[picture_in_box("wipe_smudge%d" % (i % 2), 150 * k, 150 * k, 4)])
             for i, (x, z) in enumerate(smudges)]
     for d in dirt:
         d["tag"] = "Obstacle"
@@ -302,7 +309,7 @@ def wipe(n, manager, wiper, smudges, count, one_stroke, size, frame, screen, hin
     screen_picture, spx, spy = screen
     # What shows when the wipe is done: the shine of a clean picture.
     sparkles = [flat("Sparkle%d" % i, "none", [1, 1, 1, 1], x, 0, z, k, k, 6,
-                     children=[picture_in_box("wipe_sparkle", 160, 160, 6)])
+                     children=[picture_in_box("wipe_sparkle", 160 * k, 160 * k, 6)])
                 for i, (x, z, k) in enumerate([(-w * 0.22, h * 0.25, 1.6), (w * 0.25, -h * 0.05, 1.2),
                                                (-w * 0.12, -h * 0.3, 0.9)])]
     # The hand shows the first strokes, from the cloth over the dirt; the
@@ -322,10 +329,10 @@ def wipe(n, manager, wiper, smudges, count, one_stroke, size, frame, screen, hin
         "obstacleParent": ref(p + "/Grime/Dirt", "Transform"), "followItems": ref(p + "/Cloth", "Transform"),
         "m_IsChangeCameraColor": True, "m_CameraBgColor": [0.32, 0.3, 0.36, 1]}}],
         [flat("Frame", "none", [1, 1, 1, 1], 0, -0.02, 0, fw, fh, 0,
-              children=[picture_in_box(frame_picture, fpx, fpy, 0)])
+              children=[picture_in_box(frame_picture, fpx * k, fpy * k, 0)])
          if frame_picture else flat("Frame", "square", [0.97, 0.96, 0.93, 1], 0, -0.02, 0, fw, fh, 0),
          flat("Screen", "none", [1, 1, 1, 1], 0, -0.01, 0, w, h, 1,
-              children=[picture_in_box(screen_picture, spx, spy, 1)]),
+              children=[picture_in_box(screen_picture, spx * k, spy * k, 1)]),
          # The haze and the marks go together when the wipe is done, so a
          # finished picture is clean all over.
          obj("Grime", children=[flat("Dust", "square", [0.55, 0.48, 0.35, 0.4], 0, 0, 0, w, h, 3),
@@ -335,7 +342,7 @@ def wipe(n, manager, wiper, smudges, count, one_stroke, size, frame, screen, hin
          # The cloth follows the finger unturned; its picture lies flat below it.
          obj("Cloth", pos=(w / 2 - 0.4, 0.05, -h / 2 + 0.2),
              children=[flat("Look", "none", [1, 1, 1, 1], 0, 0, 0, 1.3, 1.3, 7,
-                            children=[picture_in_box("wipe_cloth", 140, 140, 7)])]),
+                            children=[picture_in_box("wipe_cloth", 140 * k, 140 * k, 7)])]),
          obj("HandPath", children=points), hand])
     # The cue under the frame (the camera shows some 151 pixels a unit).
     caption = caption_canvas([hint_text("Hint", hint, 46, -(fh / 2 * 151 + 60))])
