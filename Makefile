@@ -84,7 +84,9 @@ test-tsan: deps $(BUILD_TSAN)/build.ninja
 	cmake --build $(BUILD_TSAN) -j $(JOBS) --target $(TSAN_PROGRAMS)
 	@# libstdc++ 12's atomic<shared_ptr> reads its pointer under its lock bit
 	@# and unlocks without release order: a report inside the system library.
-	printf 'race:std::_Sp_atomic\n' > $(BUILD_TSAN)/tsan.supp
+	@# Mesa's software GL (a window under Xvfb) syncs its own drawing threads
+	@# in code the sanitizer does not see: reports inside that library too.
+	printf 'race:std::_Sp_atomic\nrace:swrast_dri.so\n' > $(BUILD_TSAN)/tsan.supp
 	TSAN_OPTIONS="suppressions=$(CURDIR)/$(BUILD_TSAN)/tsan.supp second_deadlock_stack=1" \
 	  ctest --test-dir $(BUILD_TSAN) --output-on-failure -j $(JOBS) -E '_NOT_BUILT|$(TSAN_KNOWN)'
 

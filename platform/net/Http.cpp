@@ -328,8 +328,7 @@ HttpRequestPtr Http::Get(HttpRequestOptions options, HttpRequest::Callback callb
         });
         return request;
     }
-    worker.Start([request] { request->RunOnWorker(); },
-                 [request] { FrameLoop::PostToMainThread([request] { request->CompleteOnMain(); }); },
+    worker.Start([request] { request->RunOnWorker(); }, [request] { request->CompleteOnMain(); },
                  [request] { request->m_Abort.store(true); });
     return request;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/engine/FrameLoop.h"
+
 namespace Engine {
 
 void NetWorkers::JoinFinishedLocked(std::unique_lock<std::mutex>& lock) {
@@ -22,7 +24,13 @@ void NetWorkers::Start(std::function<void()> work, std::function<void()> deliver
     std::thread thread([this, id, generation, work = std::move(work), deliver = std::move(deliver)] {
         work();
         std::unique_lock guard(m_Mutex);
-        if (generation == m_Generation) deliver();
+        // Checked again on the main thread: a reset clears the posted work
+        // before it aborts the jobs, so a post between the two would outlive it.
+        if (generation == m_Generation) {
+            FrameLoop::PostToMainThread([this, generation, deliver] {
+                if (generation == m_Generation) deliver();
+            });
+        }
         // Hand this thread's own object over to be joined later.
         auto it = std::find_if(m_Running.begin(), m_Running.end(), [&](const Job& j) { return j.id == id; });
         if (it != m_Running.end()) {

@@ -165,9 +165,7 @@ void SmtpClient::SendAsync(SmtpMessage message, Completion completed) {
             self->m_Busy.store(false);
         },
         [result, completed = std::move(completed)] {
-            FrameLoop::PostToMainThread([completed, result] {
-                if (completed) completed(*result);
-            });
+            if (completed) completed(*result);
         },
         [self] { self->m_Cancel.store(true); });
 }

@@ -110,6 +110,20 @@ TEST_F(HttpTest, AbortedRequestCallsNothingAndAWorldResetDropsLateAnswers) {
     EXPECT_FALSE(late->isDone());
 }
 
+// An answer that reached the main thread's queue before the abort (a reset
+// clears that queue before it aborts the requests) is not delivered after it.
+TEST_F(HttpTest, AnAnswerAlreadyOnItsWayIsDroppedByAnAbort) {
+    Engine::HttpRequestOptions options;
+    options.url = server.Url("/hello");
+    bool called = false;
+    auto request = Engine::Http::Get(options, [&](const Engine::HttpRequest&) { called = true; });
+    Engine::Http::WaitUntilIdle(); // answered and posted, not yet delivered
+    Engine::Http::AbortAll();
+    engine.RunFrames(3);
+    EXPECT_FALSE(called);
+    EXPECT_FALSE(request->isDone());
+}
+
 TEST_F(HttpTest, TransportFailuresAreRetriedABoundedNumberOfTimes) {
     std::atomic<int> attempts = 0; // counted on the server's connection threads
     server.Get("/flaky", [&](const LocalHttpServer::Request&, LocalHttpServer::Response& res) {
