@@ -6,10 +6,12 @@
 //   05-map, 06-settings, 07-logout, 08-rating, 09-video-offer, 10-failed,
 //   11-success, 13-loss, 14-loss-failed-panel (the interstitial and the
 //   rewarded video: tests/framework/sdk/ads, test-output/sdk/)
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,7 @@
 #include "platform/render/Screenshot.h"
 #include "platform/render/SoftwareRenderer.h"
 #include "platform/render/Surface.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "tests/game/core/game_test_support.h"
 
@@ -70,6 +73,39 @@ protected:
         Ostrel::AbstractPanel* failed = Ostrel::UIMgr::S() ? Ostrel::UIMgr::S()->FindPanel(UIID::FaildPanel) : nullptr;
         Engine::Transform* t = failed ? failed->transform()->Find("Box/FailedSkip/" + name) : nullptr;
         return t != nullptr && t->sceneObject()->activeInTree();
+    }
+    // The chat's shown bubbles (their drawn part: text background or picture)
+    // that `cover` lies over on screen, as "Bubble_n".
+    static std::vector<std::string> CoveredBubbles(Engine::Transform* cover) {
+        std::vector<std::string> out;
+        Ostrel::AbstractPanel* chat = Ostrel::UIMgr::S() ? Ostrel::UIMgr::S()->FindPanel(UIID::MainGamePanel) : nullptr;
+        Engine::Transform* content = chat ? chat->transform()->Find("Layout0/Chat/Viewport/Content") : nullptr;
+        Engine::RectTransform* over = cover ? Engine::RectTransform::Of(cover->sceneObject()) : nullptr;
+        if (content == nullptr || over == nullptr || !cover->sceneObject()->activeInTree()) return out;
+        Engine::RectTransform* view = Engine::RectTransform::Of(content->parent()->sceneObject());
+        auto box = [](Engine::RectTransform* r) {
+            const auto c = r->GetWorldCorners();
+            return std::array<float, 4>{c[0].x, c[0].y, c[2].x, c[2].y};
+        };
+        auto meet = [](std::array<float, 4> a, std::array<float, 4> b) {
+            return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
+        };
+        const auto o = box(over);
+        for (int i = 0; i < content->childCount(); ++i) {
+            Engine::Transform* item = content->GetChild(i);
+            for (const char* part : {"Root/Bg", "Root/Img"}) {
+                Engine::Transform* t = item->Find(part);
+                if (t == nullptr || !t->sceneObject()->activeInTree()) continue;
+                Engine::RectTransform* r = Engine::RectTransform::Of(t->sceneObject());
+                // Only what the chat's view shows of it.
+                if (meet(box(r), box(view)) && meet(box(r), o)) out.push_back(item->sceneObject()->name());
+            }
+        }
+        return out;
+    }
+    static Engine::Transform* ChatNode(const std::string& path) {
+        Ostrel::AbstractPanel* chat = Ostrel::UIMgr::S() ? Ostrel::UIMgr::S()->FindPanel(UIID::MainGamePanel) : nullptr;
+        return chat ? chat->transform()->Find(path) : nullptr;
     }
     void Tap(Engine::SceneObject* go) {
         ASSERT_NE(go, nullptr);
@@ -125,6 +161,7 @@ TEST_F(ChatRoadPictures, TheWinningRoadFromTheLogoToTheMapAndItsDialogs) {
     }
     EXPECT_FALSE(hint);
     Shot("04-win");
+    EXPECT_EQ(CoveredBubbles(ChatNode("WinFX/Card")), std::vector<std::string>{}) << "the win's card over a message";
     ASSERT_TRUE(scope.RunUntil([] { return IsOpen(UIID::LevelPanelABTest); }));
     scope.engine().AdvanceSeconds(2.0);
     Shot("05-map");
@@ -150,6 +187,7 @@ TEST_F(ChatRoadPictures, AWrongAnswerLosesTheLevel) {
     Tap(Answer(1));
     scope.engine().AdvanceSeconds(3.0);
     Shot("13-loss");
+    EXPECT_EQ(CoveredBubbles(ChatNode("LoseFx/Card")), std::vector<std::string>{}) << "the loss's card over a message";
     ASSERT_TRUE(scope.RunUntil([] { return IsOpen(UIID::FaildPanel) || IsOpen(UIID::LosePanel); }));
     scope.engine().AdvanceSeconds(1.0);
     Shot("14-loss-failed-panel");
@@ -204,9 +242,15 @@ TEST_P(ChatLevelOpenings, OpeningAndFirstAnswer) {
     if (!IsOpen(UIID::MainGamePanel)) Ostrel::UIMgr::S()->OpenTopPanel(UIID::MainGamePanel, Ostrel::PanelListener());
     ASSERT_TRUE(scope.RunUntil([] { return IsOpen(UIID::MainGamePanel) && Answer(0) != nullptr; }));
     const std::string name = "level" + std::to_string(level);
-    scope.engine().AdvanceSeconds(0.3);
+    // The title card never lies over a message, sliding in or at rest.
+    ASSERT_NE(ChatNode("TitleStrip/StartTip/Card"), nullptr);
+    for (int i = 0; i < 10; ++i) {
+        scope.engine().AdvanceSeconds(0.1);
+        EXPECT_EQ(CoveredBubbles(ChatNode("TitleStrip/StartTip/Card")), std::vector<std::string>{}) << i;
+    }
     Shot("20-" + name + "-opening");
-    scope.engine().AdvanceSeconds(2.0);
+    scope.engine().AdvanceSeconds(1.3);
+    EXPECT_EQ(CoveredBubbles(ChatNode("TitleStrip/StartTip/Card")), std::vector<std::string>{});
     Shot("21-" + name + "-start");
     Tap(Answer(0));
     scope.engine().AdvanceSeconds(2.0);
