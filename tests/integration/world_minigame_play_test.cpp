@@ -467,6 +467,8 @@ TEST_F(WorldMiniGameTest, TheOneStrokePhotoComesBackOnAnEarlyLiftThenIsWonInOneS
     Play();
     EXPECT_EQ(wipe->obstacleCount, 5);
     EXPECT_EQ(DirtLeft(wipe), 5);
+    EXPECT_TRUE(Panel()->noteObj()->activeOwn()); // why the grime came back
+    EXPECT_EQ(Panel()->noteText()->text(), "Lifted too soon: wipe it in one stroke");
     EXPECT_EQ(wipe->stampCount(), 0);
     EXPECT_EQ(wipe->followItems->position(), wipe->followItems_StartPos);
     // The wrong play again, then the whole photo in one stroke.

@@ -84,7 +84,11 @@ void WipePhone::Update() {
         if (followItems.Get() != nullptr) FollowItemsMove(true);
     }
     // A clean photo stays clean: the dirt comes back only while the wipe is unfinished.
-    if (Engine::Input::GetMouseButtonUp(0) && isReduction && !m_IsFinished) Restore();
+    if (Engine::Input::GetMouseButtonUp(0) && isReduction && !m_IsFinished) {
+        // A stroke that wiped something and stopped short: say why it all comes back.
+        if (obstacleCount != obstacleCount_c) SmallGameWords::SayWhy(SmallGameWords::For("Photo").lost);
+        Restore();
+    }
 }
 
 void WipePhone::Restore() {
@@ -194,5 +198,5 @@ namespace {
 
 namespace {
 [[maybe_unused]] const Corbell::Game::SmallGameWords& kPhotoWords =
-    Corbell::Game::SmallGameWords::Register("Photo", "Photo uncovered!", "");
+    Corbell::Game::SmallGameWords::Register("Photo", "Photo uncovered!", "Lifted too soon: wipe it in one stroke");
 } // namespace

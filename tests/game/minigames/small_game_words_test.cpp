@@ -31,7 +31,7 @@ constexpr GameWordsCase kGames[] = {
     {"CloseClock", false},     {"PhotoCharging", false}, {"AppOrder", false},     {"ClacPrice", false},
     {"Classification", false}, {"DeleteMessage", true},  {"LoveBall", true},      {"WaterSortPuzzle", false},
     {"SortingBall", false},    {"UnlockGestures", true}, {"GuessAppName", false}, {"LinkLine", false},
-    {"PullThePin", true},      {"WipePhone", false},     {"Photo", false},        {"FlyCutters", true},
+    {"PullThePin", true},      {"WipePhone", false},     {"Photo", true},        {"FlyCutters", true},
     {"CuttingSushi", false},
 };
 
