@@ -25,7 +25,8 @@ def panel():
                  "m_NoteObj": ref(n + "/Note"),
                  "m_NoteText": ref(n + "/Note/Text", "Text")}}]
     children = [
-        obj("Top", [rt(sizeDelta=[0, 200], **top), img([0.16, 0.2, 0.32, 1])], [
+        # The bar takes the taps on it, so a game under it never sees them.
+        obj("Top", [rt(sizeDelta=[0, 200], **top), img([0.16, 0.2, 0.32, 1], True)], [
             obj("Title", [rt(sizeDelta=[600, 140], anchoredPosition=[0, 20], **MID), text("", 52)]),
             obj("Again", [rt(sizeDelta=[180, 100], anchoredPosition=[-420, 0], **MID), img([0.95, 0.6, 0.2, 1], True),
                           {"class": "Button", "fields": {"targetGraphic": ref(n + "/Top/Again", "Image")}}],

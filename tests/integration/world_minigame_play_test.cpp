@@ -694,16 +694,21 @@ TEST_F(WorldMiniGameTest, AThrowOntoACutterFailsAndRebuildsTheAttempt) {
     EXPECT_EQ(log.Count("游戏成功"), 0);
 }
 
-// A tap on the panel's top bar buttons is theirs: no cutter leaves.
+// A tap on the panel's top bar, on a button or on the bar between them
+// (under the title), is the panel's: no cutter leaves.
 TEST_F(WorldMiniGameTest, ATapOnTheTopBarThrowsNoCutter) {
     SmallGamePanel* panel = Open("FlyCutters");
     ASSERT_NE(panel, nullptr);
     auto* game = dynamic_cast<FlyCuttersMgr*>(SmallGameMgrBase::S());
     ASSERT_NE(game, nullptr);
-    ASSERT_TRUE(InputScript::TapObject(panel->jumpBtn()->sceneObject()));
-    scope.RunFrames(InputScript::pendingFrames() + 15);
-    EXPECT_EQ(game->waitingCount(), 5);
-    EXPECT_EQ(game->m_BallText->text(), "5");
+    Engine::SceneObject* jump = panel->jumpBtn()->sceneObject();
+    Engine::SceneObject* bar = jump->transform()->parent()->sceneObject();
+    for (Engine::SceneObject* target : {jump, bar}) {
+        ASSERT_TRUE(InputScript::TapObject(target)) << target->name();
+        scope.RunFrames(InputScript::pendingFrames() + 15);
+        EXPECT_EQ(game->waitingCount(), 5) << target->name();
+        EXPECT_EQ(game->m_BallText->text(), "5") << target->name();
+    }
 }
 
 TEST_F(WorldMiniGameTest, AtMostTwentyThreeCuttersStartInTheBall) {
