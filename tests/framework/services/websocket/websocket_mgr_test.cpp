@@ -226,7 +226,9 @@ TEST_F(WebsocketMgrTest, AReconnectClosesTheOldConnectionWithACloseFrame) {
     ASSERT_TRUE(server.WaitFor([&] { return server.clientCloseCode() == 1000; }));
     engine.AdvanceSeconds(1.05);
     ASSERT_TRUE(RunUntil([&] { return opens.size() == 2; }));
-    EXPECT_EQ(server.connections(), 2);
+    // The server counts a connection after its answer has gone out, so the
+    // client may see the open first.
+    EXPECT_TRUE(server.WaitFor([&] { return server.connections() == 2; }));
     EXPECT_EQ(errors, 1) << "the old connection's end raises nothing";
 }
 
