@@ -147,6 +147,23 @@ def write_layout_pictures():
     video.write(os.path.join(folder, "video_icon.png"))
 
 
+def write_backdrop():
+    # The backdrop of the panels that stand alone once the chat has closed:
+    # the chat's soft blue fading into lavender, a column stretched to the
+    # screen (a gradient has no edge to show its size).
+    top, bottom = (222, 233, 250), (238, 226, 246)
+    h = 512
+    px = []
+    for y in range(h):
+        t = y / (h - 1)
+        px.append([round(a + (b - a) * t) for a, b in zip(top, bottom)] + [255])
+    write_png(os.path.join(ROOT, "Resources", ART, "backdrop.png"), 1, h, px)
+
+
+def backdrop():
+    return node("Backdrop", rect(stretch=True), image(WHITE, ART + "/backdrop"))
+
+
 def win_star(size=256):
     # The win's star, drawn at the size it is shown: a warm rim, a golden
     # face lit from above and a soft shine.
@@ -301,7 +318,8 @@ def faild_panel():
                       active=False)]),
         button("FailedAgain", "Try again", [620, 140], [0, -330], GREEN, font=52),
     ])]
-    return panel(root, "FaildPanel", fields, children)
+    # The chat has closed behind it: the game's own backdrop, not a dim over black.
+    return panel(root, "FaildPanel", fields, [backdrop()] + children, dim=False)
 
 
 def success_panel():
@@ -321,7 +339,8 @@ def success_panel():
         label("Progress", "", 40, GREY, box=[800, 60], pos=[0, -120]),
         button("SuccessContinue", "Continue", [620, 140], [0, -250], BLUE, font=52),
     ])]
-    return panel(root, "SuccessPanel", fields, children)
+    # The mini-game has gone behind it: the game's own backdrop, not a dim over black.
+    return panel(root, "SuccessPanel", fields, [backdrop()] + children, dim=False)
 
 
 # ---- settings ----------------------------------------------------------------
@@ -566,6 +585,7 @@ def test_panel():
 def main():
     write_pictures()
     write_layout_pictures()
+    write_backdrop()
     write("GamePanels/LevelPanel/LevelPanelB", level_panel_b())
     write("GamePanels/LevelPanel/LevelPanelA", level_panel_a())
     write("GamePanels/FaildPanel/FaildPanel", faild_panel())

@@ -123,8 +123,10 @@ TEST_F(ResultPanelsTest, TheFailedPanelIsDrawn) {
     EXPECT_TRUE(skip.r > 170 && skip.g > 60 && skip.b < 60) << int(skip.r) << "," << int(skip.g);
     const Engine::Color32 again = At(-280, -330); // deep green again
     EXPECT_TRUE(again.g > 110 && again.r < 80) << int(again.r) << "," << int(again.g);
-    const Engine::Color32 outside = At(-500, 800); // dimmed backdrop
-    EXPECT_LT(outside.r, 60);
+    // The chat has closed behind it: the game's own light backdrop, not black.
+    const Engine::Color32 outside = At(-500, 800);
+    EXPECT_TRUE(outside.r > 200 && outside.g > 200 && outside.b > 230)
+        << int(outside.r) << "," << int(outside.g) << "," << int(outside.b);
 }
 
 TEST_F(ResultPanelsTest, SuccessContinueGoesToTheNextMiniGameOrTheNextChatLevel) {
