@@ -33,7 +33,10 @@ def panel():
                 [obj("Text", [rt(**FULL), text("Again", 38)])]),
             obj("Jump", [rt(sizeDelta=[180, 100], anchoredPosition=[420, 0], **MID), img([0.3, 0.7, 0.35, 1], True),
                          {"class": "Button", "fields": {"targetGraphic": ref(n + "/Top/Jump", "Image")}}],
-                [obj("Text", [rt(**FULL), text("Skip", 38)])])]),
+                # A skip costs a video: its mark beside the word.
+                [obj("Text", [rt(sizeDelta=[110, 100], anchoredPosition=[-30, 0], **MID), text("Skip", 38)]),
+                 obj("Video", [rt(sizeDelta=[56, 42], anchoredPosition=[52, 0], **MID),
+                               img([1, 1, 1, 1], sprite="UI/Panels/GamePanels/Art/video_icon")])])]),
         obj("Tips", [rt(sizeDelta=[800, 160], anchoredPosition=[0, 500], **MID), img([0, 0, 0, 0.6])],
             [obj("Text", [rt(**FULL), text("", 44)])]),
         # Why an attempt was lost, under the header for a moment.
