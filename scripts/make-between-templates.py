@@ -10,11 +10,11 @@ Every template is a plain tree of rectangles, images, texts, buttons and
 toggles on a 1080 x 1920 screen; the panel component sits on the root.
 """
 
+import math
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from sample_png import write_png  # noqa: E402
 from shape_art import Painter  # noqa: E402
 from ui_templates import image, obj, rect, ref, save, text  # noqa: E402
 
@@ -86,50 +86,53 @@ def write(relative, tree):
 # ---- pictures ----------------------------------------------------------------
 
 
-def disc_pixels(w, h, rgba, radius_share=0.5):
-    px = []
-    r = min(w, h) * radius_share
-    cx, cy = (w - 1) / 2, (h - 1) / 2
-    for y in range(h):
-        for x in range(w):
-            # a rounded pill: distance to the centre line
-            dx = max(0.0, abs(x - cx) - (w / 2 - r))
-            dy = abs(y - cy)
-            inside = dx * dx + dy * dy <= r * r
-            px.append(rgba if inside else [0, 0, 0, 0])
-    return px
+def write_pictures():
+    """The panels' pictures, each drawn at the size it shows on a 1080 x 1920
+    screen with smooth edges. The white ones are tinted by their images."""
+    folder = os.path.join(ROOT, "Resources", ART)
 
+    # The settings switches: a pill of 200 x 100 and its knob of 80 x 80.
+    for name, top, bottom in [("switch_on", (98, 204, 128), (62, 170, 95)),
+                              ("switch_off", (170, 174, 184), (144, 148, 160))]:
+        p = Painter(200, 100)
+        p.round_rect(0, 0, 200, 100, 50, shade=(top, bottom))
+        p.round_rect(4, 4, 196, 50, 24, (255, 255, 255, 34))
+        p.write(os.path.join(folder, name + ".png"))
+    p = Painter(80, 80)
+    p.disc(40, 42, 38, (20, 30, 50, 50))
+    p.disc(40, 40, 36, shade=((255, 255, 255), (236, 238, 242)))
+    p.write(os.path.join(folder, "switch_knob.png"))
 
-def star_pixels(size, rgba):
-    import math
-    px = []
-    c = (size - 1) / 2
-    outer, inner = size * 0.48, size * 0.2
+    # The level disc (130 x 130, tinted by its state): white, a little
+    # darker at its foot, with a light rim. A locked level's disc is the same
+    # with a padlock below the number, grey under the tint.
+    for name, lock in [("level_disc", None), ("level_disc_locked", (112, 118, 134))]:
+        p = Painter(130, 130)
+        p.disc(65, 65, 65, shade=((255, 255, 255), (218, 218, 218)))
+        p.disc(65, 62, 54, shade=((255, 255, 255), (240, 240, 240)))
+        if lock:
+            bx, by = 65, 104
+            p.arc(bx, by - 5, 7, 4, 180, 360, lock)
+            p.segment(bx - 7, by - 5, bx - 7, by, 4, lock)
+            p.segment(bx + 7, by - 5, bx + 7, by, 4, lock)
+            p.round_rect(bx - 12, by - 1, bx + 12, by + 15, 4, lock)
+            p.disc(bx, by + 6, 2.5, (255, 255, 255))
+        p.write(os.path.join(folder, name + ".png"))
+
+    # The star of the success panel (200 x 200) and of the ratings:
+    # white with soft shading and bevelled arms.
+    p = Painter(200, 200)
+    outer, inner = 92, 40
     pts = []
     for i in range(10):
-        a = -math.pi / 2 + i * math.pi / 5
         r = outer if i % 2 == 0 else inner
-        pts.append((c + r * math.cos(a), c + r * math.sin(a)))
-    for y in range(size):
-        for x in range(size):
-            inside = False
-            j = len(pts) - 1
-            for i in range(len(pts)):
-                xi, yi = pts[i]
-                xj, yj = pts[j]
-                if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
-                    inside = not inside
-                j = i
-            px.append(rgba if inside else [0, 0, 0, 0])
-    return px
-
-
-def write_pictures():
-    folder = os.path.join(ROOT, "Resources", ART)
-    write_png(os.path.join(folder, "switch_on.png"), 64, 32, disc_pixels(64, 32, [76, 184, 107, 255]))
-    write_png(os.path.join(folder, "switch_off.png"), 64, 32, disc_pixels(64, 32, [150, 153, 165, 255]))
-    write_png(os.path.join(folder, "level_disc.png"), 48, 48, disc_pixels(48, 48, [255, 255, 255, 255]))
-    write_png(os.path.join(folder, "star.png"), 48, 48, star_pixels(48, [255, 255, 255, 255]))
+        t = math.radians(-90 + 36 * i)
+        pts.append((100 + r * math.cos(t), 106 + r * math.sin(t)))
+    p.polygon(pts, shade=((255, 255, 255), (226, 226, 226)))
+    # a bevel: one side of each arm lighter than the other
+    for tip in range(0, 10, 2):
+        p.polygon([(100, 106), pts[tip], pts[tip - 1]], (255, 255, 255, 110))
+    p.write(os.path.join(folder, "star.png"))
     win_star().write(os.path.join(folder, "win_star.png"))
     win_sparkles().write(os.path.join(folder, "win_sparkles.png"))
 
@@ -195,6 +198,8 @@ def win_sparkles(size=512):
 
 
 DISC = ART + "/level_disc"
+LOCKED_ART = ART + "/level_disc_locked"
+KNOB = ART + "/switch_knob"
 STAR = ART + "/star"
 WIN_STAR = ART + "/win_star"
 WIN_SPARKLES = ART + "/win_sparkles"
@@ -212,7 +217,7 @@ def level_button(path, number, pos):
     # Every look keeps the button's size, so the road's rows stay straight;
     # a locked level is a pale disc with a grey number.
     looks = [
-        node("Locked", rect(stretch=True), image(LOCKED_DISC, DISC, raycast=False), active=False),
+        node("Locked", rect(stretch=True), image(LOCKED_DISC, LOCKED_ART, raycast=False), active=False),
         node("Current", rect(stretch=True), image(DEEP_BLUE, DISC, raycast=False), active=False),
         node("Passed", rect(stretch=True), image(DEEP_GREEN, DISC, raycast=False), active=False),
         label("Number", str(number), 46, WHITE, stretch=True),
@@ -351,8 +356,8 @@ def switch_row(root, name, caption, y, toggle=False):
     parts = [
         label("Caption", caption, 46, DARK, box=[420, 100], pos=[-160, 0]),
         node("Switch", rect(size=[200, 100], pos=[230, 0]), image(WHITE, ART + "/switch_on"), children=[
-            node("On", rect(size=[80, 80], pos=[50, 0]), image(WHITE, DISC, raycast=False)),
-            node("Off", rect(size=[80, 80], pos=[-50, 0]), image(WHITE, DISC, raycast=False), active=False),
+            node("On", rect(size=[80, 80], pos=[50, 0]), image(WHITE, KNOB, raycast=False)),
+            node("Off", rect(size=[80, 80], pos=[-50, 0]), image(WHITE, KNOB, raycast=False), active=False),
         ]),
     ]
     control = {"class": "Toggle", "fields": {"isOn": True}} if toggle else {"class": "Button", "fields": {}}

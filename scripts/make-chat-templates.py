@@ -195,8 +195,9 @@ def panel():
                           "topLocalPos": [-260, 0, 0], "bottomLocalPos": [-260, -120, 0], "ShowTime": 1}}], [
             obj("Text", [rt(**FULL), text("Tap an answer", 34, (0.16, 0.42, 0.78, 1))]),
             obj("Pointer", [rt(sizeDelta=[60, 100])], [
-                obj("Palm", [rt(sizeDelta=[60, 50], anchoredPosition=[0, 25]), img([0.16, 0.42, 0.78, 1])]),
-                obj("Finger", [rt(sizeDelta=[22, 50], anchoredPosition=[0, -25]), img([0.16, 0.42, 0.78, 1])])])],
+                # the guides' hand pointing down, its finger tip at the pointer's foot
+                obj("Hand", [rt(sizeDelta=[86, 120], anchoredPosition=[0, -50], pivot=[0.3426, 0.04]),
+                             img([1, 1, 1, 1], sprite="UI/Panels/Guide/Art/hand_down")])])],
             active=False),
         fx("WinFX", "You did it!", (0.1, 0.48, 0.18, 1)),
         fx("LoseFx", "Oh no...", (0.75, 0.15, 0.15, 1)),

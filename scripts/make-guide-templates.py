@@ -1,10 +1,44 @@
 #!/usr/bin/env python3
-"""Writes the guide panels' templates. Run from the repository root; the
-file is committed, so run it again only after changing the layout here."""
+"""Writes the guide panels' templates and the guides' pictures (the
+pointing hand, the arrow). Run from the repository root; the files are
+committed, so run it again only after changing the layout here."""
 
+import os
+
+from shape_art import Painter, pointing_hand
 from ui_templates import FULL, img, obj, ref, rt, save, text
 
 BOTTOM = dict(anchorMin=[0.5, 0], anchorMax=[0.5, 0], pivot=[0.5, 0])
+
+# The pointing hand, drawn at the size it shows on a 1080 x 1920 screen
+# (108 x 150); HAND_TIP is the finger tip's place in the picture as a pivot
+# (from the bottom-left), so a rect with that pivot puts the tip on its
+# position. "hand_down" is the same hand upside down, pointing down.
+ART = "UI/Panels/Guide/Art/"
+HAND = ART + "hand"
+HAND_DOWN = ART + "hand_down"
+HAND_SIZE = [108, 150]
+HAND_TIP_PX = (37, 6)
+HAND_TIP = [round(HAND_TIP_PX[0] / HAND_SIZE[0], 4), round(1 - HAND_TIP_PX[1] / HAND_SIZE[1], 4)]
+HAND_TIP_DOWN = [HAND_TIP[0], round(1 - HAND_TIP[1], 4)]
+ARROW = ART + "arrow_down"
+
+
+def write_pictures():
+    folder = "Resources/" + ART
+    os.makedirs(folder, exist_ok=True)
+    hand = Painter(*HAND_SIZE)
+    pointing_hand(hand, HAND_TIP_PX[0], HAND_TIP_PX[1], scale=1.1)
+    hand.write(folder + "hand.png")
+    hand.px = [c for y in range(hand.h - 1, -1, -1) for c in hand.px[y * hand.w:(y + 1) * hand.w]]
+    hand.write(folder + "hand_down.png")
+    # The arrow that points down at a target: 60 x 90, orange with a dark rim.
+    arrow = Painter(60, 90)
+    for grow, colour in [(3, (150, 70, 10)), (0, (250, 140, 40))]:
+        arrow.round_rect(18 - grow, 4 - grow, 42 + grow, 52, 6 + grow, colour)
+        arrow.polygon([(4 - grow, 44 - grow * 0.6), (56 + grow, 44 - grow * 0.6), (30, 86 + grow)], colour)
+    arrow.round_rect(23, 9, 29, 44, 3, (255, 200, 130))
+    arrow.write(folder + "arrow_down.png")
 
 
 def tips_panel():
@@ -37,7 +71,7 @@ def tips_panel():
 
 def guide_panel():
     p = "MyGuidePanel"
-    hand = dict(anchoredPosition=[40, -60], pivot=[0.5, 1])
+    hand = dict(anchoredPosition=[40, -60], pivot=HAND_TIP)
     return obj(p, [rt(**FULL), {"class": "Canvas"}, {"class": "GraphicRaycaster"},
                    {"class": "MyGuidePanel", "fields": {
                        "m_CircleShaderControl": ref(p + "/Mask", "CircleShaderControl"),
@@ -57,15 +91,15 @@ def guide_panel():
         obj("Method1", [rt(**FULL)], [
             obj("HandBg", [rt(sizeDelta=[10, 10])], [
                 obj("Move", [rt(sizeDelta=[10, 10], anchoredPosition=[70, -100])]),
-                obj("Hand", [rt(sizeDelta=[70, 110], **hand), img([1.0, 0.82, 0.62, 1])]),
+                obj("Hand", [rt(sizeDelta=HAND_SIZE, **hand), img([1, 1, 1, 1], sprite=HAND)]),
             ]),
         ], active=False),
         obj("Method2", [rt(**FULL)], [
-            obj("Hand2", [rt(sizeDelta=[70, 110], pivot=[0.5, 1]), img([1.0, 0.82, 0.62, 1])]),
+            obj("Hand2", [rt(sizeDelta=HAND_SIZE, pivot=HAND_TIP), img([1, 1, 1, 1], sprite=HAND)]),
         ], active=False),
         obj("Method3", [rt(sizeDelta=[10, 10])], [
             obj("Move3", [rt(sizeDelta=[10, 10], anchoredPosition=[0, 150])]),
-            obj("Arrow", [rt(sizeDelta=[60, 90], anchoredPosition=[0, 110], pivot=[0.5, 0]), img([0.95, 0.5, 0.1, 1])]),
+            obj("Arrow", [rt(sizeDelta=[60, 90], anchoredPosition=[0, 110], pivot=[0.5, 0]), img([1, 1, 1, 1], sprite=ARROW)]),
         ], active=False),
         obj("Tips", [rt(sizeDelta=[700, 160], anchoredPosition=[0, -500]), img([1, 1, 1, 1])], [
             obj("Text", [rt(sizeDelta=[640, 120]), text("", 40, (0.12, 0.12, 0.15, 1))]),
@@ -110,6 +144,7 @@ def skip_panel():
 
 
 if __name__ == "__main__":
+    write_pictures()
     save("Resources/UI/Panels/Guide/MyGuidePanel.prefab.json", guide_panel())
     save("Resources/UI/Panels/Guide/MyGuideTipsPanel.prefab.json", tips_panel())
     save("Resources/UI/Panels/Guide/GuideWordsPanel.prefab.json", words_panel())

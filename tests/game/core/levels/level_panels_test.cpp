@@ -177,6 +177,9 @@ TEST_F(LevelPanelTest, TheMapIsDrawn) {
     const Engine::Color32 locked = At(0 + 45, -540 + 2 * 150);
     EXPECT_TRUE(locked.r > 200 && std::abs(locked.r - locked.b) < 30)
         << int(locked.r) << "," << int(locked.g) << "," << int(locked.b);
+    // with a grey padlock below its number
+    const Engine::Color32 lock = At(0 + 8, -540 + 2 * 150 - 42);
+    EXPECT_TRUE(lock.r < 150 && std::abs(lock.r - lock.b) < 40) << int(lock.r) << "," << int(lock.g) << "," << int(lock.b);
 }
 
 } // namespace
