@@ -144,5 +144,28 @@ TEST_F(StartUpTest, FirstSceneRunsTheStartSequenceShowsTheLogoForItsTimeAndStart
     EXPECT_EQ(log.OfType(Engine::LogKind::Exception), std::vector<std::string>{});
 }
 
+TEST_F(StartUpTest, TheLogosBarFillsWithTheStartProcessAndIsFullWhenItEnds) {
+    ASSERT_TRUE(Engine::SceneLoader::LoadFirstScene().IsValid());
+    // The bar's fill at each frame the logo is up, until the process has ended.
+    std::vector<float> fills;
+    while (frame < GameStartScope::kMaxFrames && processFinishedAt < 0) {
+        Step();
+        if (LogoPanel* logo = FindLogo(); logo != nullptr && logo->progressBar() != nullptr)
+            fills.push_back(logo->progressBar()->fillAmount());
+    }
+    ASSERT_GE(processFinishedAt, 0);
+    ASSERT_FALSE(fills.empty());
+    // It grows step by step (one step a node), never back, and is full at the end.
+    int steps = 0;
+    for (std::size_t i = 1; i < fills.size(); ++i) {
+        EXPECT_GE(fills[i], fills[i - 1]) << "frame " << i;
+        if (fills[i] > fills[i - 1]) ++steps;
+    }
+    EXPECT_GE(steps, 4);
+    EXPECT_LT(fills.front(), 0.5f);
+    EXPECT_FLOAT_EQ(fills.back(), 1.0f);
+    EXPECT_FLOAT_EQ(FindLogo()->percent(), 1.0f);
+}
+
 } // namespace
 } // namespace Corbell::Game
