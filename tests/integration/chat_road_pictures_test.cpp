@@ -4,8 +4,9 @@
 //
 //   01-logo, 02-chat-start (with the banner), 03-chat-answered, 04-win,
 //   05-map, 06-settings, 07-logout, 08-rating, 09-video-offer, 10-failed,
-//   11-success, 13-loss, 14-loss-failed-panel (the interstitial and the
-//   rewarded video: tests/framework/sdk/ads, test-output/sdk/)
+//   11-success, 13-loss, 14-loss-failed-panel, 15-idle-hint (level 2, no
+//   guide) (the interstitial and the rewarded video: tests/framework/sdk/ads,
+//   test-output/sdk/)
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +31,7 @@
 #include "platform/render/Screenshot.h"
 #include "platform/render/SoftwareRenderer.h"
 #include "platform/render/Surface.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "tests/game/core/game_test_support.h"
@@ -221,6 +223,26 @@ TEST_F(ChatRoadPictures, TheMapWithoutItsGuideAndATapOnALockedLevel) {
     scope.engine().AdvanceSeconds(0.2);
     EXPECT_TRUE(TextShown("Finish level 4 first"));
     Shot("12b-map-locked-tap");
+}
+
+// The idle answer hint in a level without a guide: it points with the drawn hand.
+TEST_F(ChatRoadPictures, TheIdleHintPointsWithTheDrawnHand) {
+    const std::string path = GameDataHandler::s_path();
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << Ostrel::SerializeHelper::JsonToFileText(
+        R"({"playerInfoData":{"curLevel":2}})", true);
+    Engine::Prefs::SetInt("m_IsShowGuideInFirstSceneKey", 0);
+    Engine::Prefs::SetInt("HasRate", 1);
+    ASSERT_NO_FATAL_FAILURE(StartToTheChat());
+    scope.engine().AdvanceSeconds(10.0);
+    ASSERT_TRUE(GuideHint() != nullptr && GuideHint()->activeInTree());
+    Engine::Transform* hand = GuideHint()->transform()->Find("Pointer/Hand");
+    ASSERT_NE(hand, nullptr);
+    EXPECT_TRUE(hand->sceneObject()->activeInTree());
+    auto* picture = hand->sceneObject()->GetComponent<Engine::Image>();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_NE(picture->sprite(), nullptr);
+    Shot("15-idle-hint");
 }
 
 // Each sample level's opening and its first answer, from a save at that level.
