@@ -4,8 +4,8 @@
 //
 //   01-logo, 02-chat-start (with the banner), 03-chat-answered, 04-win,
 //   05-map, 06-settings, 07-logout, 08-rating, 09-video-offer, 10-failed,
-//   11-success, 13-loss, 14-loss-failed-panel, 15-idle-hint (level 2, no
-//   guide) (the interstitial and the rewarded video: tests/framework/sdk/ads,
+//   11-success, 13-loss, 14-loss-failed-panel, 15-idle-hint (the second
+//   turn, after the guide) (the interstitial and the rewarded video: tests/framework/sdk/ads,
 //   test-output/sdk/)
 #include <array>
 #include <filesystem>
@@ -225,17 +225,19 @@ TEST_F(ChatRoadPictures, TheMapWithoutItsGuideAndATapOnALockedLevel) {
     Shot("12b-map-locked-tap");
 }
 
-// The idle answer hint in a level without a guide: it points with the drawn hand.
+// The idle answer hint once the first-run guide has led the first answer: it
+// points with the drawn hand.
 TEST_F(ChatRoadPictures, TheIdleHintPointsWithTheDrawnHand) {
-    const std::string path = GameDataHandler::s_path();
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << Ostrel::SerializeHelper::JsonToFileText(
-        R"({"playerInfoData":{"curLevel":2}})", true);
-    Engine::Prefs::SetInt("m_IsShowGuideInFirstSceneKey", 0);
-    Engine::Prefs::SetInt("HasRate", 1);
     ASSERT_NO_FATAL_FAILURE(StartToTheChat());
-    scope.engine().AdvanceSeconds(10.0);
-    ASSERT_TRUE(GuideHint() != nullptr && GuideHint()->activeInTree());
+    Tap(Answer(0));
+    ASSERT_TRUE(scope.RunUntil([] { return Answer(0) != nullptr; }));
+    bool shown = false;
+    for (int second = 0; second < 12 && !shown; ++second) {
+        scope.engine().AdvanceSeconds(1.0);
+        shown = GuideHint() != nullptr && GuideHint()->activeInTree();
+    }
+    ASSERT_TRUE(shown);
+    scope.engine().AdvanceSeconds(0.5);
     Engine::Transform* hand = GuideHint()->transform()->Find("Pointer/Hand");
     ASSERT_NE(hand, nullptr);
     EXPECT_TRUE(hand->sceneObject()->activeInTree());
