@@ -10,6 +10,7 @@ Every template is a plain tree of rectangles, images, texts, buttons and
 toggles on a 1080 x 1920 screen; the panel component sits on the root.
 """
 
+import json
 import math
 import os
 import sys
@@ -58,7 +59,8 @@ def label(name, value, size=44, color=DARK, box=None, pos=None, stretch=False):
 
 
 def button(name, caption, size, pos, color=BLUE, text_color=WHITE, font=44, active=True, sprite=None):
-    return node(name, rect(size=size, pos=pos), image(color, sprite), {"class": "Button", "fields": {}},
+    return node(name, rect(size=size, pos=pos), image(color, sprite or ROUND, sliced=sprite is None),
+                {"class": "Button", "fields": {}},
                 {"class": "ButtonSoundCompo", "fields": {}},
                 children=[label("Text", caption, font, text_color, stretch=True)] if caption else None,
                 active=active)
@@ -76,7 +78,13 @@ def panel(name, cls, fields, children, dim=True, anim=False):
 
 
 def card(size, children, pos=None, color=CARD, name="Box"):
-    return node(name, rect(size=size, pos=pos), image(color), children=children)
+    return node(name, rect(size=size, pos=pos), image(color, ROUND, sliced=True), children=children)
+
+
+def header(size, pos, color, caption, font):
+    # a card's coloured head, rounded with the card's top corners
+    return node("Header", rect(size=size, pos=pos), image(color, ROUND_TOP, sliced=True),
+                children=[label("Text", caption, font, WHITE, stretch=True)])
 
 
 def write(relative, tree):
@@ -133,6 +141,15 @@ def write_pictures():
     for tip in range(0, 10, 2):
         p.polygon([(100, 106), pts[tip], pts[tip - 1]], (255, 255, 255, 110))
     p.write(os.path.join(folder, "star.png"))
+
+    # A card's head: white, its top corners rounded as the card's (radius 36),
+    # stretched between them.
+    p = Painter(80, 80)
+    p.round_rect(0, 0, 80, 160, 36, (255, 255, 255))
+    p.write(os.path.join(folder, "rounded_top_shape.png"))
+    with open(os.path.join(folder, "rounded_top.sprite.json"), "w") as f:
+        json.dump({"texture": "rounded_top_shape", "border": [38, 2, 38, 38]}, f, indent=2)
+        f.write("\n")
     win_star().write(os.path.join(folder, "win_star.png"))
     win_sparkles().write(os.path.join(folder, "win_sparkles.png"))
 
@@ -197,6 +214,10 @@ def win_sparkles(size=512):
     return p
 
 
+# The rounded shape of buttons and cards (drawn by make-chat-templates.py),
+# stretched between its corners; the head of a card is rounded at the top.
+ROUND = ART + "/rounded"
+ROUND_TOP = ART + "/rounded_top"
 DISC = ART + "/level_disc"
 LOCKED_ART = ART + "/level_disc_locked"
 KNOB = ART + "/switch_knob"
@@ -307,8 +328,7 @@ def faild_panel():
     fields = {"m_ContinueBtn": ref(box + "/FailedSkip", "Button"), "m_AgainBtn": ref(box + "/FailedAgain", "Button"),
               "m_SkipFreeTag": ref(box + "/FailedSkip/Free"), "m_SkipVideoTag": ref(box + "/FailedSkip/Video")}
     children = [card([880, 900], [
-        node("Header", rect(size=[880, 180], pos=[0, 360]), image(RED), children=[
-            label("Text", "You lost", 72, WHITE, stretch=True)]),
+        header([880, 180], [0, 360], RED, "You lost", 72),
         label("Question", "The chat went the wrong way.\nTry again, or skip this level.", 44, DARK,
               box=[780, 260], pos=[0, 90]),
         # The skip says what it costs: free, or a video to watch.
@@ -338,8 +358,7 @@ def success_panel():
     children = [card([880, 760], [
         node("Sparkles", rect(size=[460, 460], pos=[0, 40]), image(WHITE, WIN_SPARKLES, raycast=False),
              {"class": "FlashEffect", "fields": {"m_Duration": 1.1, "m_StartScale": 0.5, "m_EndScale": 1.15}}),
-        node("Header", rect(size=[880, 180], pos=[0, 290]), image(GREEN), children=[
-            label("Text", "Well done!", 64, WHITE, stretch=True)]),
+        header([880, 180], [0, 290], GREEN, "Well done!", 64),
         node("Star", rect(size=[220, 220], pos=[0, 40]), image(WHITE, WIN_STAR, raycast=False)),
         label("Progress", "", 40, GREY, box=[800, 60], pos=[0, -120]),
         button("SuccessContinue", "Continue", [620, 140], [0, -250], BLUE, font=52),
@@ -392,8 +411,7 @@ def setting_panel():
         "m_BtnAgeTips": ref(box + "/AgeTips", "Button"),
     }
     children = [card([900, 1200], [
-        node("Header", rect(size=[900, 160], pos=[0, 520]), image(BLUE), children=[
-            label("Text", "Settings", 64, WHITE, stretch=True)]),
+        header([900, 160], [0, 520], BLUE, "Settings", 64),
         music, sound, push,
         button("Privacy", "Privacy policy", [600, 110], [0, -140], GREY, font=40),
         button("Agreement", "User agreement", [600, 110], [0, -270], GREY, font=40),

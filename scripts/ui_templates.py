@@ -47,12 +47,15 @@ def rect(size=None, pos=None, stretch=False, anchor=None):
     return {"class": "RectTransform", "fields": f}
 
 
-def image(color, sprite=None, raycast=True):
+def image(color, sprite=None, raycast=True, sliced=False):
     # Like img, but written sparsely: a sprite only when given, the raycast
-    # flag only when it is off (on is the loader's default).
+    # flag only when it is off (on is the loader's default). A sliced image
+    # keeps its sprite's corners and stretches between them.
     f = {"color": color}
     if sprite:
         f["sprite"] = sprite
+    if sliced:
+        f["type"] = "Sliced"
     if not raycast:
         f["raycastTarget"] = False
     return {"class": "Image", "fields": f}
