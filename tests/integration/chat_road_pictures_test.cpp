@@ -5,8 +5,8 @@
 //   01-logo, 02-chat-start (with the banner), 03-chat-answered, 04-win,
 //   05-map, 06-settings, 07-logout, 08-rating, 09-video-offer, 10-failed,
 //   11-success, 13-loss, 14-loss-failed-panel, 15-idle-hint (the second
-//   turn, after the guide) (the interstitial and the rewarded video: tests/framework/sdk/ads,
-//   test-output/sdk/)
+//   turn, after the guide) (the interstitial and the rewarded video:
+//   tests/framework/sdk/ads, test-output/sdk/)
 #include <array>
 #include <filesystem>
 #include <fstream>
