@@ -111,13 +111,13 @@ def write_pictures():
     p.disc(40, 40, 36, shade=((255, 255, 255), (236, 238, 242)))
     p.write(os.path.join(folder, "switch_knob.png"))
 
-    # The level disc (130 x 130, tinted by its state): white, a little
-    # darker at its foot, with a light rim. A locked level's disc is the same
+    # The level disc (130 x 130, tinted by its state): a white face (the
+    # number's ground is the tint itself) in a rim a little darker at its foot. A locked level's disc is the same
     # with a padlock below the number, grey under the tint.
     for name, lock in [("level_disc", None), ("level_disc_locked", (112, 118, 134))]:
         p = Painter(130, 130)
         p.disc(65, 65, 65, shade=((255, 255, 255), (218, 218, 218)))
-        p.disc(65, 62, 54, shade=((255, 255, 255), (240, 240, 240)))
+        p.disc(65, 62, 54, (255, 255, 255))
         if lock:
             bx, by = 65, 104
             p.arc(bx, by - 5, 7, 4, 180, 360, lock)
