@@ -16,6 +16,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from sample_png import write_png  # noqa: E402
 from shape_art import Painter  # noqa: E402
 from ui_templates import image, obj, rect, ref, save, text  # noqa: E402
 
