@@ -88,9 +88,14 @@ TEST_F(ClassificationPlayTest, DraggingFourAlikeIntoEachGroupWins) {
     for (int g = 0; g < Groups(); ++g)
         for (Engine::Transform* s : Slots(g)) placed += IconIn(s) != nullptr ? 1 : 0;
     EXPECT_EQ(placed, 12);
+    testing::SaveGamePicture("classification_start");
     const auto wins = [&] { return log.StartingWith("success").size(); };
-    for (int i = 0; i < 40 && wins() == 0; ++i) ASSERT_TRUE(Step());
+    for (int i = 0; i < 40 && wins() == 0; ++i) {
+        ASSERT_TRUE(Step());
+        if (i == 3) testing::SaveGamePicture("classification_mid");
+    }
     EXPECT_EQ(wins(), 1u);
+    testing::SaveGamePicture("classification_end");
     EXPECT_TRUE(WonAndClosed("Classification"));
 }
 

@@ -88,6 +88,7 @@ TEST_F(DeleteMessagePlayTest, TheAskedRowsSwipedAwayWin) {
     EXPECT_EQ(asked, 4);
     EXPECT_EQ(Panel()->titleText()->text(),
               "Delete the " + DeleteMessageMgr::GetColorNameByColorId(m->m_CurrentNeedDeleteData.ColorID) + " messages");
+    testing::SaveGamePicture("delete_message_start");
     for (int k = 1; k <= 4; ++k) {
         MessageItem* item = FirstOf(true);
         ASSERT_NE(item, nullptr);
@@ -95,10 +96,12 @@ TEST_F(DeleteMessagePlayTest, TheAskedRowsSwipedAwayWin) {
         if (k < 4) {
             EXPECT_EQ(m->m_CurrentCollectCount, k);
         }
+        if (k == 2) testing::SaveGamePicture("delete_message_mid");
     }
     EXPECT_EQ(log.Count("all asked rows deleted"), 0); // the last row still slides out
     scope.engine().AdvanceSeconds(0.5);
     EXPECT_EQ(log.Count("all asked rows deleted"), 1);
+    testing::SaveGamePicture("delete_message_end");
     EXPECT_TRUE(WonAndClosed("DeleteMessage"));
 }
 

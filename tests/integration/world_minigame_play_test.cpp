@@ -289,11 +289,14 @@ TEST_F(WorldMiniGameTest, LoveBallIsWonByAVUnderTheBalls) {
     ASSERT_NE(Open("LoveBall"), nullptr);
     auto* maker = Engine::Object::FindFirst<LineCreator>();
     ASSERT_NE(maker, nullptr); // active once the game started
+    testing::SaveGamePicture("love_ball_start");
     InputScript::PathWorld({Engine::Vector2(-2.3f, 1.2f), Engine::Vector2(0, -1.2f), Engine::Vector2(2.3f, 1.2f)}, 20);
     Play();
+    testing::SaveGamePicture("love_ball_mid"); // the V drawn, the balls let go
     EXPECT_NEAR(maker->lineBeenUsed, 2 * std::hypot(2.3f, 2.4f), 0.3f);
     EXPECT_EQ(maker->activeLine.Get(), nullptr);
     ASSERT_TRUE(scope.RunUntil([&] { return log.Count("success") > 0; }));
+    testing::SaveGamePicture("love_ball_end"); // the balls meet
     EXPECT_EQ(log.Count("success"), 1); // both balls hear the touch; one win
     ExpectWon("LoveBall");
 }
