@@ -393,9 +393,7 @@ void SmallGamePanel::ShowNote(const std::string& why) {
     if (Engine::Text* t = m_NoteText.Get()) t->text(why);
     m_NoteTween.Kill();
     note->SetActive(true);
-    Engine::Transform* t = note->transform();
-    t->localScale({0.6f, 0.6f, 1});
-    Engine::Tweens::Bind(Engine::Tweens::Scale(t, 1.0f, 0.25f).SetEase(Engine::Ease::OutBack), note);
+    Engine::Tweens::Bind(Engine::Tweens::PopIn(note->transform(), 0.6f, 0.25f), note);
     Engine::Handle<Engine::SceneObject> shown(note);
     m_NoteTween = Engine::TweenManager::Main().DelayedCall(kNoteSeconds, [shown] {
         if (Engine::SceneObject* o = shown.Get()) o->SetActive(false);

@@ -152,6 +152,12 @@ Tween Tweens::Scale(Transform* t, Vector3 end, float duration, TweenManager& m) 
     return VectorTween(t, LocalScale(t), end, duration, false, m);
 }
 
+Tween Tweens::PopIn(Transform* t, float fromScale, float duration, TweenManager& m) {
+    if (Refuse(t, m, "PopIn")) return Tween();
+    t->localScale({fromScale, fromScale, 1});
+    return Scale(t, 1.0f, duration, m).SetEase(Ease::OutBack);
+}
+
 Tween Tweens::ScaleAxis(Transform* t, Axis axis, float end, float duration, TweenManager& m) {
     if (Refuse(t, m, "ScaleAxis")) return Tween();
     return AxisTween(t, LocalScale(t), axis, end, duration, false, m);

@@ -47,6 +47,9 @@ namespace Tweens {
     Tween Scale(Transform* t, Vector3 end, float duration, TweenManager& m = TweenManager::Main());
     Tween ScaleAxis(Transform* t, Axis axis, float end, float duration,
                            TweenManager& m = TweenManager::Main());
+    // Pops in: from `fromScale` of its size up to its full size, overshooting
+    // a little on the way (a card, a badge or a star that appears).
+    Tween PopIn(Transform* t, float fromScale, float duration, TweenManager& m = TweenManager::Main());
 
     // Rotation to Euler angles (degrees), local or world.
     Tween LocalRotate(Transform* t, Vector3 endEuler, float duration, RotateMode mode = RotateMode::Fast,

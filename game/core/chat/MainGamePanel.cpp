@@ -471,8 +471,7 @@ Engine::Routine MainGamePanel::ShowWinOrLosePanel(std::string result) {
         if (Engine::Transform* card = fx->transform()->Find("Card")) {
             Engine::Tweens::Kill(card);
             if (win) {
-                card->localScale({0.6f, 0.6f, 1});
-                Engine::Tweens::Scale(card, 1.0f, 0.4f).SetEase(Engine::Ease::OutBack);
+                Engine::Tweens::PopIn(card, 0.6f, 0.4f);
             } else {
                 Engine::Tweens::ShakePosition(card, 0.5f, Engine::Vector3{30, 0, 0}, 12);
             }

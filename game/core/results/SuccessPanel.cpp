@@ -39,9 +39,7 @@ void SuccessPanel::OnPanelOpen(const Ostrel::Args& args) {
         if (shown) t->text(*progress);
     }
     if (Engine::RectTransform* rt = m_Star.Get()) {
-        Engine::Transform* star = rt->transform();
-        star->localScale({0.2f, 0.2f, 1});
-        Engine::Tweens::Bind(Engine::Tweens::Scale(star, 1.0f, 0.45f).SetEase(Engine::Ease::OutBack), this);
+        Engine::Tweens::Bind(Engine::Tweens::PopIn(rt->transform(), 0.2f, 0.45f), this);
     }
 }
 

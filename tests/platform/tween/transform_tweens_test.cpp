@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -169,10 +170,24 @@ TEST_F(TransformTweensTest, PunchAndShakeComeBackExactly) {
     ExpectExactly(T()->localScale(), Vector3{1.0f, 1.0f, 1.0f});
 }
 
+TEST_F(TransformTweensTest, APopInStartsSmallOvershootsAndEndsAtFullSize) {
+    Tween pop = Tweens::PopIn(T(), 0.6f, 0.5f);
+    ExpectExactly(T()->localScale(), Vector3{0.6f, 0.6f, 1.0f});
+    float largest = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        m_Engine.RunFrames(1);
+        largest = std::max(largest, T()->localScale().x);
+    }
+    EXPECT_GT(largest, 1.0f); // past its size on the way
+    ExpectExactly(T()->localScale(), Vector3{1.0f, 1.0f, 1.0f});
+    EXPECT_FALSE(pop.IsActive());
+}
+
 TEST_F(TransformTweensTest, NoTransformNoTween) {
     Engine::LogSink::SetTerminalEnabled(false); // the warnings are expected
     EXPECT_FALSE(Tweens::LocalMove(nullptr, Vector3{}, 1.0f).IsActive());
     EXPECT_FALSE(Tweens::ShakeRotation(nullptr, 1.0f, Vector3{1, 1, 1}).IsActive());
+    EXPECT_FALSE(Tweens::PopIn(nullptr, 0.5f, 1.0f).IsActive());
     Engine::LogSink::SetTerminalEnabled(true);
 }
 
