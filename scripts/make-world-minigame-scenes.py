@@ -257,8 +257,18 @@ def love_ball():
                 {"class": "Text", "fields": {"text": "Draw a line to bring the balls together", "fontSize": 46,
                                              "alignment": "MiddleCenter", "color": [0.3, 0.2, 0.35, 1],
                                              "raycastTarget": False}}]}]}
+    # The hand draws the first stroke, a V under the balls, leaving a faint
+    # trail of it, until the first press. Its picture is 0.7 units wide, the
+    # fingertip (the object's origin) (-0.14, 0.356) from the picture's centre.
+    stroke = [(-2.3, 1.2), (0, -1.2), (2.3, 1.2)]
+    hand = obj("Hand", [element(look="line", color=[0.3, 0.2, 0.35, 0.3], lineWidth=0.12, sortingOrder=3),
+                        {"class": "HandMove", "fields": {"movePos": ref(n + "/HandPath"), "GuideName": "LoveBall_Hand",
+                                                         "isLine": True, "isSmooth": False, "m_HandMoveSpeed": 0.014}}],
+               [obj("Look", [element(look="picture", sprite=PICTURES + "hand_point", sortingOrder=8)],
+                    pos=(0.14, -0.356, 0), scale=(0.7 / 2.2, 0.7 / 2.2, 1))], pos=stroke[0] + (-1,))
+    hand_path = obj("HandPath", children=[obj("P%d" % i, pos=p + (-1,)) for i, p in enumerate(stroke)])
     root = obj(n, [{"class": "LoveBallMgr", "fields": {"goList": [ref(n + "/Walls")], "LineCreator": ref(n + "/LineCreator")}}],
-               [camera2d([0.98, 0.92, 0.9, 1], size=5.0), templates, walls, balls, maker, caption])
+               [camera2d([0.98, 0.92, 0.9, 1], size=5.0), templates, walls, balls, maker, hand_path, hand, caption])
     save("Scenes/LoveBall.json", [root])
 
 

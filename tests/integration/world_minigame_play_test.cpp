@@ -34,6 +34,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/scenes/SceneLoader.h"
 #include "platform/graphics/MeshSplitter.h"
+#include "platform/graphics/PolylineRenderer.h"
 #include "platform/input/InputScript.h"
 #include "platform/net/NetInfo.h"
 #include "platform/physics2d/Shape2D.h"
@@ -299,6 +300,32 @@ TEST_F(WorldMiniGameTest, LoveBallIsWonByAVUnderTheBalls) {
     testing::SaveGamePicture("love_ball_end"); // the balls meet
     EXPECT_EQ(log.Count("success"), 1); // both balls hear the touch; one win
     ExpectWon("LoveBall");
+}
+
+TEST_F(WorldMiniGameTest, LoveBallsHandDrawsTheFirstStrokeUntilTheFirstPress) {
+    ASSERT_NE(Open("LoveBall"), nullptr);
+    auto* hand = Engine::Object::FindFirst<HandMove>();
+    ASSERT_NE(hand, nullptr);
+    EXPECT_TRUE(hand->IsRunning());
+    auto* trail = hand->GetComponent<Engine::PolylineRenderer>();
+    ASSERT_NE(trail, nullptr);
+    // Past the bottom of the V: the trail runs from its start through the
+    // bottom to the fingertip, on the way up to the right.
+    ASSERT_TRUE(scope.RunUntil([&] { return trail->pointCount() >= 3 && hand->transform()->position().x > 1.0f; }));
+    testing::SaveGamePicture("love_ball_hand");
+    EXPECT_NEAR(trail->GetPoint(0).x, -2.3f, 1e-3f);
+    EXPECT_NEAR(trail->GetPoint(1).y, -1.2f, 1e-3f);
+    // The trail's end follows the fingertip (a frame behind at most).
+    EXPECT_LT(Engine::Vector3::Distance(trail->GetPoint(trail->pointCount() - 1), hand->transform()->position()),
+              0.15f);
+    EXPECT_GT(trail->startWidth(), 0.05f);
+    EXPECT_LT(trail->startColor().a, 1.0f); // a faint guide, not a stroke
+    // The player's first stroke sends it away for good.
+    InputScript::PathWorld({Engine::Vector2(-2.3f, 1.2f), Engine::Vector2(0, -1.2f), Engine::Vector2(2.3f, 1.2f)}, 20);
+    Play();
+    EXPECT_FALSE(hand->sceneObject()->activeOwn());
+    EXPECT_EQ(Engine::Prefs::GetInt("GuideAnimatioLevelLoveBall_Hand", -1), 0);
+    ASSERT_TRUE(scope.RunUntil([&] { return log.Count("success") > 0; }));
 }
 
 TEST_F(WorldMiniGameTest, LoveBallResetsInPlaceOnAFallOrTooMuchInk) {

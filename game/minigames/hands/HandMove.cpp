@@ -153,9 +153,12 @@ Engine::Sequence HandMove::MoveToPos(float speed, const std::vector<Engine::Hand
         seq.Append(
             Engine::Tweens::Move(self, to, t).SetEase(isSmooth ? Engine::Ease::InOutQuad : Engine::Ease::Linear));
         if (isLine) {
-            seq.InsertCallback(m_TotalMoveTime, [me] {
+            // The corner is where the segment ends, wherever the hand is
+            // in the frame the callback runs.
+            seq.InsertCallback(m_TotalMoveTime, [me, to] {
                 if (!me) return;
                 if (Engine::PolylineRenderer* line = me->m_LineRender.Get()) {
+                    line->SetPoint(line->pointCount() - 1, to);
                     line->pointCount(line->pointCount() + 1);
                     line->SetPoint(line->pointCount() - 1, me->transform()->position());
                 }

@@ -8,6 +8,7 @@
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/graphics/MeshRenderer.h"
+#include "platform/graphics/PolylineRenderer.h"
 #include "platform/graphics/SpriteRenderer.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics2d/Body2D.h"
@@ -44,6 +45,7 @@ void WorldElement::DeclareFields(Engine::FieldList<WorldElement>& f) {
         .Add("mesh", &WorldElement::mesh)
         .Add("color", &WorldElement::color)
         .Add("sortingOrder", &WorldElement::sortingOrder)
+        .Add("lineWidth", &WorldElement::lineWidth)
         .Add("shape2D", &WorldElement::shape2D)
         .Add("boxSize", &WorldElement::boxSize)
         .Add("offset", &WorldElement::offset)
@@ -78,6 +80,15 @@ void WorldElement::Awake() {
         if (!mesh.Get()) Ostrel::Log::e("WorldElement: no mesh at \"" + mesh.path() + "\"" + where);
         go->AddComponent<Engine::MeshFilter>()->sharedMesh(mesh.Get());
         go->AddComponent<Engine::MeshRenderer>()->sortingOrder(sortingOrder);
+    } else if (look == "line") {
+        // Its points are set by whoever draws it (a hand tracing a stroke).
+        auto* line = go->GetComponent<Engine::PolylineRenderer>();
+        if (line == nullptr) line = go->AddComponent<Engine::PolylineRenderer>();
+        line->startWidth(lineWidth);
+        line->endWidth(lineWidth);
+        line->startColor(color);
+        line->endColor(color);
+        line->sortingOrder(sortingOrder);
     } else if (look != "none") {
         Ostrel::Log::e("WorldElement: unknown look \"" + look + "\"" + where);
     }

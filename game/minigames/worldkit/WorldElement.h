@@ -8,7 +8,8 @@
 //                                      "shape2D": "circle", "body2D": "dynamic"}}
 //
 // look: "none", "square", "disc", "picture" (the `sprite` asset), "mesh"
-// (the `mesh` asset); a sprite
+// (the `mesh` asset), "line" (a line `lineWidth` wide in `color`, without
+// points: whoever draws it sets them); a sprite
 // renderer already on the object (one the file references) takes the look. shape2D: "none", "box", "circle".
 // body2D: "none", "static", "dynamic", "kinematic". collider3D: "none",
 // "box" (a unit box scaled by the object). A 2D box is `boxSize` across. An unknown name is logged and
@@ -42,6 +43,7 @@ public:
     Engine::AssetRef<Engine::Mesh> mesh; // of the "mesh" look, drawn in its vertex colours
     Engine::Color color = Engine::Color::white();
     int sortingOrder = 0;
+    float lineWidth = 0.1f; // of the "line" look, in world units
     std::string shape2D = "none";
     Engine::Vector2 boxSize{1, 1}; // of a "box" shape, in the object's units
     Engine::Vector2 offset{0, 0};  // of the 2D shape from the object
