@@ -155,15 +155,20 @@ def pull_the_pin():
     def variant(i, bomb):
         v = "Variant%d" % i
         kids = [pin("UpperPin", 1.35, "PullThePin_Upper"), pin("LowerPin", 0.35, "PullThePin_Lower"),
-                spawn_box("Coloured", -0.24, 1.45, 0.6, 0.45, True), spawn_box("Grey", -0.24, 0.45, 0.6 if not bomb else 0.45, 0.3, False)]
+                spawn_box("Coloured", -0.24, 1.45, 0.6, 0.3 if bomb else 0.45, True),
+                spawn_box("Grey", -0.24, 0.45, 0.6, 0.3, False)]
         if bomb:
+            # A bomb on a pin of its own above the coloured balls: pulled
+            # first, it drops the bomb on them; left in, the heaps fall
+            # as in the plain game and the bomb never touches a ball.
             # The ball of the picture (160 px, the ball 100 of them) is the
             # unit circle the shape has before the object's scale.
+            kids.append(pin("TopPin", 1.85, ""))
             kids.append(obj("Bomb", [element(look="picture", sprite=PICTURES + "bomb", shape2D="circle", body2D="dynamic",
                                              sortingOrder=3),
                                      {"class": "PullThePin_Boom", "fields": {"m_ExplosionRadius": 1.0,
                                                                              "m_ExplosionFX": ref(n + "/Templates/Blast")}}],
-                            pos=(0.24, 0.5, 0), scale=(0.16, 0.16, 1)))
+                            pos=(0.0, 2.05, 0), scale=(0.16, 0.16, 1)))
         return obj(v, children=kids, active=(i == 0))
 
     def spawn_box(name, x, y, w, h, colourful):

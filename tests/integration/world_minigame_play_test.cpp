@@ -245,17 +245,19 @@ TEST_F(WorldMiniGameTest, PullThePinIsWonUpperPinFirstAndLostLowerPinFirst) {
     ExpectWon("PullThePin");
 }
 
-TEST_F(WorldMiniGameTest, TheBombVariantBlastsTheFallingBallsAndRestarts) {
+TEST_F(WorldMiniGameTest, TheBombVariantIsLostByDroppingTheBombAndWonAroundIt) {
     SmallGamePanel* panel = Open("PullThePin", 1);
     ASSERT_NE(panel, nullptr);
     PullThePin_Boom* bomb = Engine::Object::FindFirst<PullThePin_Boom>();
     ASSERT_NE(bomb, nullptr);
     Engine::Handle<PullThePin_Boom> held(bomb);
     PullThePin_Bottle* firstCup = Engine::Object::FindFirst<PullThePin_Bottle>();
-    EXPECT_EQ(PullThePin_Mgr::S().ballNumMax, 18);
-    testing::SaveGamePicture("pull_the_pin_bomb_start"); // a bomb with a burning fuse among the grey balls
-    // The coloured balls fall on the bomb: lit once, it blasts 1 s later.
-    InputScript::TapWorld("PullThePin/Variant1/UpperPin/Slide");
+    PullThePin_Mgr& m = PullThePin_Mgr::S();
+    EXPECT_EQ(m.ballNumMax, 16);
+    testing::SaveGamePicture("pull_the_pin_bomb_start"); // a bomb with a burning fuse on its own pin
+    // The bomb's pin first: it drops on the coloured balls, is lit once and
+    // blasts them 1 s later.
+    InputScript::TapWorld("PullThePin/Variant1/TopPin/Slide");
     Play();
     EXPECT_TRUE(panel->againBtn()->sceneObject()->activeOwn());
     ASSERT_TRUE(scope.RunUntil([&] { return held.Get() == nullptr || held->isLighted; }));
@@ -263,13 +265,32 @@ TEST_F(WorldMiniGameTest, TheBombVariantBlastsTheFallingBallsAndRestarts) {
     testing::SaveGamePicture("pull_the_pin_bomb_blast");
     EXPECT_EQ(held.Get(), nullptr);
     EXPECT_FALSE(panel->againBtn()->sceneObject()->activeOwn()); // hidden by the blast
-    EXPECT_EQ(log.Count("游戏失败"), 0);
-    scope.engine().AdvanceSeconds(2.0);
     ASSERT_TRUE(scope.RunUntil([&] {
         auto* cup = Engine::Object::FindFirst<PullThePin_Bottle>();
         return cup != nullptr && cup != firstCup;
     }));
     EXPECT_EQ(log.Count("游戏失败"), 1);
+    // The blasted balls also fell out, but the bomb is why.
+    ASSERT_NE(Panel()->noteText(), nullptr);
+    EXPECT_EQ(Panel()->noteText()->text(), PullThePin_Mgr::kBlasted);
+
+    // Around the bomb: the upper pin, then the lower; the bomb stays on its pin.
+    held = Engine::Handle<PullThePin_Boom>(Engine::Object::FindFirst<PullThePin_Boom>());
+    ASSERT_TRUE(held);
+    scope.engine().AdvanceSeconds(0.6);
+    InputScript::TapWorld("PullThePin/Variant1/UpperPin/Slide");
+    Play();
+    scope.engine().AdvanceSeconds(2.5);
+    EXPECT_EQ(m.ballColor, 16);
+    InputScript::TapWorld("PullThePin/Variant1/LowerPin/Slide");
+    Play();
+    ASSERT_TRUE(scope.RunUntil([&] { return m.ballInBottle >= 12 || Panel() == nullptr; }));
+    testing::SaveGamePicture("pull_the_pin_bomb_end"); // the cup full, the bomb still on its pin
+    ASSERT_TRUE(held);
+    EXPECT_FALSE(held->isLighted);
+    ASSERT_TRUE(scope.RunUntil([&] { return Panel() == nullptr; })) << m.ballInBottle;
+    EXPECT_EQ(log.Count("游戏成功"), 1);
+    ExpectWon("PullThePin");
 }
 
 TEST_F(WorldMiniGameTest, PictureOfPullThePin) {

@@ -36,12 +36,13 @@ void ShowEffect(const Engine::Handle<Engine::SceneObject>& fx, Engine::Vector3 a
 
 void PullThePin_Mgr::Init() {
     ballNumMax = ballInBottle = ballOutBottle = ballColor = 0;
-    isWin = isLost = false;
+    isWin = isLost = isBlasted = false;
 }
 
 void PullThePin_Mgr::CheckWin() {
     if (ballInBottle > ballNumMax - 4) Win();
-    else if (ballOutBottle >= 1 || ballColor == 0) Lose();
+    else if (ballOutBottle >= 1) Lose();
+    else if (ballColor == 0) Lose(kRanOut);
 }
 
 void PullThePin_Mgr::Win() {
@@ -51,11 +52,13 @@ void PullThePin_Mgr::Win() {
     Ostrel::EventSystem::S().Send(EventID::OnPassSmallGame);
 }
 
-void PullThePin_Mgr::Lose() {
+void PullThePin_Mgr::Lose(std::string_view why) {
     if (isWin || isLost) return;
     isLost = true;
     Ostrel::Log::i("游戏失败");
-    Ostrel::EventSystem::S().Send(EventID::RestartSmallGame);
+    if (isBlasted) why = kBlasted;
+    if (why.empty()) Ostrel::EventSystem::S().Send(EventID::RestartSmallGame);
+    else Ostrel::EventSystem::S().Send(EventID::RestartSmallGame, Ostrel::MakeArgs(std::string(why)));
 }
 
 // ---- scene manager ----
@@ -264,6 +267,7 @@ void PullThePin_Boom::Explode() {
     }
     Engine::Transform* parent = self->parent();
     if (lost) {
+        PullThePin_Mgr::S().isBlasted = true;
         Ostrel::EventSystem::S().Send(EventID::OnChangeSmallGameBtnState, Ostrel::MakeArgs(false));
         // The loss waits for the scene, not for the bomb, which goes now.
         if (parent != nullptr)

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/foundation/core/Singleton.h"
@@ -32,7 +33,14 @@ public:
     void CheckWin();
     void Win();
     // Asks the panel for a restart once per scene; no win follows a loss.
-    void Lose();
+    // `why` is noted over the fresh attempt (empty: the registered line, a
+    // grey ball in the cup); after a blast that counted as a loss, the bomb
+    // is why, whatever ended the attempt first.
+    void Lose(std::string_view why = {});
+
+    // Why an attempt was lost, besides a grey ball in the cup.
+    static constexpr std::string_view kRanOut = "No coloured balls left";
+    static constexpr std::string_view kBlasted = "The bomb went off!";
 
     int ballNumMax = 0;
     int ballInBottle = 0;
@@ -40,6 +48,8 @@ public:
     int ballColor = 0;
     bool isWin = false;
     bool isLost = false;
+    // A blast reached balls or the cup.
+    bool isBlasted = false;
 
 private:
     friend class Ostrel::TSingleton<PullThePin_Mgr>;

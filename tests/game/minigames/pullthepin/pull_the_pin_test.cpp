@@ -29,21 +29,28 @@ struct Sends {
         Ostrel::EventSystem::S().UnRegister(EventID::NextHandGuide, Ostrel::OnEvent(this, &Sends::Guide));
     }
     void Win(int, const Ostrel::Args&) { ++wins; }
-    void Restart(int, const Ostrel::Args&) { ++restarts; }
+    void Restart(int, const Ostrel::Args& a) {
+        ++restarts;
+        whys.push_back(a.empty() ? std::string() : std::any_cast<std::string>(a.at(0)));
+    }
     void Guide(int, const Ostrel::Args& a) { guides.push_back(std::any_cast<std::string>(a.at(0))); }
     int wins = 0, restarts = 0;
     std::vector<std::string> guides;
+    std::vector<std::string> whys; // each restart's text; empty: none (the game's registered line)
 };
 
 TEST(PullThePinRules, TheWinCheckOverTwentyBalls) {
     struct Case {
         int inCup, greyInCup, colouredLeft;
         int wins, restarts;
+        std::string_view why;
     };
     // 17 > 20 - 4 wins, 16 does not; the win is tested before a grey ball in
-    // the cup; the last coloured ball gone without the win loses.
-    for (const Case& c : {Case{17, 0, 3, 1, 0}, Case{16, 0, 4, 0, 0}, Case{17, 1, 2, 1, 0}, Case{16, 1, 3, 0, 1},
-                          Case{10, 0, 0, 0, 1}}) {
+    // the cup; the last coloured ball gone without the win loses, and says
+    // so (a grey ball in the cup is the game's own line).
+    for (const Case& c : {Case{17, 0, 3, 1, 0, ""}, Case{16, 0, 4, 0, 0, ""}, Case{17, 1, 2, 1, 0, ""},
+                          Case{16, 1, 3, 0, 1, ""}, Case{10, 0, 0, 0, 1, PullThePin_Mgr::kRanOut},
+                          Case{10, 1, 0, 0, 1, ""}}) {
         SCOPED_TRACE(c.inCup);
         testing::GameStartScope scope;
         Sends sends;
@@ -57,6 +64,7 @@ TEST(PullThePinRules, TheWinCheckOverTwentyBalls) {
         m.CheckWin(); // reported once either way
         EXPECT_EQ(sends.wins, c.wins);
         EXPECT_EQ(sends.restarts, c.restarts);
+        if (c.restarts == 1) EXPECT_EQ(sends.whys.at(0), c.why);
         if (c.restarts == 1) { // no win follows a loss
             m.ballInBottle = 20;
             m.CheckWin();
@@ -138,6 +146,23 @@ TEST(PullThePinRules, ABlastPushesShieldedBallsAndLosesOnExposedOnes) {
     EXPECT_EQ(sends.restarts, 0);
     scope.engine().AdvanceSeconds(2.1);
     EXPECT_EQ(sends.restarts, 1); // the loss 2 s after the blast
+    EXPECT_EQ(sends.whys.at(0), PullThePin_Mgr::kBlasted);
+}
+
+TEST(PullThePinRules, AfterABlastTheBombIsWhyWhateverEndsTheAttemptFirst) {
+    // The blasted balls fall out before the blast's own loss: the last
+    // coloured one gone ends the attempt, and the bomb is why.
+    testing::GameStartScope scope;
+    Sends sends;
+    PullThePin_Mgr& m = PullThePin_Mgr::S();
+    m.Init();
+    m.ballNumMax = 20;
+    m.isBlasted = true;
+    m.CheckWin();
+    ASSERT_EQ(sends.restarts, 1);
+    EXPECT_EQ(sends.whys.at(0), PullThePin_Mgr::kBlasted);
+    m.Init(); // a fresh scene forgets the blast
+    EXPECT_FALSE(m.isBlasted);
 }
 
 } // namespace
