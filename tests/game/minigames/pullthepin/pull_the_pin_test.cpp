@@ -48,9 +48,9 @@ TEST(PullThePinRules, TheWinCheckOverTwentyBalls) {
     // 17 > 20 - 4 wins, 16 does not; the win is tested before a grey ball in
     // the cup; the last coloured ball gone without the win loses, and says
     // so (a grey ball in the cup is the game's own line).
-    for (const Case& c : {Case{17, 0, 3, 1, 0, ""}, Case{16, 0, 4, 0, 0, ""}, Case{17, 1, 2, 1, 0, ""},
-                          Case{16, 1, 3, 0, 1, ""}, Case{10, 0, 0, 0, 1, PullThePin_Mgr::kRanOut},
-                          Case{10, 1, 0, 0, 1, ""}}) {
+    for (const Case& c :
+         {Case{17, 0, 3, 1, 0, ""}, Case{16, 0, 4, 0, 0, ""}, Case{17, 1, 2, 1, 0, ""}, Case{16, 1, 3, 0, 1, ""},
+          Case{10, 0, 0, 0, 1, PullThePin_Mgr::kRanOut}, Case{10, 1, 0, 0, 1, ""}}) {
         SCOPED_TRACE(c.inCup);
         testing::GameStartScope scope;
         Sends sends;
