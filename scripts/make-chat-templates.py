@@ -6,6 +6,7 @@ committed, so run it again only after changing the layout here."""
 import json
 import os
 
+from shape_art import GUIDE_HAND_SIZE, GUIDE_HAND_TIP
 from smooth_canvas import Canvas
 from ui_templates import FULL, img, obj, ref, rt, save, text
 
@@ -187,17 +188,19 @@ def panel():
         obj("Backdrop", [rt(**FULL), img([0.93, 0.94, 0.96, 1])]),
         obj("Background", [rt(**FULL), img([1, 1, 1, 1])], active=False),
         layout, start,
-        # The first chat's answer hint: the pointer starts above the first
-        # answer and slides its finger tip onto it.
-        obj("Guide", [rt(sizeDelta=[600, 70], anchorMin=[0.5, 0], anchorMax=[0.5, 0], anchoredPosition=[0, 720]),
+        # The first chat's answer hint: "Tap an answer" in the strip between
+        # the chat and the first answer, and the guides' hand pointing up at
+        # the first answer's right end, its finger tip sliding up onto it
+        # (the hand of the first-run guide, in the same place). Both stay
+        # below the chat's view, so neither lies over a message.
+        obj("Guide", [rt(sizeDelta=[600, 40], anchorMin=[0.5, 0], anchorMax=[0.5, 0], anchoredPosition=[0, 660]),
                       {"class": "GuideClickAnswerItem", "fields": {
                           "GuideImg": ref(n + "/Guide/Pointer", "RectTransform"),
-                          "topLocalPos": [-260, 0, 0], "bottomLocalPos": [-260, -120, 0], "ShowTime": 1}}], [
-            obj("Text", [rt(**FULL), text("Tap an answer", 34, (0.16, 0.42, 0.78, 1))]),
-            obj("Pointer", [rt(sizeDelta=[60, 100])], [
-                # the guides' hand pointing down, its finger tip at the pointer's foot
-                obj("Hand", [rt(sizeDelta=[86, 120], anchoredPosition=[0, -50], pivot=[0.3426, 0.04]),
-                             img([1, 1, 1, 1], sprite="UI/Panels/Guide/Art/hand_down")])])],
+                          "topLocalPos": [330, -130, 0], "bottomLocalPos": [330, -70, 0], "ShowTime": 1}}], [
+            obj("Text", [rt(**FULL), text("Tap an answer", 32, (0.16, 0.42, 0.78, 1))]),
+            # the pointer's place is the finger tip
+            obj("Pointer", [rt(sizeDelta=[10, 10])], [
+                obj("Hand", [rt(sizeDelta=GUIDE_HAND_SIZE, pivot=GUIDE_HAND_TIP), img([1, 1, 1, 1], sprite="UI/Panels/Guide/Art/hand")])])],
             active=False),
         fx("WinFX", "You did it!", (0.1, 0.48, 0.18, 1)),
         fx("LoseFx", "Oh no...", (0.75, 0.15, 0.15, 1)),

@@ -5,22 +5,17 @@ committed, so run it again only after changing the layout here."""
 
 import os
 
-from shape_art import Painter, pointing_hand
+from shape_art import GUIDE_HAND_SIZE, GUIDE_HAND_TIP, GUIDE_HAND_TIP_PX, Painter, pointing_hand
 from ui_templates import FULL, img, obj, ref, rt, save, text
 
 BOTTOM = dict(anchorMin=[0.5, 0], anchorMax=[0.5, 0], pivot=[0.5, 0])
 
-# The pointing hand, drawn at the size it shows on a 1080 x 1920 screen
-# (108 x 150); HAND_TIP is the finger tip's place in the picture as a pivot
-# (from the bottom-left), so a rect with that pivot puts the tip on its
-# position. "hand_down" is the same hand upside down, pointing down.
+# The pointing hand (its size and finger tip: shape_art).
 ART = "UI/Panels/Guide/Art/"
 HAND = ART + "hand"
-HAND_DOWN = ART + "hand_down"
-HAND_SIZE = [108, 150]
-HAND_TIP_PX = (37, 6)
-HAND_TIP = [round(HAND_TIP_PX[0] / HAND_SIZE[0], 4), round(1 - HAND_TIP_PX[1] / HAND_SIZE[1], 4)]
-HAND_TIP_DOWN = [HAND_TIP[0], round(1 - HAND_TIP[1], 4)]
+HAND_SIZE = GUIDE_HAND_SIZE
+HAND_TIP_PX = GUIDE_HAND_TIP_PX
+HAND_TIP = GUIDE_HAND_TIP
 ARROW = ART + "arrow_down"
 
 
@@ -30,8 +25,6 @@ def write_pictures():
     hand = Painter(*HAND_SIZE)
     pointing_hand(hand, HAND_TIP_PX[0], HAND_TIP_PX[1], scale=1.1)
     hand.write(folder + "hand.png")
-    hand.px = [c for y in range(hand.h - 1, -1, -1) for c in hand.px[y * hand.w:(y + 1) * hand.w]]
-    hand.write(folder + "hand_down.png")
     # The arrow that points down at a target: 60 x 90, orange with a dark rim.
     arrow = Painter(60, 90)
     for grow, colour in [(3, (150, 70, 10)), (0, (250, 140, 40))]:

@@ -180,6 +180,16 @@ class Painter:
         write_png(path, self.w, self.h, self.pixels())
 
 
+# The guides' pointing hand as the guide and chat templates show it: drawn at
+# its size on a 1080 x 1920 screen; GUIDE_HAND_TIP is the finger tip's place
+# in the picture as a pivot (from the bottom-left), so a rect with that pivot
+# puts the tip on its position.
+GUIDE_HAND_SIZE = [108, 150]
+GUIDE_HAND_TIP_PX = (37, 6)
+GUIDE_HAND_TIP = [round(GUIDE_HAND_TIP_PX[0] / GUIDE_HAND_SIZE[0], 4),
+                  round(1 - GUIDE_HAND_TIP_PX[1] / GUIDE_HAND_SIZE[1], 4)]
+
+
 def pointing_hand(p, x, y, scale=1.0, pressed=False):
     """A cartoon hand pointing up with its index finger, the fingertip at
     (x, y); 110 x 140 pixels at scale 1 (the fingertip 33 px from its left

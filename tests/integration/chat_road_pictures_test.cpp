@@ -5,7 +5,7 @@
 //   01-logo, 02-chat-start (with the banner), 03-chat-answered, 04-win,
 //   05-map, 06-settings, 07-logout, 08-rating, 09-video-offer, 10-failed,
 //   11-success, 13-loss, 14-loss-failed-panel, 15-idle-hint (the second
-//   turn, after the guide) (the interstitial and the rewarded video:
+//   turn, after the guide, once the hand has slid) (the interstitial and the rewarded video:
 //   tests/framework/sdk/ads, test-output/sdk/)
 #include <array>
 #include <filesystem>
@@ -226,25 +226,47 @@ TEST_F(ChatRoadPictures, TheMapWithoutItsGuideAndATapOnALockedLevel) {
 }
 
 // The idle answer hint once the first-run guide has led the first answer: it
-// points with the drawn hand.
-TEST_F(ChatRoadPictures, TheIdleHintPointsWithTheDrawnHand) {
+// points with the drawn hand at the first answer, from its show until it
+// hides, and neither the hand nor its line lies over a shown message.
+TEST_F(ChatRoadPictures, TheIdleHintPointsWithTheDrawnHandAtTheFirstAnswer) {
     ASSERT_NO_FATAL_FAILURE(StartToTheChat());
     Tap(Answer(0));
     ASSERT_TRUE(scope.RunUntil([] { return Answer(0) != nullptr; }));
     bool shown = false;
-    for (int second = 0; second < 12 && !shown; ++second) {
-        scope.engine().AdvanceSeconds(1.0);
+    for (int step = 0; step < 120 && !shown; ++step) {
+        scope.engine().AdvanceSeconds(0.1);
         shown = GuideHint() != nullptr && GuideHint()->activeInTree();
     }
     ASSERT_TRUE(shown);
-    scope.engine().AdvanceSeconds(0.5);
     Engine::Transform* hand = GuideHint()->transform()->Find("Pointer/Hand");
+    Engine::Transform* line = GuideHint()->transform()->Find("Text");
     ASSERT_NE(hand, nullptr);
+    ASSERT_NE(line, nullptr);
     EXPECT_TRUE(hand->sceneObject()->activeInTree());
     auto* picture = hand->sceneObject()->GetComponent<Engine::Image>();
     ASSERT_NE(picture, nullptr);
     EXPECT_NE(picture->sprite(), nullptr);
-    Shot("15-idle-hint");
+    ASSERT_NE(Answer(0), nullptr);
+    const auto first = Engine::RectTransform::Of(Answer(0))->GetWorldCorners();
+    auto overFirst = [&](Engine::Vector3 p) {
+        return p.x > first[0].x && p.x < first[2].x && p.y > first[0].y && p.y < first[2].y;
+    };
+    int samples = 0;
+    for (; samples < 40 && GuideHint()->activeInTree(); ++samples) {
+        const auto h = Engine::RectTransform::Of(hand->sceneObject())->GetWorldCorners();
+        EXPECT_TRUE(h[0].x < first[2].x && first[0].x < h[2].x && h[0].y < first[2].y && first[0].y < h[2].y)
+            << "the hand off the first answer at " << samples * 0.1 << " s";
+        EXPECT_EQ(CoveredBubbles(hand), std::vector<std::string>{}) << "the hand over a message";
+        EXPECT_EQ(CoveredBubbles(line), std::vector<std::string>{}) << "the hint's line over a message";
+        if (samples == 17) Shot("15-idle-hint");
+        scope.engine().AdvanceSeconds(0.1);
+    }
+    EXPECT_GT(samples, 20) << "the hint hid too soon";
+    // Once it has slid, the finger tip (the hand's pivot) is on the first answer.
+    scope.engine().AdvanceSeconds(2.6);
+    ASSERT_TRUE(GuideHint()->activeInTree());
+    scope.engine().AdvanceSeconds(1.5);
+    EXPECT_TRUE(overFirst(hand->position())) << hand->position().x << "," << hand->position().y;
 }
 
 // Each sample level's opening and its first answer, from a save at that level.

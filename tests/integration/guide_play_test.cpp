@@ -71,20 +71,21 @@ TEST_F(GuidePlayTest, TheHintSlidesOntoTheFirstAnswerInALoopUntilThePlayerAnswer
     EXPECT_FALSE(shown()) << "shown 5 s after the panel opened";
     scope.engine().AdvanceSeconds(0.2);
     ASSERT_TRUE(shown());
-    EXPECT_FLOAT_EQ(pointer->anchoredPosition().y, 0.0f); // at the top, waiting 1 s
+    // The hand points up from under the first answer's edge and slides onto it.
+    EXPECT_FLOAT_EQ(pointer->anchoredPosition().y, -130.0f); // at its start, waiting 1 s
     scope.engine().AdvanceSeconds(1.2);
     const float sliding = pointer->anchoredPosition().y;
-    EXPECT_LT(sliding, 0.0f);
-    EXPECT_GT(sliding, -120.0f);
+    EXPECT_GT(sliding, -130.0f);
+    EXPECT_LT(sliding, -70.0f);
     scope.engine().AdvanceSeconds(0.4);
-    EXPECT_FLOAT_EQ(pointer->anchoredPosition().y, -120.0f); // on the first answer
+    EXPECT_FLOAT_EQ(pointer->anchoredPosition().y, -70.0f); // on the first answer
     scope.engine().AdvanceSeconds(1.0);
     EXPECT_FALSE(shown()) << "hidden 1 s after the slide";
     scope.engine().AdvanceSeconds(1.8);
     EXPECT_FALSE(shown());
     scope.engine().AdvanceSeconds(0.3);
     ASSERT_TRUE(shown()) << "shown again 2 s after it hid";
-    EXPECT_FLOAT_EQ(pointer->anchoredPosition().y, 0.0f); // a fresh run from the top
+    EXPECT_FLOAT_EQ(pointer->anchoredPosition().y, -130.0f); // a fresh run from the start
 
     // The player answers while the pointer slides: hidden at once, for good.
     scope.engine().AdvanceSeconds(1.2);
