@@ -3,7 +3,10 @@
 //
 //   corbell [--headless] [--seconds S] [--frames N] [--seed N] [--input-script F] [--screenshot FILE]
 //           [--start wood | --start minigame:NAME[:VARIANT]]
-//           [--data-dir DIR] [--package-dir DIR] [--debug]
+//           [--data-dir DIR] [--package-dir DIR] [--size WxH] [--debug]
+//
+// --size WxH gives the screen that many pixels (a phone's, or a tablet's
+// 768x1024) instead of the reference portrait size; a window opens at it.
 //
 // --debug turns debug mode on (game/core/base/DeveloperKeys.h): the developer
 // keys and tools, and the stand-in ads' figures. Without it the game is a
@@ -41,10 +44,10 @@
 #include "framework/foundation/util/RandomHelper.h"
 #include "framework/ui/UIMgr.h"
 #include "game/core/base/DeveloperKeys.h"
-#include "game/core/startup/GameMgr.h"
 #include "game/core/base/UIID.h"
 #include "game/core/data/GameDataMgr.h"
 #include "game/core/minigame/SmallGameManager.h"
+#include "game/core/startup/GameMgr.h"
 #include "platform/audio/SystemAudio.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
@@ -55,12 +58,14 @@
 #include "platform/render/GameWindow.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/SoftwareRenderer.h"
+#include "platform/ui/Screen.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: corbell [--headless] [--seconds S] [--frames N] [--seed N] [--input-script F] [--reachability R] "
-    "[--screenshot FILE] [--start wood|minigame:NAME[:VARIANT]] [--data-dir DIR] [--package-dir DIR] [--debug]\n"
+    "[--screenshot FILE] [--start wood|minigame:NAME[:VARIANT]] [--data-dir DIR] [--package-dir DIR] [--size WxH] "
+    "[--debug]\n"
     "  --headless         simulated clock, no window\n"
     "  --seconds S        stop after S seconds (simulated when headless or taking a screenshot)\n"
     "  --frames N         stop after N frames\n"
@@ -72,6 +77,7 @@ constexpr const char* kUsage =
     "  --start minigame:NAME[:VARIANT]  then the mini-game panel on scene NAME (variant 0 by default)\n"
     "  --data-dir DIR     persistent data folder (default: CORBELL_DATA_DIR or ~/.local/share/corbell)\n"
     "  --package-dir DIR  packaged data folder (default: CORBELL_PACKAGE_DIR or the source tree)\n"
+    "  --size WxH         the screen's size in pixels (default: the portrait reference, 1080x1920)\n"
     "  --debug            debug mode: developer keys and tools, ad figures on screen\n";
 
 struct Options {
@@ -85,6 +91,8 @@ struct Options {
     std::string start; // "wood" or "minigame:NAME[:VARIANT]", once the start process is over
     std::string startScene;
     int startVariant = 0;
+    int width = 0; // --size; 0: the reference size
+    int height = 0;
 };
 
 // Once both start conditions are met: the game record opened (when nothing
@@ -188,6 +196,14 @@ bool ParseMiniGameStart(const std::string& v, std::string& scene, int& variant) 
     return !scene.empty();
 }
 
+// "WxH" into a screen size, each side 16 to 8192 pixels; false when malformed.
+bool ParseSize(const std::string& v, int& width, int& height) {
+    const auto x = v.find('x');
+    if (x == std::string::npos || !ParseNumber(v.substr(0, x), width) || !ParseNumber(v.substr(x + 1), height))
+        return false;
+    return width >= 16 && height >= 16 && width <= 8192 && height <= 8192;
+}
+
 // How many variants a mini-game scene holds: the length of the variant list
 // ("goList") its game component names, 1 when it names none, -1 when the
 // scene file cannot be read.
@@ -235,6 +251,7 @@ int ParseOptions(const std::vector<std::string>& args, Options& o) {
         {"--start", "wood or minigame:NAME[:VARIANT]"},
         {"--data-dir", "a folder the game can write to"},
         {"--package-dir", "a folder of the game's packaged data"},
+        {"--size", "a screen size WxH in pixels, 16 to 8192 a side"},
     };
     for (size_t i = 0; i < args.size(); ++i) {
         std::string_view a = args[i];
@@ -295,6 +312,8 @@ int ParseOptions(const std::vector<std::string>& args, Options& o) {
             } else {
                 return Refuse(option, v, accepts);
             }
+        } else if (option == "--size") {
+            if (!ParseSize(v, o.width, o.height)) return Refuse(option, v, accepts);
         } else if (option == "--start") {
             if (v != "wood" && !ParseMiniGameStart(v, o.startScene, o.startVariant)) return Refuse(option, v, accepts);
             o.start = v;
@@ -379,6 +398,7 @@ int main(int argc, char** argv) {
         StartMiniGameAfterStartProcess(options.startScene, options.startVariant);
     }
 
+    if (options.width > 0) Screen::SetResolution(options.width, options.height);
     // The first scene, named in the packaged engine settings.
     Scene first = SceneLoader::LoadFirstScene();
     if (!first.IsValid()) {
@@ -390,7 +410,10 @@ int main(int argc, char** argv) {
     GameWindow window;
     if (windowed) {
         std::string error;
-        if (window.Open({}, &error)) {
+        WindowOptions size;
+        size.width = options.width;
+        size.height = options.height;
+        if (window.Open(size, &error)) {
             window.Attach();
         } else {
             LogSink::Write(LogKind::Warning, fmt::format("corbell: no window ({}); running without one", error));

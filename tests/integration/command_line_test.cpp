@@ -63,6 +63,9 @@ TEST(CommandLine, BadOptionsAreRefusedBeforeTheFirstFrame) {
         {" --data-dir \"" + aFile.string() + "\"", "bad --data-dir '" + aFile.string() + "' (it is not a folder)"},
         {data + " --data-dir", "--data-dir needs a value: a folder the game can write to"},
         {data + " --reachability maybe", "bad --reachability 'maybe': online or offline"},
+        {data + " --size 768", "bad --size '768': a screen size WxH in pixels, 16 to 8192 a side"},
+        {data + " --size 0x1024", "bad --size '0x1024'"},
+        {data + " --size 768x-1", "bad --size '768x-1'"},
         {data + " --fly", "unknown option '--fly'"},
     };
     for (const Case& c : cases) {
@@ -74,11 +77,30 @@ TEST(CommandLine, BadOptionsAreRefusedBeforeTheFirstFrame) {
     }
 
     // The good forms of the same options still run.
-    for (const std::string& good : {data + " --seconds 0.5", data + " --start minigame:CloseClock:1"}) {
+    for (const std::string& good :
+         {data + " --seconds 0.5", data + " --start minigame:CloseClock:1", data + " --size 768x1024"}) {
         SCOPED_TRACE(good);
         const GameRun run = RunGame(good);
         EXPECT_EQ(run.code, 0) << run.output;
     }
+    fs::remove_all(dir);
+}
+
+// --size gives the screen its size: the screenshot has it.
+TEST(CommandLine, TheSizeOptionSizesTheScreen) {
+    const fs::path dir = fs::current_path() / "command-line-size";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "data");
+    const fs::path shot = dir / "shot.png";
+    const GameRun run = RunGame(" --data-dir \"" + (dir / "data").string() + "\" --size 768x1024 --screenshot \"" +
+                                shot.string() + "\"");
+    ASSERT_EQ(run.code, 0) << run.output;
+    std::ifstream png(shot, std::ios::binary);
+    unsigned char head[24] = {};
+    ASSERT_TRUE(png.read(reinterpret_cast<char*>(head), sizeof head));
+    auto big = [&](int at) { return head[at] << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3]; };
+    EXPECT_EQ(big(16), 768);
+    EXPECT_EQ(big(20), 1024);
     fs::remove_all(dir);
 }
 
