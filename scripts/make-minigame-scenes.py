@@ -106,8 +106,6 @@ def clac_price():
     dark = (0.15, 0.15, 0.2, 1)
     keys = []
     # The clear key and a wide zero key share the last row: no empty place.
-    # The last row ends well above the banner's place (at most 50 dp, about
-    # 170 px at the canvas's scale, at the foot of the screen).
     layout = [[1, 2, 3], [4, 5, 6], [7, 8, 9], [-1, 0]]
     for r, row in enumerate(layout):
         for c, value in enumerate(row):
@@ -121,7 +119,14 @@ def clac_price():
                                    {"class": "NumberBtn", "fields": {"number": value}}],
                             [obj("Text", [rt(**FULL), text("C" if value == -1 else str(value), 80,
                                                            (1, 1, 1, 1) if value == -1 else dark)])]))
-    board = obj("Variant0", [rt(**FULL), img([0.85, 0.9, 0.95, 1])], [
+    # The prices, the sum and the keys on one board of a fixed design size
+    # (the prices' top at +650, the last row's foot at -665), kept between
+    # the header (200 at the top) and the banner's place (at most 50 dp,
+    # about 170 at the foot) with room to spare: on a short wide screen it
+    # shrinks to fit, on a tall one it stays at its size, centred.
+    backdrop = obj("Backdrop", [rt(**FULL), img([0.85, 0.9, 0.95, 1])])
+    board = obj("Variant0", [rt(sizeDelta=[1080, 1330], **MID),
+                             {"class": "FitInParent", "fields": {"m_Top": 240, "m_Bottom": 240}}], [
         obj("PriceA", [rt(sizeDelta=[300, 180], anchoredPosition=[-240, 560], **MID), img(tag)],
             [obj("Text", [rt(**FULL), text("", 90, dark)])]),
         obj("Plus", [rt(sizeDelta=[120, 120], anchoredPosition=[0, 560], **MID), text("+", 90, dark)]),
@@ -136,7 +141,7 @@ def clac_price():
                  "resultText": ref(p + "/Result/Text", "Text"),
                  "num_1_min": 5, "num_1_max": 30, "num_2_min": 5, "num_2_max": 30, "sumMax": 50,
                  "m_CalcTotalCount": 3}}]
-    root = scene_canvas(n, comps[0], [board])
+    root = scene_canvas(n, comps[0], [backdrop, board])
     root["components"].append(comps[1])
     save("Scenes/ClacPrice.json", root)
 

@@ -4,6 +4,7 @@
 // analytics stand-ins received, the saved counters, the scene gone, and the
 // picture of the game.
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/scenes/SceneLoader.h"
 #include "platform/input/InputScript.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
@@ -242,23 +244,62 @@ TEST_F(MiniGamePlayTest, PictureOfThePriceKeypad) {
     ExpectPicture("price_keypad");
 }
 
-// On the smallest screen the banner's place (50 dp high at most as wide as
-// the screen: 320 dp) stays clear of every key, with room to spare.
-TEST_F(MiniGamePlayTest, ThePriceKeypadEndsAboveTheBannersPlace) {
-    Engine::Screen::SetResolution(540, 960);
+// On every screen shape from 9:21 to 3:4 the whole keypad (the prices, the
+// sum and every key) lies between the header and the banner's place (50 dp
+// high at most as wide as the screen: 320 dp), with room to spare, and its
+// keys take taps where they are drawn.
+struct ScreenShape {
+    int width, height;
+    float clearBelow; // canvas units (the canvas is 1080 wide) kept above the banner's place
+};
+void PrintTo(const ScreenShape& s, std::ostream* os) { *os << s.width << " x " << s.height; }
+class PriceKeypadShapes : public MiniGamePlayTest, public ::testing::WithParamInterface<ScreenShape> {};
+
+TEST_P(PriceKeypadShapes, TheKeypadLiesBetweenTheHeaderAndTheBannersPlace) {
+    const ScreenShape c = GetParam();
+    Engine::Screen::SetResolution(c.width, c.height);
     ASSERT_NE(OpenGame("ClacPrice", "SmallGame_ClacPrice"), nullptr);
     scope.engine().AdvanceSeconds(0.6);
-    const float bannerTop = 540.0f * 50.0f / 320.0f; // screen pixels from the bottom (y up)
-    const float scale = 540.0f / 1080.0f;             // the canvas matches the width
-    for (const char* key : {"Key_1", "Key_5", "Key_9", "Key_Clear", "Key_0"}) {
-        const std::string path = std::string("ClacPrice/Variant0/") + key;
-        const auto centre = Engine::InputScript::ScreenPointOf(path);
-        ASSERT_TRUE(centre.has_value()) << key;
-        const auto* rt = Engine::SceneObject::Find(path)->GetComponent<Engine::RectTransform>();
-        const float bottom = centre->y - rt->rect().height * scale / 2;
-        EXPECT_GT(bottom, bannerTop + 40.0f) << key << " reaches " << bottom;
+    const float unit = static_cast<float>(c.width) / 1080.0f; // screen pixels a canvas unit
+    const float bannerTop = static_cast<float>(c.width) * 50.0f / 320.0f;
+    // The bottom and top (screen pixels, y up) of an object, through its canvas's camera.
+    auto span = [](const std::string& path) {
+        const Engine::SceneObject* go = Engine::SceneObject::Find(path);
+        const Engine::Canvas* canvas = go ? go->GetComponentInParent<Engine::Canvas>() : nullptr;
+        EXPECT_NE(canvas, nullptr) << path;
+        if (canvas == nullptr) return std::array<float, 2>{0, 0};
+        const Engine::Camera* cam = canvas->rootCanvas()->worldCamera();
+        const auto corners = go->GetComponent<Engine::RectTransform>()->GetWorldCorners();
+        return std::array<float, 2>{Engine::RectTransformUtility::WorldToScreenPoint(cam, corners[0]).y,
+                                    Engine::RectTransformUtility::WorldToScreenPoint(cam, corners[1]).y};
+    };
+    const auto header = span("SmallGamePanel(Clone)/Top");
+    EXPECT_NEAR(header[1], static_cast<float>(c.height), 1.0f);
+    EXPECT_NEAR(header[1] - header[0], 200.0f * unit, 1.0f);
+    for (const char* part : {"PriceA", "PriceB", "Result", "Key_1", "Key_3", "Key_Clear", "Key_0"}) {
+        const std::string path = std::string("ClacPrice/Variant0/") + part;
+        EXPECT_TRUE(Engine::InputScript::ScreenPointOf(path).has_value()) << part;
+        const auto b = span(path);
+        EXPECT_GT(b[0], bannerTop + c.clearBelow * unit) << part << " reaches down to " << b[0];
+        EXPECT_LT(b[1], header[0] - 32.0f * unit) << part << " reaches up to " << b[1];
     }
+    auto* game = Engine::Object::FindFirst<ClacPriceManager>();
+    ASSERT_NE(game, nullptr);
+    game->numberA = 30;
+    game->numberB = 20;
+    TypeOnKeypad(73);
+    EXPECT_EQ(game->resultText->text(), "73");
+    testing::SaveGamePicture("price_keypad_" + std::to_string(c.width) + "x" + std::to_string(c.height));
 }
+
+// 540 x 960 keeps the 40 px (80 units) it had; the others at least 32 units.
+INSTANTIATE_TEST_SUITE_P(FromNineByTwentyOneToThreeByFour, PriceKeypadShapes,
+                         ::testing::Values(ScreenShape{540, 960, 80}, ScreenShape{768, 1024, 32},
+                                           ScreenShape{960, 1280, 32}, ScreenShape{1080, 2520, 32},
+                                           ScreenShape{720, 1680, 32}),
+                         [](const ::testing::TestParamInfo<ScreenShape>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 // ---- the panel's roads ----
 
