@@ -14,6 +14,7 @@
 // simulated seconds, from the operating system's account of the child.
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,6 +28,13 @@
 namespace {
 
 constexpr int kTimedFrames = 600;
+
+// CORBELL_BENCH_FRAMES=N times N frames instead (a longer road, a profile).
+int TimedFrames() {
+    const char* env = std::getenv("CORBELL_BENCH_FRAMES");
+    const int n = env ? std::atoi(env) : 0;
+    return n > 0 ? n : kTimedFrames;
+}
 constexpr double kFrameBudgetMs = 1000.0 / 60.0;
 
 using bench::TempFolder;
@@ -50,13 +58,13 @@ void TimeGameFrames(benchmark::State& state, const Reach& reach, const std::file
 }
 
 void BM_GameFrame_StartupRoad(benchmark::State& state) { TimeGameFrames(state, bench::ReachStartupRoad); }
-BENCHMARK(BM_GameFrame_StartupRoad)->Iterations(kTimedFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameFrame_StartupRoad)->Iterations(TimedFrames())->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Sample level 1 under way: the chat panel open, its first answers shown and
 // the first one tapped as a player would; the timed
 // frames play the reply and the next turn's wait.
 void BM_GameFrame_ChatLevel(benchmark::State& state) { TimeGameFrames(state, bench::ReachChatLevel); }
-BENCHMARK(BM_GameFrame_ChatLevel)->Iterations(kTimedFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameFrame_ChatLevel)->Iterations(TimedFrames())->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 #ifdef CORBELL_WOOD_FIXTURE
 // The wood-block board in free play, on the shipped data folder past its tutorial.
@@ -64,14 +72,14 @@ void BM_GameFrame_WoodBoard(benchmark::State& state) {
     TimeGameFrames(
         state, [] { return bench::ReachWood(); }, CORBELL_WOOD_FIXTURE);
 }
-BENCHMARK(BM_GameFrame_WoodBoard)->Iterations(kTimedFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameFrame_WoodBoard)->Iterations(TimedFrames())->UseManualTime()->Unit(benchmark::kMicrosecond);
 #endif
 
 // Water sort mid-play: its bottles drawn through a camera into a texture.
 void BM_GameFrame_WaterSort(benchmark::State& state) {
     TimeGameFrames(state, [] { return bench::ReachMiniGame("WaterSortPuzzle"); });
 }
-BENCHMARK(BM_GameFrame_WaterSort)->Iterations(kTimedFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameFrame_WaterSort)->Iterations(TimedFrames())->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 #ifdef CORBELL_APP_PATH
 // `corbell --headless --seconds 60` with a fresh data folder; the counter is

@@ -22,6 +22,12 @@ std::string DefaultPath() {
     return Application::persistentDataPath() + "/" + Prefs::kFileName;
 }
 
+// The store of this thread's open batch. While a batch holds the store's
+// writer lock its thread does not take the facade's lock (another thread may
+// hold that one while it waits for the store), so the two never wait on each
+// other.
+thread_local PrefsStore* t_BatchStore = nullptr;
+
 } // namespace
 
 bool Prefs::Open(const std::string& path) {
@@ -48,6 +54,7 @@ std::string Prefs::Path() {
 }
 
 PrefsStore& Prefs::Store() {
+    if (t_BatchStore != nullptr) return *t_BatchStore;
     Facade& f = Instance();
     std::lock_guard lock(f.mutex);
     // Without an explicit file the store follows the application's persistent
@@ -75,5 +82,15 @@ bool Prefs::HasKey(std::string_view key) { return Store().HasKey(key); }
 void Prefs::DeleteKey(std::string_view key) { Store().DeleteKey(key); }
 void Prefs::DeleteAll() { Store().DeleteAll(); }
 void Prefs::Save() { Store().Save(); }
+
+Prefs::Batch::Batch() : m_Store(&Store()), m_Outer(t_BatchStore) {
+    m_Store->BeginBatch();
+    t_BatchStore = m_Store;
+}
+
+Prefs::Batch::~Batch() {
+    t_BatchStore = m_Outer;
+    m_Store->EndBatch();
+}
 
 } // namespace Engine

@@ -40,8 +40,29 @@ public:
     static void DeleteAll();
     static void Save();
 
-    // The store behind the facade, opened when needed.
+    // The store behind the facade, opened when needed (inside a batch, the
+    // store the batch began on).
     static PrefsStore& Store();
+
+    // The writes this thread makes through the facade for the life of the
+    // value go to storage in one transaction (see PrefsStore::BeginBatch):
+    //
+    //     {
+    //         Engine::Prefs::Batch batch;
+    //         Engine::Prefs::SetInt("a", 1);
+    //         Engine::Prefs::SetInt("b", 2);
+    //     } // one commit, one sync
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        PrefsStore* m_Store;
+        PrefsStore* m_Outer; // the batch this one is inside, if any
+    };
 };
 
 } // namespace Engine

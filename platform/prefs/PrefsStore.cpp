@@ -224,10 +224,14 @@ void PrefsStore::SetAside(const std::string& path) {
 
 bool PrefsStore::Open(const std::string& path) {
     std::lock_guard lock(m_Mutex);
+    CommitTransaction();
     CloseDatabase();
     ClearCache();
-    m_Path = path;
-    m_Open = true;
+    {
+        std::unique_lock cache(m_CacheMutex);
+        m_Path = path;
+        m_Open = true;
+    }
 
     std::error_code ec;
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
@@ -259,13 +263,15 @@ bool PrefsStore::Open(const std::string& path) {
 
 void PrefsStore::Close() {
     std::lock_guard lock(m_Mutex);
+    CommitTransaction();
     CloseDatabase();
-    ClearCache();
+    std::unique_lock cache(m_CacheMutex);
+    m_Cache.clear();
     m_Open = false;
 }
 
 bool PrefsStore::IsOpen() const {
-    std::lock_guard lock(m_Mutex);
+    std::shared_lock cache(m_CacheMutex);
     return m_Open;
 }
 
@@ -275,7 +281,7 @@ bool PrefsStore::IsPersistent() const {
 }
 
 std::string PrefsStore::Path() const {
-    std::lock_guard lock(m_Mutex);
+    std::shared_lock cache(m_CacheMutex);
     return m_Path;
 }
 
@@ -329,6 +335,7 @@ void PrefsStore::Write(std::string_view key, const Value& value) {
     if (m_Db == nullptr) {
         return; // memory only: logged when the open failed
     }
+    if (m_BatchDepth > 0) EnsureTransaction();
     sqlite3_stmt* stmt = m_UpsertStmt;
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
@@ -350,6 +357,7 @@ void PrefsStore::Write(std::string_view key, const Value& value) {
     sqlite3_reset(stmt);
     if (rc != SQLITE_DONE) {
         LogError("Prefs failed to write key " + std::string(key) + ": " + sqlite3_errmsg(m_Db));
+        NoteFailedStatement();
     }
 }
 
@@ -388,12 +396,14 @@ void PrefsStore::DeleteKey(std::string_view key) {
     if (m_Db == nullptr) {
         return;
     }
+    if (m_BatchDepth > 0) EnsureTransaction();
     sqlite3_reset(m_DeleteStmt);
     sqlite3_bind_text(m_DeleteStmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     const int rc = sqlite3_step(m_DeleteStmt);
     sqlite3_reset(m_DeleteStmt);
     if (rc != SQLITE_DONE) {
         LogError("Prefs failed to delete key " + std::string(key) + ": " + sqlite3_errmsg(m_Db));
+        NoteFailedStatement();
     }
 }
 
@@ -403,16 +413,18 @@ void PrefsStore::DeleteAll() {
     if (m_Db == nullptr) {
         return;
     }
+    if (m_BatchDepth > 0) EnsureTransaction();
     std::string error;
     if (!Exec("DELETE FROM prefs;", error)) {
         LogError("Prefs failed to delete all keys: " + error);
+        NoteFailedStatement();
     }
 }
 
 void PrefsStore::Save() {
     std::lock_guard lock(m_Mutex);
-    if (m_Db == nullptr) {
-        return;
+    if (m_Db == nullptr || m_BatchDepth > 0) {
+        return; // a checkpoint cannot fold in what the batch has not committed
     }
     std::string error;
     if (!Exec("PRAGMA wal_checkpoint(PASSIVE);", error)) {
@@ -423,6 +435,61 @@ void PrefsStore::Save() {
 std::size_t PrefsStore::Count() const {
     std::shared_lock lock(m_CacheMutex);
     return m_Cache.size();
+}
+
+void PrefsStore::BeginBatch() {
+    m_Mutex.lock(); // held until the matching EndBatch
+    if (m_BatchDepth++ == 0) {
+        m_TransactionTried = false;
+        m_BatchLost = false;
+    }
+}
+
+bool PrefsStore::EndBatch() {
+    bool ok = true;
+    if (--m_BatchDepth == 0) {
+        ok = CommitTransaction() && !m_BatchLost;
+        m_BatchLost = false;
+    }
+    m_Mutex.unlock();
+    return ok;
+}
+
+bool PrefsStore::EnsureTransaction() {
+    if (m_InTransaction) return true;
+    if (m_TransactionTried || m_Db == nullptr) return false;
+    m_TransactionTried = true;
+    // IMMEDIATE takes the write lock now, so the commit cannot find another
+    // connection's write in its way.
+    std::string error;
+    if (!Exec("BEGIN IMMEDIATE;", error)) {
+        LogError("Prefs could not begin a batch, its writes are stored one by one: " + error);
+        return false;
+    }
+    m_InTransaction = true;
+    return true;
+}
+
+bool PrefsStore::CommitTransaction() {
+    if (!m_InTransaction) return true;
+    m_InTransaction = false;
+    std::string error;
+    if (Exec("COMMIT;", error)) return true;
+    LogError("Prefs failed to commit a batch, none of its writes is stored: " + error);
+    std::string ignored;
+    if (sqlite3_get_autocommit(m_Db) == 0) Exec("ROLLBACK;", ignored);
+    return false;
+}
+
+void PrefsStore::NoteFailedStatement() {
+    // Some failures (a full disk, an I/O error) roll the whole transaction
+    // back: the batch's earlier writes are gone, and the later ones are
+    // stored one by one.
+    if (m_InTransaction && sqlite3_get_autocommit(m_Db) != 0) {
+        m_InTransaction = false;
+        m_BatchLost = true;
+        LogError("Prefs lost the writes of a batch before its failed write");
+    }
 }
 
 } // namespace Engine

@@ -271,11 +271,37 @@ bool DataAnalysisMgr::PostIfOffMain(const A&... args) {
 }
 
 template <auto Method, class... A>
-bool DataAnalysisMgr::Defer(const A&... args) {
+bool DataAnalysisMgr::HoldWhole(const A&... args) {
     if (PostIfOffMain<Method>(args...)) return true;
     if (m_IsAdapterInited) return false;
     Hold(Replay<Method>(this, args...));
     return true;
+}
+
+template <auto Method, class... A>
+bool DataAnalysisMgr::Defer(const A&... args) {
+    if (HoldWhole<Method>(args...)) return true;
+    if (m_MarkBatchDepth == 0) return false;
+    m_AfterMarks.push_back(Replay<Method>(this, args...));
+    return true;
+}
+
+void DataAnalysisMgr::WithMarksInOneWrite(const std::function<void()>& work) {
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    };
+    {
+        Depth depth(m_MarkBatchDepth);
+        Prefs::Batch batch;
+        work();
+    }
+    // The marks are stored: their events may go.
+    if (m_MarkBatchDepth > 0) return; // the outer batch sends
+    std::vector<std::function<void()>> sends;
+    sends.swap(m_AfterMarks);
+    for (auto& send : sends) send();
 }
 
 void DataAnalysisMgr::Hold(std::function<void()> work) {
@@ -299,7 +325,9 @@ void DataAnalysisMgr::SendHeld() {
                held.size());
         return;
     }
-    for (auto& work : held) work();
+    WithMarksInOneWrite([&] {
+        for (auto& work : held) work();
+    });
 }
 
 void DataAnalysisMgr::FanOut(const char* op, const AdapterCall& call, bool skipAppsflyer) {
@@ -439,7 +467,7 @@ void DataAnalysisMgr::CustomEventSingleton(const std::string& eventID, const std
 
 void DataAnalysisMgr::CustomEventLifeCircleSingle(const std::string& eventID, const std::string& label) {
     // Held whole before the adapters: the mark is written when the event goes out.
-    if (Defer<&DataAnalysisMgr::CustomEventLifeCircleSingle>(eventID, label)) return;
+    if (HoldWhole<&DataAnalysisMgr::CustomEventLifeCircleSingle>(eventID, label)) return;
     if (eventID.empty() || Prefs::GetInt(eventID, 0) > 0) return;
     Prefs::SetInt(eventID, 1);
     CustomEventWithAppsflyer(eventID, label);
@@ -447,7 +475,7 @@ void DataAnalysisMgr::CustomEventLifeCircleSingle(const std::string& eventID, co
 
 void DataAnalysisMgr::CustomEventDicLifeCircleSingle(const std::string& eventID, EventDic* dic) {
     // Held whole before the adapters: the mark is written when the event goes out.
-    if (Defer<&DataAnalysisMgr::CustomEventDicLifeCircleSingle>(eventID, dic)) return;
+    if (HoldWhole<&DataAnalysisMgr::CustomEventDicLifeCircleSingle>(eventID, dic)) return;
     if (eventID.empty() || Prefs::GetInt(eventID, 0) > 0) return;
     Prefs::SetInt(eventID, 1);
     CustomEventDic(eventID, dic);
@@ -455,7 +483,7 @@ void DataAnalysisMgr::CustomEventDicLifeCircleSingle(const std::string& eventID,
 
 void DataAnalysisMgr::CustomEventDailySingle(const std::string& eventID, const std::string& label, bool max) {
     // Held whole before the adapters: the mark is written when the event goes out.
-    if (Defer<&DataAnalysisMgr::CustomEventDailySingle>(eventID, label, max)) return;
+    if (HoldWhole<&DataAnalysisMgr::CustomEventDailySingle>(eventID, label, max)) return;
     std::string key = eventID + label;
     if (Prefs::GetInt(key, -1) == m_InstallDays) return;
     Prefs::SetInt(key, m_InstallDays);
@@ -465,7 +493,7 @@ void DataAnalysisMgr::CustomEventDailySingle(const std::string& eventID, const s
 
 void DataAnalysisMgr::CustomEventDailySingleDic(const std::string& eventID, EventDic* dic) {
     // Held whole before the adapters: the mark is written when the event goes out.
-    if (Defer<&DataAnalysisMgr::CustomEventDailySingleDic>(eventID, dic)) return;
+    if (HoldWhole<&DataAnalysisMgr::CustomEventDailySingleDic>(eventID, dic)) return;
     if (Prefs::GetInt(eventID, -1) == m_InstallDays) return;
     Prefs::SetInt(eventID, m_InstallDays);
     Prefs::Save();
@@ -505,13 +533,15 @@ void DataAnalysisMgr::CheckRetention(bool /*isPauseCheck*/) {
 // ---- start events and counters -------------------------------------------------------
 
 void DataAnalysisMgr::SendStartEvents() {
-    CustomEventWithAppsflyer("AppStart", "coldLa");
-    CustomEventDailySingle("Retain", "", false);
-    CustomEventDailySingle("RetainDaily", "Retain_" + m_InstallDaysStringMax, true);
-    CountLoginInFirstDays();
-    CountLoginAfterSevenDays();
-    CountFiveRunsInADay();
-    CountOnlineTime();
+    WithMarksInOneWrite([this] {
+        CustomEventWithAppsflyer("AppStart", "coldLa");
+        CustomEventDailySingle("Retain", "", false);
+        CustomEventDailySingle("RetainDaily", "Retain_" + m_InstallDaysStringMax, true);
+        CountLoginInFirstDays();
+        CountLoginAfterSevenDays();
+        CountFiveRunsInADay();
+        CountOnlineTime();
+    });
 }
 
 void DataAnalysisMgr::CountLoginInFirstDays() {
@@ -526,7 +556,7 @@ void DataAnalysisMgr::CountLoginInFirstDays() {
 
 void DataAnalysisMgr::SendLoginInFirstDays() {
     // Held whole before the adapters, as the once-only sends are.
-    if (Defer<&DataAnalysisMgr::SendLoginInFirstDays>()) return;
+    if (HoldWhole<&DataAnalysisMgr::SendLoginInFirstDays>()) return;
     // The count has its own key; the sent mark lives beside it.
     if (Prefs::GetInt(kLoginInDaySentKey, 0) > 0) return;
     Prefs::SetInt(kLoginInDaySentKey, 1);
@@ -558,11 +588,13 @@ void DataAnalysisMgr::CountOnlineTime() {
 }
 
 void DataAnalysisMgr::CountOnlineMinute() {
-    // A minute played past midnight is the new day's: the day before is
-    // closed first.
-    RollOnlineDay(InstallDayNow());
-    const std::string minutesKey(DAD::LOGIN_DAILY_TIMES);
-    Prefs::SetInt(minutesKey, Prefs::GetInt(minutesKey, 0) + 1);
+    WithMarksInOneWrite([this] {
+        // A minute played past midnight is the new day's: the day before is
+        // closed first.
+        RollOnlineDay(InstallDayNow());
+        const std::string minutesKey(DAD::LOGIN_DAILY_TIMES);
+        Prefs::SetInt(minutesKey, Prefs::GetInt(minutesKey, 0) + 1);
+    });
 }
 
 void DataAnalysisMgr::RollOnlineDay(int day) {

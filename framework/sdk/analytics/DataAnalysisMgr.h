@@ -18,7 +18,12 @@
 //                  written before the send, and a call made before the
 //                  adapters exist is held whole, so its mark waits with it
 //                  (a run that ends first stores no mark: the event is
-//                  offered again in the next run, never lost)
+//                  offered again in the next run, never lost). Where one
+//                  frame writes many marks (the start events, the held
+//                  calls, the minute tick) they are stored in one
+//                  preference batch (one sync), and the events of that
+//                  frame go out once it is committed, so a stored mark's
+//                  event is never sent twice
 //   Panel logging  the UI manager's panel-event logger
 //
 // Rules that keep the reports whole:
@@ -189,12 +194,19 @@ private:
     // The rules above for one call `Method(args...)`, written once: true when
     // the call was taken away to run again later on the main thread (with
     // copies of its arguments, a map copied whole), false when it is to run
-    // now. PostIfOffMain takes it away from another thread; Defer also holds
-    // it while the adapters are not registered.
+    // now. PostIfOffMain takes it away from another thread; HoldWhole also
+    // holds it while the adapters are not registered (the once-only calls:
+    // their mark waits with the send); Defer also keeps a send made while a
+    // batch of marks is under way until the batch is committed.
     template <auto Method, class... A>
     bool PostIfOffMain(const A&... args);
     template <auto Method, class... A>
+    bool HoldWhole(const A&... args);
+    template <auto Method, class... A>
     bool Defer(const A&... args);
+    // Runs `work` with the marks it writes in one preference batch, then
+    // sends the events it made.
+    void WithMarksInOneWrite(const std::function<void()>& work);
     void Hold(std::function<void()> work);
     void SendHeld();
 
@@ -225,6 +237,8 @@ private:
     bool m_IsInited = false;
     bool m_FocusListening = false;
     std::deque<std::function<void()>> m_Held;
+    int m_MarkBatchDepth = 0;
+    std::vector<std::function<void()>> m_AfterMarks; // sends waiting for the marks' commit
     std::size_t m_DroppedHeld = 0;
     std::vector<int> m_TimerIds;
 };

@@ -4,11 +4,17 @@
 
 #include "platform/engine/LogSink.h"
 
+#include "tests/platform/prefs/sync_counting_vfs.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <limits>
 #include <filesystem>
 #include <fstream>
@@ -307,4 +313,149 @@ TEST_F(PrefsStoreTest, FacadeUsesExplicitPathThenPersistentFolder) {
     } else {
         unsetenv("CORBELL_DATA_DIR");
     }
+}
+
+TEST_F(PrefsStoreTest, ABatchIsStoredWholeOrNotAtAll) {
+    // A child process writes a batch over a stored value and exits at once,
+    // before or after the batch's end: a kill either side of the commit.
+    struct Case {
+        const char* name;
+        bool ended;
+    };
+    for (const Case c : {Case{"killed inside the batch", false}, Case{"killed after the batch", true}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_Dir / "sub");
+        {
+            PrefsStore store;
+            ASSERT_TRUE(store.Open(m_Path));
+            store.SetInt("kept", 1);
+        }
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            PrefsStore store;
+            if (!store.Open(m_Path)) _exit(2);
+            store.BeginBatch();
+            store.SetInt("kept", 2);
+            store.SetString("a", "x");
+            store.SetDouble("b", 2.5);
+            store.DeleteKey("kept");
+            store.SetInt("kept", 3);
+            if (c.ended && !store.EndBatch()) _exit(3);
+            _exit(0); // no destructor, no close: as a kill leaves it
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+
+        PrefsStore store;
+        ASSERT_TRUE(store.Open(m_Path));
+        EXPECT_EQ(store.GetInt("kept"), c.ended ? 3 : 1);
+        EXPECT_EQ(store.HasKey("a"), c.ended);
+        EXPECT_EQ(store.HasKey("b"), c.ended);
+        EXPECT_EQ(store.Count(), c.ended ? 3u : 1u);
+    }
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(PrefsStoreTest, ABatchSyncsOnceWhereSingleWritesSyncEach) {
+    Engine::testing::SyncCountingVfs syncs;
+    PrefsStore store;
+    ASSERT_TRUE(store.Open(m_Path));
+    std::size_t before = syncs.syncs();
+    for (int i = 0; i < 10; ++i) store.SetInt("single" + std::to_string(i), i);
+    EXPECT_GE(syncs.syncs() - before, 10u);
+
+    before = syncs.syncs();
+    {
+        PrefsStore::Batch batch(store);
+        for (int i = 0; i < 20; ++i) {
+            store.SetInt("mark" + std::to_string(i), i);
+            // As callers of single writes do after each:
+            store.Save();
+            EXPECT_EQ(store.GetInt("mark" + std::to_string(i), -1), i); // read back at once
+        }
+        PrefsStore::Batch inner(store); // nested: the outer one commits
+        store.SetString("inner", "x");
+    }
+    EXPECT_EQ(syncs.syncs() - before, 1u);
+
+    before = syncs.syncs();
+    { PrefsStore::Batch empty(store); }
+    EXPECT_EQ(syncs.syncs() - before, 0u);
+
+    store.Close();
+    ASSERT_TRUE(store.Open(m_Path));
+    EXPECT_EQ(store.GetInt("mark19", -1), 19);
+    EXPECT_EQ(store.GetString("inner"), "x");
+    EXPECT_EQ(store.Count(), 31u);
+}
+
+TEST_F(PrefsStoreTest, AnotherThreadsWriteDuringABatchIsDurableWhenItReturns) {
+    PrefsStore store;
+    ASSERT_TRUE(store.Open(m_Path));
+    std::promise<void> started;
+    int readDuringBatch = -1;
+    bool storedOnReturn = false;
+    store.BeginBatch();
+    store.SetInt("mine", 1);
+    std::thread other([&] {
+        readDuringBatch = store.GetInt("mine", -1); // a read does not wait for the batch
+        started.set_value();
+        store.SetInt("other", 7);
+        PrefsStore look; // another connection sees only what storage holds
+        storedOnReturn = look.Open(m_Path) && look.GetInt("other", -1) == 7;
+    });
+    started.get_future().wait();
+    // Time for the other thread to reach the store: its write must wait for
+    // the batch however long the batch lasts.
+    std::future<void> joined = std::async(std::launch::async, [&] { other.join(); });
+    EXPECT_EQ(joined.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    EXPECT_TRUE(store.EndBatch());
+    joined.wait();
+    EXPECT_EQ(readDuringBatch, 1);
+    EXPECT_TRUE(storedOnReturn);
+    PrefsStore look;
+    ASSERT_TRUE(look.Open(m_Path));
+    EXPECT_EQ(look.GetInt("mine"), 1);
+}
+
+TEST_F(PrefsStoreTest, CloseCommitsABatchStillOpen) {
+    PrefsStore store;
+    ASSERT_TRUE(store.Open(m_Path));
+    store.BeginBatch();
+    store.SetInt("k", 4);
+    store.Close();
+    EXPECT_TRUE(store.EndBatch());
+    ASSERT_TRUE(store.Open(m_Path));
+    EXPECT_EQ(store.GetInt("k"), 4);
+}
+
+TEST_F(PrefsStoreTest, TheFacadesBatchCoversItsWritesAndLetsOtherThreadsIn) {
+    ASSERT_TRUE(Engine::Prefs::Open(m_Path));
+    Engine::testing::SyncCountingVfs syncs;
+    Engine::Prefs::Close(); // reopened through the counting layer
+    ASSERT_TRUE(Engine::Prefs::Open(m_Path));
+    // The first write to a new log also syncs the log's header: not measured.
+    Engine::Prefs::SetInt("first", 0);
+    const std::size_t before = syncs.syncs();
+    int seen = -1;
+    {
+        Engine::Prefs::Batch batch;
+        Engine::Prefs::SetInt("a", 1);
+        {
+            Engine::Prefs::Batch inner;
+            Engine::Prefs::SetInt("b", 2);
+        }
+        Engine::Prefs::Save();
+        // Another thread's facade calls find the store (reads at once).
+        std::thread([&] { seen = Engine::Prefs::GetInt("a", -1); }).join();
+    }
+    EXPECT_EQ(syncs.syncs() - before, 1u);
+    EXPECT_EQ(seen, 1);
+    Engine::Prefs::Close();
+    PrefsStore direct;
+    ASSERT_TRUE(direct.Open(m_Path));
+    EXPECT_EQ(direct.GetInt("b"), 2);
 }

@@ -22,6 +22,7 @@ void RecordingAdapter::Note(const std::string& op, const std::string& id, const 
     std::string line = m_Platform + ":" + op + ":" + id;
     if (!text.empty()) line += ":" + text;
     AdapterJournal().push_back(line);
+    if (it != Behaviours().end() && it->second.onCall) it->second.onCall(line);
     Engine::SdkRecord::Write("analytics", m_Platform, op, id, {{"label", text}});
 }
 

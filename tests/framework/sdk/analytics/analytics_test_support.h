@@ -2,6 +2,7 @@
 // test names, SDK settings that name them, and a fixture with a clean engine.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +27,7 @@ std::vector<std::string>& AdapterJournal();
 struct RecordingBehaviour {
     bool initResult = true;
     std::string throwIn; // an operation name that throws
+    std::function<void(const std::string& line)> onCall; // told each journal line as it is written
 };
 std::map<std::string, RecordingBehaviour>& Behaviours();
 

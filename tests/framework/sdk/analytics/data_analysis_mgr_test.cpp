@@ -10,6 +10,7 @@
 #include "framework/ui/UIMgr.h"
 #include "platform/engine/Application.h"
 #include "tests/framework/sdk/analytics/analytics_test_support.h"
+#include "tests/platform/prefs/sync_counting_vfs.h"
 
 namespace Ostrel::testing {
 namespace {
@@ -349,6 +350,75 @@ TEST_F(AnalyticsTest, StartCountersReportRunsAndDays) {
     UseSettings({"Test.RecA"});
     StartHub();
     EXPECT_TRUE(Lines("Login_Count_InDay5").empty());
+}
+
+TEST_F(AnalyticsTest, TheStartEventsStoreTheirMarksWithOneSyncBeforeAnyGoesOut) {
+    // Install day 45: every start counter and once-only mark is written.
+    const std::vector<std::string> marks = {"Retain", "RetainDailyRetain_30", "Login_Count_InDay5_sent",
+                                            "Login_Count_OutDay7", "Log__Daily_Times5", "Login_Daily_Times10"};
+    Engine::testing::SyncCountingVfs syncs;
+    Prefs::Close(); // opened again through the counting layer
+    const Engine::DateTime then =
+        Engine::DateTime::FromUnixSeconds(Engine::EngineTestScope::kDefaultWallClock - 45 * 86400LL);
+    Prefs::SetString(DataAnalysisMgr::KEY_APP_INSTALL_TIME,
+                     fmt::format("{:04}-{:02}-{:02}", then.year, then.month, then.day));
+    UseSettings({"Test.RecA"});
+    StartHub(false);
+    engine.AdvanceSeconds(DataAnalysisMgr::kStartEventsDelay - 0.1);
+    ASSERT_TRUE(AdapterJournal().empty());
+
+    // What storage holds as each event reaches the adapter.
+    std::vector<std::size_t> syncsAtEvent;
+    std::vector<std::string> storedAtFirstEvent;
+    const std::string path = Prefs::Path();
+    const std::size_t before = syncs.syncs();
+    Behaviours()["a"].onCall = [&](const std::string&) {
+        syncsAtEvent.push_back(syncs.syncs() - before);
+        if (syncsAtEvent.size() > 1) return;
+        Engine::PrefsStore look; // another connection: only what is committed
+        ASSERT_TRUE(look.Open(path));
+        for (const std::string& mark : marks)
+            if (look.HasKey(mark)) storedAtFirstEvent.push_back(mark);
+    };
+    engine.AdvanceSeconds(0.2); // the start events' frame
+    Behaviours()["a"].onCall = nullptr;
+    EXPECT_EQ(AdapterJournal(), (Lines_t{"a:CustomEvent:AppStart:coldLa", "a:CustomEvent:Retain:45",
+                                         "a:CustomEvent:RetainDaily:Retain_30_30", "a:CustomEvent:Login_Count_InDay5:0",
+                                         "a:CustomEvent:Login_Count_OutDay7"}));
+    ASSERT_FALSE(syncsAtEvent.empty());
+    EXPECT_LE(syncsAtEvent.front(), 1u);
+    EXPECT_EQ(syncsAtEvent.front(), syncsAtEvent.back()); // nothing synced while they went out
+    EXPECT_EQ(storedAtFirstEvent, marks);
+
+    // The marks hold in the next run of the same day, the file opened anew.
+    Prefs::Close();
+    AdapterJournal().clear();
+    NewRun();
+    UseSettings({"Test.RecA"});
+    StartHub();
+    EXPECT_EQ(AdapterJournal(), (Lines_t{"a:CustomEvent:AppStart:coldLa"}));
+}
+
+TEST_F(AnalyticsTest, TheMinuteTickStoresItsCountsWithOneSync) {
+    UseSettings({"Test.RecA"});
+    StartHub();
+    Engine::testing::SyncCountingVfs syncs;
+    Prefs::Close(); // opened again through the counting layer
+    // Twelve minutes counted for an earlier day: the tick closes that day
+    // (a report), starts today's count and counts its minute.
+    Prefs::SetInt("Login_Daily_Times", 12);
+    Prefs::SetInt("Login_Daily_Times10", -5);
+    AdapterJournal().clear();
+    std::vector<std::size_t> syncsAtEvent;
+    const std::size_t before = syncs.syncs();
+    Behaviours()["a"].onCall = [&](const std::string&) { syncsAtEvent.push_back(syncs.syncs() - before); };
+    engine.AdvanceSeconds(DataAnalysisMgr::kOnlineTick);
+    Behaviours()["a"].onCall = nullptr;
+    EXPECT_EQ(syncs.syncs() - before, 1u);
+    EXPECT_EQ(syncsAtEvent, (std::vector<std::size_t>{1u})); // the report went out after the commit
+    EXPECT_EQ(Lines("Login_Daily_Times10"), (Lines_t{"a:CustomEvent:Login_Daily_Times10:0"}));
+    EXPECT_EQ(Prefs::GetInt("Login_Daily_Times"), 1);
+    EXPECT_EQ(Prefs::GetInt("Login_Daily_Times10"), 0);
 }
 
 TEST_F(AnalyticsTest, OnlineMinutesAreCountedAndReportedOnTheNextDay) {
