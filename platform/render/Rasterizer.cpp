@@ -1,12 +1,22 @@
 #include "platform/render/Rasterizer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+// The four-pixel path is compiled for AVX2 function by function and chosen
+// at run time, so the library still runs on any x86-64 processor.
+#if defined(__x86_64__) && defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#define CORBELL_AVX2_SPANS 1
+#include <immintrin.h>
+#define CORBELL_AVX2 __attribute__((target("avx2")))
 #endif
 
 namespace Engine {
@@ -324,6 +334,13 @@ struct SpanLook {
                     f[i][j] = static_cast<std::uint32_t>(std::min<std::uint64_t>((mix->f[i][j] + 128u) >> 8, 1u << 20));
         }
     }
+    // Whether the mix's factors fit signed 16 bits (the vector paths).
+    bool FitsSixteenBits() const {
+        for (const auto& row : f)
+            for (std::uint32_t x : row)
+                if (x > 32767u) return false;
+        return true;
+    }
     // The mix on a premultiplied colour (r, g, b, a in 0..255).
     void Mix(std::uint32_t c[4]) const {
         const std::uint32_t r = c[0], g = c[1], b = c[2];
@@ -472,13 +489,6 @@ struct SpanLookSse2 {
                             w(look.f[0][0]));
         f2 = _mm_set_epi16(0, 0, 0, 0, 0, w(look.f[2][2]), w(look.f[2][1]), w(look.f[2][0]));
     }
-    // The factors fit signed 16 bits.
-    static bool Fits(const SpanLook& look) {
-        for (const auto& row : look.f)
-            for (std::uint32_t x : row)
-                if (x > 32767u) return false;
-        return true;
-    }
     __m128i Apply(__m128i s) const {
         if (!white) s = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(s, k), _mm_set1_epi16(128)), 8);
         if (!mixes) return s;
@@ -568,31 +578,272 @@ void TextureSpanSse2(std::uint8_t* px, int count, const TextureSampler::Texels& 
 }
 #endif
 
+#if defined(CORBELL_AVX2_SPANS)
+// The same numbers again, four pixels a register: 16-bit channels of four
+// pixels in 256 bits. No branch depends on a pixel's colour: a transparent
+// sample leaves its pixel as it was, an opaque one covers it, through the
+// one blend. Pixels that are not opaque go through the portable path.
+
+CORBELL_AVX2 inline __m256i Div255x16(__m256i x) {
+    x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+
+// Each pixel's alpha in its four lanes.
+CORBELL_AVX2 inline __m256i AlphaLanes(__m256i s) {
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+}
+
+// Whether four pixels (sixteen bytes) are all opaque.
+CORBELL_AVX2 inline bool AllOpaque(__m128i d) {
+    return (_mm_movemask_epi8(_mm_cmpeq_epi8(d, _mm_set1_epi8(-1))) & 0x8888) == 0x8888;
+}
+
+struct SpanLookAvx2 {
+    bool white, mixes;
+    __m256i k;
+    __m256i f[3]; // each row of the mix as (f0, f1, f2, 0) in every pixel
+    CORBELL_AVX2 explicit SpanLookAvx2(const SpanLook& look) : white(look.white), mixes(look.mixes) {
+        auto pixel = [](std::uint32_t c0, std::uint32_t c1, std::uint32_t c2, std::uint32_t c3) {
+            return static_cast<long long>(std::uint64_t{c0} | std::uint64_t{c1} << 16 | std::uint64_t{c2} << 32 |
+                                          std::uint64_t{c3} << 48);
+        };
+        k = _mm256_set1_epi64x(pixel(look.k[0], look.k[1], look.k[2], look.k[3]));
+        for (int i = 0; i < 3; ++i) f[i] = _mm256_set1_epi64x(pixel(look.f[i][0], look.f[i][1], look.f[i][2], 0));
+    }
+    // The mix: each channel a sum of three products in 32 bits, rounded,
+    // then no more than alpha.
+    CORBELL_AVX2 __m256i Mix(__m256i s) const {
+        const __m256i m0 = _mm256_madd_epi16(s, f[0]), m1 = _mm256_madd_epi16(s, f[1]), m2 = _mm256_madd_epi16(s, f[2]);
+        const __m256i half = _mm256_set1_epi32(128);
+        // Per 128 bits (pixels A and B): [rA, rB, gA, gB] and [bA, bB, bA, bB].
+        const __m256i rg = _mm256_srli_epi32(_mm256_add_epi32(_mm256_hadd_epi32(m0, m1), half), 8);
+        const __m256i bb = _mm256_srli_epi32(_mm256_add_epi32(_mm256_hadd_epi32(m2, m2), half), 8);
+        // [rA, rB, gA, gB, bA, bB, bA, bB] in 16 bits (saturated: above alpha anyway), then
+        // [rA, gA, bA, -, rB, gB, bB, -].
+        const __m256i order = _mm256_setr_epi8(0, 1, 4, 5, 8, 9, -1, -1, 2, 3, 6, 7, 10, 11, -1, -1, //
+                                               0, 1, 4, 5, 8, 9, -1, -1, 2, 3, 6, 7, 10, 11, -1, -1);
+        const __m256i rgb = _mm256_shuffle_epi8(_mm256_packus_epi32(rg, bb), order);
+        return _mm256_min_epu16(_mm256_blend_epi16(rgb, s, 0x88), AlphaLanes(s));
+    }
+    // Tint and mix on premultiplied samples.
+    CORBELL_AVX2 __m256i Apply(__m256i s) const {
+        if (!white) s = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(s, k), _mm256_set1_epi16(128)), 8);
+        if (mixes) s = Mix(s);
+        return s;
+    }
+    // Finished samples over four opaque pixels.
+    CORBELL_AVX2 static __m128i Over(__m256i s, __m128i dst) {
+        const __m256i kept = Div255x16(
+            _mm256_mullo_epi16(_mm256_cvtepu8_epi16(dst), _mm256_sub_epi16(_mm256_set1_epi16(255), AlphaLanes(s))));
+        const __m256i out = _mm256_packus_epi16(_mm256_add_epi16(s, kept), _mm256_setzero_si256());
+        return _mm256_castsi256_si128(_mm256_permute4x64_epi64(out, 0x08));
+    }
+};
+
+// Texels as 16-bit channels premultiplied: each times its alpha (255 for
+// the alpha itself: x 255 / 255 keeps it).
+CORBELL_AVX2 inline __m256i Premultiply(__m256i c, __m256i times) { return Div255x16(_mm256_mullo_epi16(c, times)); }
+
+// Four pixels of the bilinear span, in two registers: each holds the bottom
+// and top texel pairs of two pixels (one in the low 128 bits, the other in
+// the high). Channels are put side by side with their right-hand
+// neighbour's, so one multiply-add mixes a row by wx; the two rows go side
+// by side the same way for wy. `wx`, `wy`: each pixel's (256 - w, w) in
+// every pair of 16-bit lanes of its half.
+CORBELL_AVX2 inline __m256i MixSquares(__m256i texels, bool opaque, __m256i wx, __m256i wy) {
+    const __m256i bottomOrder = _mm256_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1, //
+                                                 0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1);
+    const __m256i topOrder = _mm256_add_epi8(bottomOrder, _mm256_set1_epi16(8));
+    __m256i bottom = _mm256_shuffle_epi8(texels, bottomOrder), top = _mm256_shuffle_epi8(texels, topOrder);
+    if (!opaque) {
+        // Each texel's alpha beside itself: lanes (3, 7) for the bottom, (11, 15) for the top.
+        const __m256i bottomAlpha = _mm256_setr_epi8(3, -1, 7, -1, 3, -1, 7, -1, 3, -1, 7, -1, -1, -1, -1, -1, //
+                                                     3, -1, 7, -1, 3, -1, 7, -1, 3, -1, 7, -1, -1, -1, -1, -1);
+        const __m256i topAlpha = _mm256_setr_epi8(11, -1, 15, -1, 11, -1, 15, -1, 11, -1, 15, -1, -1, -1, -1, -1, //
+                                                  11, -1, 15, -1, 11, -1, 15, -1, 11, -1, 15, -1, -1, -1, -1, -1);
+        const __m256i alphaLanes = _mm256_set_epi64x(0x00FF00FF00000000LL, 0, 0x00FF00FF00000000LL, 0);
+        bottom = Premultiply(bottom, _mm256_or_si256(_mm256_shuffle_epi8(texels, bottomAlpha), alphaLanes));
+        top = Premultiply(top, _mm256_or_si256(_mm256_shuffle_epi8(texels, topAlpha), alphaLanes));
+    }
+    const __m256i half = _mm256_set1_epi32(128);
+    const __m256i low = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(bottom, wx), half), 8);
+    const __m256i high = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(top, wx), half), 8);
+    const __m256i rows = _mm256_or_si256(low, _mm256_slli_epi32(high, 16));
+    return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(rows, wy), half), 8);
+}
+
+// Four pixels' weights from their fixed-point positions (a 64-bit lane
+// each): (256 - w, w) as a 32-bit pair in the low half of each lane.
+CORBELL_AVX2 inline __m256i WeightPairs(__m256i position) {
+    const __m256i w = _mm256_and_si256(_mm256_srli_epi64(position, 24), _mm256_set1_epi64x(255));
+    return _mm256_or_si256(_mm256_slli_epi64(w, 16), _mm256_sub_epi64(_mm256_set1_epi64x(256), w));
+}
+
+CORBELL_AVX2 void TextureSpanAvx2(std::uint8_t* px, int count, const TextureSampler::Texels& t, std::int64_t u,
+                                  std::int64_t v, std::int64_t du, std::int64_t dv, const SpanLook& look,
+                                  const FixedTint& tint, const FixedMix* mix) {
+    const SpanLookAvx2 vlook(look);
+    const bool copies = look.white && !look.mixes;
+    const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(kAlphaBits));
+    // Each pixel's position (pixel k in lane k), and the whole numbers of
+    // positions as 32 bits.
+    __m256i us = _mm256_set_epi64x(u + 3 * du, u + 2 * du, u + du, u);
+    __m256i vs = _mm256_set_epi64x(v + 3 * dv, v + 2 * dv, v + dv, v);
+    const __m256i stepU = _mm256_set1_epi64x(4 * du), stepV = _mm256_set1_epi64x(4 * dv);
+    const __m256i wholes = _mm256_setr_epi32(1, 3, 5, 7, 1, 3, 5, 7);
+    // Pixels 0 and 2 in one register, 1 and 3 in the other (packing them to
+    // 16 bits at the end puts the four in order): the weights of each.
+    const __m256i of02 = _mm256_setr_epi32(0, 0, 0, 0, 4, 4, 4, 4), of13 = _mm256_setr_epi32(2, 2, 2, 2, 6, 6, 6, 6);
+    const __m128i stride = _mm_set1_epi32(static_cast<int>(t.stride));
+    const auto* first = reinterpret_cast<const long long*>(t.first);
+    const auto* above = reinterpret_cast<const long long*>(t.first + t.stride);
+    std::uint32_t solidTexel = 0;
+    __m256i solidSample = _mm256_setzero_si256();
+    bool haveSolid = false;
+    int i = 0;
+    for (; i + 4 <= count; i += 4, px += 16, u += 4 * du, v += 4 * dv, us = _mm256_add_epi64(us, stepU),
+                                                                       vs = _mm256_add_epi64(vs, stepV)) {
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px));
+        if (!AllOpaque(dst)) {
+            TextureSpanPortable(px, 4, t, u, v, du, dv, look, tint, mix);
+            continue;
+        }
+        // The run is straight: the group is inside when its ends are.
+        const int ix0 = static_cast<int>(u >> 32), ix3 = static_cast<int>((u + 3 * du) >> 32);
+        const int iy0 = static_cast<int>(v >> 32), iy3 = static_cast<int>((v + 3 * dv) >> 32);
+        const bool inside = std::min(ix0, ix3) >= 0 && std::min(iy0, iy3) >= 0 && std::max(ix0, ix3) < t.width - 1 &&
+                            std::max(iy0, iy3) < t.height - 1;
+        // Each pixel's bottom texel pair and top one.
+        __m256i bottom, top;
+        if (inside) {
+            const __m128i ix = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(us, wholes));
+            const __m128i iy = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(vs, wholes));
+            const __m128i at = _mm_add_epi32(_mm_mullo_epi32(iy, stride), ix);
+            bottom = _mm256_i32gather_epi64(first, at, 4);
+            top = _mm256_i32gather_epi64(above, at, 4);
+        } else {
+            alignas(32) std::uint64_t b[4], a[4];
+            for (int k = 0; k < 4; ++k) {
+                const Quad q = TexelsAt(t, static_cast<int>((u + k * du) >> 32), static_cast<int>((v + k * dv) >> 32));
+                b[k] = q.p00 | std::uint64_t{q.p10} << 32;
+                a[k] = q.p01 | std::uint64_t{q.p11} << 32;
+            }
+            bottom = _mm256_load_si256(reinterpret_cast<const __m256i*>(b));
+            top = _mm256_load_si256(reinterpret_cast<const __m256i*>(a));
+        }
+        const __m256i alphas = _mm256_and_si256(_mm256_or_si256(bottom, top), alphaBits);
+        if (_mm256_testz_si256(alphas, alphas)) continue; // a transparent part of the picture
+        // Sixteen equal texels: every pixel shows that texel.
+        const __m256i texel = _mm256_broadcastd_epi32(_mm256_castsi256_si128(bottom));
+        if (_mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi32(bottom, texel), _mm256_cmpeq_epi32(top, texel))) ==
+            -1) {
+            const auto p = static_cast<std::uint32_t>(_mm256_cvtsi256_si32(texel));
+            if (copies && (p & kAlphaBits) == kAlphaBits) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(px), _mm256_castsi256_si128(texel));
+                continue;
+            }
+            if (!haveSolid || p != solidTexel) {
+                haveSolid = true;
+                solidTexel = p;
+                const __m256i c = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(texel));
+                solidSample = vlook.Apply(
+                    Premultiply(c, _mm256_or_si256(AlphaLanes(c), _mm256_set1_epi64x(0x00FF000000000000LL))));
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(px), vlook.Over(solidSample, dst));
+            continue;
+        }
+        const __m256i every = _mm256_and_si256(_mm256_and_si256(bottom, top), alphaBits);
+        const bool opaque = _mm256_movemask_epi8(_mm256_cmpeq_epi32(every, alphaBits)) == -1;
+        const __m256i wx = WeightPairs(us), wy = WeightPairs(vs);
+        const __m256i s02 = MixSquares(_mm256_unpacklo_epi64(bottom, top), opaque,
+                                       _mm256_permutevar8x32_epi32(wx, of02), _mm256_permutevar8x32_epi32(wy, of02));
+        const __m256i s13 = MixSquares(_mm256_unpackhi_epi64(bottom, top), opaque,
+                                       _mm256_permutevar8x32_epi32(wx, of13), _mm256_permutevar8x32_epi32(wy, of13));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(px), vlook.Over(vlook.Apply(_mm256_packus_epi32(s02, s13)), dst));
+    }
+    if (i < count) TextureSpanPortable(px, count - i, t, u, v, du, dv, look, tint, mix);
+}
+#endif
+
+// One pixel of a run of whole texels.
+inline void TexelPixel(std::uint8_t* px, std::uint32_t p, bool copies, const SpanLook& look, const FixedTint& tint,
+                       const FixedMix* mix) {
+    if ((p & kAlphaBits) == 0) return;
+    if (px[3] != 255) {
+        BlendSeeThrough(px, Quad{p, p, p, p}, 0, 0, tint, mix);
+        return;
+    }
+    if (copies && (p & kAlphaBits) == kAlphaBits) {
+        std::memcpy(px, &p, 4);
+        return;
+    }
+    const std::uint32_t a = p >> 24;
+    std::uint32_t c[4] = {Div255((p & 255u) * a), Div255(((p >> 8) & 255u) * a), Div255(((p >> 16) & 255u) * a), a};
+    FinishPortable(px, c, look);
+}
+
+#if defined(CORBELL_AVX2_SPANS)
+// Consecutive texels of one row, four pixels at a time.
+CORBELL_AVX2 void TexelRowAvx2(std::uint8_t* px, int count, const Color32* texel, const SpanLook& look,
+                               const FixedTint& tint, const FixedMix* mix) {
+    const SpanLookAvx2 vlook(look);
+    const bool copies = look.white && !look.mixes;
+    const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(kAlphaBits));
+    int i = 0;
+    for (; i + 4 <= count; i += 4, px += 16, texel += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texel));
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px));
+        if (!AllOpaque(dst)) {
+            for (int k = 0; k < 4; ++k) {
+                std::uint32_t one;
+                std::memcpy(&one, texel + k, 4);
+                TexelPixel(px + 4 * k, one, copies, look, tint, mix);
+            }
+            continue;
+        }
+        const __m128i alpha = _mm_and_si128(p, alphaBits);
+        if (_mm_testz_si128(alpha, alpha)) continue; // transparent
+        if (copies && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaBits)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(px), p);
+            continue;
+        }
+        const __m256i c = _mm256_cvtepu8_epi16(p);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(px),
+                         vlook.Over(vlook.Apply(Premultiply(
+                                        c, _mm256_or_si256(AlphaLanes(c), _mm256_set1_epi64x(0x00FF000000000000LL)))),
+                                    dst));
+    }
+    for (; i < count; ++i, px += 4, ++texel) {
+        std::uint32_t one;
+        std::memcpy(&one, texel, 4);
+        TexelPixel(px, one, copies, look, tint, mix);
+    }
+}
+#endif
+
 // A run whose pixel centres fall on texel centres, a whole number of texels
 // apart along one row (a picture shown at its own size, as a camera's
 // texture on the screen): every weight is zero, so each pixel is one texel.
 void TexelRun(std::uint8_t* px, int count, const TextureSampler::Texels& t, std::int64_t u, std::int64_t v,
-              std::int64_t du, const SpanLook& look, const FixedTint& tint, const FixedMix* mix) {
+              std::int64_t du, const SpanLook& look, const FixedTint& tint, const FixedMix* mix, SpanPath path) {
     const Color32* row =
         t.first + static_cast<std::size_t>(std::clamp(static_cast<int>(v >> 32), 0, t.height - 1)) * t.stride;
-    const bool copies = look.white && !look.mixes;
     int ix = static_cast<int>(u >> 32);
     const int step = static_cast<int>(du >> 32);
+#if defined(CORBELL_AVX2_SPANS)
+    if (path == SpanPath::Avx2 && step == 1 && ix >= 0 && ix + count <= t.width && look.FitsSixteenBits()) {
+        TexelRowAvx2(px, count, row + ix, look, tint, mix);
+        return;
+    }
+#else
+    (void)path;
+#endif
+    const bool copies = look.white && !look.mixes;
     for (int i = 0; i < count; ++i, px += 4, ix += step) {
         std::uint32_t p;
         std::memcpy(&p, row + std::clamp(ix, 0, t.width - 1), 4);
-        if ((p & kAlphaBits) == 0) continue;
-        if (px[3] != 255) {
-            BlendSeeThrough(px, Quad{p, p, p, p}, 0, 0, tint, mix);
-            continue;
-        }
-        if (copies && (p & kAlphaBits) == kAlphaBits) {
-            std::memcpy(px, &p, 4);
-            continue;
-        }
-        const std::uint32_t a = p >> 24;
-        std::uint32_t c[4] = {Div255((p & 255u) * a), Div255(((p >> 8) & 255u) * a), Div255(((p >> 16) & 255u) * a), a};
-        FinishPortable(px, c, look);
+        TexelPixel(px, p, copies, look, tint, mix);
     }
 }
 
@@ -607,21 +858,66 @@ void TextureSpan(std::uint8_t* px, int count, const TextureSampler::Texels& t, d
     const std::int64_t u = std::llround(fx * kScale) + kHalfWeight, v = std::llround(fy * kScale) + kHalfWeight;
     const std::int64_t du = std::llround(dfx * kScale), dv = std::llround(dfy * kScale);
     constexpr std::int64_t kFraction = (std::int64_t{1} << 32) - 1;
+    const SpanPath path = Rasterizer::spanPath();
     const bool weightless = ((u >> 24) & 255) == 0 && ((v >> 24) & 255) == 0;
     if (weightless && dv == 0 && (du & kFraction) == 0 && std::abs(du >> 32) <= static_cast<std::int64_t>(t.width)) {
-        TexelRun(px, count, t, u, v, du, look, tint, mix);
+        TexelRun(px, count, t, u, v, du, look, tint, mix, path);
         return;
     }
+    if (path != SpanPath::Portable && look.FitsSixteenBits()) {
+#if defined(CORBELL_AVX2_SPANS)
+        if (path == SpanPath::Avx2) {
+            TextureSpanAvx2(px, count, t, u, v, du, dv, look, tint, mix);
+            return;
+        }
+#endif
 #if defined(__SSE2__)
-    if (SpanLookSse2::Fits(look)) {
         TextureSpanSse2(px, count, t, u, v, du, dv, look, tint, mix);
         return;
-    }
 #endif
+    }
     TextureSpanPortable(px, count, t, u, v, du, dv, look, tint, mix);
 }
 
+// ---- span paths ------------------------------------------------------------------------------
+
+SpanPath Widest() {
+#if defined(CORBELL_AVX2_SPANS)
+    if (__builtin_cpu_supports("avx2")) return SpanPath::Avx2;
+#endif
+#if defined(__SSE2__)
+    return SpanPath::Sse2;
+#else
+    return SpanPath::Portable;
+#endif
+}
+
+SpanPath FromEnvironment(SpanPath widest) {
+    const char* value = std::getenv("CORBELL_SPAN_PATH");
+    if (!value) return widest;
+    const std::string_view asked(value);
+    if (asked == "portable") return SpanPath::Portable;
+    if (asked == "sse2") return std::min(SpanPath::Sse2, widest);
+    return widest;
+}
+
+std::atomic<SpanPath>& PathInUse() {
+    static std::atomic<SpanPath> path{FromEnvironment(Rasterizer::WidestSpanPath())};
+    return path;
+}
+
 } // namespace
+
+SpanPath Rasterizer::WidestSpanPath() {
+    static const SpanPath widest = Widest();
+    return widest;
+}
+
+SpanPath Rasterizer::spanPath() { return PathInUse().load(std::memory_order_relaxed); }
+
+void Rasterizer::UseSpanPath(SpanPath path) {
+    PathInUse().store(std::min(path, WidestSpanPath()), std::memory_order_relaxed);
+}
 
 std::size_t Rasterizer::FillTriangle(const RasterVertex& v0, const RasterVertex& v1In, const RasterVertex& v2In,
                                      const PixelRect& clip, const Sampler* sampler, const RadialFill* fill) {

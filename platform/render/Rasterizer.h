@@ -136,8 +136,21 @@ struct RadialFill {
     bool Contains(float s, float t) const;
 };
 
+// How a texture span is computed: one pixel at a time, two (SSE2, every
+// x86-64 processor) or four (AVX2) in a vector register. Every path gives the
+// same pixels, byte for byte.
+enum class SpanPath { Portable, Sse2, Avx2 };
+
 class Rasterizer {
 public:
+    // The widest path this processor runs.
+    static SpanPath WidestSpanPath();
+    // The path in use: the widest, unless narrowed by the environment
+    // variable CORBELL_SPAN_PATH ("portable", "sse2" or "avx2") or by
+    // UseSpanPath (tests compare the paths). Never wider than the widest.
+    static SpanPath spanPath();
+    static void UseSpanPath(SpanPath path);
+
     explicit Rasterizer(Surface& target) : m_Target(target) {}
     // With a depth buffer (one float a pixel, rows from the top) a pixel is
     // drawn only where the triangle is nearer than what the buffer holds,

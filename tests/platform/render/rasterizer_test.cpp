@@ -264,5 +264,129 @@ TEST(TextureSampler, APictureAtItsOwnSizeShowsEachTexel) {
     }
 }
 
+// A picture of blocks, each opaque, transparent or see-through, with noise
+// in every channel.
+Texture2D BlockPicture(int width, int height, unsigned seed) {
+    Texture2D tex(width, height);
+    unsigned state = seed;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<std::uint8_t>(state >> 24);
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int block = (x / 5 + 3 * (y / 4)) % 4;
+            const std::uint8_t a = block == 0 ? 0 : block == 1 ? 255 : block == 2 ? next() : 200;
+            tex.SetPixel32(x, y, {next(), next(), next(), a});
+        }
+    return tex;
+}
+
+// The span path for one scope.
+struct SpanPathScope {
+    explicit SpanPathScope(SpanPath path) { Rasterizer::UseSpanPath(path); }
+    ~SpanPathScope() { Rasterizer::UseSpanPath(Rasterizer::WidestSpanPath()); }
+};
+
+// Every span path (one pixel, two or four a register) gives the same bytes:
+// magnified, shrunk and at its own size, tinted and mixed, over opaque and
+// see-through pixels.
+TEST(TextureSampler, EverySpanPathDrawsTheSameBytes) {
+    const Texture2D soft = SoftPicture(), blocks = BlockPicture(61, 47, 5), opaque = [] {
+        Texture2D t = BlockPicture(40, 30, 9);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) {
+                Color32 c = t.GetPixel32(x, y);
+                c.a = 255;
+                t.SetPixel32(x, y, c);
+            }
+        return t;
+    }();
+    ColorMix greyer, bright;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            greyer.factors[i][j] = 1.3f * ((i == j ? 0.5f : 0.0f) + 0.5f * (j == 0 ? 0.3f : 0.35f));
+            bright.factors[i][j] = i == j ? 2.5f : 0.1f;
+        }
+    struct Case {
+        const char* name;
+        const Texture2D* texture;
+        // The quad: centre, half sides, turn; or at its own size on whole pixels.
+        float cx, cy, w, h, turn;
+        bool ownSize, mirrored;
+        Color tint;
+        const ColorMix* mix;
+    };
+    const Color white = Color::white(), tinted{0.8f, 0.5f, 1.0f, 0.7f};
+    const Case cases[] = {
+        {"magnified, turned", &soft, 40, 32, 33, 27, 0.4f, false, false, white, nullptr},
+        {"magnified, tinted", &blocks, 40, 32, 36, 30, 0.15f, false, false, tinted, nullptr},
+        {"magnified, greyer", &blocks, 40, 32, 36, 30, -0.3f, false, false, white, &greyer},
+        {"magnified, bright and tinted", &soft, 40, 32, 30, 25, 0.0f, false, false, tinted, &bright},
+        {"shrunk", &blocks, 40, 32, 21, 17, 0.05f, false, false, white, nullptr},
+        {"shrunk, greyer", &blocks, 40, 32, 19, 15, 0.7f, false, false, tinted, &greyer},
+        {"opaque picture, upright", &opaque, 40, 32, 31, 23, 0.0f, false, false, white, nullptr},
+        {"opaque picture, turned and tinted", &opaque, 40, 32, 31, 23, 1.1f, false, false, tinted, nullptr},
+        {"own size", &blocks, 0, 0, 0, 0, 0, true, false, white, nullptr},
+        {"own size, tinted", &blocks, 0, 0, 0, 0, 0, true, false, tinted, nullptr},
+        {"own size, greyer", &blocks, 0, 0, 0, 0, 0, true, false, white, &greyer},
+        {"own size, mirrored", &blocks, 0, 0, 0, 0, 0, true, true, white, nullptr},
+        {"own size, opaque", &opaque, 0, 0, 0, 0, 0, true, false, white, nullptr},
+    };
+    // Opaque pixels with a see-through band and a few see-through spots, so
+    // that groups of pixels hold both.
+    auto background = [] {
+        Surface s(80, 64);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 80; ++x) {
+                const bool seeThrough = (y >= 40 && y < 46) || (x * 7 + y * 3) % 23 == 0;
+                s.SetPixel(x, y,
+                           {static_cast<std::uint8_t>(x * 3), static_cast<std::uint8_t>(y * 4), 90,
+                            static_cast<std::uint8_t>(seeThrough ? (x % 2 ? 0 : 120) : 255)});
+            }
+        return s;
+    };
+    auto draw = [&](const Case& c, SpanPath path) {
+        const SpanPathScope scope(path);
+        Surface s = background();
+        Rasterizer r(s);
+        const TextureSampler texture(
+            *c.texture, Rect(0, 0, static_cast<float>(c.texture->width()), static_cast<float>(c.texture->height())),
+            true, false);
+        const Mixed mixed(texture, c.mix ? *c.mix : ColorMix{});
+        const Sampler& sampler = c.mix ? static_cast<const Sampler&>(mixed) : texture;
+        RasterVertex q[4];
+        const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1}, dx[4] = {-1, 1, 1, -1}, dy[4] = {1, 1, -1, -1};
+        const float cs = std::cos(c.turn), sn = std::sin(c.turn);
+        for (int i = 0; i < 4; ++i) {
+            if (c.ownSize) // texel (i, j) from the bottom-left on pixel (5 + i, 55 - j)
+                q[i] = V(dx[i] < 0 ? 5.0f : 5.0f + static_cast<float>(c.texture->width()),
+                         dy[i] > 0 ? 56.0f : 56.0f - static_cast<float>(c.texture->height()), c.tint);
+            else
+                q[i] = V(c.cx + (dx[i] * c.w * cs - dy[i] * c.h * sn), c.cy + (dx[i] * c.w * sn + dy[i] * c.h * cs),
+                         c.tint);
+            q[i].u = c.mirrored ? 1 - us[i] : us[i];
+            q[i].v = vs[i];
+        }
+        const PixelRect all{0, 0, 80, 64};
+        r.FillTriangle(q[0], q[1], q[2], all, &sampler);
+        r.FillTriangle(q[0], q[2], q[3], all, &sampler);
+        return s;
+    };
+    const SpanPath paths[] = {SpanPath::Sse2, SpanPath::Avx2};
+    for (const Case& c : cases) {
+        const Surface reference = draw(c, SpanPath::Portable);
+        EXPECT_GT(CompareSurfaces(reference, background(), 0).pixelsOverTolerance, 500u) << c.name; // it drew
+        for (SpanPath path : paths) {
+            if (path > Rasterizer::WidestSpanPath()) continue;
+            const Surface drawn = draw(c, path);
+            const SurfaceDiff d = CompareSurfaces(drawn, reference, 0);
+            EXPECT_EQ(d.pixelsOverTolerance, 0u)
+                << c.name << " on path " << static_cast<int>(path) << ": largest difference " << d.maxChannelDelta;
+        }
+    }
+    EXPECT_EQ(Rasterizer::spanPath(), Rasterizer::WidestSpanPath());
+}
+
 } // namespace
 } // namespace Engine
