@@ -55,12 +55,18 @@ def text_comp(value, size=44, color=DARK, align="MiddleCenter"):
     return text(value, size, color, align)
 
 
-def label(name, value, size=44, color=DARK, box=None, pos=None, stretch=False):
-    return node(name, rect(size=box, pos=pos, stretch=stretch), text_comp(value, size, color))
+# Anchors of a rect at the middle of its parent's top, top-right corner, bottom.
+TOP = [0.5, 1]
+TOP_RIGHT = [1, 1]
+BOTTOM = [0.5, 0]
 
 
-def button(name, caption, size, pos, color=BLUE, text_color=WHITE, font=44, active=True, sprite=None):
-    return node(name, rect(size=size, pos=pos), image(color, sprite or ROUND, sliced=sprite is None),
+def label(name, value, size=44, color=DARK, box=None, pos=None, stretch=False, anchor=None):
+    return node(name, rect(size=box, pos=pos, stretch=stretch, anchor=anchor), text_comp(value, size, color))
+
+
+def button(name, caption, size, pos, color=BLUE, text_color=WHITE, font=44, active=True, sprite=None, anchor=None):
+    return node(name, rect(size=size, pos=pos, anchor=anchor), image(color, sprite or ROUND, sliced=sprite is None),
                 {"class": "Button", "fields": {}},
                 {"class": "ButtonSoundCompo", "fields": {}},
                 children=[label("Text", caption, font, text_color, stretch=True)] if caption else None,
@@ -78,8 +84,16 @@ def panel(name, cls, fields, children, dim=True, anim=False):
     return {"version": 1, "objects": [node(name, *comps, children=kids)]}
 
 
-def card(size, children, pos=None, color=CARD, name="Box"):
-    return node(name, rect(size=size, pos=pos), image(color, ROUND, sliced=True), children=children)
+# A dialog's card keeps out of the banner's place (at most 50 dp, about 170
+# at the foot of the screen) on a screen of any shape: between equal margins
+# it shrinks to fit where the screen is short and wide, and stays at its
+# size, centred, on a phone.
+CARD_FIT = {"class": "FitInParent", "fields": {"m_Top": 200, "m_Bottom": 200}}
+
+
+def card(size, children, color=CARD, name="Box", fit=True):
+    comps = [rect(size=size), image(color, ROUND, sliced=True)] + ([CARD_FIT] if fit else [])
+    return node(name, *comps, children=children)
 
 
 def header(size, pos, color, caption, font):
@@ -253,12 +267,21 @@ def level_button(path, number, pos):
                 children=looks)
 
 
+# The map's grid of levels: 9 rows of 5 discs (130 across) on a board of
+# its own, 1330 high, kept between the title (at the top) and the continue
+# button (at the foot, above the banner's place). On a phone the board sits
+# 60 above the screen's middle at its own size; on a short wide screen it
+# shrinks to fit.
+MAP_BOARD = [1080, 1330]
+MAP_FIT = {"class": "FitInParent", "fields": {"m_Top": 235, "m_Bottom": 355}}
+
+
 def grid_position(index):
     # rows bottom to top, the road snaking left-right then right-left
     row, col = divmod(index, COLUMNS)
     if row % 2 == 1:
         col = COLUMNS - 1 - col
-    return [-400 + col * 200, -540 + row * 150]
+    return [-400 + col * 200, -600 + row * 150]
 
 
 def map_page(root, page):
@@ -268,8 +291,8 @@ def map_page(root, page):
     tint = [0.93, 0.96, 1, 1] if page == 0 else [0.96, 0.94, 1, 1]
     title = "Chapter %d" % (page + 1)
     return node("Page%d" % page, rect(stretch=True), image(tint, raycast=False), children=[
-        label("Title", title, 56, DARK, box=[800, 100], pos=[0, 780]),
-        node("Levels", rect(stretch=True), children=buttons),
+        label("Title", title, 56, DARK, box=[800, 100], pos=[0, -180], anchor=TOP),
+        node("Levels", rect(size=MAP_BOARD, pos=[0, 60]), MAP_FIT, children=buttons),
     ], active=(page == 0))
 
 
@@ -286,10 +309,10 @@ def level_panel_b():
     }
     children = [
         node("Pages", rect(stretch=True), children=[map_page(root, 0), map_page(root, 1)]),
-        # the bottom buttons stay above the banner band
-        button("MapSettings", "Settings", [240, 100], [390, 870], GREY, font=38),
-        button("MapContinue", "Continue", [520, 140], [0, -700], GREEN, font=56),
-        button("WoodGame", "Wood", [200, 140], [-400, -700], ORANGE, font=40, active=False),
+        # settings at the top right; the bottom buttons stay above the banner band
+        button("MapSettings", "Settings", [240, 100], [-150, -90], GREY, font=38, anchor=TOP_RIGHT),
+        button("MapContinue", "Continue", [520, 140], [0, 260], GREEN, font=56, anchor=BOTTOM),
+        button("WoodGame", "Wood", [200, 140], [-400, 260], ORANGE, font=40, active=False, anchor=BOTTOM),
         node("NewMapTips", rect(size=[900, 160], pos=[0, -2200]), image(BLUE), children=[
             label("Text", "A new map opens!", 54, WHITE, stretch=True)], active=False),
     ]
@@ -518,7 +541,9 @@ def cheat_play_video_panel():
 
 def get_background_panel():
     root = "GetBackgroundPanel"
-    box = root + "/Box"
+    # The card grows in as the panel opens, so what keeps it out of the
+    # banner's place is a frame around it.
+    box = root + "/Fit/Box"
     fields = {"m_ContinueBtn": ref(box + "/Take", "Button"), "m_BackBtn": ref(box + "/Back", "Button"),
               "m_BackGroudImg": ref(box + "/Picture", "Image"), "m_Panel": ref(box, "Transform"),
               "m_Mask": ref(root + "/Mask", "Image")}
@@ -526,12 +551,12 @@ def get_background_panel():
                                            {"class": "GraphicRaycaster"},
                                            {"class": "GetBackgroundPanel", "fields": fields}, children=[
         node("Mask", rect(stretch=True), image([0, 0, 0, 0])),
-        card([860, 1100], [
+        node("Fit", rect(size=[860, 1100]), CARD_FIT, children=[card([860, 1100], [
             label("Title", "A new background!", 58, DARK, box=[780, 110], pos=[0, 440]),
             node("Picture", rect(size=[520, 620], pos=[0, 60]), image(WHITE, raycast=False)),
             button("Take", "Watch and take", [560, 130], [0, -340], GREEN, font=46),
             button("Back", "No thanks", [400, 100], [0, -480], GREY, font=40),
-        ], color=WHITE)])]}
+        ], color=WHITE, fit=False)])])]}
 
 
 def privacy_panel():

@@ -31,8 +31,10 @@
 #include "platform/render/Screenshot.h"
 #include "platform/render/SoftwareRenderer.h"
 #include "platform/render/Surface.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Text.h"
 #include "tests/game/core/game_test_support.h"
 
@@ -268,6 +270,93 @@ TEST_F(ChatRoadPictures, TheIdleHintPointsWithTheDrawnHandAtTheFirstAnswer) {
     scope.engine().AdvanceSeconds(1.5);
     EXPECT_TRUE(overFirst(hand->position())) << hand->position().x << "," << hand->position().y;
 }
+
+// The screen box (pixels, y up: left, bottom, right, top) of a rect, through
+// its canvas's camera.
+std::array<float, 4> ScreenBox(const Engine::Transform* t) {
+    const Engine::Canvas* canvas = t ? t->sceneObject()->GetComponentInParent<Engine::Canvas>() : nullptr;
+    const Engine::RectTransform* r = t ? Engine::RectTransform::Of(t->sceneObject()) : nullptr;
+    if (canvas == nullptr || r == nullptr) return {0, 0, 0, 0};
+    const Engine::Camera* cam = canvas->rootCanvas()->worldCamera();
+    const auto c = r->GetWorldCorners();
+    const Engine::Vector2 a = Engine::RectTransformUtility::WorldToScreenPoint(cam, c[0]);
+    const Engine::Vector2 b = Engine::RectTransformUtility::WorldToScreenPoint(cam, c[2]);
+    return {a.x, a.y, b.x, b.y};
+}
+
+// The map and the dialogs between levels on screens of every shape from a
+// tall phone (9:21) to a short wide tablet (3:4): everything a player taps
+// or reads lies on the screen above the banner's place (50 dp high at most,
+// 320 dp wide: width x 50 / 320 pixels), and the map's parts lie clear of
+// each other.
+class BetweenLevelsShapes : public ChatRoadPictures, public ::testing::WithParamInterface<std::array<int, 2>> {};
+
+TEST_P(BetweenLevelsShapes, TheMapAndTheDialogsFitTheScreen) {
+    const int width = GetParam()[0], height = GetParam()[1];
+    Engine::Screen::SetResolution(width, height);
+    const std::string path = GameDataHandler::s_path();
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary)
+        << Ostrel::SerializeHelper::JsonToFileText(R"({"playerInfoData":{"curLevel":4}})", true);
+    Ostrel::DataRecord::S().SetBool("guide_1", true);
+    Ostrel::DataRecord::S().SetBool("guide_2", true);
+    ASSERT_TRUE(Engine::SceneLoader::LoadFirstScene().IsValid());
+    ASSERT_TRUE(scope.RunUntil([] { return IsOpen(UIID::MainGamePanel); }));
+    scope.engine().AdvanceSeconds(1.0);
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    const float banner = static_cast<float>(width) * 50.0f / 320.0f;
+    auto onScreen = [&](const std::string& what, const std::array<float, 4>& b) {
+        EXPECT_GE(b[0], -0.5f) << what;
+        EXPECT_LE(b[2], static_cast<float>(width) + 0.5f) << what;
+        EXPECT_GT(b[1], banner) << what << " reaches down to " << b[1] << " (the banner's place ends at " << banner
+                                << ")";
+        EXPECT_LE(b[3], static_cast<float>(height) + 0.5f) << what;
+    };
+    auto apart = [](const std::array<float, 4>& a, const std::array<float, 4>& b) {
+        return a[2] <= b[0] || b[2] <= a[0] || a[3] <= b[1] || b[3] <= a[1];
+    };
+
+    Ostrel::UIMgr::S()->OpenTopPanel(UIID::LevelPanelABTest, Ostrel::PanelListener());
+    scope.engine().AdvanceSeconds(1.0);
+    Ostrel::AbstractPanel* map = Ostrel::UIMgr::S()->FindPanel(UIID::LevelPanelABTest);
+    ASSERT_NE(map, nullptr);
+    Shot("30-map-" + size);
+    const auto settings = ScreenBox(map->transform()->Find("MapSettings"));
+    const auto title = ScreenBox(map->transform()->Find("Pages/Page0/Title"));
+    const auto go = ScreenBox(map->transform()->Find("MapContinue"));
+    onScreen("MapSettings", settings);
+    onScreen("Title", title);
+    onScreen("MapContinue", go);
+    for (int level = 1; level <= 45; ++level) {
+        const std::string name = "Level" + std::to_string(level);
+        const auto disc = ScreenBox(map->transform()->Find("Pages/Page0/Levels/" + name));
+        onScreen(name, disc);
+        EXPECT_TRUE(apart(disc, go)) << name << " under the continue button";
+        EXPECT_TRUE(apart(disc, title)) << name << " under the title";
+        EXPECT_TRUE(apart(disc, settings)) << name << " under the settings button";
+    }
+    Ostrel::UIMgr::S()->ClosePanelAsUIID(UIID::LevelPanelABTest);
+    scope.RunFrames(30);
+
+    const std::pair<UIID, const char*> dialogs[] = {
+        {UIID::SettingPanel, "settings"}, {UIID::LogoutConfirmPanel, "logout"},
+        {UIID::ReviewPanel, "rating"},    {UIID::CheatPlayVideoPanel, "video-offer"},
+        {UIID::FaildPanel, "failed"},     {UIID::SuccessPanel, "success"}};
+    for (const auto& [id, name] : dialogs) {
+        Picture(id, std::string("31-") + name + "-" + size, [&, id = id, name = name] {
+            Ostrel::AbstractPanel* panel = Ostrel::UIMgr::S()->FindPanel(id);
+            ASSERT_NE(panel, nullptr) << name;
+            onScreen(name, ScreenBox(panel->transform()->Find("Box")));
+        });
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FromNineByTwentyOneToThreeByFour, BetweenLevelsShapes,
+                         ::testing::Values(std::array<int, 2>{540, 960}, std::array<int, 2>{768, 1024},
+                                           std::array<int, 2>{960, 1280}, std::array<int, 2>{1080, 2520}),
+                         [](const ::testing::TestParamInfo<std::array<int, 2>>& info) {
+                             return std::to_string(info.param[0]) + "x" + std::to_string(info.param[1]);
+                         });
 
 // Each sample level's opening and its first answer, from a save at that level.
 class ChatLevelOpenings : public ChatRoadPictures, public ::testing::WithParamInterface<int> {};
