@@ -121,6 +121,22 @@ protected:
         scope.RunFrames(20);
         ASSERT_TRUE(scope.RunUntil([] { return IsOpen(UIID::MainGamePanel) && Answer(0) != nullptr; }));
     }
+    // A save at `level`, as the game writes it.
+    static void SaveAtLevel(int level) {
+        const std::string path = GameDataHandler::s_path();
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << Ostrel::SerializeHelper::JsonToFileText(
+            R"({"playerInfoData":{"curLevel":)" + std::to_string(level) + "}}", true);
+    }
+    // The game started on a save at level 4 with both first-run guides done.
+    void StartAtLevelFourPastTheGuides() {
+        SaveAtLevel(4);
+        Ostrel::DataRecord::S().SetBool("guide_1", true);
+        Ostrel::DataRecord::S().SetBool("guide_2", true);
+        ASSERT_TRUE(Engine::SceneLoader::LoadFirstScene().IsValid());
+        ASSERT_TRUE(scope.RunUntil([] { return IsOpen(UIID::MainGamePanel); }));
+        scope.engine().AdvanceSeconds(1.0);
+    }
     // Opens `id` over the screen, pictures it, checks it, and closes it again.
     void Picture(UIID id, const std::string& name, const std::function<void()>& check = {}) {
         Ostrel::UIMgr::S()->OpenTopPanel(id, Ostrel::PanelListener());
@@ -208,15 +224,7 @@ bool TextShown(const std::string& words) {
 }
 
 TEST_F(ChatRoadPictures, TheMapWithoutItsGuideAndATapOnALockedLevel) {
-    const std::string path = GameDataHandler::s_path();
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary)
-        << Ostrel::SerializeHelper::JsonToFileText(R"({"playerInfoData":{"curLevel":4}})", true);
-    Ostrel::DataRecord::S().SetBool("guide_1", true);
-    Ostrel::DataRecord::S().SetBool("guide_2", true);
-    ASSERT_TRUE(Engine::SceneLoader::LoadFirstScene().IsValid());
-    ASSERT_TRUE(scope.RunUntil([] { return IsOpen(UIID::MainGamePanel); }));
-    scope.engine().AdvanceSeconds(1.0);
+    ASSERT_NO_FATAL_FAILURE(StartAtLevelFourPastTheGuides());
     Ostrel::UIMgr::S()->OpenTopPanel(UIID::LevelPanelABTest, Ostrel::PanelListener());
     scope.engine().AdvanceSeconds(1.0);
     Shot("12-map");
@@ -294,15 +302,7 @@ class BetweenLevelsShapes : public ChatRoadPictures, public ::testing::WithParam
 TEST_P(BetweenLevelsShapes, TheMapAndTheDialogsFitTheScreen) {
     const int width = GetParam()[0], height = GetParam()[1];
     Engine::Screen::SetResolution(width, height);
-    const std::string path = GameDataHandler::s_path();
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary)
-        << Ostrel::SerializeHelper::JsonToFileText(R"({"playerInfoData":{"curLevel":4}})", true);
-    Ostrel::DataRecord::S().SetBool("guide_1", true);
-    Ostrel::DataRecord::S().SetBool("guide_2", true);
-    ASSERT_TRUE(Engine::SceneLoader::LoadFirstScene().IsValid());
-    ASSERT_TRUE(scope.RunUntil([] { return IsOpen(UIID::MainGamePanel); }));
-    scope.engine().AdvanceSeconds(1.0);
+    ASSERT_NO_FATAL_FAILURE(StartAtLevelFourPastTheGuides());
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     const float banner = static_cast<float>(width) * 50.0f / 320.0f;
     auto onScreen = [&](const std::string& what, const std::array<float, 4>& b) {
@@ -363,10 +363,7 @@ class ChatLevelOpenings : public ChatRoadPictures, public ::testing::WithParamIn
 
 TEST_P(ChatLevelOpenings, OpeningAndFirstAnswer) {
     const int level = GetParam();
-    const std::string path = GameDataHandler::s_path();
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << Ostrel::SerializeHelper::JsonToFileText(
-        R"({"playerInfoData":{"curLevel":)" + std::to_string(level) + "}}", true);
+    SaveAtLevel(level);
     Engine::Prefs::SetInt("m_IsShowGuideInFirstSceneKey", 0);
     Engine::Prefs::SetInt("HasRate", 1);
     ASSERT_TRUE(Engine::SceneLoader::LoadFirstScene().IsValid());
