@@ -73,12 +73,33 @@ WoodenBlockBase* WoodenBlockBase::CreateBlock(Engine::Transform* parent) {
         r->sharedMaterial(WoodArt::NewBlockMaterial());
         r->sortingOrder(2);
     }
+    // The shadow: the block's square behind it, a little down and to the
+    // right. The opaque block is drawn over it, so at rest only its two
+    // strips beside the block are drawn (each reaching well under the block,
+    // so the perspective never opens a gap); the whole square while the
+    // block flies off turning.
     Engine::SceneObject* shadow = Engine::SceneObject::Create("Shadow", go->transform());
     shadow->transform()->localPosition(Vector3(0.08f, -0.08f, 0.05f));
-    auto* sr = shadow->AddComponent<Engine::SpriteRenderer>();
-    sr->sprite(WoodArt::Block());
-    sr->color(Engine::Color(0, 0, 0, 0.35f));
-    sr->sortingOrder(1);
+    auto shadowPart = [](Engine::SceneObject* o) {
+        auto* sr = o->AddComponent<Engine::SpriteRenderer>();
+        sr->sprite(WoodArt::Block());
+        sr->color(Engine::Color(0, 0, 0, 0.35f));
+        sr->sortingOrder(1);
+        return sr;
+    };
+    shadowPart(shadow)->enabled(false);
+    struct Strip {
+        const char* name;
+        Vector3 centre, size;
+    };
+    // In the shadow's square [-0.5, 0.5]: x from 0.32 on, and below y = -0.32 left of that.
+    for (const Strip& strip : {Strip{"Right", Vector3(0.41f, 0, 0), Vector3(0.18f, 1, 1)},
+                               Strip{"Below", Vector3(-0.09f, -0.41f, 0), Vector3(0.82f, 0.18f, 1)}}) {
+        Engine::SceneObject* o = Engine::SceneObject::Create(strip.name, shadow->transform());
+        o->transform()->localPosition(strip.centre);
+        o->transform()->localScale(strip.size);
+        shadowPart(o);
+    }
     auto* body = go->AddComponent<Engine::Rigidbody>();
     body->isKinematic(true);
     go->AddComponent<Engine::BoxCollider>();
@@ -155,7 +176,34 @@ void WoodenBlockBase::DestroySelf() {
     if (m_Blocks[0]) m_Blocks[0]->SetActive(false);
     if (m_Blocks[1]) m_Blocks[1]->SetActive(true);
     isDestroyed = true;
+    ShowWholeShadow(true);
+    UncoverGround();
 }
+
+void WoodenBlockBase::ShowWholeShadow(bool whole) {
+    Engine::SceneObject* shadow = m_ShadowObj.Get();
+    if (!shadow) return;
+    if (auto* r = shadow->GetComponent<Engine::SpriteRenderer>()) r->enabled(whole);
+    for (int k = 0; k < shadow->transform()->childCount(); ++k)
+        if (auto* r = shadow->transform()->GetChild(k)->sceneObject()->GetComponent<Engine::SpriteRenderer>())
+            r->enabled(!whole);
+}
+
+bool WoodenBlockBase::CoversItsCell() const {
+    if (isDestroyed || !isActiveAndEnabled()) return false;
+    const Engine::SpriteRenderer* look = m_Renderer[0].Get();
+    if (!look || !look->isActiveAndEnabled() || !look->sprite() || look->color().a < 1.0f) return false;
+    const Engine::Transform* t = transform();
+    return t->localPosition() == Vector3(0, 0, 0) && t->localRotation() == Engine::Quaternion::identity() &&
+           t->localScale() == Vector3(1, 1, 1) && look->transform()->localPosition() == Vector3(0, 0, 0) &&
+           look->transform()->localScale() == Vector3(1, 1, 1);
+}
+
+void WoodenBlockBase::UncoverGround() {
+    if (WoodenBlockGround* ground = WoodenBlockGround::OfCell(transform()->parent())) ground->Uncover();
+}
+
+void WoodenBlockBase::OnDisable() { UncoverGround(); }
 
 bool WoodenBlockBase::IsFlying(const Engine::SceneObject* go) {
     const auto* block = go ? go->GetComponent<WoodenBlockBase>() : nullptr;
@@ -175,6 +223,32 @@ void WoodenBlockGround::Show() {
     r->sprite(m_Lit || m_Fx ? WoodArt::GroundLit() : WoodArt::Ground());
     // The hint's marker: a green tint.
     r->color(m_Fx && !m_Lit ? Engine::Color(0.75f, 1.0f, 0.75f, 1) : Engine::Color::white());
+    // Under a block at rest nothing of it shows: not drawn.
+    r->enabled(m_Lit || m_Fx || !m_Covered);
+}
+
+WoodenBlockGround* WoodenBlockGround::OfCell(Engine::Transform* cell) {
+    if (!cell) return nullptr;
+    for (int k = 0; k < cell->childCount(); ++k)
+        if (auto* g = cell->GetChild(k)->sceneObject()->GetComponent<WoodenBlockGround>()) return g;
+    return nullptr;
+}
+
+bool WoodenBlockGround::CellIsCovered() const {
+    const Engine::Transform* cell = transform()->parent();
+    if (!cell) return false;
+    for (int k = 0; k < cell->childCount(); ++k)
+        if (const auto* b = cell->GetChild(k)->sceneObject()->GetComponent<WoodenBlockBase>(); b && b->CoversItsCell())
+            return true;
+    return false;
+}
+
+void WoodenBlockGround::LateUpdate() {
+    if (const bool covered = CellIsCovered(); covered != m_Covered) m_Covered = covered, Show();
+}
+
+void WoodenBlockGround::Uncover() {
+    if (m_Covered) m_Covered = false, Show();
 }
 
 void WoodenBlockGround::OpenHightLightGround() {

@@ -73,15 +73,23 @@ public:
     bool isDestroyed = false;
     float DarkValue() const { return m_DarkValue; }
     float Brightness() const;
+    // At rest on its cell (not flying, not on its way, its opaque look shown
+    // square): nothing of the cell's ground shows through it.
+    bool CoversItsCell() const;
 
     // A flown block further than this below the board is removed.
     static constexpr float kOutOfViewY = -30.0f;
 
 protected:
     void Update() override;
+    void OnDisable() override;
 
 private:
     Engine::Routine BeDark(bool isCan);
+    // The shadow's whole square (flying) or only its strips beside the block (at rest).
+    void ShowWholeShadow(bool whole);
+    // The ground of the cell it leaves is drawn again at once.
+    void UncoverGround();
 
     Engine::Handle<Engine::Rigidbody> m_Rigidbody;
     Engine::Handle<Engine::SceneObject> m_Blocks[2];
@@ -99,11 +107,22 @@ public:
     void CloseFx();
     bool IsLit() const { return m_Lit; }
     bool HasFx() const { return m_Fx; }
+    // Hidden under a block at rest on its cell (checked each frame), so not
+    // drawn; shown again at once when that block leaves (`Uncover`).
+    bool IsCovered() const { return m_Covered; }
+    void Uncover();
+    // The ground of a board cell, or null.
+    static WoodenBlockGround* OfCell(Engine::Transform* cell);
+
+protected:
+    void LateUpdate() override;
 
 private:
     void Show();
+    bool CellIsCovered() const;
     bool m_Lit = false;
     bool m_Fx = false;
+    bool m_Covered = false;
 };
 
 class WoodenBlockPuzzle : public Engine::Component {

@@ -167,6 +167,89 @@ TEST_F(WoodPlay, TheBoardsPictureShowsTheBlocksAndThePieces) {
     }
 }
 
+// A cell's ground is not drawn while a block rests on it, and is drawn
+// again from the frame its block starts to leave: on its way in, flying off
+// or destroyed.
+TEST_F(WoodPlay, AGroundUnderABlockAtRestIsNotDrawnUntilTheBlockLeaves) {
+    auto drawn = [&](int x, int y) {
+        WoodenBlockGround* g = ctrl->GroundAt(x, y);
+        auto* r = g ? g->sceneObject()->GetComponentInChildren<Engine::SpriteRenderer>() : nullptr;
+        return r != nullptr && r->isActiveAndEnabled();
+    };
+    EXPECT_FALSE(drawn(0, 0));
+    EXPECT_FALSE(drawn(8, 0));
+    EXPECT_TRUE(drawn(9, 0));
+    EXPECT_TRUE(drawn(4, 5));
+
+    // The bar goes down on (4, 5) and (5, 5): drawn while its blocks slide in, hidden once they rest.
+    const Vector3 home = ctrl->Anchor(1)->position();
+    const Vector3 target = ctrl->CellCentre(4, 5) + Vector3(0, -4, 0);
+    Engine::InputScript::DragWorld(Vector3(home.x, home.y, 0), Vector3(target.x, target.y, 0), 20);
+    scope.RunFrames(Engine::InputScript::pendingFrames() + 1);
+    ASSERT_NE(ctrl->BlockAt(4, 5), nullptr);
+    EXPECT_TRUE(drawn(4, 5)) << "the block is still on its way";
+    scope.engine().AdvanceSeconds(0.4);
+    EXPECT_FALSE(drawn(4, 5));
+    EXPECT_FALSE(drawn(5, 5));
+
+    // A block destroyed: its ground is drawn in the very frame it goes.
+    Engine::Object::Destroy(ctrl->BlockAt(5, 5)->sceneObject());
+    scope.RunFrames(1);
+    EXPECT_TRUE(drawn(5, 5));
+
+    // The row cleared: its blocks fly off, and their grounds are drawn from then on.
+    WoodenBlockBase* flying = ctrl->BlockAt(4, 0);
+    DropPiece(0, 9, 0);
+    scope.engine().AdvanceSeconds(0.35);
+    ASSERT_TRUE(flying->isDestroyed);
+    for (int x = 0; x < 10; ++x) EXPECT_TRUE(drawn(x, 0)) << x;
+    EXPECT_FALSE(drawn(4, 5)) << "a block elsewhere still hides its ground";
+}
+
+// What is left undrawn is what nothing would show: the board drawn with
+// every ground and each block's whole shadow square is the same picture,
+// at rest, with a block on its way and with a row's blocks flying off.
+TEST_F(WoodPlay, TheBoardLooksTheSameAsWithEveryGroundAndWholeShadowDrawn) {
+    Engine::SoftwareRenderer renderer;
+    auto drawEverything = [] {
+        for (WoodenBlockGround* g : Engine::Object::FindAll<WoodenBlockGround>())
+            if (auto* r = g->sceneObject()->GetComponentInChildren<Engine::SpriteRenderer>()) r->enabled(true);
+        for (WoodenBlockBase* b : Engine::Object::FindAll<WoodenBlockBase>()) {
+            Engine::Transform* shadow = b->transform()->Find("Shadow");
+            ASSERT_NE(shadow, nullptr);
+            shadow->sceneObject()->GetComponent<Engine::SpriteRenderer>()->enabled(true);
+            for (int k = 0; k < shadow->childCount(); ++k)
+                shadow->GetChild(k)->sceneObject()->GetComponent<Engine::SpriteRenderer>()->enabled(false);
+        }
+    };
+    auto expectSame = [&](const char* when) {
+        Engine::Surface shown(Engine::Screen::width(), Engine::Screen::height());
+        renderer.RenderFrame(shown);
+        drawEverything();
+        Engine::Surface everything(Engine::Screen::width(), Engine::Screen::height());
+        renderer.RenderFrame(everything);
+        int differing = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const Engine::Color32 a = shown.GetPixel(x, y), b = everything.GetPixel(x, y);
+                differing += a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a ? 1 : 0;
+            }
+        EXPECT_EQ(differing, 0) << when;
+        scope.RunFrames(1); // the next frame hides again what nothing shows
+    };
+    // Blocks of all sizes: the home pieces small, the board's at full size.
+    expectSame("at rest");
+    const Vector3 home = ctrl->Anchor(1)->position();
+    const Vector3 target = ctrl->CellCentre(4, 5) + Vector3(0, -4, 0);
+    Engine::InputScript::DragWorld(Vector3(home.x, home.y, 0), Vector3(target.x, target.y, 0), 20);
+    scope.RunFrames(Engine::InputScript::pendingFrames() + 1);
+    expectSame("a piece put down, its blocks sliding in");
+    scope.engine().AdvanceSeconds(0.4);
+    DropPiece(0, 9, 0);
+    scope.engine().AdvanceSeconds(0.5);
+    expectSame("a row flying off");
+}
+
 TEST_F(WoodPlay, ATapNeitherMovesNorDropsAndADropThatDoesNotFitGoesHome) {
     WoodenBlockPuzzle* piece = ctrl->CurrentPieces()[2];
     const Vector3 home = ctrl->Anchor(2)->position();
