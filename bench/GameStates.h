@@ -1,7 +1,8 @@
 // The whole game started in-process from its first scene on the simulated
 // clock, as `corbell --headless` runs it, and the fixed states the frame
 // benchmarks time: the start-up road past the logo, sample level 1 under
-// way, the wood-block mode's free play and a mini-game mid-play. Each run
+// way, the wood-block mode (tutorial, free play, a row clearing, the shop,
+// the lose panel) and a mini-game mid-play. Each run
 // starts from empty registries, as a fresh process would.
 #pragma once
 
@@ -22,6 +23,7 @@
 #include "game/core/base/UIID.h"
 #include "game/core/data/GameDataMgr.h"
 #include "game/core/minigame/SmallGameManager.h"
+#include "game/woodblock/WoodenblockMatrixCtrl.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/scenes/SceneLoader.h"
 #include "platform/input/InputScript.h"
@@ -182,6 +184,48 @@ inline bool ReachWood(int settle = 240) {
     Engine::SceneLoader::LoadScene("WoodGameScene", Engine::SceneLoadMode::Additive);
     StepFrames(settle);
     return Engine::SceneLoader::IndexOf("WoodGameScene") >= 0;
+}
+
+// The wood-block states on the fixture folder's board (bench/README.md):
+// its single cell (piece 0) goes down at the foot of the nearly full column
+// 9, which clears, and the two squares left fit nowhere, so the game is lost.
+inline bool WoodPanelOpen(Corbell::Game::UIID id) {
+    return Ostrel::UIMgr::S() != nullptr && Ostrel::UIMgr::S()->FindPanel(id) != nullptr;
+}
+
+// Drags waiting piece k so that it comes down over cell (x, y) (a held
+// piece floats four units above the finger); false without a board.
+inline bool DropWoodPiece(int k, int x, int y) {
+    auto* ctrl = Corbell::Game::WoodenblockMatrixCtrl::S();
+    if (ctrl == nullptr || ctrl->Anchor(k) == nullptr) return false;
+    const Engine::Vector3 home = ctrl->Anchor(k)->position();
+    const Engine::Vector3 target = ctrl->CellCentre(x, y) + Engine::Vector3(0, -4, 0);
+    Engine::InputScript::DragWorld(Engine::Vector3(home.x, home.y, 0), Engine::Vector3(target.x, target.y, 0), 20);
+    while (Engine::InputScript::pendingFrames() > 0) StepFrame();
+    return true;
+}
+
+// The column cleared: its blocks flying off (they leave 0.3 s after the drop).
+inline bool ReachWoodRowClearing() {
+    if (!ReachWood() || !DropWoodPiece(0, 9, 0)) return false;
+    StepFrames(15);
+    return true;
+}
+
+// The shop opened by the screen's button, its opening played.
+inline bool ReachWoodShop() {
+    if (!ReachWood() || !Engine::InputScript::TapObject("WoodHud/Store")) return false;
+    if (!StepUntil([] { return WoodPanelOpen(Corbell::Game::UIID::PopStorePanel); }, 120)) return false;
+    StepFrames(40);
+    return true;
+}
+
+// The lose panel over the lost board, showing the board's picture, its opening played.
+inline bool ReachWoodLosePanel() {
+    if (!ReachWood() || !DropWoodPiece(0, 9, 0)) return false;
+    if (!StepUntil([] { return WoodPanelOpen(Corbell::Game::UIID::LosePanel); }, 600)) return false;
+    StepFrames(60);
+    return true;
 }
 
 // Mini-game `scene` (variant 0) in its panel, `settle` frames into play.

@@ -95,8 +95,12 @@ void Register(const std::string& screen, std::function<bool()> reach, const std:
 int main(int argc, char** argv) {
     Register("StartupRoad", bench::ReachStartupRoad);
     Register("ChatLevel", bench::ReachChatLevel);
+    Register("WoodTutorial", [] { return bench::ReachWood(); });
     Register(
         "WoodFreePlay", [] { return bench::ReachWood(); }, WoodFixture());
+    Register("WoodRowClearing", bench::ReachWoodRowClearing, WoodFixture());
+    Register("WoodShop", bench::ReachWoodShop, WoodFixture());
+    Register("WoodLosePanel", bench::ReachWoodLosePanel, WoodFixture());
     for (const char* game : kMiniGames)
         Register(std::string("MiniGame_") + game, [game] { return bench::ReachMiniGame(game); });
     benchmark::Initialize(&argc, argv);
