@@ -356,7 +356,8 @@ def faild_panel():
         label("Question", "The chat went the wrong way.\nTry again, or skip this level.", 44, DARK,
               box=[780, 260], pos=[0, 90]),
         # The skip says what it costs: free, or a video to watch.
-        node("FailedSkip", rect(size=[620, 140], pos=[0, -150]), image(ORANGE), {"class": "Button", "fields": {}},
+        node("FailedSkip", rect(size=[620, 140], pos=[0, -150]), image(ORANGE, ROUND, sliced=True),
+             {"class": "Button", "fields": {}},
              {"class": "ButtonSoundCompo", "fields": {}}, children=[
                  label("Text", "Skip level", 52, WHITE, box=[400, 140], pos=[-60, 0]),
                  node("Free", rect(size=[150, 76], pos=[200, 0]),
@@ -397,7 +398,8 @@ def success_panel():
 def switch_row(root, name, caption, y, toggle=False):
     path = root + "/Box/" + name
     parts = [
-        label("Caption", caption, 46, DARK, box=[420, 100], pos=[-160, 0]),
+        # the captions share their left edge
+        node("Caption", rect(size=[420, 100], pos=[-160, 0]), text_comp(caption, 46, DARK, "MiddleLeft")),
         node("Switch", rect(size=[200, 100], pos=[230, 0]), image(WHITE, ART + "/switch_on"), children=[
             node("On", rect(size=[80, 80], pos=[50, 0]), image(WHITE, KNOB, raycast=False)),
             node("Off", rect(size=[80, 80], pos=[-50, 0]), image(WHITE, KNOB, raycast=False), active=False),

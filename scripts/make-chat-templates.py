@@ -143,7 +143,7 @@ def panel():
                  "m_MaskObj": ref(n + "/Mask"),
                  "m_BackgroundImg": ref(n + "/Background", "Image")}}]
     button = lambda name, label, x, color: obj(name, [rt(sizeDelta=[150, 90], anchoredPosition=[x, -35], **TOPR),
-                                                      img(color, True), {"class": "Button", "fields": {"targetGraphic": ref(P + "/Top/" + name, "Image")}}],
+                                                      rounded(color, True), {"class": "Button", "fields": {"targetGraphic": ref(P + "/Top/" + name, "Image")}}],
                                                [obj("Text", [rt(**FULL), text(label, 32)])])
     top = obj("Top", [rt(anchorMin=[0, 1], anchorMax=[1, 1], pivot=[0.5, 1], sizeDelta=[0, 170]), img([0.16, 0.42, 0.78, 1])], [
         obj("Head", [rt(sizeDelta=[110, 110], anchoredPosition=[30, -30], **TOP), {"class": "RawImage", "fields": {"raycastTarget": False}}]),

@@ -35,6 +35,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "tests/game/core/game_test_support.h"
 
@@ -292,6 +293,38 @@ std::array<float, 4> ScreenBox(const Engine::Transform* t) {
     return {a.x, a.y, b.x, b.y};
 }
 
+// The dialogs a player meets between levels, with their picture names.
+const std::pair<UIID, const char*> kDialogs[] = {
+    {UIID::SettingPanel, "settings"},           {UIID::LogoutConfirmPanel, "logout"}, {UIID::ReviewPanel, "rating"},
+    {UIID::CheatPlayVideoPanel, "video-offer"}, {UIID::FaildPanel, "failed"},         {UIID::SuccessPanel, "success"}};
+
+// The shown buttons under `t` that are drawn as a bare box: a visible image
+// without a picture (the rounded shape or a drawn one).
+std::vector<std::string> BareButtons(Engine::Transform* t) {
+    std::vector<std::string> out;
+    if (t == nullptr) return out;
+    for (Engine::Button* b : t->sceneObject()->GetComponentsInChildren<Engine::Button>()) {
+        const auto* image = b->sceneObject()->GetComponent<Engine::Image>();
+        if (image != nullptr && image->color().a > 0 && image->sprite() == nullptr)
+            out.push_back(b->sceneObject()->name());
+    }
+    return out;
+}
+
+TEST_F(ChatRoadPictures, EveryButtonOnTheRoadIsDrawnNotABareBox) {
+    ASSERT_NO_FATAL_FAILURE(StartAtLevelFourPastTheGuides());
+    EXPECT_EQ(BareButtons(ChatNode("Layout0/Top")), std::vector<std::string>{});
+    Ostrel::UIMgr::S()->OpenTopPanel(UIID::LevelPanelABTest, Ostrel::PanelListener());
+    scope.engine().AdvanceSeconds(1.0);
+    EXPECT_EQ(BareButtons(Ostrel::UIMgr::S()->FindPanel(UIID::LevelPanelABTest)->transform()),
+              std::vector<std::string>{});
+    for (const auto& [id, name] : kDialogs) {
+        Picture(id, std::string("32-") + name, [id = id, name = name] {
+            EXPECT_EQ(BareButtons(Ostrel::UIMgr::S()->FindPanel(id)->transform()), std::vector<std::string>{}) << name;
+        });
+    }
+}
+
 // The map and the dialogs between levels on screens of every shape from a
 // tall phone (9:21) to a short wide tablet (3:4): everything a player taps
 // or reads lies on the screen above the banner's place (50 dp high at most,
@@ -338,11 +371,7 @@ TEST_P(BetweenLevelsShapes, TheMapAndTheDialogsFitTheScreen) {
     Ostrel::UIMgr::S()->ClosePanelAsUIID(UIID::LevelPanelABTest);
     scope.RunFrames(30);
 
-    const std::pair<UIID, const char*> dialogs[] = {
-        {UIID::SettingPanel, "settings"}, {UIID::LogoutConfirmPanel, "logout"},
-        {UIID::ReviewPanel, "rating"},    {UIID::CheatPlayVideoPanel, "video-offer"},
-        {UIID::FaildPanel, "failed"},     {UIID::SuccessPanel, "success"}};
-    for (const auto& [id, name] : dialogs) {
+    for (const auto& [id, name] : kDialogs) {
         Picture(id, std::string("31-") + name + "-" + size, [&, id = id, name = name] {
             Ostrel::AbstractPanel* panel = Ostrel::UIMgr::S()->FindPanel(id);
             ASSERT_NE(panel, nullptr) << name;
