@@ -156,25 +156,73 @@ def guess_app():
     save_scene(n, [scene_canvas(n, [mgr], [board])])
 
 
+def message_row_pictures():
+    # A message row drawn at its size: the white card (960 x 150), the
+    # bubble tinted with the row's colour (612 x 70, its tail at the lower
+    # left), the swipe cue and the red delete mark the card uncovers as it
+    # slides.
+    folder = "Resources/Sprites/Phone/"
+    card = Painter(960, 150)
+    card.round_rect(0, 0, 960, 150, 28, (255, 255, 255))
+    card.round_outline(1, 1, 959, 149, 27, 2, (222, 226, 236))
+    card.write(folder + "message_card.png")
+    bubble = Painter(612, 70)
+    bubble.polygon([(0, 70), (22, 36), (44, 58)], (255, 255, 255))
+    bubble.round_rect(12, 0, 612, 64, 28, (255, 255, 255))
+    bubble.write(folder + "message_bubble.png")
+    cue = Painter(96, 64)
+    grey = (178, 184, 200)
+    cue.polyline([(42, 14), (22, 32), (42, 50)], 7, grey)
+    cue.polyline([(74, 14), (54, 32), (74, 50)], 7, grey)
+    cue.write(folder + "swipe_cue.png")
+    mark = Painter(200, 130)
+    mark.round_rect(0, 0, 200, 130, 28, (226, 70, 70))
+    white = (255, 255, 255)
+    mark.round_rect(143, 32, 157, 42, 3, white)   # the lid's handle
+    mark.round_rect(128, 40, 172, 48, 3, white)   # the lid
+    mark.polygon([(133, 52), (167, 52), (163, 96), (137, 96)], white)
+    for x in (143, 150, 157):
+        mark.segment(x, 60, x, 88, 3, (226, 70, 70))
+    mark.write(folder + "delete_mark.png")
+
+
+# The senders and what they wrote, row by row (the previews are language keys).
+SENDERS = ["Mia", "Leo", "Eva", "Sam", "Ava", "Noah", "Zoe", "Max"]
+PREVIEWS = ["DeleteMessage_Preview%d" % i for i in range(8)]
+
+
 def delete_message():
     n = "DeleteMessage"
     p = n + "/Chat"
     row_path = p + "/Templates/Row"
+    slide = row_path + "/Slide"
+    dark = (0.13, 0.14, 0.2, 1)
     row = obj("Row", [rt(sizeDelta=[0, 150], anchorMin=[0, 1], anchorMax=[1, 1], pivot=[0.5, 1]),
                       {"class": "MessageItem", "fields": {
-                          "m_Content": ref(row_path + "/Slide", "RectTransform"),
-                          "HeadIconImg": ref(row_path + "/Slide/Head", "RawImage"),
-                          "m_DeleteShowGo": ref(row_path + "/Hint"),
-                          "NeedChangeColorImgList": [ref(row_path + "/Slide/Bubble", "Image")]}}], [
-        obj("Hint", [rt(sizeDelta=[120, 100], anchoredPosition=[400, 0], **MID), text("<<", 50, (0.6, 0.6, 0.65, 1))]),
+                          "m_Content": ref(slide, "RectTransform"),
+                          "HeadIconImg": ref(slide + "/Head", "RawImage"),
+                          "m_DeleteShowGo": ref(slide + "/Hint"),
+                          "NeedChangeColorImgList": [ref(slide + "/Bubble", "Image")],
+                          "NameText": ref(slide + "/Name", "Text"),
+                          "PreviewText": ref(slide + "/Bubble/Preview", "Text"),
+                          "Names": SENDERS, "PreviewKeys": PREVIEWS}}], [
+        # Under the card's right end: uncovered as the card slides left.
+        obj("Delete", [rt(sizeDelta=[200, 130], anchoredPosition=[380, 0], **MID),
+                       img([1, 1, 1, 1], sprite="Sprites/Phone/delete_mark")]),
         obj("Slide", [rt(**FULL)], [
+            obj("Card", [rt(**FULL), img([1, 1, 1, 1], sprite="Sprites/Phone/message_card")]),
             obj("Head", [rt(sizeDelta=[110, 110], anchoredPosition=[-400, 0], **MID),
                          {"class": "RawImage", "fields": {"raycastTarget": False}}]),
-            obj("Bubble", [rt(sizeDelta=[640, 120], anchoredPosition=[-20, 0], **MID), img([1, 1, 1, 1], True)], [
-                obj("Line1", [rt(sizeDelta=[560, 18], anchoredPosition=[-20, 20], **MID), img([1, 1, 1, 0.7])]),
-                obj("Line2", [rt(sizeDelta=[400, 18], anchoredPosition=[-100, -20], **MID), img([1, 1, 1, 0.7])])])])])
+            obj("Name", [rt(sizeDelta=[520, 46], anchoredPosition=[-70, 38], **MID),
+                         text("", 34, dark, align="MiddleLeft", fontStyle="Bold")]),
+            obj("Bubble", [rt(sizeDelta=[612, 70], anchoredPosition=[-34, -24], **MID),
+                           img([1, 1, 1, 1], True, sprite="Sprites/Phone/message_bubble")], [
+                obj("Preview", [rt(sizeDelta=[560, 64], anchoredPosition=[18, 3], **MID),
+                                text("", 32, dark, align="MiddleLeft")])]),
+            obj("Hint", [rt(sizeDelta=[96, 64], anchoredPosition=[410, 0], **MID),
+                         img([1, 1, 1, 1], sprite="Sprites/Phone/swipe_cue")])])])
     # Between the title bar and the banner's place at the foot of the screen.
-    lst = obj("List", [rt(sizeDelta=[1000, 1360], anchoredPosition=[0, -50], **MID), img([0.97, 0.97, 0.99, 1], True),
+    lst = obj("List", [rt(sizeDelta=[1000, 1360], anchoredPosition=[0, -50], **MID), img([0.9, 0.92, 0.96, 1], True),
                        {"class": "ScrollRect", "fields": {"content": ref(p + "/List/Viewport/Content", "RectTransform"),
                                                           "viewport": ref(p + "/List/Viewport", "RectTransform"),
                                                           "horizontal": False}}],
@@ -184,11 +232,13 @@ def delete_message():
                                       "spacing": 24, "padding": {"left": 20, "right": 20, "top": 20, "bottom": 20},
                                       "childControlWidth": True, "childControlHeight": False,
                                       "childForceExpandWidth": True, "childForceExpandHeight": False}}])])])
+    hint = obj("Hint", [rt(sizeDelta=[1000, 80], anchoredPosition=[0, 690], **MID),
+                        text("Swipe a message left to delete it", 42, (0.3, 0.26, 0.36, 1))])
     tip = obj("FailureTip", [rt(sizeDelta=[760, 200], anchoredPosition=[0, 0], **MID), img([0.85, 0.25, 0.3, 1], True),
                              {"class": "Button", "fields": {"targetGraphic": ref(p + "/FailureTip", "Image")}}],
               [obj("Text", [rt(**FULL), text("Wrong colour!", 60)])], active=False)
     chat = obj("Chat", [rt(**FULL), img([0.86, 0.88, 0.93, 1])],
-               [lst, obj("Templates", [rt(**FULL)], [row], active=False), tip])
+               [hint, lst, obj("Templates", [rt(**FULL)], [row], active=False), tip])
     mgr = {"class": "DeleteMessageMgr", "fields": {
         "goList": [ref(p)], "Canvas": ref(n, "RectTransform"),
         "messageItemTemplate": ref(row_path), "messgeItemParent": ref(p + "/List/Viewport/Content", "RectTransform"),
@@ -245,5 +295,6 @@ if __name__ == "__main__":
     app_icons()
     pass_picture()
     guess_app()
+    message_row_pictures()
     delete_message()
     classification()

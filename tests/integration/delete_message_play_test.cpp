@@ -105,6 +105,35 @@ TEST_F(DeleteMessagePlayTest, TheAskedRowsSwipedAwayWin) {
     EXPECT_TRUE(WonAndClosed("DeleteMessage"));
 }
 
+TEST_F(DeleteMessagePlayTest, ARowIsAMessageAndASwipeUncoversItsDeleteMark) {
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    // Who wrote it and what, by the row's place; the colour on its bubble.
+    const std::vector<MessageItem*> items = Items();
+    ASSERT_EQ(items.size(), 8u);
+    EXPECT_EQ(items[0]->NameText->text(), "Mia");
+    EXPECT_EQ(items[0]->PreviewText->text(), "Are you coming tonight?");
+    EXPECT_EQ(items[7]->NameText->text(), "Max");
+    for (MessageItem* item : items) {
+        EXPECT_EQ(item->NeedChangeColorImgList.at(0)->color(), item->GetColor());
+        EXPECT_TRUE(item->m_DeleteShowGo->activeOwn()); // the swipe cue
+    }
+    // Half a swipe: the card slides left over the delete mark and comes back.
+    MessageItem* item = items[1];
+    const Engine::Vector3 w = Mgr()->CanvasCamera->WorldToScreenPoint(
+        item->m_Content->sceneObject()->transform()->Find("Bubble")->position());
+    Engine::InputScript::PointerDown({w.x, w.y});
+    Engine::InputScript::PointerMove({w.x - 30, w.y});
+    Engine::InputScript::PointerMove({w.x - 70, w.y});
+    Play();
+    EXPECT_LT(item->m_Content->anchoredPosition().x, -30.0f);
+    EXPECT_FALSE(item->m_IsDeleting);
+    testing::SaveGamePicture("delete_message_swiping");
+    Engine::InputScript::PointerUp({w.x - 70, w.y});
+    Play();
+    EXPECT_EQ(item->m_Content->anchoredPosition(), Engine::Vector2(0, 0));
+}
+
 TEST_F(DeleteMessagePlayTest, TwoWrongRowsInASecondRestartTheGameOnce) {
     Open();
     ASSERT_FALSE(HasFatalFailure());

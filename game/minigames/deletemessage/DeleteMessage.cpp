@@ -42,7 +42,11 @@ void MessageItem::DeclareFields(Engine::FieldList<MessageItem>& f) {
         .Add("HeadIconImg", &MessageItem::HeadIconImg)
         .Add("m_DeleteShowGo", &MessageItem::m_DeleteShowGo)
         .Add("m_MaxOffset", &MessageItem::m_MaxOffset)
-        .Add("NeedChangeColorImgList", &MessageItem::NeedChangeColorImgList);
+        .Add("NeedChangeColorImgList", &MessageItem::NeedChangeColorImgList)
+        .Add("NameText", &MessageItem::NameText)
+        .Add("PreviewText", &MessageItem::PreviewText)
+        .Add("Names", &MessageItem::Names)
+        .Add("PreviewKeys", &MessageItem::PreviewKeys);
 }
 
 void MessageItem::Init(const MessageItemData& data, DeleteMessageMgr* messageMgr) {
@@ -50,6 +54,11 @@ void MessageItem::Init(const MessageItemData& data, DeleteMessageMgr* messageMgr
     m_DeleteMessageMgr = messageMgr;
     for (auto& img : NeedChangeColorImgList)
         if (img) img->color(GetColor());
+    const auto place = static_cast<std::size_t>(std::max(0, transform()->GetSiblingIndex()));
+    if (Engine::Text* name = NameText.Get(); name != nullptr && !Names.empty())
+        name->text(Names[place % Names.size()]);
+    if (Engine::Text* preview = PreviewText.Get(); preview != nullptr && !PreviewKeys.empty())
+        preview->text(Ostrel::TDLanguageTable::Get(PreviewKeys[place % PreviewKeys.size()]));
     // The sender's picture is drawn from the engine's seeded source, so a seeded run repeats it.
     if (Engine::RawImage* head = HeadIconImg.Get()) {
         // As the chat's own pick: only once the chat has its pictures cached.

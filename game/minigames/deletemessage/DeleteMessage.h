@@ -21,6 +21,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 
 namespace Corbell::Game {
 
@@ -45,7 +46,8 @@ public:
     MessageItem(const MessageItem& other)
         : Engine::Component(other), m_Content(other.m_Content), HeadIconImg(other.HeadIconImg),
           m_DeleteShowGo(other.m_DeleteShowGo), m_MaxOffset(other.m_MaxOffset),
-          NeedChangeColorImgList(other.NeedChangeColorImgList) {}
+          NeedChangeColorImgList(other.NeedChangeColorImgList), NameText(other.NameText), PreviewText(other.PreviewText),
+          Names(other.Names), PreviewKeys(other.PreviewKeys) {}
     static void DeclareFields(Engine::FieldList<MessageItem>& f);
 
     void Init(const MessageItemData& data, DeleteMessageMgr* messageMgr);
@@ -59,6 +61,13 @@ public:
     Engine::Handle<Engine::SceneObject> m_DeleteShowGo;
     float m_MaxOffset = 100.0f;
     std::vector<Engine::Handle<Engine::Image>> NeedChangeColorImgList;
+    // Who wrote the row and the start of what they wrote, by the row's place
+    // in the list: Names[i] and the language text of PreviewKeys[i] (both
+    // taken round when the list is longer).
+    Engine::Handle<Engine::Text> NameText;
+    Engine::Handle<Engine::Text> PreviewText;
+    std::vector<std::string> Names;
+    std::vector<std::string> PreviewKeys;
     Engine::Vector2 m_BeginClickPos;
     Engine::Vector2 m_ContentOriginPos;
     bool m_IsDeleting = false;
