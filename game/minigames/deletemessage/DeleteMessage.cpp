@@ -55,8 +55,7 @@ void MessageItem::Init(const MessageItemData& data, DeleteMessageMgr* messageMgr
     for (auto& img : NeedChangeColorImgList)
         if (img) img->color(GetColor());
     const auto place = static_cast<std::size_t>(std::max(0, transform()->GetSiblingIndex()));
-    if (Engine::Text* name = NameText.Get(); name != nullptr && !Names.empty())
-        name->text(Names[place % Names.size()]);
+    if (Engine::Text* name = NameText.Get(); name != nullptr && !Names.empty()) name->text(Names[place % Names.size()]);
     if (Engine::Text* preview = PreviewText.Get(); preview != nullptr && !PreviewKeys.empty())
         preview->text(Ostrel::TDLanguageTable::Get(PreviewKeys[place % PreviewKeys.size()]));
     // The sender's picture is drawn from the engine's seeded source, so a seeded run repeats it.

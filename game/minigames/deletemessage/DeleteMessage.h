@@ -46,8 +46,8 @@ public:
     MessageItem(const MessageItem& other)
         : Engine::Component(other), m_Content(other.m_Content), HeadIconImg(other.HeadIconImg),
           m_DeleteShowGo(other.m_DeleteShowGo), m_MaxOffset(other.m_MaxOffset),
-          NeedChangeColorImgList(other.NeedChangeColorImgList), NameText(other.NameText), PreviewText(other.PreviewText),
-          Names(other.Names), PreviewKeys(other.PreviewKeys) {}
+          NeedChangeColorImgList(other.NeedChangeColorImgList), NameText(other.NameText),
+          PreviewText(other.PreviewText), Names(other.Names), PreviewKeys(other.PreviewKeys) {}
     static void DeclareFields(Engine::FieldList<MessageItem>& f);
 
     void Init(const MessageItemData& data, DeleteMessageMgr* messageMgr);
