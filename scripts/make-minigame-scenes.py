@@ -3,6 +3,7 @@
 shapes only). Run from the repository root; the files are committed, so run
 it again only after changing the layout here."""
 
+from game_words import words
 from ui_templates import FULL, img, obj, ref, rt, save, text
 
 MID = dict(anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5])
@@ -28,14 +29,14 @@ def panel():
         # The bar takes the taps on it, so a game under it never sees them.
         obj("Top", [rt(sizeDelta=[0, 200], **top), img([0.16, 0.2, 0.32, 1], True)], [
             obj("Title", [rt(sizeDelta=[600, 140], anchoredPosition=[0, 20], **MID), text("", 52)]),
-            obj("Again", [rt(sizeDelta=[180, 100], anchoredPosition=[-420, 0], **MID), img([0.95, 0.6, 0.2, 1], True),
+            obj("Again", [rt(sizeDelta=[200, 100], anchoredPosition=[-420, 0], **MID), img([0.95, 0.6, 0.2, 1], True),
                           {"class": "Button", "fields": {"targetGraphic": ref(n + "/Top/Again", "Image")}}],
-                [obj("Text", [rt(**FULL), text("Again", 38)])]),
-            obj("Jump", [rt(sizeDelta=[180, 100], anchoredPosition=[420, 0], **MID), img([0.3, 0.7, 0.35, 1], True),
+                [obj("Text", [rt(**FULL), *words("SmallGame_Again", 38)])]),
+            obj("Jump", [rt(sizeDelta=[200, 100], anchoredPosition=[420, 0], **MID), img([0.3, 0.7, 0.35, 1], True),
                          {"class": "Button", "fields": {"targetGraphic": ref(n + "/Top/Jump", "Image")}}],
-                # A skip costs a video: its mark beside the word.
-                [obj("Text", [rt(sizeDelta=[110, 100], anchoredPosition=[-30, 0], **MID), text("Skip", 38)]),
-                 obj("Video", [rt(sizeDelta=[56, 42], anchoredPosition=[52, 0], **MID),
+                # A skip costs a video: its mark beside the word (room for "Passer").
+                [obj("Text", [rt(sizeDelta=[124, 100], anchoredPosition=[-36, 0], **MID), *words("SmallGame_Skip", 38)]),
+                 obj("Video", [rt(sizeDelta=[56, 42], anchoredPosition=[62, 0], **MID),
                                img([1, 1, 1, 1], sprite="UI/Panels/GamePanels/Art/video_icon")])])]),
         obj("Tips", [rt(sizeDelta=[800, 160], anchoredPosition=[0, 500], **MID), img([0, 0, 0, 0.6])],
             [obj("Text", [rt(**FULL), text("", 44)])]),
@@ -93,7 +94,7 @@ def close_clock():
     remain = obj("Remain", [rt(sizeDelta=[560, 150], anchoredPosition=[0, 600], **MID),
                             img([1, 1, 1, 1], sprite=PICTURES + "badge")], [
         obj("Caption", [rt(sizeDelta=[360, 80], anchoredPosition=[-80, 0], **MID),
-                        text("Taps left", 52, (0.3, 0.2, 0.15, 1))]),
+                        *words("SmallGame_CloseClock_TapsLeft", 52, (0.3, 0.2, 0.15, 1))]),
         obj("Count", [rt(sizeDelta=[140, 120], anchoredPosition=[190, 0], **MID),
                       text("", 90, (0.85, 0.25, 0.15, 1))])])
     save("Scenes/CloseClock.json", scene_canvas(n, mgr, variants + [remain]))
@@ -189,9 +190,9 @@ def app_order():
     count = obj("CountDown", [rt(sizeDelta=[300, 200], anchoredPosition=[0, 540], **MID),
                               text("3", 150, (0.9, 0.35, 0.2, 1))],
                 [obj("Cue", [rt(sizeDelta=[900, 90], anchoredPosition=[0, 150], **MID),
-                             text("Remember the order!", 60, ink)])])
+                             *words("SmallGame_AppOrder_Remember", 60, ink)])])
     drag_cue = obj("DragCue", [rt(sizeDelta=[960, 160], anchoredPosition=[0, 600], **MID),
-                               text("Drag them back up in that order", 56, ink)], active=False)
+                               *words("SmallGame_AppOrder_DragBack", 56, ink)], active=False)
     mask = obj("Mask", [rt(**FULL), img([0, 0, 0, 0.01], True)])
     # Icons are lifted into this while dragged, above every slot.
     lifted = obj("SmallGameCanvas", [rt(**FULL)])

@@ -8,6 +8,7 @@ import json
 
 from sample_png import write_png
 from shape_art import Painter
+from game_words import words
 from ui_templates import FULL, img, obj, ref, rt, text
 
 MID = dict(anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5])
@@ -50,12 +51,12 @@ def unlock():
     tip = obj("FailureTip", [rt(sizeDelta=[760, 150], anchoredPosition=[0, -680], **MID), img([0.85, 0.25, 0.3, 1], True),
                              {"class": "CanvasGroup"},
                              {"class": "Button", "fields": {"targetGraphic": ref(p + "/FailureTip", "Image")}}],
-              [obj("Text", [rt(**FULL), text("Wrong pattern! Tap to start over", 44)])], active=False)
+              [obj("Text", [rt(**FULL), *words("SmallGame_UnlockGestures_TapAgain", 44)])], active=False)
     phone = obj("Phone", [rt(**FULL), img([0.1, 0.12, 0.2, 1])], dots + [
-        obj("Watch", [rt(sizeDelta=[800, 100], anchoredPosition=[0, 480], **MID), text("Watch the pattern", 52)]),
+        obj("Watch", [rt(sizeDelta=[800, 100], anchoredPosition=[0, 480], **MID), *words("SmallGame_UnlockGestures_Watch", 52)]),
         # After the preview: the cue, and a hand that traces the first segment.
         obj("DrawCue", [rt(sizeDelta=[800, 100], anchoredPosition=[0, 480], **MID),
-                        text("Now draw it", 56, (0.55, 0.82, 1, 1))], active=False),
+                        *words("SmallGame_UnlockGestures_Draw", 56, (0.55, 0.82, 1, 1))], active=False),
         obj("Hand", [rt(sizeDelta=[110, 140], pivot=[0.3, 0.9], **MID),
                      img([1, 1, 1, 1], sprite="Texture/MiniGame/hand_point")], active=False),
         obj("CountDown", [rt(sizeDelta=[300, 200], anchoredPosition=[0, 640], **MID),
@@ -140,7 +141,7 @@ def guess_app():
                    [obj("Text", [rt(**FULL), text("", 56, (0.16, 0.18, 0.26, 1))])])
     board = obj("Board", [rt(**FULL), img([0.86, 0.89, 0.96, 1])], [
         obj("Question", [rt(sizeDelta=[900, 100], anchoredPosition=[0, 560], **MID),
-                         text("Which app is this?", 60, (0.2, 0.22, 0.3, 1))]),
+                         *words("SmallGame_GuessAppName_Cue", 60, (0.2, 0.22, 0.3, 1))]),
         obj("Icon", [rt(sizeDelta=[400, 400], anchoredPosition=[0, 200], **MID), img([1, 1, 1, 1])]),
         obj("Pass", [rt(sizeDelta=[160, 160], anchoredPosition=[180, 380], **MID),
                      img([1, 1, 1, 1], sprite="Sprites/Phone/pass")], active=False),
@@ -233,7 +234,7 @@ def delete_message():
                                       "childControlWidth": True, "childControlHeight": False,
                                       "childForceExpandWidth": True, "childForceExpandHeight": False}}])])])
     hint = obj("Hint", [rt(sizeDelta=[1000, 80], anchoredPosition=[0, 690], **MID),
-                        text("Swipe a message left to delete it", 42, (0.3, 0.26, 0.36, 1))])
+                        *words("SmallGame_DeleteMessage_Cue", 42, (0.3, 0.26, 0.36, 1))])
     tip = obj("FailureTip", [rt(sizeDelta=[760, 200], anchoredPosition=[0, 0], **MID), img([0.85, 0.25, 0.3, 1], True),
                              {"class": "Button", "fields": {"targetGraphic": ref(p + "/FailureTip", "Image")}}],
               [obj("Text", [rt(**FULL), text("Wrong colour!", 60)])], active=False)
@@ -282,7 +283,7 @@ def classification():
     board = obj("Board", [rt(**FULL), img([0.93, 0.94, 0.97, 1])],
                 backs + groups + [obj("Icons", [rt(**FULL)], kinds),
                                   obj("Hint", [rt(sizeDelta=[900, 100], anchoredPosition=[0, 680], **MID),
-                                               text("Four alike in a row", 54, (0.2, 0.22, 0.3, 1))])])
+                                               *words("SmallGame_Classification_Cue", 54, (0.2, 0.22, 0.3, 1))])])
     mgr = {"class": "ClassificationManager", "fields": {
         "goList": [ref(p)], "Canvas": ref(root, "RectTransform"), "groupManager": mgr_groups,
         "appIconList": icons, "iconGroups": [ref(p + "/Icons/Kind%d" % j, "Transform") for j in range(3)]}}

@@ -7,6 +7,7 @@ after changing the layout here."""
 import json
 import os
 
+from game_words import words
 from sample_png import write_png
 from shape_art import Painter, pointing_hand
 from ui_templates import FULL, img, obj, ref, rt, save, text
@@ -134,7 +135,7 @@ def water_sort():
         {"class": "Camera", "fields": {"orthographic": True, "orthographicSize": 9.6, "depth": -5, "clearFlags": 2,
                                        "backgroundColor": [0.95, 0.93, 0.88, 1], "cullingMask": 1 << WORLD}}]}
     hint = obj("Hint", [rt(sizeDelta=[1000, 90], anchoredPosition=[0, 520], **MID),
-                        text("Tap a bottle, then tap where to pour it", 50, (0.3, 0.28, 0.36, 1))])
+                        *words("SmallGame_WaterSortPuzzle_Cue", 50, (0.3, 0.28, 0.36, 1))])
     canvas = obj(n, [rt(**FULL), {"class": "Canvas", "fields": {"sortingOrder": -10}},
                      {"class": "CanvasScaler", "fields": {"uiScaleMode": "ScaleWithScreenSize",
                                                           "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0}},
@@ -216,7 +217,7 @@ def sorting_ball():
                             "sprites": ["Sprites/SortingBall/ball_blue", "Sprites/SortingBall/ball_red"]}}])
     board = obj("Variant0", [rt(**FULL), img([0.93, 0.91, 0.97, 1])], [
         obj("Cue", [rt(sizeDelta=[960, 140], anchoredPosition=[0, 420], **MID),
-                    text("Tap a tube to lift its top ball,\nthen tap the tube it goes in", 46, (0.3, 0.26, 0.36, 1))]),
+                    *words("SmallGame_SortingBall_Cue", 46, (0.3, 0.26, 0.36, 1))]),
         obj("Content", [rt(sizeDelta=[1000, 500], anchoredPosition=[0, -300], **MID)]),
         obj("Templates", [rt(**FULL)], [tube, ball], active=False)])
     comps = [{"class": "SmallGameMgrBase", "fields": {"goList": [ref(v)], "Canvas": ref(n, "RectTransform")}},

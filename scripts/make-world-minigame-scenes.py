@@ -7,6 +7,8 @@ changing a layout here."""
 import json
 import os
 
+from game_words import english, translated
+
 # Pictures drawn by make-minigame-pictures.py.
 PICTURES = "Texture/MiniGame/"
 
@@ -66,13 +68,15 @@ def caption_canvas(children):
         "children": list(children)}
 
 
-def hint_text(name, words, size, y):
-    # A line of a scene's caption canvas saying what to do, `y` from the middle.
+def hint_text(name, key, size, y):
+    # A line of a scene's caption canvas saying what to do (the language key
+    # `key`), `y` from the middle.
     return {"name": name, "layer": 5, "components": [
         {"class": "RectTransform", "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
                                               "sizeDelta": [1000, size + 30], "anchoredPosition": [0, y]}},
-        {"class": "Text", "fields": {"text": words, "fontSize": size, "alignment": "MiddleCenter",
-                                     "color": [0.3, 0.26, 0.36, 1], "raycastTarget": False}}]}
+        {"class": "Text", "fields": {"text": english(key), "fontSize": size, "alignment": "MiddleCenter",
+                                     "color": [0.3, 0.26, 0.36, 1], "raycastTarget": False}},
+        translated(key)]}
 
 
 # ---- link lines ----
@@ -119,7 +123,7 @@ def link_line():
                                                          "isNextWithDone": True, "m_HandMoveSpeed": 0.02}}],
                pos=start + (-1,), scale=(0.5, 0.5, 1))
     path = obj("HandPath", children=[obj("From", pos=start + (-1,)), obj("To", pos=end + (-1,))])
-    caption = caption_canvas([hint_text("Hint", "Drag a line from each thing to its partner", 46, 650)])
+    caption = caption_canvas([hint_text("Hint", "SmallGame_LinkLine_Cue", 46, 650)])
     root = obj(n, [{"class": "LinkLine_SceneMgr", "fields": {"goList": [ref(n + "/Left")]}},
                    {"class": "LinkLine_Manager", "fields": {"LeftContent": ref(n + "/Left", "Transform")}}],
                [camera2d([0.86, 0.9, 0.95, 1]), obj("Left", children=left), obj("Right", children=right), path, hand,
@@ -205,8 +209,8 @@ def pull_the_pin():
                     scale=(0.45 / 2.2, 0.45 / 2.2, 1))], pos=(knob[0] + 0.09, knob[1] - 0.23, -1))
     hand_path = obj("HandPath", children=[obj("From", pos=(knob[0] + 0.3, knob[1] - 0.5, -1)),
                                           obj("To", pos=(knob[0] + 0.09, knob[1] - 0.23, -1))])
-    caption = caption_canvas([hint_text("Hint", "Tap a pin to pull it out", 50, -630),
-                              hint_text("Rule", "Only coloured balls may fill the cup", 40, -705)])
+    caption = caption_canvas([hint_text("Hint", "SmallGame_PullThePin_Cue", 50, -630),
+                              hint_text("Rule", "SmallGame_PullThePin_Lost", 40, -705)])
     root = obj(n, [{"class": "PullThePin_SceneMgr", "fields": {"goList": [ref(n + "/Variant0"), ref(n + "/Variant1")]}}],
                [camera2d([0.93, 0.9, 0.84, 1], size=3.0), templates, shaft, cup, variant(0, False), variant(1, True),
                 hand_path, hand, caption])
@@ -259,9 +263,10 @@ def love_ball():
             {"name": "Hint", "layer": 5, "components": [
                 {"class": "RectTransform", "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
                                                       "sizeDelta": [980, 80], "anchoredPosition": [0, 710]}},
-                {"class": "Text", "fields": {"text": "Draw a line to bring the balls together", "fontSize": 46,
+                {"class": "Text", "fields": {"text": english("SmallGame_LoveBall_Cue"), "fontSize": 46,
                                              "alignment": "MiddleCenter", "color": [0.3, 0.2, 0.35, 1],
-                                             "raycastTarget": False}}]}]}
+                                             "raycastTarget": False}},
+                translated("SmallGame_LoveBall_Cue")]}]}
     # The hand draws the first stroke, a V under the balls, leaving a faint
     # trail of it, until the first press. Its picture is 0.7 units wide, the
     # fingertip (the object's origin) (-0.14, 0.356) from the picture's centre.
@@ -371,13 +376,13 @@ def wipe_phone():
     wipe("WipePhone", "WipePhoneMgr", "WipePhone",
          [(-1.1, 3.0), (1.1, 2.2), (-0.9, 0.3), (1.2, -1.0), (-1.1, -2.6), (1.0, -3.4)], 4, False,
          (4.6, 8.4), ("wipe_phone_body", 5.2, 9.2, 520, 920), ("wipe_home_screen", 460, 840),
-         "Rub the dirt off with the cloth")
+         "SmallGame_WipePhone_Cue")
 
 
 def photo():
     wipe("Photo", "PhotoMgr", "PPhoto", [(-1.2, 2.0), (1.2, 2.0), (0, 0), (-1.2, -2.0), (1.2, -2.0)], 5, True,
          (4.4, 5.6), (None, 5.0, 6.4, 0, 0), ("wipe_photo", 440, 560),
-         "Wipe it all without lifting your finger")
+         "SmallGame_Photo_Cue")
 
 
 # ---- photo charging ----
@@ -409,7 +414,7 @@ def photo_charging():
             "startGo": ref(w + "/Start", "Transform"), "endGo": ref(w + "/End", "Transform"),
             "lineParent": ref(w + "/Lines", "Transform"), "m_HandMoveSkelton": ref(n + "/Hand")}}],
         "children": [ui("StartMark", [60, 60], [-380, -200], [1, 1, 1, 0]), ui("EndMark", [60, 60], [380, 300], [1, 1, 1, 0]),
-                     hint_text("Hint", "Draw a cable from charger to phone", 46, -560), hand]}
+                     hint_text("Hint", "SmallGame_PhotoCharging_Cue", 46, -560), hand]}
     world = obj(w, children=[
         camera_down([0.25, 0.3, 0.38, 1]),
         flat("Board", "square", [0.93, 0.9, 0.84, 1], 0, -0.6, 0, 6.2, 11, 0, collider3D="box"),
@@ -498,8 +503,10 @@ def fly_cutters():
                 {"name": "Caption", "layer": 5, "components": [
                     {"class": "RectTransform", "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
                                                           "sizeDelta": [240, 50], "anchoredPosition": [0, 50]}},
-                    {"class": "Text", "fields": {"text": "Knives left", "fontSize": 30, "alignment": "MiddleCenter",
-                                                 "color": [0.8, 0.82, 0.9, 1], "raycastTarget": False}}]}]),
+                    {"class": "Text", "fields": {"text": english("SmallGame_FlyCutters_KnivesLeft"), "fontSize": 30,
+                                                 "alignment": "MiddleCenter", "color": [0.8, 0.82, 0.9, 1],
+                                                 "raycastTarget": False}},
+                    translated("SmallGame_FlyCutters_KnivesLeft")]}]),
             {"name": "Count", "layer": 5, "components": [
                 {"class": "RectTransform", "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
                                                       "sizeDelta": [240, 110], "anchoredPosition": [-340, -285]}},
@@ -508,9 +515,10 @@ def fly_cutters():
             {"name": "Cue", "layer": 5, "components": [
                 {"class": "RectTransform", "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
                                                       "sizeDelta": [800, 80], "anchoredPosition": [0, -700]}},
-                {"class": "Text", "fields": {"text": "Tap to throw a knife", "fontSize": 44,
+                {"class": "Text", "fields": {"text": english("SmallGame_FlyCutters_Cue"), "fontSize": 44,
                                              "alignment": "MiddleCenter", "color": [0.8, 0.82, 0.9, 1],
-                                             "raycastTarget": False}}]},
+                                             "raycastTarget": False}},
+                translated("SmallGame_FlyCutters_Cue")]},
             full("Cutters")]}
     save("Scenes/FlyCutters.json", [root])
 
@@ -608,7 +616,7 @@ def cutting_sushi():
     board_mesh("Resources/Meshes/MiniGame/sushi_board.mesh.json")
     board = obj("Board", [element(look="mesh", mesh="Meshes/MiniGame/sushi_board")], pos=(13, -0.3, 0),
                 scale=(44, 0.6, 3.2))
-    caption = caption_canvas([hint_text("Hint", "Tap to cut each roll as the knife passes", 46, -560)])
+    caption = caption_canvas([hint_text("Hint", "SmallGame_CuttingSushi_Cue", 46, -560)])
     camera = obj("CameraRig", children=[obj("Camera", [{"class": "Camera", "fields": {
         "fieldOfView": 60, "depth": -1, "clearFlags": 2, "backgroundColor": [0.93, 0.86, 0.74, 1],
         "nearClipPlane": 0.3, "farClipPlane": 100}}], pos=(0, 4.5, -14), rot=(12, 0, 0), tag="MainCamera")],

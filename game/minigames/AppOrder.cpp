@@ -15,7 +15,7 @@
 namespace Corbell::Game {
 
 namespace {
-[[maybe_unused]] const SmallGameWords& kAppOrderWords = SmallGameWords::Register("AppOrder", "Order remembered!", "");
+[[maybe_unused]] const bool kAppOrderWords = SmallGameWords::Register("AppOrder", "SmallGame_AppOrder_Won", "");
 } // namespace
 
 namespace {

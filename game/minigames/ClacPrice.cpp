@@ -16,7 +16,7 @@
 namespace Corbell::Game {
 
 namespace {
-[[maybe_unused]] const SmallGameWords& kClacPriceWords = SmallGameWords::Register("ClacPrice", "Every sum right!", "");
+[[maybe_unused]] const bool kClacPriceWords = SmallGameWords::Register("ClacPrice", "SmallGame_ClacPrice_Won", "");
 } // namespace
 
 namespace {

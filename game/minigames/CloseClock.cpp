@@ -14,7 +14,7 @@
 namespace Corbell::Game {
 
 namespace {
-[[maybe_unused]] const SmallGameWords& kCloseClockWords = SmallGameWords::Register("CloseClock", "Alarm off!", "");
+[[maybe_unused]] const bool kCloseClockWords = SmallGameWords::Register("CloseClock", "SmallGame_CloseClock_Won", "");
 } // namespace
 
 // ---- manager ----

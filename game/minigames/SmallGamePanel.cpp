@@ -263,7 +263,7 @@ void SmallGamePanel::FinishPass() {
     m_SolvedAfterThis = (Player() != nullptr ? Player()->GetUserPassCurrentLevelSmallGameCount() : 0) + 1;
     ShowSuccessAndUnload("won", m_CurrentPlaySmallGameData
                                     ? SmallGameWords::For(m_CurrentPlaySmallGameData->SceneNameStr()).won
-                                    : std::string(SmallGameWords::kDefaultWon));
+                                    : SmallGameWords::Text(SmallGameWords::kDefaultWonKey));
     if (PlayerInfoData* p = Player()) p->UpdateUserPassSmallGameCount();
     CloseSelfPanel();
 }
@@ -272,7 +272,8 @@ std::string SmallGamePanel::ProgressLine(int solved) {
     const SingleSceneLoadSmallGameData* entry = SmallGameManager::S().SceneSmallGameData();
     const int total = entry != nullptr ? static_cast<int>(entry->SmallGameDataList.size()) : 0;
     if (total <= 1 || solved <= 0) return {}; // one puzzle: nothing to count
-    return fmt::format("Puzzle {} of {} done", std::min(solved, total), total);
+    return Ostrel::TDLanguageTable::GetFormat(SmallGameWords::kPuzzleDoneKey,
+                                              Ostrel::MakeArgs(std::min(solved, total), total));
 }
 
 // The success panel, the win sound, and the scene unloaded: both roads of a pass.
@@ -316,7 +317,7 @@ void SmallGamePanel::PassOver(std::string_view how) {
     m_RestartPending = false; // the reload is dropped
     if (PlayerInfoData* p = Player()) p->UpdateUserPassSmallGameCount();
     m_SolvedAfterThis = Player() != nullptr ? Player()->GetUserPassCurrentLevelSmallGameCount() : 0;
-    ShowSuccessAndUnload(how, SmallGameWords::kSkipped);
+    ShowSuccessAndUnload(how, SmallGameWords::Text(SmallGameWords::kSkippedKey));
     CloseSelfPanel();
 }
 

@@ -2,30 +2,38 @@
 
 #include <functional>
 #include <map>
+#include <utility>
 
 #include "framework/foundation/core/Args.h"
 #include "framework/foundation/core/EventSystem.h"
+#include "framework/tables/TDLanguageTable.h"
 #include "game/core/base/EventID.h"
 
 namespace Corbell::Game {
 
 namespace {
-std::map<std::string, SmallGameWords, std::less<>>& Book() {
-    static std::map<std::string, SmallGameWords, std::less<>> book;
+// The language keys of each scene's headline and loss line.
+using Keys = std::pair<std::string, std::string>;
+std::map<std::string, Keys, std::less<>>& Book() {
+    static std::map<std::string, Keys, std::less<>> book;
     return book;
 }
 } // namespace
 
-const SmallGameWords& SmallGameWords::Register(std::string_view scene, std::string_view won, std::string_view lost) {
-    SmallGameWords& words = Book()[std::string(scene)];
-    words = SmallGameWords{std::string(scene), std::string(won), std::string(lost)};
-    return words;
+bool SmallGameWords::Register(std::string_view scene, std::string_view wonKey, std::string_view lostKey) {
+    Book()[std::string(scene)] = Keys{std::string(wonKey), std::string(lostKey)};
+    return true;
 }
 
 SmallGameWords SmallGameWords::For(std::string_view scene) {
     auto& book = Book();
-    if (auto it = book.find(scene); it != book.end()) return it->second;
-    return SmallGameWords{std::string(scene), std::string(kDefaultWon), {}};
+    if (auto it = book.find(scene); it != book.end())
+        return SmallGameWords{std::string(scene), Text(it->second.first), Text(it->second.second)};
+    return SmallGameWords{std::string(scene), Text(kDefaultWonKey), {}};
+}
+
+std::string SmallGameWords::Text(std::string_view key) {
+    return key.empty() ? std::string() : Ostrel::TDLanguageTable::Get(key);
 }
 
 void SmallGameWords::SayWhy(std::string_view why) {

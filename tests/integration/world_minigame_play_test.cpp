@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/foundation/core/EventSystem.h"
+#include "framework/tables/I18Mgr.h"
 #include "framework/ui/UIMgr.h"
 #include "game/core/base/EventID.h"
 #include "game/core/base/UIID.h"
@@ -272,7 +273,7 @@ TEST_F(WorldMiniGameTest, TheBombVariantIsLostByDroppingTheBombAndWonAroundIt) {
     EXPECT_EQ(log.Count("游戏失败"), 1);
     // The blasted balls also fell out, but the bomb is why.
     ASSERT_NE(Panel()->noteText(), nullptr);
-    EXPECT_EQ(Panel()->noteText()->text(), PullThePin_Mgr::kBlasted);
+    EXPECT_EQ(Panel()->noteText()->text(), "The bomb went off!");
 
     // Around the bomb: the upper pin, then the lower; the bomb stays on its pin.
     held = Engine::Handle<PullThePin_Boom>(Engine::Object::FindFirst<PullThePin_Boom>());
@@ -347,6 +348,28 @@ TEST_F(WorldMiniGameTest, LoveBallsHandDrawsTheFirstStrokeUntilTheFirstPress) {
     EXPECT_FALSE(hand->sceneObject()->activeOwn());
     EXPECT_EQ(Engine::Prefs::GetInt("GuideAnimatioLevelLoveBall_Hand", -1), 0);
     ASSERT_TRUE(scope.RunUntil([&] { return log.Count("success") > 0; }));
+}
+
+TEST_F(WorldMiniGameTest, LoveBallSpeaksTheLanguageOfTheRun) {
+    // A player who chose French: the title, the panel's buttons, the cue and
+    // why an attempt failed, all from the French table.
+    Engine::Screen::SetResolution(540, 960);
+    Engine::Prefs::SetString(Ostrel::I18Mgr::LAN_KEY, "fr");
+    ASSERT_NE(Open("LoveBall"), nullptr);
+    ASSERT_EQ(Ostrel::I18Mgr::S().langugePrefix(), "fr");
+    EXPECT_EQ(Panel()->titleText()->text(), "Réunis-les !");
+    EXPECT_EQ(Panel()->againBtn()->sceneObject()->GetComponentInChildren<Engine::Text>()->text(), "Rejouer");
+    auto* hint = Engine::Object::FindFirst<LoveBallMgr>()->transform()->Find("Caption/Hint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->sceneObject()->GetComponent<Engine::Text>()->text(), "Trace un trait pour réunir les boules");
+    testing::SaveGamePicture("love_ball_fr");
+    // A stroke across the wall drops the balls and catches nothing.
+    InputScript::DragWorld(Engine::Vector2(-3.2f, -2), Engine::Vector2(-1.8f, -2), 10);
+    Play();
+    auto* caption = Engine::Object::FindFirst<LoveBall_FailurText>();
+    ASSERT_NE(caption, nullptr);
+    ASSERT_TRUE(scope.RunUntil([&] { return caption->group->alpha() > 0.9f; }));
+    EXPECT_EQ(caption->GetComponentInChildren<Engine::Text>()->text(), "La boule est tombée. Réessaie !");
 }
 
 TEST_F(WorldMiniGameTest, LoveBallResetsInPlaceOnAFallOrTooMuchInk) {

@@ -15,8 +15,8 @@
 namespace Corbell::Game {
 
 namespace {
-[[maybe_unused]] const SmallGameWords& kClassificationWords =
-    SmallGameWords::Register("Classification", "All sorted!", "");
+[[maybe_unused]] const bool kClassificationWords =
+    SmallGameWords::Register("Classification", "SmallGame_Classification_Won", "");
 } // namespace
 
 // ---- a group ----

@@ -22,8 +22,8 @@
 namespace Corbell::Game {
 
 namespace {
-const SmallGameWords& kDeleteMessageWords =
-    SmallGameWords::Register("DeleteMessage", "Messages deleted!", "Wrong colour!");
+[[maybe_unused]] const bool kDeleteMessageWords =
+    SmallGameWords::Register("DeleteMessage", "SmallGame_DeleteMessage_Won", "SmallGame_DeleteMessage_Lost");
 } // namespace
 
 // ---- records ----
@@ -169,7 +169,7 @@ void DeleteMessageMgr::Start() {
     if (Engine::Button* tip = failureTipsBtn.Get()) {
         tip->sceneObject()->SetActive(false);
         if (auto* label = tip->sceneObject()->GetComponentInChildren<Engine::Text>(true))
-            label->text(kDeleteMessageWords.lost);
+            label->text(SmallGameWords::For("DeleteMessage").lost);
     }
     Init();
     UpdateContentHeight(true);

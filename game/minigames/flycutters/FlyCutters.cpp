@@ -18,8 +18,8 @@
 namespace Corbell::Game {
 
 namespace {
-const SmallGameWords& kFlyCuttersWords =
-    SmallGameWords::Register("FlyCutters", "Every knife in!", "The knives clashed");
+[[maybe_unused]] const bool kFlyCuttersWords =
+    SmallGameWords::Register("FlyCutters", "SmallGame_FlyCutters_Won", "SmallGame_FlyCutters_Lost");
 } // namespace
 
 namespace {
@@ -188,7 +188,7 @@ void FlyCuttersMgr::Update() {
 void FlyCuttersMgr::Fail(Cutter* cutter) {
     SendButtons(false);
     Ostrel::Log::i("游戏失败");
-    SmallGameWords::SayWhy(kFlyCuttersWords.lost);
+    SmallGameWords::SayWhy(SmallGameWords::For("FlyCutters").lost);
     cutter->isTrigger = false;
     isPause = true;
     // Every cutter still in the air goes with it, so no win can follow.

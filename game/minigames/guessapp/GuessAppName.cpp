@@ -16,8 +16,8 @@
 namespace Corbell::Game {
 
 namespace {
-[[maybe_unused]] const SmallGameWords& kGuessAppNameWords =
-    SmallGameWords::Register("GuessAppName", "All apps named!", "");
+[[maybe_unused]] const bool kGuessAppNameWords =
+    SmallGameWords::Register("GuessAppName", "SmallGame_GuessAppName_Won", "");
 } // namespace
 
 // ---- fields ----

@@ -165,6 +165,6 @@ ENGINE_REGISTER_COMPONENT(Corbell::Game::LinkLine_Manager)
 ENGINE_REGISTER_FIELDS(Corbell::Game::LinkLine_Manager)
 
 namespace {
-[[maybe_unused]] const Corbell::Game::SmallGameWords& kLinkLineWords =
-    Corbell::Game::SmallGameWords::Register("LinkLine", "All linked up!", "");
+[[maybe_unused]] const bool kLinkLineWords =
+    Corbell::Game::SmallGameWords::Register("LinkLine", "SmallGame_LinkLine_Won", "");
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "framework/foundation/core/EventSystem.h"
 #include "framework/foundation/core/Log.h"
+#include "framework/tables/TDLanguageTable.h"
 #include "game/core/base/EventID.h"
 #include "game/minigames/SmallGameWords.h"
 #include "game/minigames/worldkit/WorldInput.h"
@@ -16,8 +17,8 @@
 namespace Corbell::Game {
 
 namespace {
-constexpr const char* kOutOfInk = "Out of ink";
-const SmallGameWords& kLoveBallWords = SmallGameWords::Register("LoveBall", "Together at last!", "The ball fell");
+[[maybe_unused]] const bool kLoveBallWords =
+    SmallGameWords::Register("LoveBall", "SmallGame_LoveBall_Won", "SmallGame_LoveBall_Lost");
 } // namespace
 
 // ---- the parts that reset ----
@@ -195,7 +196,8 @@ void LineCreator::CheckIsWallOrBall(bool includeNewest) {
 
 void LineCreator::CheckLineUsed() {
     if (lineLimit < lineBeenUsed + lineDistance)
-        Ostrel::EventSystem::S().Send(EventID::RestartLoveBall, Ostrel::MakeArgs(std::string(kOutOfInk)));
+        Ostrel::EventSystem::S().Send(EventID::RestartLoveBall,
+                                      Ostrel::MakeArgs(SmallGameWords::Text("SmallGame_LoveBall_OutOfInk")));
 }
 
 void LineCreator::InstantiateLine() {
@@ -247,7 +249,8 @@ void SceneGoMgr::Update() {
     for (std::size_t i = 0; i < rigList.size(); ++i) {
         if (Engine::Body2D* b = Body(i); b != nullptr && b->sceneObject()->transform()->position().y < kFallOutY) {
             m_IsGetResult = true;
-            Ostrel::EventSystem::S().Send(EventID::RestartLoveBall, Ostrel::MakeArgs(kLoveBallWords.lost));
+            Ostrel::EventSystem::S().Send(EventID::RestartLoveBall,
+                                          Ostrel::MakeArgs(SmallGameWords::For("LoveBall").lost));
             return;
         }
     }
@@ -282,7 +285,8 @@ void LoveBall_FailurText::Start() {
 void LoveBall_FailurText::Restart(int /*key*/, const Ostrel::Args& args) {
     // The caption says why: the text the reset came with.
     if (const std::string* why = Ostrel::ArgAs<std::string>(args, 0); why != nullptr && !why->empty())
-        if (auto* label = sceneObject()->GetComponentInChildren<Engine::Text>(true)) label->text(*why + ". Try again!");
+        if (auto* label = sceneObject()->GetComponentInChildren<Engine::Text>(true))
+            label->text(Ostrel::TDLanguageTable::GetFormat("SmallGame_LoveBall_TryAgain", Ostrel::MakeArgs(*why)));
     Engine::CanvasGroup* g = group.Get();
     Engine::Transform* t = sceneObject()->transform();
     if (g != nullptr) g->alpha(1);

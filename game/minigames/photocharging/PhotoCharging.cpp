@@ -15,8 +15,8 @@
 namespace Corbell::Game {
 
 namespace {
-[[maybe_unused]] const SmallGameWords& kPhotoChargingWords =
-    SmallGameWords::Register("PhotoCharging", "Phone charging!", "");
+[[maybe_unused]] const bool kPhotoChargingWords =
+    SmallGameWords::Register("PhotoCharging", "SmallGame_PhotoCharging_Won", "");
 } // namespace
 
 PhotoCharging::PhotoCharging(const PhotoCharging& other)

@@ -42,7 +42,7 @@ void PullThePin_Mgr::Init() {
 void PullThePin_Mgr::CheckWin() {
     if (ballInBottle > ballNumMax - 4) Win();
     else if (ballOutBottle >= 1) Lose();
-    else if (ballColor == 0) Lose(kRanOut);
+    else if (ballColor == 0) Lose(SmallGameWords::Text(kRanOutKey));
 }
 
 void PullThePin_Mgr::Win() {
@@ -52,13 +52,13 @@ void PullThePin_Mgr::Win() {
     Ostrel::EventSystem::S().Send(EventID::OnPassSmallGame);
 }
 
-void PullThePin_Mgr::Lose(std::string_view why) {
+void PullThePin_Mgr::Lose(std::string why) {
     if (isWin || isLost) return;
     isLost = true;
     Ostrel::Log::i("游戏失败");
-    if (isBlasted) why = kBlasted;
+    if (isBlasted) why = SmallGameWords::Text(kBlastedKey);
     if (why.empty()) Ostrel::EventSystem::S().Send(EventID::RestartSmallGame);
-    else Ostrel::EventSystem::S().Send(EventID::RestartSmallGame, Ostrel::MakeArgs(std::string(why)));
+    else Ostrel::EventSystem::S().Send(EventID::RestartSmallGame, Ostrel::MakeArgs(why));
 }
 
 // ---- scene manager ----
@@ -294,6 +294,6 @@ ENGINE_REGISTER_COMPONENT(Corbell::Game::PullThePin_Boom)
 ENGINE_REGISTER_FIELDS(Corbell::Game::PullThePin_Boom)
 
 namespace {
-[[maybe_unused]] const Corbell::Game::SmallGameWords& kPullThePinWords =
-    Corbell::Game::SmallGameWords::Register("PullThePin", "The cup is full!", "Only coloured balls may fill the cup");
+[[maybe_unused]] const bool kPullThePinWords =
+    Corbell::Game::SmallGameWords::Register("PullThePin", "SmallGame_PullThePin_Won", "SmallGame_PullThePin_Lost");
 } // namespace

@@ -36,11 +36,11 @@ public:
     // `why` is noted over the fresh attempt (empty: the registered line, a
     // grey ball in the cup); after a blast that counted as a loss, the bomb
     // is why, whatever ended the attempt first.
-    void Lose(std::string_view why = {});
+    void Lose(std::string why = {});
 
-    // Why an attempt was lost, besides a grey ball in the cup.
-    static constexpr std::string_view kRanOut = "No coloured balls left";
-    static constexpr std::string_view kBlasted = "The bomb went off!";
+    // The language keys of why an attempt was lost, besides a grey ball in the cup.
+    static constexpr std::string_view kRanOutKey = "SmallGame_PullThePin_RanOut";
+    static constexpr std::string_view kBlastedKey = "SmallGame_PullThePin_Blasted";
 
     int ballNumMax = 0;
     int ballInBottle = 0;

@@ -13,7 +13,8 @@
 namespace Corbell::Game {
 
 namespace {
-[[maybe_unused]] const SmallGameWords& kSortingBallWords = SmallGameWords::Register("SortingBall", "Balls sorted!", "");
+[[maybe_unused]] const bool kSortingBallWords =
+    SmallGameWords::Register("SortingBall", "SmallGame_SortingBall_Won", "");
 } // namespace
 
 // ---- fields ----

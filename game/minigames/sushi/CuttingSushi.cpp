@@ -19,8 +19,8 @@
 namespace Corbell::Game {
 
 namespace {
-[[maybe_unused]] const SmallGameWords& kCuttingSushiWords =
-    SmallGameWords::Register("CuttingSushi", "Sushi served!", "");
+[[maybe_unused]] const bool kCuttingSushiWords =
+    SmallGameWords::Register("CuttingSushi", "SmallGame_CuttingSushi_Won", "");
 } // namespace
 
 namespace {

@@ -20,8 +20,8 @@
 namespace Corbell::Game {
 
 namespace {
-const SmallGameWords& kUnlockGesturesWords =
-    SmallGameWords::Register("UnlockGestures", "Phone unlocked!", "Wrong pattern!");
+[[maybe_unused]] const bool kUnlockGesturesWords =
+    SmallGameWords::Register("UnlockGestures", "SmallGame_UnlockGestures_Won", "SmallGame_UnlockGestures_Lost");
 } // namespace
 
 // ---- fields ----
@@ -57,7 +57,7 @@ void UnlockGestureController::Start() {
     if (Engine::Button* b = failureTipsBtn.Get()) {
         b->onClick().AddListener(this, &UnlockGestureController::OnFailureTipClick);
         if (auto* label = b->sceneObject()->GetComponentInChildren<Engine::Text>(true))
-            label->text(kUnlockGesturesWords.lost + " Tap to start over");
+            label->text(SmallGameWords::Text("SmallGame_UnlockGestures_TapAgain"));
     }
 }
 

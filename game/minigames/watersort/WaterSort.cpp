@@ -412,6 +412,6 @@ ENGINE_REGISTER_CLASS(Corbell::Game::WaterSortMgr, Engine::Component)
 ENGINE_REGISTER_FIELDS(Corbell::Game::WaterSortMgr)
 
 namespace {
-[[maybe_unused]] const Corbell::Game::SmallGameWords& kWaterSortPuzzleWords =
-    Corbell::Game::SmallGameWords::Register("WaterSortPuzzle", "Every colour sorted!", "");
+[[maybe_unused]] const bool kWaterSortPuzzleWords =
+    Corbell::Game::SmallGameWords::Register("WaterSortPuzzle", "SmallGame_WaterSortPuzzle_Won", "");
 } // namespace

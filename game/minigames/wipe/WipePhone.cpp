@@ -192,11 +192,11 @@ ENGINE_REGISTER_CLASS(Corbell::Game::PPhoto, Corbell::Game::WipePhone)
 ENGINE_REGISTER_FIELDS(Corbell::Game::PPhoto)
 
 namespace {
-[[maybe_unused]] const Corbell::Game::SmallGameWords& kWipePhoneWords =
-    Corbell::Game::SmallGameWords::Register("WipePhone", "Screen sparkling!", "");
+[[maybe_unused]] const bool kWipePhoneWords =
+    Corbell::Game::SmallGameWords::Register("WipePhone", "SmallGame_WipePhone_Won", "");
 } // namespace
 
 namespace {
-[[maybe_unused]] const Corbell::Game::SmallGameWords& kPhotoWords =
-    Corbell::Game::SmallGameWords::Register("Photo", "Photo uncovered!", "Lifted too soon: wipe it in one stroke");
+[[maybe_unused]] const bool kPhotoWords =
+    Corbell::Game::SmallGameWords::Register("Photo", "SmallGame_Photo_Won", "SmallGame_Photo_Lost");
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "framework/foundation/core/EventSystem.h"
 #include "game/core/base/EventID.h"
+#include "game/minigames/SmallGameWords.h"
 #include "game/minigames/pullthepin/PullThePin.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/SceneObject.h"
@@ -50,7 +51,7 @@ TEST(PullThePinRules, TheWinCheckOverTwentyBalls) {
     // so (a grey ball in the cup is the game's own line).
     for (const Case& c :
          {Case{17, 0, 3, 1, 0, ""}, Case{16, 0, 4, 0, 0, ""}, Case{17, 1, 2, 1, 0, ""}, Case{16, 1, 3, 0, 1, ""},
-          Case{10, 0, 0, 0, 1, PullThePin_Mgr::kRanOut}, Case{10, 1, 0, 0, 1, ""}}) {
+          Case{10, 0, 0, 0, 1, PullThePin_Mgr::kRanOutKey}, Case{10, 1, 0, 0, 1, ""}}) {
         SCOPED_TRACE(c.inCup);
         testing::GameStartScope scope;
         Sends sends;
@@ -64,7 +65,9 @@ TEST(PullThePinRules, TheWinCheckOverTwentyBalls) {
         m.CheckWin(); // reported once either way
         EXPECT_EQ(sends.wins, c.wins);
         EXPECT_EQ(sends.restarts, c.restarts);
-        if (c.restarts == 1) EXPECT_EQ(sends.whys.at(0), c.why);
+        if (c.restarts == 1) {
+            EXPECT_EQ(sends.whys.at(0), SmallGameWords::Text(c.why));
+        }
         if (c.restarts == 1) { // no win follows a loss
             m.ballInBottle = 20;
             m.CheckWin();
@@ -146,7 +149,7 @@ TEST(PullThePinRules, ABlastPushesShieldedBallsAndLosesOnExposedOnes) {
     EXPECT_EQ(sends.restarts, 0);
     scope.engine().AdvanceSeconds(2.1);
     EXPECT_EQ(sends.restarts, 1); // the loss 2 s after the blast
-    EXPECT_EQ(sends.whys.at(0), PullThePin_Mgr::kBlasted);
+    EXPECT_EQ(sends.whys.at(0), SmallGameWords::Text(PullThePin_Mgr::kBlastedKey));
 }
 
 TEST(PullThePinRules, AfterABlastTheBombIsWhyWhateverEndsTheAttemptFirst) {
@@ -160,7 +163,7 @@ TEST(PullThePinRules, AfterABlastTheBombIsWhyWhateverEndsTheAttemptFirst) {
     m.isBlasted = true;
     m.CheckWin();
     ASSERT_EQ(sends.restarts, 1);
-    EXPECT_EQ(sends.whys.at(0), PullThePin_Mgr::kBlasted);
+    EXPECT_EQ(sends.whys.at(0), SmallGameWords::Text(PullThePin_Mgr::kBlastedKey));
     m.Init(); // a fresh scene forgets the blast
     EXPECT_FALSE(m.isBlasted);
 }
