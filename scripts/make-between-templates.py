@@ -91,6 +91,11 @@ def panel(name, cls, fields, children, dim=True, anim=False):
 CARD_FIT = {"class": "FitInParent", "fields": {"m_Top": 200, "m_Bottom": 200}}
 
 
+def close_button(name, pos):
+    # A dialog's close mark: a dark blue disc with an X, inside the card's top-right corner.
+    return button(name, "X", [96, 96], pos, [0.12, 0.28, 0.58, 1], font=48, sprite=DISC)
+
+
 def card(size, children, color=CARD, name="Box", fit=True):
     comps = [rect(size=size), image(color, ROUND, sliced=True)] + ([CARD_FIT] if fit else [])
     return node(name, *comps, children=children)
@@ -447,7 +452,7 @@ def setting_panel():
              children=[node("Frame", rect(stretch=True), image(GREY, ART + "/badge_frame", raycast=False)),
                        label("Text", "12+", 34, DARK, stretch=True)]),
         label("AgeCaption", "Age rating", 32, DARK, box=[300, 64], pos=[-130, -540]),
-        button("Close", "X", [96, 96], [370, 520], [0.12, 0.28, 0.58, 1], font=48, sprite=DISC),
+        close_button("Close", [370, 520]),
     ])]
     return panel(root, "SettingPanel", fields, children)
 
@@ -479,7 +484,7 @@ def review_panel():
         label("Hint", "Tap the stars to rate us.", 40, GREY, box=[800, 80], pos=[0, 170]),
         row,
         button("ReviewSure", "Submit", [520, 130], [0, -240], GREEN, font=50),
-        button("ReviewClose", "X", [100, 100], [380, 330], RED, font=48),
+        close_button("ReviewClose", [362, 302]),
     ], color=WHITE)]
     return panel(root, "ReviewPanel", fields, children, dim=False)
 
@@ -510,7 +515,7 @@ def common_rate_panel():
         label("Describe", "", 40, GREY, box=[800, 130], pos=[0, 130]),
         row,
         label("Tip", "", 34, GREY, box=[800, 80], pos=[0, -200]),
-        button("Close", "X", [100, 100], [380, 310], RED, font=48),
+        close_button("Close", [362, 282]),
     ], color=WHITE)]
     return panel(root, "RatePanel", fields, children, dim=False, anim=True)
 
@@ -532,11 +537,11 @@ def check_network_panel():
 def cheat_play_video_panel():
     root = "CheatPlayVideoPanel"
     fields = {"m_BtnPlay": ref(root + "/Box/Play", "Button"), "m_BtnCloses": ref(root + "/Box/Close", "Button")}
-    children = [card([860, 700], [
-        label("Title", "A little break?", 60, DARK, box=[780, 110], pos=[0, 240]),
-        label("Text", "Watch a short video before the next game.", 42, GREY, box=[760, 160], pos=[0, 80]),
-        button("Play", "Watch", [480, 130], [0, -140], GREEN, font=50),
-        button("Close", "No thanks", [480, 110], [0, -280], GREY, font=42),
+    children = [card([860, 760], [
+        label("Title", "A little break?", 60, DARK, box=[780, 110], pos=[0, 270]),
+        label("Text", "Watch a short video before\nthe next game.", 42, GREY, box=[760, 160], pos=[0, 110]),
+        button("Play", "Watch", [480, 130], [0, -120], GREEN, font=50),
+        button("Close", "No thanks", [480, 110], [0, -270], GREY, font=42),
     ], color=WHITE)]
     return panel(root, "CheatPlayVideoPanel", fields, children, dim=False)
 

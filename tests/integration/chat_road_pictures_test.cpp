@@ -325,6 +325,31 @@ TEST_F(ChatRoadPictures, EveryButtonOnTheRoadIsDrawnNotABareBox) {
     }
 }
 
+// Every shown button of each dialog between levels lies inside its card with
+// room to spare: no close mark hanging off a corner, no button on the edge.
+TEST_F(ChatRoadPictures, EveryDialogsButtonsLieInsideItsCardWithRoom) {
+    ASSERT_NO_FATAL_FAILURE(StartAtLevelFourPastTheGuides());
+    constexpr float kRoom = 24; // canvas units; the screen is the canvas's 1080 wide
+    const float room = kRoom * static_cast<float>(Engine::Screen::width()) / 1080.0f;
+    for (const auto& [id, name] : kDialogs) {
+        Picture(id, std::string("33-") + name, [id = id, name = name, room] {
+            Engine::Transform* box = Ostrel::UIMgr::S()->FindPanel(id)->transform()->Find("Box");
+            ASSERT_NE(box, nullptr) << name;
+            const auto card = ScreenBox(box);
+            for (Engine::Button* b : box->sceneObject()->GetComponentsInChildren<Engine::Button>()) {
+                const auto* image = b->sceneObject()->GetComponent<Engine::Image>();
+                if (image == nullptr || image->color().a == 0) continue;
+                const auto at = ScreenBox(b->transform());
+                const std::string what = std::string(name) + "/" + b->sceneObject()->name();
+                EXPECT_GE(at[0] - card[0], room) << what << " at the card's left edge";
+                EXPECT_GE(at[1] - card[1], room) << what << " at the card's foot";
+                EXPECT_GE(card[2] - at[2], room) << what << " at the card's right edge";
+                EXPECT_GE(card[3] - at[3], room) << what << " at the card's top";
+            }
+        });
+    }
+}
+
 // The map and the dialogs between levels on screens of every shape from a
 // tall phone (9:21) to a short wide tablet (3:4): everything a player taps
 // or reads lies on the screen above the banner's place (50 dp high at most,
