@@ -680,9 +680,10 @@ CORBELL_AVX2 inline __m256i WeightPairs(__m256i position) {
     return _mm256_or_si256(_mm256_slli_epi64(w, 16), _mm256_sub_epi64(_mm256_set1_epi64x(256), w));
 }
 
-CORBELL_AVX2 void TextureSpanAvx2(std::uint8_t* px, int count, const TextureSampler::Texels& t, std::int64_t u,
-                                  std::int64_t v, std::int64_t du, std::int64_t dv, const SpanLook& look,
-                                  const FixedTint& tint, const FixedMix* mix) {
+// `groups` groups of four pixels.
+CORBELL_AVX2 void TextureGroupsAvx2(std::uint8_t* px, int groups, const TextureSampler::Texels& t, std::int64_t u,
+                                    std::int64_t v, std::int64_t du, std::int64_t dv, const SpanLook& look,
+                                    const FixedTint& tint, const FixedMix* mix) {
     const SpanLookAvx2 vlook(look);
     const bool copies = look.white && !look.mixes;
     const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(kAlphaBits));
@@ -701,9 +702,8 @@ CORBELL_AVX2 void TextureSpanAvx2(std::uint8_t* px, int count, const TextureSamp
     std::uint32_t solidTexel = 0;
     __m256i solidSample = _mm256_setzero_si256();
     bool haveSolid = false;
-    int i = 0;
-    for (; i + 4 <= count; i += 4, px += 16, u += 4 * du, v += 4 * dv, us = _mm256_add_epi64(us, stepU),
-                                                                       vs = _mm256_add_epi64(vs, stepV)) {
+    for (int g = 0; g < groups; ++g, px += 16, u += 4 * du, v += 4 * dv, us = _mm256_add_epi64(us, stepU),
+                                vs = _mm256_add_epi64(vs, stepV)) {
         const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px));
         if (!AllOpaque(dst)) {
             TextureSpanPortable(px, 4, t, u, v, du, dv, look, tint, mix);
@@ -762,7 +762,23 @@ CORBELL_AVX2 void TextureSpanAvx2(std::uint8_t* px, int count, const TextureSamp
                                        _mm256_permutevar8x32_epi32(wx, of13), _mm256_permutevar8x32_epi32(wy, of13));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(px), vlook.Over(vlook.Apply(_mm256_packus_epi32(s02, s13)), dst));
     }
-    if (i < count) TextureSpanPortable(px, count - i, t, u, v, du, dv, look, tint, mix);
+}
+
+CORBELL_AVX2 void TextureSpanAvx2(std::uint8_t* px, int count, const TextureSampler::Texels& t, std::int64_t u,
+                                  std::int64_t v, std::int64_t du, std::int64_t dv, const SpanLook& look,
+                                  const FixedTint& tint, const FixedMix* mix) {
+    const int groups = count / 4, rest = count % 4;
+    TextureGroupsAvx2(px, groups, t, u, v, du, dv, look, tint, mix);
+    if (rest == 0) return;
+    // The last one to three pixels as a group of four, the others opaque
+    // stand-ins that are thrown away.
+    alignas(16) std::uint8_t group[16];
+    std::memset(group, 255, sizeof group);
+    const auto bytes = static_cast<std::size_t>(rest) * 4;
+    std::uint8_t* last = px + static_cast<std::size_t>(groups) * 16;
+    std::memcpy(group, last, bytes);
+    TextureGroupsAvx2(group, 1, t, u + 4 * groups * du, v + 4 * groups * dv, du, dv, look, tint, mix);
+    std::memcpy(last, group, bytes);
 }
 #endif
 
