@@ -697,8 +697,8 @@ CORBELL_AVX2 void TextureGroupsAvx2(std::uint8_t* px, int groups, const TextureS
     // 16 bits at the end puts the four in order): the weights of each.
     const __m256i of02 = _mm256_setr_epi32(0, 0, 0, 0, 4, 4, 4, 4), of13 = _mm256_setr_epi32(2, 2, 2, 2, 6, 6, 6, 6);
     const __m128i stride = _mm_set1_epi32(static_cast<int>(t.stride));
-    const auto* first = reinterpret_cast<const long long*>(t.first);
-    const auto* above = reinterpret_cast<const long long*>(t.first + t.stride);
+    const auto* first = reinterpret_cast<const std::uint8_t*>(t.first);
+    const auto* above = reinterpret_cast<const std::uint8_t*>(t.first + t.stride);
     std::uint32_t solidTexel = 0;
     __m256i solidSample = _mm256_setzero_si256();
     bool haveSolid = false;
@@ -719,9 +719,16 @@ CORBELL_AVX2 void TextureGroupsAvx2(std::uint8_t* px, int groups, const TextureS
         if (inside) {
             const __m128i ix = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(us, wholes));
             const __m128i iy = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(vs, wholes));
-            const __m128i at = _mm_add_epi32(_mm_mullo_epi32(iy, stride), ix);
-            bottom = _mm256_i32gather_epi64(first, at, 4);
-            top = _mm256_i32gather_epi64(above, at, 4);
+            const __m128i at = _mm_slli_epi32(_mm_add_epi32(_mm_mullo_epi32(iy, stride), ix), 2);
+            // Plain loads (a gather is slower here).
+            const int o0 = _mm_cvtsi128_si32(at), o1 = _mm_extract_epi32(at, 1), o2 = _mm_extract_epi32(at, 2),
+                      o3 = _mm_extract_epi32(at, 3);
+            auto pairs = [](const std::uint8_t* row, int a, int b) {
+                return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + a)),
+                                          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + b)));
+            };
+            bottom = _mm256_inserti128_si256(_mm256_castsi128_si256(pairs(first, o0, o1)), pairs(first, o2, o3), 1);
+            top = _mm256_inserti128_si256(_mm256_castsi128_si256(pairs(above, o0, o1)), pairs(above, o2, o3), 1);
         } else {
             alignas(32) std::uint64_t b[4], a[4];
             for (int k = 0; k < 4; ++k) {
