@@ -34,28 +34,36 @@ WaterColumnLook ReadWaterColumn(const Material& m) {
     return look;
 }
 
-Color ShadeWaterColumn(const WaterColumnLook& look, Color texel, Vector3 world, float spriteHeight) {
-    if (look.units == 0 || spriteHeight <= 0 || texel.a <= 0) return {0, 0, 0, 0};
+const Color* WaterColumnBand(const WaterColumnLook& look, Vector3 world, float spriteHeight) {
+    if (look.units == 0 || spriteHeight <= 0) return nullptr;
     // The point's place in the upright bottle: its offset from the centre
     // turned back by the tilt. Its height is the world height of that place
     // above the bottom, so the surface stays level however the bottle leans.
     const float dx = world.x - look.center.x, dy = world.y - look.center.y;
-    const float s = std::sin(look.tilt), c = std::cos(look.tilt);
-    const float along = dx * c - dy * s; // across the bottle, for the wave
     const float h = (dy + 0.5f * spriteHeight) / spriteHeight * look.range;
     float below = 0;
     for (int n = 1; n <= look.units; ++n) {
         float top = look.heights[n - 1];
         if (top < 0) continue;
-        if (n == look.waveIndex && look.waveHeight != 0)
+        if (n == look.waveIndex && look.waveHeight != 0) {
+            const float along = dx * std::cos(look.tilt) - dy * std::sin(look.tilt); // across the bottle
             top += look.waveHeight * std::sin(along / spriteHeight * 6.2831853f * 3.0f);
-        if (h > below && h <= top) {
-            const Color k = look.colors[n - 1];
-            return {texel.r * k.r * k.a, texel.g * k.g * k.a, texel.b * k.b * k.a, texel.a * k.a};
         }
+        if (h > below && h <= top) return &look.colors[n - 1];
         below = std::max(below, top);
     }
-    return {0, 0, 0, 0};
+    return nullptr;
+}
+
+Color ShadeWaterColumn(const WaterColumnLook& look, Color texel, Vector3 world, float spriteHeight) {
+    if (texel.a <= 0) return {0, 0, 0, 0};
+    const Color* band = WaterColumnBand(look, world, spriteHeight);
+    return band ? ShadeWaterColumn(texel, *band) : Color{0, 0, 0, 0};
+}
+
+Color ShadeWaterColumn(Color texel, const Color& k) {
+    if (texel.a <= 0) return {0, 0, 0, 0};
+    return {texel.r * k.r * k.a, texel.g * k.g * k.a, texel.b * k.b * k.a, texel.a * k.a};
 }
 
 } // namespace Engine

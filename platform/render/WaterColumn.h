@@ -42,5 +42,9 @@ WaterColumnLook ReadWaterColumn(const Material& material);
 // band there, or clear. // `world`: the point in the world; `spriteHeight`: the sprite's upright
 // height in world units.
 Color ShadeWaterColumn(const WaterColumnLook& look, Color texel, Vector3 world, float spriteHeight);
+// The same in two steps, so that a point above the water needs no texel:
+// the colour of the band at a point (null for none), then a texel in it.
+const Color* WaterColumnBand(const WaterColumnLook& look, Vector3 world, float spriteHeight);
+Color ShadeWaterColumn(Color texel, const Color& band);
 
 } // namespace Engine

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -136,11 +137,16 @@ public:
         m_Origin = origin;
         m_U = alongU;
         m_V = alongV;
+        m_Height = alongV.magnitude();
     }
     Color Sample(float u, float v) const override {
+        if (m_Look.program == Program::WaterColumn) {
+            // Above the water nothing shows: no texel is read there.
+            const Color* band = WaterColumnBand(m_Look.water, m_Origin + m_U * u + m_V * v, m_Height);
+            if (!band) return {0, 0, 0, 0};
+            return ShadeWaterColumn(m_Inner ? m_Inner->Sample(u, v) : Color::white(), *band);
+        }
         Color c = m_Inner ? m_Inner->Sample(u, v) : Color::white();
-        if (m_Look.program == Program::WaterColumn)
-            return ShadeWaterColumn(m_Look.water, c, m_Origin + m_U * u + m_V * v, m_V.magnitude());
         if (m_Look.program == Program::BrightnessGrey) {
             c.r *= m_Look.brightness;
             c.g *= m_Look.brightness;
@@ -161,6 +167,7 @@ private:
     const Look& m_Look;
     ColorMix m_Mix;
     Vector3 m_Origin, m_U, m_V;
+    float m_Height = 0; // the length of m_V
 };
 
 const Texture2D* AsTexture2D(const std::shared_ptr<Texture>& t) { return dynamic_cast<const Texture2D*>(t.get()); }
@@ -542,6 +549,30 @@ TextureSampler WorldPass::SamplerOf(const RenderTexture& texture) {
 
 namespace {
 
+// The picture a camera's texture is drawn on, kept from frame to frame so
+// that a frame neither allocates nor clears one (what it held is either
+// copied over or cleared by the first camera). One for each level of
+// textures drawn while another is.
+class TargetSurface {
+public:
+    TargetSurface(int width, int height) {
+        if (t_Depth == t_Kept.size()) t_Kept.push_back(std::make_unique<Surface>());
+        m_Surface = t_Kept[t_Depth++].get();
+        if (m_Surface->width() != width || m_Surface->height() != height) m_Surface->Resize(width, height);
+    }
+    ~TargetSurface() { --t_Depth; }
+    TargetSurface(const TargetSurface&) = delete;
+    TargetSurface& operator=(const TargetSurface&) = delete;
+    Surface& surface() { return *m_Surface; }
+
+private:
+    static thread_local std::vector<std::unique_ptr<Surface>> t_Kept;
+    static thread_local std::size_t t_Depth;
+    Surface* m_Surface;
+};
+thread_local std::vector<std::unique_ptr<Surface>> TargetSurface::t_Kept;
+thread_local std::size_t TargetSurface::t_Depth = 0;
+
 // Every camera into one texture, lower depth first.
 void DrawTarget(RenderTexture& rt, const std::vector<Camera*>& cameras) {
     if (rt.width() <= 0 || rt.height() <= 0) return;
@@ -557,7 +588,8 @@ void DrawTarget(RenderTexture& rt, const std::vector<Camera*>& cameras) {
     // row copy each way. The surface starts from what the texture holds
     // (clear flags Depth or Nothing keep it), unless the first camera
     // clears all of it.
-    Surface surface(w, h);
+    TargetSurface kept(w, h);
+    Surface& surface = kept.surface();
     const size_t rowBytes = static_cast<size_t>(w) * sizeof(Color32);
     const auto first = std::find_if(cameras.begin(), cameras.end(),
                                     [&rt](const Camera* c) { return c->targetTexture().get() == &rt; });
