@@ -168,16 +168,23 @@ def charger_picture(size=200):
     return p
 
 
-def book_picture(w=200, h=480):
+# Photo charging's camera shows some 167 pixels a unit on a 1080 x 1920
+# screen (60 degrees over 10 units of height); its pictures are drawn at
+# least that fine.
+CHARGE_BOOK_SIZE = (240, 576)  # the book's 1.4 x 3.4 units
+
+
+def book_picture(w=CHARGE_BOOK_SIZE[0], h=CHARGE_BOOK_SIZE[1]):
     # A closed book lying in the way: a red cover, a darker spine, the
-    # pages' edge and a title band.
+    # pages' edge and a title band, laid out for 200 pixels across.
+    k = w / 200.0
     p = Painter(w, h)
-    p.round_rect(0, 0, w, h, 14, (150, 40, 40))
-    p.round_rect(8, 6, w - 4, h - 6, 10, (245, 240, 225))
-    p.round_rect(0, 0, w - 14, h, 14, shade=((225, 80, 70), (180, 50, 45)))
-    p.rect(0, 0, 26, h, (150, 36, 36))
-    p.round_rect(50, h * 0.3, w - 40, h * 0.3 + 50, 8, (255, 220, 120))
-    p.rect(64, h * 0.3 + 20, w - 54, h * 0.3 + 28, (180, 120, 40))
+    p.round_rect(0, 0, w, h, 14 * k, (150, 40, 40))
+    p.round_rect(8 * k, 6 * k, w - 4 * k, h - 6 * k, 10 * k, (245, 240, 225))
+    p.round_rect(0, 0, w - 14 * k, h, 14 * k, shade=((225, 80, 70), (180, 50, 45)))
+    p.rect(0, 0, 26 * k, h, (150, 36, 36))
+    p.round_rect(50 * k, h * 0.3, w - 40 * k, h * 0.3 + 50 * k, 8 * k, (255, 220, 120))
+    p.rect(64 * k, h * 0.3 + 20 * k, w - 54 * k, h * 0.3 + 28 * k, (180, 120, 40))
     return p
 
 

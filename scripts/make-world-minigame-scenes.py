@@ -424,9 +424,10 @@ def photo_charging():
         obj("Variant1", children=[flat("Sticker", "picture", [0.6, 1, 0.7, 1], 2.2, -0.55, -4.4, 0.9 / 1.6,
                                        0.9 / 1.6, 1, sprite=PICTURES + "charge_sticker")], active=False),
         # A book in the way of the cable, the charger and the phone to charge:
-        # each picture fills its object's box (100 pixels a unit).
+        # each picture fills its object's box, drawn at least as fine as the
+        # camera shows it (some 167 pixels a unit).
         flat("Obstacle", "none", [1, 1, 1, 1], 0, 0, 0.3, 1.4, 3.4, 2, collider3D="box",
-             children=[picture_in_box("charge_book", 200, 480, 2)]),
+             children=[picture_in_box("charge_book", 240, 576, 2)]),
         flat("Start", "none", [1, 1, 1, 1], 0, 0.1, 0, 1.1, 1.1, 3, collider3D="box",
              children=[picture_in_box("charge_plug", 200, 200, 3)]),
         obj("End", [element(collider3D="box")], pos=(0, 0.1, 0), scale=(1.4, 1, 2.2),

@@ -29,6 +29,7 @@
 #include "game/minigames/pullthepin/PullThePin.h"
 #include "game/minigames/sushi/CuttingSushi.h"
 #include "game/minigames/wipe/WipePhone.h"
+#include "game/minigames/worldkit/WorldElement.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Random.h"
@@ -36,6 +37,7 @@
 #include "platform/engine/scenes/SceneLoader.h"
 #include "platform/graphics/MeshSplitter.h"
 #include "platform/graphics/PolylineRenderer.h"
+#include "platform/graphics/SpriteRenderer.h"
 #include "platform/input/InputScript.h"
 #include "platform/net/NetInfo.h"
 #include "platform/physics2d/Shape2D.h"
@@ -678,6 +680,36 @@ TEST_F(WorldMiniGameTest, PictureOfPhotoCharging) {
     for (int i = 1; i <= 6; ++i) InputScript::PointerMove(screen(kAbove + Engine::Vector3(0.25f * i, 0, 0)));
     Play();
     testing::ExpectGamePicture("photo_charging");
+}
+
+TEST_F(WorldMiniGameTest, PhotoChargingsPicturesAreDrawnAtLeastAsFineAsShown) {
+    // On the full-size screen, no picture of the table is scaled up: each
+    // has at least as many pixels across as it covers on the screen.
+    Engine::Screen::SetResolution(1080, 1920);
+    ASSERT_NE(Open("PhotoCharging"), nullptr);
+    const Engine::Camera* camera = Engine::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    int seen = 0;
+    for (Engine::SpriteRenderer* r : Engine::Object::FindAll<Engine::SpriteRenderer>()) {
+        const Engine::Sprite* sprite = r->sprite().get();
+        // The flat unit square and disc are one colour: any size shows them alike.
+        if (sprite == nullptr || !r->sceneObject()->activeInTree() || sprite == WorldElement::Square().get() ||
+            sprite == WorldElement::Disc().get())
+            continue;
+        Engine::Transform* t = r->sceneObject()->transform();
+        const Engine::Vector2 half = sprite->size() * 0.5f;
+        auto onScreen = [&](float x, float y) {
+            const Engine::Vector3 s = camera->WorldToScreenPoint(t->TransformPoint({x, y, 0}));
+            return Engine::Vector2(s.x, s.y);
+        };
+        const float across = (onScreen(half.x, 0) - onScreen(-half.x, 0)).magnitude();
+        const float up = (onScreen(0, half.y) - onScreen(0, -half.y)).magnitude();
+        SCOPED_TRACE(r->sceneObject()->name() + " under " + t->parent()->sceneObject()->name());
+        EXPECT_GE(sprite->rect().width, across * 0.99f);
+        EXPECT_GE(sprite->rect().height, up * 0.99f);
+        ++seen;
+    }
+    EXPECT_GE(seen, 4); // the book, the charger, the phone and the sticker
 }
 
 // ---- fly cutters ----
