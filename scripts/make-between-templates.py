@@ -384,14 +384,17 @@ def success_panel():
               "m_ProgressText": ref(root + "/Box/Progress", "Text"),
               "m_Star": ref(root + "/Box/Star", "RectTransform")}
     # The header says what the game achieved (set as the panel opens); the
-    # star pops in inside a burst of twinkles that plays once.
-    children = [card([880, 760], [
-        node("Sparkles", rect(size=[460, 460], pos=[0, 40]), image(WHITE, WIN_SPARKLES, raycast=False),
+    # star pops in inside a burst of twinkles that plays once. At its
+    # largest (1.15 of its 360) the burst reaches 0.45 of its size from its
+    # centre: from 241 down to -131, clear of the header (250 up) and of the
+    # puzzle count (-140 down).
+    children = [card([880, 860], [
+        node("Sparkles", rect(size=[360, 360], pos=[0, 55]), image(WHITE, WIN_SPARKLES, raycast=False),
              {"class": "FlashEffect", "fields": {"m_Duration": 1.1, "m_StartScale": 0.5, "m_EndScale": 1.15}}),
-        header([880, 180], [0, 290], GREEN, "Well done!", 64),
-        node("Star", rect(size=[220, 220], pos=[0, 40]), image(WHITE, WIN_STAR, raycast=False)),
-        label("Progress", "", 40, GREY, box=[800, 60], pos=[0, -120]),
-        button("SuccessContinue", "Continue", [620, 140], [0, -250], BLUE, font=52),
+        header([880, 180], [0, 340], GREEN, "Well done!", 64),
+        node("Star", rect(size=[220, 220], pos=[0, 55]), image(WHITE, WIN_STAR, raycast=False)),
+        label("Progress", "", 40, GREY, box=[800, 60], pos=[0, -170]),
+        button("SuccessContinue", "Continue", [620, 140], [0, -300], BLUE, font=52),
     ])]
     # The mini-game has gone behind it: the game's own backdrop, not a dim over black.
     return panel(root, "SuccessPanel", fields, [backdrop()] + children, dim=False)

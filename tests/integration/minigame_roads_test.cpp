@@ -13,10 +13,13 @@
 #include "game/core/data/GameData.h"
 #include "game/core/gameplay/GameplayMgr.h"
 #include "game/core/results/SuccessPanel.h"
+#include "game/core/widgets/FlashEffect.h"
 #include "game/minigames/CloseClock.h"
 #include "platform/engine/Random.h"
 #include "platform/sdk/Mediation.h"
 #include "platform/sdk/MediationStandIn.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "tests/game/core/ads/drawn_video_screen.h"
 #include "tests/integration/minigame_fixture.h"
 
@@ -101,6 +104,39 @@ TEST_F(MiniGameRoadsTest, AWonMiniGameOutlivesAProcessKilledInTheNextLevel) {
     EXPECT_EQ(saved["playerInfoData"]["UserIsPassSmallGameList"], nlohmann::json({{"1", 1}}));
 }
 
+// The burst of twinkles round the success panel's star, at its largest,
+// stays between the header and the puzzle count: its drawn pixels (the
+// picture's rows with any cover) measured against their rects on the card.
+void ExpectTheTwinklesClearOfTheWords(SuccessPanel* success) {
+    Engine::Transform* box = success->progressText()->transform()->parent();
+    auto rectOf = [](Engine::Transform* t) {
+        return t != nullptr ? t->sceneObject()->GetComponent<Engine::RectTransform>() : nullptr;
+    };
+    Engine::RectTransform* sparkles = rectOf(box->Find("Sparkles"));
+    Engine::RectTransform* header = rectOf(box->Find("Header"));
+    Engine::RectTransform* count = rectOf(success->progressText()->transform());
+    ASSERT_TRUE(sparkles && header && count);
+    const auto* flash = sparkles->sceneObject()->GetComponent<FlashEffect>();
+    const Engine::Sprite* picture = sparkles->sceneObject()->GetComponent<Engine::Image>()->sprite().get();
+    ASSERT_TRUE(flash && picture);
+    // The lowest and highest rows of the picture with anything drawn.
+    const int w = static_cast<int>(picture->rect().width), h = static_cast<int>(picture->rect().height);
+    int low = h, high = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (picture->GetPixel32(x, y).a > 8) {
+                low = std::min(low, y);
+                high = std::max(high, y);
+            }
+    ASSERT_LE(low, high);
+    const float size = sparkles->sizeDelta().y * flash->m_EndScale;
+    const float centre = sparkles->anchoredPosition().y;
+    const float bottom = centre + size * (static_cast<float>(low) / h - 0.5f);
+    const float top = centre + size * (static_cast<float>(high + 1) / h - 0.5f);
+    EXPECT_GT(bottom, count->anchoredPosition().y + count->sizeDelta().y / 2) << "over the puzzle count";
+    EXPECT_LT(top, header->anchoredPosition().y - header->sizeDelta().y / 2) << "under the header";
+}
+
 TEST_F(MiniGameRoadsTest, AThreeItemEntryAfterLevelTwelvePlaysEachInTurnThenTheChat) {
     ASSERT_TRUE(Engine::SceneLoader::LoadFirstScene().IsValid());
     ASSERT_TRUE(scope.RunUntil([] { return IsOpen(UIID::MainGamePanel); }));
@@ -132,6 +168,7 @@ TEST_F(MiniGameRoadsTest, AThreeItemEntryAfterLevelTwelvePlaysEachInTurnThenTheC
         EXPECT_TRUE(success->progressText()->sceneObject()->activeOwn());
         EXPECT_EQ(success->progressText()->text(), "Puzzle " + std::to_string(i + 1) + " of 3 done");
         if (i == 1) {
+            ExpectTheTwinklesClearOfTheWords(success);
             scope.engine().AdvanceSeconds(0.5); // the star in, the twinkles fading
             testing::SaveGamePicture("minigame_success_panel");
         }
