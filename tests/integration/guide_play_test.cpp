@@ -189,12 +189,27 @@ TEST_F(GuidePlayTest, AFreshPlayerIsShownTheFirstAnswerThenTheMapsContinueButton
     ASSERT_NE(maskCanvas, nullptr);
     EXPECT_EQ(lifted->sortingOrder(), maskCanvas->sortingOrder() + 1);
     EXPECT_FALSE(guides->IsGuideFinish(2));
+    // The guides' hand points at it too, its finger tip on the button and
+    // the whole hand above the banner's place (50 dp high at most: 84 px here).
+    auto* mapHand = dynamic_cast<Ostrel::GuideHandPanel*>(Open(Ostrel::EngineUI::GuideHandPanel));
+    ASSERT_NE(mapHand, nullptr);
+    EXPECT_EQ(mapHand->target(), cont);
+    const auto button = Engine::RectTransform::Of(cont->sceneObject())->GetWorldCorners();
+    const auto handBox = mapHand->handImage()->GetWorldCorners();
+    const Engine::Vector3 tip = mapHand->handImage()->transform()->position();
+    EXPECT_TRUE(tip.x > button[0].x && tip.x < button[2].x && tip.y > button[0].y && tip.y < button[2].y);
+    const Engine::Canvas* canvas = mapHand->handImage()->sceneObject()->GetComponentInParent<Engine::Canvas>();
+    ASSERT_NE(canvas, nullptr);
+    const float handFoot =
+        Engine::RectTransformUtility::WorldToScreenPoint(canvas->rootCanvas()->worldCamera(), handBox[0]).y;
+    EXPECT_GT(handFoot, 540.0f * 50.0f / 320.0f);
     testing::ExpectGamePicture("guide_map_continue");
 
     Play("tap MapContinue\n");
     ASSERT_TRUE(scope.RunUntil([&] { return guides->IsGuideFinish(2); }));
     scope.RunFrames(2);
     EXPECT_EQ(Open(Ostrel::EngineUI::HighlightMaskPanel), nullptr);
+    EXPECT_EQ(Open(Ostrel::EngineUI::GuideHandPanel), nullptr);
     EXPECT_EQ(Open(UIID::LevelPanelABTest), nullptr) << "the tap went on to the button's own action";
     EXPECT_EQ(log.Count("InputScript:"), 0);
     EXPECT_EQ(log.OfType(Engine::LogKind::Exception), std::vector<std::string>{});
