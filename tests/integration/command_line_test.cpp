@@ -20,8 +20,11 @@ struct GameRun {
 
 // Each run gets two frames at most, so a line wrongly taken ends at once
 // instead of running on.
+// Each test writes its own log: CTest runs them side by side.
 GameRun RunGame(const std::string& arguments) {
-    const fs::path log = fs::current_path() / "command-line.log";
+    const fs::path log =
+        fs::current_path() /
+        (std::string("command-line-") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log");
     const std::string command = std::string("\"") + CORBELL_APP + "\" --headless --frames 2 " + arguments + " > \"" +
                                 log.string() + "\" 2>&1 < /dev/null";
     GameRun run;
