@@ -902,6 +902,76 @@ void TextureSpan(std::uint8_t* px, int count, const TextureSampler::Texels& t, d
     TextureSpanPortable(px, count, t, u, v, du, dv, look, tint, mix);
 }
 
+// ---- flat colours ----------------------------------------------------------------------------
+
+// A plain colour blended over a row: over an opaque pixel each channel
+// becomes (src + d x keep + 32768) >> 16, src the colour's premultiplied
+// channel x 255 x 65536 and keep (1 - alpha) x 65536.
+struct FlatBlend {
+    std::uint32_t src[3];
+    std::uint32_t keep;
+    Color premultiplied; // for see-through pixels
+    SpanPath path;
+    void Pixel(std::uint8_t* px) const {
+        if (px[3] != 255) {
+            Rasterizer::BlendPixel(px, premultiplied);
+            return;
+        }
+        for (int c = 0; c < 3; ++c) px[c] = static_cast<std::uint8_t>((src[c] + px[c] * keep + 32768u) >> 16);
+    }
+};
+
+#if defined(CORBELL_AVX2_SPANS)
+// The same numbers four pixels at a time, in 32-bit lanes.
+CORBELL_AVX2 void FlatRowAvx2(std::uint8_t* px, int count, const FlatBlend& f) {
+    const auto lane = [](std::uint32_t x) { return static_cast<int>(x); };
+    const __m256i src = _mm256_setr_epi32(lane(f.src[0]), lane(f.src[1]), lane(f.src[2]), 0, lane(f.src[0]),
+                                          lane(f.src[1]), lane(f.src[2]), 0);
+    const __m256i keep = _mm256_set1_epi32(lane(f.keep)), half = _mm256_set1_epi32(32768);
+    // Pixels 0 and 2 in one register, 1 and 3 in the other: back in order.
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 0, 4, 1, 5);
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(kAlphaBits));
+    auto blend = [&](__m128i eight) CORBELL_AVX2 {
+        const __m256i d = _mm256_cvtepu8_epi32(eight);
+        return _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(d, keep), src), half), 16);
+    };
+    int i = 0;
+    for (; i + 4 <= count; i += 4, px += 16) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px));
+        if (!AllOpaque(d)) {
+            for (int k = 0; k < 4; ++k) f.Pixel(px + 4 * k);
+            continue;
+        }
+        const __m256i words = _mm256_packus_epi32(blend(d), blend(_mm_srli_si128(d, 8)));
+        const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(words, words), order);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(px), _mm_or_si128(_mm256_castsi256_si128(bytes), alpha));
+    }
+    for (; i < count; ++i, px += 4) f.Pixel(px);
+}
+#endif
+
+// An opaque colour over a row.
+void FillRow(std::uint8_t* px, int count, Color32 c) {
+    std::uint32_t word;
+    std::memcpy(&word, &c, 4);
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32(static_cast<int>(word));
+    for (; i + 4 <= count; i += 4, px += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(px), four);
+#endif
+    for (; i < count; ++i, px += 4) std::memcpy(px, &word, 4);
+}
+
+void FlatRow(std::uint8_t* px, int count, const FlatBlend& f) {
+#if defined(CORBELL_AVX2_SPANS)
+    if (f.path == SpanPath::Avx2) {
+        FlatRowAvx2(px, count, f);
+        return;
+    }
+#endif
+    for (int i = 0; i < count; ++i, px += 4) f.Pixel(px);
+}
+
 // ---- span paths ------------------------------------------------------------------------------
 
 SpanPath Widest() {
@@ -992,6 +1062,7 @@ std::size_t Rasterizer::FillTriangle(const RasterVertex& v0, const RasterVertex&
     const double dfy = (p0->v * dl0 + p1->v * dl1 + p2->v * dl2) * texels.height;
     const Edge* edges[3] = {&e0, &e1, &e2};
     const bool opaqueFlat = flat && flatKeep == 0;
+    const FlatBlend flatRow{{flatSrc[0], flatSrc[1], flatSrc[2]}, flatKeep, flatColor, spanPath()};
     for (int y = box.y0; y < box.y1; ++y) {
         double cy = y + 0.5;
         // The row's span from the edges (widened by a pixel each side), then
@@ -1019,19 +1090,12 @@ std::size_t Rasterizer::FillTriangle(const RasterVertex& v0, const RasterVertex&
             const Color32 c{static_cast<std::uint8_t>((flatSrc[0] + 32768u) >> 16),
                             static_cast<std::uint8_t>((flatSrc[1] + 32768u) >> 16),
                             static_cast<std::uint8_t>((flatSrc[2] + 32768u) >> 16), 255};
-            for (int i = 0; i < count; ++i) std::memcpy(px + static_cast<std::size_t>(i) * 4, &c, 4);
+            FillRow(px, count, c);
             drawn += static_cast<std::size_t>(count);
             continue;
         }
         if (flat) {
-            for (int i = 0; i < count; ++i, px += 4) {
-                if (px[3] == 255) {
-                    for (int c = 0; c < 3; ++c)
-                        px[c] = static_cast<std::uint8_t>((flatSrc[c] + px[c] * flatKeep + 32768u) >> 16);
-                } else {
-                    BlendPixel(px, flatColor);
-                }
-            }
+            FlatRow(px, count, flatRow);
             drawn += static_cast<std::size_t>(count);
             continue;
         }

@@ -388,5 +388,32 @@ TEST(TextureSampler, EverySpanPathDrawsTheSameBytes) {
     EXPECT_EQ(Rasterizer::spanPath(), Rasterizer::WidestSpanPath());
 }
 
+// A plain colour blended over a row gives the same bytes on every path,
+// over opaque and see-through pixels.
+TEST(Rasterizer, EveryPathBlendsAPlainColourAlike) {
+    const Color colours[] = {{0.9f, 0.2f, 0.4f, 0.5f}, {0.1f, 0.8f, 1.0f, 0.01f}, {1, 1, 1, 0.99f}, {0, 0, 0, 0.6f}};
+    auto draw = [](const Color& colour, SpanPath path) {
+        const SpanPathScope scope(path);
+        Surface s(61, 37);
+        for (int y = 0; y < 37; ++y)
+            for (int x = 0; x < 61; ++x)
+                s.SetPixel(x, y,
+                           {static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 7), 200,
+                            static_cast<std::uint8_t>((x + 2 * y) % 13 == 0 ? 90 : 255)});
+        Rasterizer r(s);
+        const PixelRect all{0, 0, 61, 37};
+        r.FillTriangle(V(1.3f, 0.5f, colour), V(60.2f, 3.1f, colour), V(20.7f, 36.4f, colour), all);
+        return s;
+    };
+    for (const Color& c : colours) {
+        const Surface reference = draw(c, SpanPath::Portable);
+        for (SpanPath path : {SpanPath::Sse2, SpanPath::Avx2}) {
+            if (path > Rasterizer::WidestSpanPath()) continue;
+            const SurfaceDiff d = CompareSurfaces(draw(c, path), reference, 0);
+            EXPECT_EQ(d.pixelsOverTolerance, 0u) << "alpha " << c.a << " on path " << static_cast<int>(path);
+        }
+    }
+}
+
 } // namespace
 } // namespace Engine
