@@ -153,6 +153,8 @@ MediationAd::MediationAd(MediationAdKind kind, std::string unitId) : m_Session(s
     Mediation::Service().Attach(m_Session);
 }
 
+std::int64_t MediationAd::LastSerial() { return s_NextSerial.load(); }
+
 MediationAd::~MediationAd() {
     m_Session->Detach();
     Mediation::Service().Detach(m_Session);

@@ -340,6 +340,8 @@ public:
     MediationAdKind kind() const { return m_Session->kind; }
     // The shared state (tests read the settings passed on).
     const std::shared_ptr<MediationAdSession>& session() const { return m_Session; }
+    // The serial of the last ad object made in this process (0 before the first).
+    static std::int64_t LastSerial();
 
 protected:
     MediationAd(MediationAdKind kind, std::string unitId);

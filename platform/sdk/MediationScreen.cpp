@@ -39,7 +39,7 @@ std::map<std::int64_t, Drawn>& DrawnAds() {
 }
 
 // The made-up products the stand-in advertises, shown in rotation (by the
-// ad's serial). Their pictures are drawn by scripts/make-standin-ads.py.
+// ad's place in the rotation). Their pictures are drawn by scripts/make-standin-ads.py.
 struct Advert {
     const char* picture; // under kArtFolder
     const char* name;
@@ -74,7 +74,7 @@ const std::array<Advert, 3> kAdverts = {{
 
 const Advert& AdvertOf(const MediationScreenAd& ad) {
     const auto n = static_cast<std::int64_t>(kAdverts.size());
-    return kAdverts[static_cast<std::size_t>(((ad.serial % n) + n) % n)];
+    return kAdverts[static_cast<std::size_t>(((ad.rotation % n) + n) % n)];
 }
 
 constexpr Color kInk{0.13f, 0.14f, 0.18f, 1};     // titles on the white card
@@ -145,6 +145,16 @@ int FitSize(float wanted, float width, std::string_view text, int lines) {
     return std::clamp(static_cast<int>(std::min(wanted, fit)), 7, 72);
 }
 
+// A wrapped line narrowed to even lines (no word alone on the last one)
+// within `room` pixels, keeping its left edge (`keep` 0) or its centre (0.5).
+void Balance(Text* text, float room, float keep) {
+    RectTransform* rt = RectTransform::Of(text);
+    rt->pivot({keep, rt->pivot().y});
+    rt->SetSizeWithCurrentAnchors(
+        RectAxis::Horizontal,
+        Text::BalancedWidth(text->text(), static_cast<float>(text->fontSize()), room, text->supportRichText()));
+}
+
 // The small "Ad" tag every advert carries.
 void Tag(RectTransform* parent, Vector2 anchorMin, Vector2 anchorMax, int size) {
     RectTransform* tag = Node("AdTag", parent, anchorMin, anchorMax);
@@ -171,6 +181,7 @@ SceneObject* BuildFullScreen(const MediationScreenAd& ad, RectTransform* root) {
     Text* line = Label("Line", card, {0.08f, 0.2f}, {0.92f, 0.33f}, w * 40 / 1000, kSoftInk);
     line->horizontalOverflow(HorizontalWrapMode::Wrap);
     line->text(advert.line);
+    Balance(line, (0.92f - 0.08f) * (0.94f - 0.06f) * static_cast<float>(w), 0.5f);
     RectTransform* action = Node("Hint", card, {0.16f, 0.04f}, {0.84f, 0.16f});
     Fill(action, advert.accent, "pill")->raycastTarget(false);
     Label("Text", action, {0, 0}, {1, 1}, w * 48 / 1000, kWhite, TextAnchor::MiddleCenter, true)->text(advert.action);
@@ -232,6 +243,7 @@ SceneObject* BuildRectangle(const MediationScreenAd& ad, RectTransform* root) {
     line->horizontalOverflow(HorizontalWrapMode::Wrap);
     // In debug mode the line gives way to what the network served.
     line->text(figures ? Details(ad) : std::string(advert.line));
+    Balance(line, textWidth, 0.0f);
     RectTransform* action = Node("Hint", top, {0.72f, rowTop * 0.2f}, {0.97f, rowTop * 0.8f});
     Fill(action, advert.accent, "pill")->raycastTarget(false);
     Label("Text", action, {0, 0}, {1, 1}, FitSize(rowHeight * 0.2f, 0.25f * r.width * 0.85f, advert.action, 1), kWhite,

@@ -170,6 +170,7 @@ struct MediationStandIn::Impl {
     std::int64_t tick = 0;
     std::int64_t order = 0;
     std::int64_t tidCounter = 0;
+    std::int64_t serialBase = 0; // the last serial made before the last reset
     std::map<std::string, int, std::less<>> loads, shows;
     bool initialized = false;
     bool logEnable = false;
@@ -502,6 +503,8 @@ void MediationStandIn::Reset() {
     m_Impl->loads.clear();
     m_Impl->shows.clear();
     m_Impl->tick = 0;
+    m_Impl->tidCounter = 0;
+    m_Impl->serialBase = MediationAd::LastSerial();
     m_Impl->initialized = false;
     m_Impl->initAppId.clear();
 }
@@ -676,6 +679,7 @@ std::vector<MediationScreenAd> MediationStandIn::ScreenAds() const {
             if (!session) continue;
             MediationScreenAd out;
             out.serial = serial;
+            out.rotation = serial - m_Impl->serialBase;
             out.kind = a.kind;
             out.unitId = a.unitId;
             out.network = a.item.GetNetwork();

@@ -18,6 +18,10 @@ namespace Engine {
 // One ad on screen, as the stand-in draws it.
 struct MediationScreenAd {
     std::int64_t serial = 0;
+    // The ad's place in the stand-in's rotation of adverts: its serial
+    // counted from the stand-in's last reset, so that a run after a reset
+    // shows what the same run in a fresh process shows.
+    std::int64_t rotation = 0;
     MediationAdKind kind = MediationAdKind::Banner;
     std::string unitId;
     int network = 0;

@@ -137,6 +137,20 @@ std::vector<std::string> Text::LayoutLines(std::string_view text, float fontSize
     return lines;
 }
 
+float Text::BalancedWidth(std::string_view text, float fontSize, float width, bool richText) {
+    const std::size_t lines = LayoutLines(text, fontSize, width, richText).size();
+    if (lines <= 1) return width;
+    // Fewer lines never come back as the width shrinks: search the smallest
+    // width that keeps the count.
+    float low = width / static_cast<float>(lines), high = width;
+    for (int step = 0; step < 20 && high - low > 0.5f; ++step) {
+        const float mid = (low + high) / 2;
+        if (LayoutLines(text, fontSize, mid, richText).size() <= lines) high = mid;
+        else low = mid;
+    }
+    return std::ceil(high);
+}
+
 void Text::text(std::string value) {
     if (value == m_Text) return;
     m_Text = std::move(value);

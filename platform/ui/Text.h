@@ -65,6 +65,11 @@ public:
     // (width < 0: no wrapping).
     static std::vector<std::string> LayoutLines(std::string_view text, float fontSize, float width,
                                                 bool richText = true);
+    // The narrowest width up to `width` at which `text` still wraps into as
+    // few lines as at `width`: the lines come out of even length, with no
+    // word left alone on the last one. `width` itself when the text fits on
+    // one line.
+    static float BalancedWidth(std::string_view text, float fontSize, float width, bool richText = true);
     static std::string StripTags(std::string_view text);
 
 protected:

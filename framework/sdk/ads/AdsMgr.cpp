@@ -7,6 +7,7 @@
 
 #include "framework/foundation/core/EventSystem.h"
 #include "framework/foundation/core/Log.h"
+#include "framework/foundation/runtime/ThreadMgr.h"
 #include "framework/sdk/ads/AdAnalytics.h"
 #include "framework/sdk/ads/AdRemoteValues.h"
 #include "framework/sdk/core/SDKAdapter.h"
@@ -52,6 +53,7 @@ void AdsMgr::isNoAdsMode(bool value) {
 void AdsMgr::Init() {
     if (m_IsInit) return;
     m_IsInit = true;
+    ThreadMgr::S().Init(); // the main-thread handler the ads' answers come back through
     m_IsNoAds = Engine::Prefs::GetInt(KEY_NO_ADS, 0) > 0;
     InitSupportedAdapter(SDKConfig::S());
     Log::i("Init[AdsMgr]");

@@ -83,17 +83,7 @@ void ChatItemBase::UpdateHeadIcon(std::shared_ptr<Engine::Texture> tex) {
 // ---- AnswerItem ----
 
 float BalancedLineWidth(std::string_view text, float fontSize, float width, bool richText) {
-    const std::size_t lines = Engine::Text::LayoutLines(text, fontSize, width, richText).size();
-    if (lines <= 1) return width;
-    // Fewer lines never come back as the width shrinks: search the smallest
-    // width that keeps the count.
-    float low = width / static_cast<float>(lines), high = width;
-    for (int step = 0; step < 20 && high - low > 0.5f; ++step) {
-        const float mid = (low + high) / 2;
-        if (Engine::Text::LayoutLines(text, fontSize, mid, richText).size() <= lines) high = mid;
-        else low = mid;
-    }
-    return std::ceil(high);
+    return Engine::Text::BalancedWidth(text, fontSize, width, richText);
 }
 
 void AnswerItem::DeclareFields(Engine::FieldList<AnswerItem>& f) {

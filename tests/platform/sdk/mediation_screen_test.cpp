@@ -353,6 +353,62 @@ TEST_F(MediationScreenTest, AdsShowAdvertsInRotationAndTheirFiguresOnlyInDebugMo
     MediationScreen::InstallFiguresQuery(nullptr);
 }
 
+TEST_F(MediationScreenTest, AnAdvertsLineNeverLeavesAWordAloneOnItsLastLine) {
+    struct Case {
+        int width, height;
+    };
+    for (const Case c : {Case{1080, 1920}, Case{518, 922}, Case{720, 1280}, Case{1440, 2560}}) {
+        Screen::SetResolution(c.width, c.height);
+        for (int i = 0; i < 3; ++i) { // each advert of the rotation
+            SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " advert " + std::to_string(i));
+            ASSERT_TRUE(standIn.LoadScript(R"({"units": {"*": {"frames": 1, "countdownSeconds": 1}}})"));
+            auto full = Loaded<InterstitialAd>("int-a-150");
+            auto banner = Loaded<BannerAd>("ban-a-050");
+            full->Show("scene");
+            banner->Show();
+            engine.RunFrames(2);
+            for (const char* where : {"int-a-150/Card/Line", "ban-a-050/Line"}) {
+                SCOPED_TRACE(where);
+                const std::string unit = std::string(where).substr(0, std::string(where).find('/'));
+                SceneObject* ad = MediationScreen::AdObject(unit);
+                ASSERT_NE(ad, nullptr);
+                Transform* t = ad->transform()->Find(std::string(where).substr(unit.size() + 1));
+                ASSERT_NE(t, nullptr);
+                const std::vector<std::string> lines = t->sceneObject()->GetComponent<Text>()->Lines();
+                ASSERT_FALSE(lines.empty());
+                if (lines.size() > 1) EXPECT_NE(lines.back().find(' '), std::string::npos) << lines.back();
+                EXPECT_LE(lines.size(), 2u);
+            }
+            engine.AdvanceSeconds(1.1);
+            ASSERT_TRUE(standIn.TapClose(Serial(*full)));
+            banner->Hide();
+            engine.RunFrames(2);
+        }
+    }
+}
+
+TEST_F(MediationScreenTest, TheRotationOfAdvertsStartsAgainAtAReset) {
+    // The adverts of a run after a reset (the next game started in the same
+    // process) are the ones a fresh process shows.
+    ASSERT_TRUE(standIn.LoadScript(R"({"units": {"*": {"frames": 1, "countdownSeconds": 1}}})"));
+    auto firstShown = [&] {
+        auto ad = Loaded<InterstitialAd>("int-a-150");
+        ad->Show("scene");
+        engine.RunFrames(2);
+        return ShownTexts("int-a-150");
+    };
+    standIn.Reset();
+    const std::string first = firstShown();
+    ASSERT_FALSE(first.empty());
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        auto other = std::make_unique<BannerAd>("ban-a-050"); // one more ad object made before the reset
+        standIn.Reset();
+        ASSERT_TRUE(standIn.LoadScript(R"({"units": {"*": {"frames": 1, "countdownSeconds": 1}}})"));
+        EXPECT_EQ(firstShown(), first);
+    }
+}
+
 TEST_F(MediationScreenTest, OnTheWorkerThreadTheDrawnAdsEventsArriveThereInOrder) {
     ASSERT_TRUE(standIn.LoadScript(R"({"thread": "worker", "units": {"rv": {"frames": 1, "countdownSeconds": 1}}})"));
     std::mutex mutex;

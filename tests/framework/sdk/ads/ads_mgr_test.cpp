@@ -50,6 +50,19 @@ TEST_F(FacadeTest, AdaptersRegisterOnlyWhenTheyStart) {
     }
 }
 
+TEST_F(FacadeTest, TheAdsAnswersComeBackAfterTheEngineWorldWasReset) {
+    // The ads' answers reach the game through the main-thread handler, a
+    // component of the engine world: a new world (the next game started in
+    // the same process) has none until the ad layer starts again.
+    Engine::World::Reset();
+    AdsMgr& ads = AdsMgr::ResetInstance();
+    ads.Init();
+    bool answered = false;
+    ThreadMgr::S().mainThread().PostAction(Ostrel::Run<>([&] { answered = true; }));
+    engine.RunFrames(2);
+    EXPECT_TRUE(answered);
+}
+
 TEST_F(FacadeTest, StartUpWithTheSampleSettingsRegistersTheMediationAdapter) {
     AdsMgr& ads = AdsMgr::ResetInstance();
     ads.Init();
