@@ -1,5 +1,8 @@
 #include "game/woodblock/WoodPanels.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "framework/foundation/core/EventSystem.h"
 #include "framework/sdk/ads/AdsMgr.h"
 #include "framework/sdk/analytics/DataAnalysisMgr.h"
@@ -13,7 +16,10 @@
 #include "game/woodblock/WoodenblockMatrixCtrl.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/LogSink.h"
+#include "platform/ui/Camera.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 
@@ -55,7 +61,55 @@ void LosePanel::OnPanelOpen(const Ostrel::Args& args) {
 void LosePanel::OnClose() {
     AbstractAnimPanel::OnClose();
     m_IsOpen = false;
+    m_Cover.Clear();
 }
+
+namespace {
+
+// The screen pixels a plain opaque image covers, axis-aligned; empty when it
+// is see-through anywhere (a picture, a fade, a program) or turned.
+Engine::Rect OpaqueScreenRect(const Engine::Image* image) {
+    if (!image || !image->isActiveAndEnabled() || image->overrideSprite() || image->material() ||
+        image->color().a < 1.0f || image->renderAlpha() < 1.0f ||
+        Engine::CanvasGroup::EffectiveAlpha(image->sceneObject()) < 1.0f)
+        return {};
+    const Engine::Canvas* canvas = image->sceneObject()->GetComponentInParent<Engine::Canvas>();
+    if (canvas && canvas->rootCanvas()) canvas = canvas->rootCanvas();
+    const Engine::Camera* cam =
+        canvas && canvas->renderMode() != Engine::RenderMode::ScreenSpaceOverlay ? canvas->worldCamera() : nullptr;
+    const auto corners = image->rectTransform()->GetWorldCorners(); // bottom-left, top-left, top-right, bottom-right
+    Engine::Vector2 s[4];
+    for (int k = 0; k < 4; ++k) s[k] = Engine::RectTransformUtility::WorldToScreenPoint(cam, corners[k]);
+    auto same = [](float a, float b) { return std::fabs(a - b) < 0.01f; };
+    if (!same(s[0].x, s[1].x) || !same(s[2].x, s[3].x) || !same(s[0].y, s[3].y) || !same(s[1].y, s[2].y)) return {};
+    return Engine::Rect::MinMaxRect(std::min(s[0].x, s[2].x), std::min(s[0].y, s[2].y), std::max(s[0].x, s[2].x),
+                                    std::max(s[0].y, s[2].y));
+}
+
+} // namespace
+
+// ---- WoodCardCover ----
+
+void WoodCardCover::Update(const Engine::Image* card) {
+    const Engine::Rect covered = OpaqueScreenRect(card);
+    Engine::Camera* camera = Engine::Camera::main();
+    if (covered.width <= 0 || covered.height <= 0 || !camera) return Clear();
+    if (m_Camera && m_Camera.Get() != camera) Clear();
+    camera->coveredRect(covered);
+    m_Camera = camera;
+}
+
+void WoodCardCover::Clear() {
+    if (Engine::Camera* camera = m_Camera.Get()) camera->coveredRect({});
+    m_Camera = {};
+}
+
+void LosePanel::LateUpdate() {
+    Engine::Transform* box = m_IsOpen ? transform()->Find("Box") : nullptr;
+    m_Cover.Update(box ? box->sceneObject()->GetComponent<Engine::Image>() : nullptr);
+}
+
+void LosePanel::OnDisable() { m_Cover.Clear(); }
 
 void LosePanel::Close() {
     m_IsOpen = false;

@@ -11,11 +11,26 @@
 
 namespace Engine {
 class Button;
+class Camera;
+class Image;
 class RawImage;
 class Text;
 } // namespace Engine
 
 namespace Corbell::Game {
+
+// A panel's opaque card over the board: while it is fully shown (a plain
+// image, not faded, not turned), the board's camera leaves out the sprites
+// wholly under it (`Camera::coveredRect`), as nothing of them shows.
+class WoodCardCover {
+public:
+    // Each frame, after the tweens: the card, or null while none is up.
+    void Update(const Engine::Image* card);
+    void Clear();
+
+private:
+    Engine::Handle<Engine::Camera> m_Camera;
+};
 
 // Opens with the animation of its own element (named "LosePanel").
 class LosePanel : public Ostrel::AbstractAnimPanel {
@@ -40,10 +55,15 @@ public:
 protected:
     void OnPanelOpen(const Ostrel::Args& args) override;
     void OnClose() override;
+    // While its opaque card ("Box") is fully shown, the board's camera
+    // leaves out the sprites wholly under it (`Camera::coveredRect`).
+    void LateUpdate() override;
+    void OnDisable() override;
 
 private:
     void Close();
     bool m_IsOpen = false;
+    WoodCardCover m_Cover;
 };
 
 class GameEndPanel : public Ostrel::AbstractPanel {

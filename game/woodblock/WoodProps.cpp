@@ -24,6 +24,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/ui/Camera.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 
@@ -390,7 +391,15 @@ void PopStorePanel::OnClickRotatePay() { Pay(m_rotatePrice, PopType::Rotator); }
 void PopStorePanel::OnClickClearPayBtn() { Pay(m_clearPrice, PopType::Clearer); }
 void PopStorePanel::OnClickCloseBtn() { CloseSelfPanel(); }
 
+void PopStorePanel::LateUpdate() {
+    Engine::Transform* card = transform()->Find("Card");
+    m_Cover.Update(card ? card->sceneObject()->GetComponent<Engine::Image>() : nullptr);
+}
+
+void PopStorePanel::OnDisable() { m_Cover.Clear(); }
+
 void PopStorePanel::OnClose() {
+    m_Cover.Clear();
     AbstractPanel::OnClose();
     if (WoodenblockMatrixCtrl* ctrl = WoodenblockMatrixCtrl::S()) ctrl->CloseStore();
     Ostrel::EventSystem::S().Send(EventID::OnPopChange);

@@ -11,6 +11,7 @@
 
 #include "framework/foundation/core/Args.h"
 #include "framework/ui/AbstractPanel.h"
+#include "game/woodblock/WoodPanels.h"
 #include "game/woodblock/WoodServices.h"
 #include "game/woodblock/WoodenblockMatrixCtrl.h"
 #include "platform/engine/Component.h"
@@ -153,10 +154,14 @@ public:
 protected:
     void OnPanelOpen(const Ostrel::Args& args) override;
     void OnClose() override;
+    // Its opaque card ("Card") hides the board's sprites under it.
+    void LateUpdate() override;
+    void OnDisable() override;
 
 private:
     // Buys one of a kind when the treasure covers a price above 0.
     void Pay(int price, PopType type);
+    WoodCardCover m_Cover;
 };
 
 // Treasure in the player record.

@@ -45,6 +45,8 @@ struct View {
     const Camera* camera;
     float scaleX, scaleY, height;
     float nearPlane;
+    // Surface pixels something opaque covers afterwards (empty: none).
+    Rect covered{0, 0, 0, 0};
 
     // The surface point and the distance in front of the camera; false
     // behind the near plane or not finite.
@@ -322,6 +324,9 @@ std::size_t DrawSprite(const View& view, const SpriteRenderer& r, Rasterizer& ra
         q[i].v = vs[i];
         q[i].color = color;
     }
+    if (view.covered.width > 0 && view.covered.height > 0 &&
+        std::all_of(q, q + 4, [&](const RasterVertex& v) { return view.covered.Contains(Vector2(v.x, v.y)); }))
+        return 0;
     TextureSampler base(tex, rect, tex.filterMode() != FilterMode::Point, false);
     ProgramSampler program(&base, look);
     const Vector3 w0 = m.MultiplyPoint3x4({x0, y0, 0});
@@ -489,6 +494,13 @@ std::size_t DrawSkeleton(const View& view, const SceneSkeleton& r, Rasterizer& r
 
 std::size_t DrawWorld(const Camera& camera, Surface& surface, float scaleX, float scaleY, const PixelRect& clip) {
     View view{&camera, scaleX, scaleY, static_cast<float>(surface.height()), camera.nearClipPlane()};
+    if (const Rect c = camera.coveredRect(); !camera.targetTexture() && c.width > 2 && c.height > 2) {
+        // A pixel of the cover is one whose centre lies in it; a pixel in
+        // from its edges keeps clear of how either edge is rounded.
+        const float h = view.height;
+        view.covered = Rect::MinMaxRect(c.xMin() * scaleX + 1, h - c.yMax() * scaleY + 1, c.xMax() * scaleX - 1,
+                                        h - c.yMin() * scaleY - 1);
+    }
     Rasterizer raster(surface);
     std::size_t pixels = 0;
 

@@ -61,6 +61,12 @@ public:
     void targetTexture(std::shared_ptr<RenderTexture> t) { m_Target = std::move(t); }
     DepthTextureMode depthTextureMode() const { return m_DepthTextureMode; }
     void depthTextureMode(DepthTextureMode v) { m_DepthTextureMode = v; }
+    // A rect of screen pixels (as `pixelRect`) that something opaque drawn
+    // after this camera's world covers, such as a panel's card: the world's
+    // sprites wholly inside it are not drawn, as nothing of them would show.
+    // Empty (the default): none. Cameras into a texture ignore it.
+    Rect coveredRect() const { return m_Covered; }
+    void coveredRect(Rect r) { m_Covered = r; }
 
     // Pixel rect: the viewport rect over the target texture or the screen.
     Rect pixelRect() const;
@@ -97,6 +103,7 @@ private:
     float m_Aspect = -1;
     std::shared_ptr<RenderTexture> m_Target;
     DepthTextureMode m_DepthTextureMode = DepthTextureMode::None;
+    Rect m_Covered{0, 0, 0, 0};
 };
 
 } // namespace Engine

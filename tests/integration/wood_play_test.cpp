@@ -27,6 +27,10 @@
 #include "platform/engine/scenes/SceneLoader.h"
 #include "platform/input/InputScript.h"
 #include "platform/net/NetInfo.h"
+#include "platform/render/SoftwareRenderer.h"
+#include "platform/render/Surface.h"
+#include "platform/render/WorldPass.h"
+#include "platform/ui/Camera.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 #include "tests/game/core/ads/drawn_video_screen.h"
@@ -179,6 +183,30 @@ protected:
         EXPECT_EQ(log.Count("事件埋点：w_fail_trig"), 0);
     }
 
+    // A panel's opaque card is the board camera's covered rect: what lies
+    // wholly under it is left out (at least `share` of the world's pixels)
+    // and the frame is the same as with everything drawn.
+    static void ExpectTheCardCoversTheBoard(Engine::Camera& board, double share) {
+        const Engine::Rect covered = board.coveredRect();
+        ASSERT_GT(covered.width * covered.height, 0.0f);
+        Engine::SoftwareRenderer renderer;
+        Engine::Surface shown(Engine::Screen::width(), Engine::Screen::height());
+        renderer.RenderFrame(shown);
+        Engine::Surface world(Engine::Screen::width(), Engine::Screen::height());
+        const double drawn = static_cast<double>(Engine::WorldPass::Draw(board, world, 1, 1, true));
+        board.coveredRect({});
+        Engine::Surface everything(Engine::Screen::width(), Engine::Screen::height());
+        renderer.RenderFrame(everything);
+        const double all = static_cast<double>(Engine::WorldPass::Draw(board, world, 1, 1, true));
+        board.coveredRect(covered);
+        EXPECT_GE(1.0 - drawn / all, share) << "of the world's pixels left out";
+        int differing = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                differing += shown.GetPixel(x, y) == everything.GetPixel(x, y) ? 0 : 1;
+        EXPECT_EQ(differing, 0);
+    }
+
     GameStartScope scope;
     GameLogCapture log;
     PlayerInfoData* player = nullptr;
@@ -232,9 +260,16 @@ TEST_F(WoodFromTheMapTest, TheWoodButtonLeadsToALossGivenUpAndANewGameThroughThe
     EXPECT_EQ(lose->m_RawImg->texture(), cams->GetTexture());
     testing::ExpectGamePicture("wood_lose_panel");
 
+    // Its opaque card hides the board: the board's camera leaves out what
+    // lies wholly under it, and the frame is the same as with everything drawn.
+    Engine::Camera* board = Engine::Camera::main();
+    ASSERT_NE(board, nullptr);
+    ExpectTheCardCoversTheBoard(*board, 0.6);
+
     // Given up by its button: the rows fly, then the end panel.
     ASSERT_TRUE(scope.RunUntil([] { return Open(UIID::GameEndPanel) != nullptr; })) << Lines(log);
     EXPECT_EQ(Open(UIID::LosePanel), nullptr);
+    EXPECT_EQ(board->coveredRect().width, 0.0f) << "nothing is left out once the card is gone";
     EXPECT_EQ(log.Count("事件埋点：w_restart_click"), 1);
     scope.engine().AdvanceSeconds(0.4);
     auto* end = dynamic_cast<GameEndPanel*>(Open(UIID::GameEndPanel));
@@ -332,8 +367,11 @@ TEST_F(WoodFromTheMapTest, PicturesOfFreePlayTheStoreAndTheHourglassPanel) {
     ASSERT_TRUE(scope.RunUntil([] { return Open(UIID::PopStorePanel) != nullptr; })) << Lines(log);
     scope.engine().AdvanceSeconds(0.6);
     testing::SaveGamePicture("wood_store");
+    ASSERT_NE(Engine::Camera::main(), nullptr);
+    ExpectTheCardCoversTheBoard(*Engine::Camera::main(), 0.3);
     Ostrel::UIMgr::S()->ClosePanelAsUIID(UIID::PopStorePanel);
     scope.RunFrames(3);
+    EXPECT_EQ(Engine::Camera::main()->coveredRect().width, 0.0f) << "nothing is left out once the shop is shut";
     Ostrel::UIMgr::S()->OpenPanel(UIID::SandglassPanel, Ostrel::MakeArgs(1));
     ASSERT_TRUE(scope.RunUntil([] { return Open(UIID::SandglassPanel) != nullptr; })) << Lines(log);
     scope.engine().AdvanceSeconds(3.5);

@@ -268,6 +268,40 @@ TEST_F(GoldenWorld, ACameraTextureIsDrawnOnlyWhileSomethingShowsIt) {
     }
 }
 
+// A screen camera leaves out the sprites wholly under an opaque cover drawn
+// after its world (its covered rect), and only those: the picture stays the same.
+TEST_F(GoldenWorld, SpritesWhollyUnderAnOpaqueCoverAreNotDrawnAndThePictureStaysTheSame) {
+    Camera* main = Camera::main();
+    // An opaque card over red (a unit square at (-1, 1)), reaching over parts of green and blue.
+    const Vector3 a = main->WorldToScreenPoint({-1.6f, 0.4f, 0}), b = main->WorldToScreenPoint({-0.4f, 1.6f, 0});
+    RectTransform* card = RectTransform::Create("Card", SceneObject::Find("Overlay")->GetComponent<RectTransform>());
+    card->SetAnchors({0, 0}, {0, 0});
+    card->sizeDelta({b.x - a.x, b.y - a.y});
+    card->anchoredPosition({(a.x + b.x) / 2, (a.y + b.y) / 2});
+    card->sceneObject()->AddComponent<Image>()->color({0.9f, 0.9f, 0.8f, 1});
+    renderer.RenderFrame(frame);
+    const Surface open = frame;
+    Surface world(Screen::width(), Screen::height());
+    const std::size_t everything = WorldPass::Draw(*main, world, 1, 1, true);
+
+    main->coveredRect(Rect::MinMaxRect(a.x, a.y, b.x, b.y));
+    renderer.RenderFrame(frame);
+    int differing = 0;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x) differing += frame.GetPixel(x, y) == open.GetPixel(x, y) ? 0 : 1;
+    EXPECT_EQ(differing, 0);
+    const std::size_t left = everything - WorldPass::Draw(*main, world, 1, 1, true);
+    EXPECT_GE(left, 30u * 30u) << "red's pixels";
+    EXPECT_LE(left, 34u * 34u) << "red's pixels only";
+
+    // A cover on a camera into a texture is ignored.
+    Camera* into = SceneObject::Find("Target Camera")->GetComponent<Camera>();
+    Surface texture(32, 32);
+    const std::size_t all = WorldPass::Draw(*into, texture, 1, 1, true);
+    into->coveredRect(Rect(0, 0, 32, 32));
+    EXPECT_EQ(WorldPass::Draw(*into, texture, 1, 1, true), all);
+}
+
 // A camera that keeps what its texture held adds to it every frame, shown or not.
 TEST_F(GoldenWorld, ACameraThatKeepsItsTextureDrawsEveryFrame) {
     SceneObject::Find("Shown")->GetComponent<RawImage>()->enabled(false);
