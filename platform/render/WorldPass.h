@@ -13,7 +13,8 @@
 //      then sorting order, then distance (farther first), then search order;
 //   3. (SoftwareRenderer) the camera's canvases; overlay canvases last.
 // A renderer is drawn when it is enabled on an active object whose layer
-// the camera's culling mask holds. Full 3D transforms, orthographic and
+// the camera's culling mask holds; a screen camera leaves out the sprites
+// wholly inside its covered rect (Camera::coveredRect). Full 3D transforms, orthographic and
 // perspective cameras; a triangle or quad reaching behind the near plane
 // is left out. A camera with a target texture draws into that texture
 // (cleared to its background unless its clear flags say otherwise) and not
