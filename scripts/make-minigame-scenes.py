@@ -7,6 +7,7 @@ from game_words import words
 from ui_templates import FULL, img, obj, ref, rt, save, text
 
 MID = dict(anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5])
+UNDER_TOP = dict(anchorMin=[0.5, 1], anchorMax=[0.5, 1])
 # Pictures drawn by make-minigame-pictures.py.
 DISC = "Texture/MiniGame/disc"
 PICTURES = "Texture/MiniGame/"
@@ -38,10 +39,12 @@ def panel():
                 [obj("Text", [rt(sizeDelta=[124, 100], anchoredPosition=[-36, 0], **MID), *words("SmallGame_Skip", 38)]),
                  obj("Video", [rt(sizeDelta=[56, 42], anchoredPosition=[62, 0], **MID),
                                img([1, 1, 1, 1], sprite="UI/Panels/GamePanels/Art/video_icon")])])]),
-        obj("Tips", [rt(sizeDelta=[800, 160], anchoredPosition=[0, 500], **MID), img([0, 0, 0, 0.6])],
+        # Both hang from the top edge, so they stay under the header on a short
+        # screen too (where they were on a 9:16 one).
+        obj("Tips", [rt(sizeDelta=[800, 160], anchoredPosition=[0, -460], **UNDER_TOP), img([0, 0, 0, 0.6])],
             [obj("Text", [rt(**FULL), text("", 44)])]),
         # Why an attempt was lost, under the header for a moment.
-        obj("Note", [rt(sizeDelta=[900, 140], anchoredPosition=[0, 660], **MID),
+        obj("Note", [rt(sizeDelta=[900, 140], anchoredPosition=[0, -300], **UNDER_TOP),
                      img([0.84, 0.3, 0.34, 0.95], sprite=PICTURES + "badge")],
             [obj("Text", [rt(**FULL), text("", 48)])], active=False),
         obj("Mask", [rt(**FULL), img([0, 0, 0, 0.01], True)]),
@@ -91,7 +94,7 @@ def close_clock():
         "Canvas": ref(n, "RectTransform"),
         "m_RemainCountText": ref(n + "/Remain/Count", "Text")}}
     # What the number counts, and the number in a badge.
-    remain = obj("Remain", [rt(sizeDelta=[560, 150], anchoredPosition=[0, 600], **MID),
+    remain = obj("Remain", [rt(sizeDelta=[560, 150], anchoredPosition=[0, -360], **UNDER_TOP),
                             img([1, 1, 1, 1], sprite=PICTURES + "badge")], [
         obj("Caption", [rt(sizeDelta=[360, 80], anchoredPosition=[-80, 0], **MID),
                         *words("SmallGame_CloseClock_TapsLeft", 52, (0.3, 0.2, 0.15, 1))]),

@@ -253,6 +253,17 @@ struct ScreenShape {
     float clearBelow; // canvas units (the canvas is 1080 wide) kept above the banner's place
 };
 void PrintTo(const ScreenShape& s, std::ostream* os) { *os << s.width << " x " << s.height; }
+// The bottom and top (screen pixels, y up) of an object, through its canvas's camera.
+std::array<float, 2> span(const std::string& path) {
+    const Engine::SceneObject* go = Engine::SceneObject::Find(path);
+    const Engine::Canvas* canvas = go ? go->GetComponentInParent<Engine::Canvas>() : nullptr;
+    EXPECT_NE(canvas, nullptr) << path;
+    if (canvas == nullptr) return std::array<float, 2>{0, 0};
+    const Engine::Camera* cam = canvas->rootCanvas()->worldCamera();
+    const auto corners = go->GetComponent<Engine::RectTransform>()->GetWorldCorners();
+    return std::array<float, 2>{Engine::RectTransformUtility::WorldToScreenPoint(cam, corners[0]).y,
+                                Engine::RectTransformUtility::WorldToScreenPoint(cam, corners[1]).y};
+}
 class PriceKeypadShapes : public MiniGamePlayTest, public ::testing::WithParamInterface<ScreenShape> {};
 
 TEST_P(PriceKeypadShapes, TheKeypadLiesBetweenTheHeaderAndTheBannersPlace) {
@@ -262,17 +273,6 @@ TEST_P(PriceKeypadShapes, TheKeypadLiesBetweenTheHeaderAndTheBannersPlace) {
     scope.engine().AdvanceSeconds(0.6);
     const float unit = static_cast<float>(c.width) / 1080.0f; // screen pixels a canvas unit
     const float bannerTop = static_cast<float>(c.width) * 50.0f / 320.0f;
-    // The bottom and top (screen pixels, y up) of an object, through its canvas's camera.
-    auto span = [](const std::string& path) {
-        const Engine::SceneObject* go = Engine::SceneObject::Find(path);
-        const Engine::Canvas* canvas = go ? go->GetComponentInParent<Engine::Canvas>() : nullptr;
-        EXPECT_NE(canvas, nullptr) << path;
-        if (canvas == nullptr) return std::array<float, 2>{0, 0};
-        const Engine::Camera* cam = canvas->rootCanvas()->worldCamera();
-        const auto corners = go->GetComponent<Engine::RectTransform>()->GetWorldCorners();
-        return std::array<float, 2>{Engine::RectTransformUtility::WorldToScreenPoint(cam, corners[0]).y,
-                                    Engine::RectTransformUtility::WorldToScreenPoint(cam, corners[1]).y};
-    };
     const auto header = span("SmallGamePanel(Clone)/Top");
     EXPECT_NEAR(header[1], static_cast<float>(c.height), 1.0f);
     EXPECT_NEAR(header[1] - header[0], 200.0f * unit, 1.0f);
@@ -299,6 +299,42 @@ INSTANTIATE_TEST_SUITE_P(FromNineByTwentyOneToThreeByFour, PriceKeypadShapes,
                                            ScreenShape{720, 1680, 32}),
                          [](const ::testing::TestParamInfo<ScreenShape>& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+// The panel's tips and its loss note (and close the clock's count) hang under
+// the header and stay above the banner's place on the tallest and the widest
+// shapes alike.
+class PanelLabelShapes : public MiniGamePlayTest, public ::testing::WithParamInterface<std::array<int, 2>> {};
+
+TEST_P(PanelLabelShapes, TheTipsAndTheLossNoteLieBetweenTheHeaderAndTheBannersPlace) {
+    const auto [width, height] = GetParam();
+    Engine::Screen::SetResolution(width, height);
+    SmallGamePanel* panel = OpenGame("CloseClock", "SmallGame_CloseClock");
+    ASSERT_NE(panel, nullptr);
+    scope.engine().AdvanceSeconds(0.6);
+    Ostrel::EventSystem::S().Send(EventID::OnShowFloatMessage, Ostrel::MakeArgs(std::string("Out of taps")));
+    ASSERT_TRUE(panel->noteObj()->activeInTree());
+    Engine::Transform* tips = panel->sceneObject()->transform()->Find("Tips");
+    ASSERT_NE(tips, nullptr);
+    tips->sceneObject()->SetActive(true); // hidden while played: shown here to measure
+    scope.engine().AdvanceSeconds(0.5); // the note has popped in to its full size
+    const float unit = static_cast<float>(width) / 1080.0f;
+    const float bannerTop = static_cast<float>(width) * 50.0f / 320.0f;
+    const auto header = span("SmallGamePanel(Clone)/Top");
+    EXPECT_NEAR(header[1], static_cast<float>(height), 1.0f);
+    for (const char* part : {"SmallGamePanel(Clone)/Tips", "SmallGamePanel(Clone)/Note", "CloseClock/Remain"}) {
+        const auto b = span(part);
+        EXPECT_LT(b[1], header[0] - 20.0f * unit) << part << " reaches up to " << b[1];
+        EXPECT_GT(b[0], bannerTop + 20.0f * unit) << part << " reaches down to " << b[0];
+    }
+    testing::SaveGamePicture("panel_labels_" + std::to_string(width) + "x" + std::to_string(height));
+}
+
+INSTANTIATE_TEST_SUITE_P(FromNineByTwentyOneToThreeByFour, PanelLabelShapes,
+                         ::testing::Values(std::array<int, 2>{1080, 2520}, std::array<int, 2>{540, 960},
+                                           std::array<int, 2>{768, 1024}, std::array<int, 2>{960, 1280}),
+                         [](const ::testing::TestParamInfo<std::array<int, 2>>& info) {
+                             return std::to_string(info.param[0]) + "x" + std::to_string(info.param[1]);
                          });
 
 // ---- the panel's roads ----
