@@ -379,15 +379,18 @@ def faild_panel():
 
 def success_panel():
     root = "SuccessPanel"
-    fields = {"m_ContinueBtn": ref(root + "/Box/SuccessContinue", "Button"),
-              "m_TitleText": ref(root + "/Box/Header/Text", "Text"),
-              "m_ProgressText": ref(root + "/Box/Progress", "Text"),
-              "m_Star": ref(root + "/Box/Star", "RectTransform")}
     # The header says what the game achieved (set as the panel opens); the
     # star pops in inside a burst of twinkles that plays once. At its
     # largest (1.15 of its 360) the burst reaches 0.45 of its size from its
     # centre: from 241 down to -131, clear of the header (250 up) and of the
-    # puzzle count (-140 down).
+    # puzzle count (-140 down). Without a count the star and its burst sit
+    # halfway between the header and the button's top (-230): at 10.
+    fields = {"m_ContinueBtn": ref(root + "/Box/SuccessContinue", "Button"),
+              "m_TitleText": ref(root + "/Box/Header/Text", "Text"),
+              "m_ProgressText": ref(root + "/Box/Progress", "Text"),
+              "m_Star": ref(root + "/Box/Star", "RectTransform"),
+              "m_Sparkles": ref(root + "/Box/Sparkles", "RectTransform"),
+              "m_StarAloneY": (250 + -230) / 2}
     children = [card([880, 860], [
         node("Sparkles", rect(size=[360, 360], pos=[0, 55]), image(WHITE, WIN_SPARKLES, raycast=False),
              {"class": "FlashEffect", "fields": {"m_Duration": 1.1, "m_StartScale": 0.5, "m_EndScale": 1.15}}),

@@ -20,24 +20,38 @@ void SuccessPanel::DeclareFields(Engine::FieldList<SuccessPanel>& f) {
     f.Add("m_ContinueBtn", &SuccessPanel::m_ContinueBtn)
         .Add("m_TitleText", &SuccessPanel::m_TitleText)
         .Add("m_ProgressText", &SuccessPanel::m_ProgressText)
-        .Add("m_Star", &SuccessPanel::m_Star);
+        .Add("m_Star", &SuccessPanel::m_Star)
+        .Add("m_Sparkles", &SuccessPanel::m_Sparkles)
+        .Add("m_StarAloneY", &SuccessPanel::m_StarAloneY);
 }
 
 void SuccessPanel::OnUIInit() {
     AbstractAnimPanel::OnUIInit();
     if (auto* b = m_ContinueBtn.Get()) b->onClick().AddListener(this, &SuccessPanel::OnContinueClicked);
+    if (Engine::RectTransform* rt = m_Star.Get()) m_StarY = rt->anchoredPosition().y;
+    if (Engine::RectTransform* rt = m_Sparkles.Get()) m_SparklesY = rt->anchoredPosition().y;
 }
 
 void SuccessPanel::OnPanelOpen(const Ostrel::Args& args) {
     AbstractAnimPanel::OnPanelOpen(args);
     if (const std::string* headline = Ostrel::ArgAs<std::string>(args, 0); headline != nullptr && !headline->empty())
         if (Engine::Text* t = m_TitleText.Get()) t->text(*headline);
+    const std::string* progress = Ostrel::ArgAs<std::string>(args, 1);
+    const bool counted = progress != nullptr && !progress->empty();
     if (Engine::Text* t = m_ProgressText.Get()) {
-        const std::string* progress = Ostrel::ArgAs<std::string>(args, 1);
-        const bool shown = progress != nullptr && !progress->empty();
-        t->sceneObject()->SetActive(shown);
-        if (shown) t->text(*progress);
+        t->sceneObject()->SetActive(counted);
+        if (counted) t->text(*progress);
     }
+    // Without a count the star closes up into the middle, its twinkles with it.
+    const float lift = counted ? 0.0f : m_StarAloneY - m_StarY;
+    auto place = [lift](Engine::RectTransform* rt, float y) {
+        if (rt == nullptr) return;
+        Engine::Vector2 at = rt->anchoredPosition();
+        at.y = y + lift;
+        rt->anchoredPosition(at);
+    };
+    place(m_Star.Get(), m_StarY);
+    place(m_Sparkles.Get(), m_SparklesY);
     if (Engine::RectTransform* rt = m_Star.Get()) {
         Engine::Tweens::Bind(Engine::Tweens::PopIn(rt->transform(), 0.2f, 0.45f), this);
     }

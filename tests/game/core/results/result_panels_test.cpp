@@ -142,6 +142,45 @@ TEST_F(ResultPanelsTest, SuccessContinueGoesToTheNextMiniGameOrTheNextChatLevel)
     EXPECT_FALSE(IsOpen(UIID::SuccessPanel));
 }
 
+// With a count of the level's puzzles the star sits above it; on a level of
+// one puzzle (no count) the star and its twinkles close up halfway between
+// the header and the button, with no empty line under them.
+TEST_F(ResultPanelsTest, TheSuccessStarSitsAboveTheCountOrMidwayWithoutOne) {
+    auto rectOf = [](Engine::Transform* t) {
+        return t != nullptr ? Engine::RectTransform::Of(t->sceneObject()) : nullptr;
+    };
+    std::filesystem::create_directories("test-output");
+    for (const std::string count : {"Puzzle 1 of 3 done", ""}) {
+        SCOPED_TRACE(count);
+        auto* panel = Open<SuccessPanel>(UIID::SuccessPanel, Ostrel::MakeArgs(std::string("Alarm off!"), count));
+        ASSERT_NE(panel, nullptr);
+        scope.engine().AdvanceSeconds(1.0);
+        Engine::Transform* box = panel->progressText()->transform()->parent();
+        Engine::RectTransform* star = panel->star();
+        Engine::RectTransform* sparkles = rectOf(box->Find("Sparkles"));
+        Engine::RectTransform* header = rectOf(box->Find("Header"));
+        Engine::RectTransform* button = rectOf(panel->continueBtn()->transform());
+        ASSERT_TRUE(star && sparkles && header && button);
+        const float y = star->anchoredPosition().y;
+        EXPECT_FLOAT_EQ(sparkles->anchoredPosition().y, y); // the burst is round the star
+        const float headerBottom = header->anchoredPosition().y - header->sizeDelta().y / 2;
+        const float buttonTop = button->anchoredPosition().y + button->sizeDelta().y / 2;
+        if (count.empty()) {
+            EXPECT_FALSE(Shown(panel->progressText()));
+            EXPECT_NEAR(y, (headerBottom + buttonTop) / 2, 1.0f);
+            ASSERT_TRUE(Screenshot("test-output/success-panel-one-puzzle.png"));
+        } else {
+            ASSERT_TRUE(Shown(panel->progressText()));
+            EXPECT_EQ(panel->progressText()->text(), count);
+            const float countTop = rectOf(panel->progressText()->transform())->anchoredPosition().y + 30;
+            EXPECT_NEAR(y, (headerBottom + countTop) / 2, 1.0f);
+            ASSERT_TRUE(Screenshot("test-output/success-panel-counted.png"));
+        }
+        Tap(panel->continueBtn());
+        ASSERT_FALSE(IsOpen(UIID::SuccessPanel));
+    }
+}
+
 TEST_F(ResultPanelsTest, TheBackgroundOfferLooksForTheLevelAndPassedCount) {
     // The shipped data earns background 2 for level 2 after one mini-game.
     Player().UpdateLevel(3);
