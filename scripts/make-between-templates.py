@@ -38,9 +38,6 @@ ORANGE = [0.74, 0.34, 0.04, 1]
 RED = [0.78, 0.24, 0.24, 1]
 GOLD = [0.98, 0.8, 0.2, 1]
 DIM = [0, 0, 0, 0.55]
-# Tones dark enough for white text on them (contrast of 4.5:1 at least).
-DEEP_GREEN = GREEN
-DEEP_BLUE = BLUE
 LOCKED_DISC = [0.86, 0.87, 0.9, 1]
 LOCKED_TEXT = [0.36, 0.38, 0.44, 1]
 
@@ -259,8 +256,8 @@ def level_button(path, number, pos):
     # a locked level is a pale disc with a grey number.
     looks = [
         node("Locked", rect(stretch=True), image(LOCKED_DISC, LOCKED_ART, raycast=False), active=False),
-        node("Current", rect(stretch=True), image(DEEP_BLUE, DISC, raycast=False), active=False),
-        node("Passed", rect(stretch=True), image(DEEP_GREEN, DISC, raycast=False), active=False),
+        node("Current", rect(stretch=True), image(BLUE, DISC, raycast=False), active=False),
+        node("Passed", rect(stretch=True), image(GREEN, DISC, raycast=False), active=False),
         label("Number", str(number), 46, WHITE, stretch=True),
     ]
     item = {"class": "LevelItem", "fields": {

@@ -13,17 +13,14 @@ BOTTOM = dict(anchorMin=[0.5, 0], anchorMax=[0.5, 0], pivot=[0.5, 0])
 # The pointing hand (its size and finger tip: shape_art).
 ART = "UI/Panels/Guide/Art/"
 HAND = ART + "hand"
-HAND_SIZE = GUIDE_HAND_SIZE
-HAND_TIP_PX = GUIDE_HAND_TIP_PX
-HAND_TIP = GUIDE_HAND_TIP
 ARROW = ART + "arrow_down"
 
 
 def write_pictures():
     folder = "Resources/" + ART
     os.makedirs(folder, exist_ok=True)
-    hand = Painter(*HAND_SIZE)
-    pointing_hand(hand, HAND_TIP_PX[0], HAND_TIP_PX[1], scale=1.1)
+    hand = Painter(*GUIDE_HAND_SIZE)
+    pointing_hand(hand, GUIDE_HAND_TIP_PX[0], GUIDE_HAND_TIP_PX[1], scale=1.1)
     hand.write(folder + "hand.png")
     # The arrow that points down at a target: 60 x 90, orange with a dark rim.
     arrow = Painter(60, 90)
@@ -64,7 +61,7 @@ def tips_panel():
 
 def guide_panel():
     p = "MyGuidePanel"
-    hand = dict(anchoredPosition=[40, -60], pivot=HAND_TIP)
+    hand = dict(anchoredPosition=[40, -60], pivot=GUIDE_HAND_TIP)
     return obj(p, [rt(**FULL), {"class": "Canvas"}, {"class": "GraphicRaycaster"},
                    {"class": "MyGuidePanel", "fields": {
                        "m_CircleShaderControl": ref(p + "/Mask", "CircleShaderControl"),
@@ -84,11 +81,11 @@ def guide_panel():
         obj("Method1", [rt(**FULL)], [
             obj("HandBg", [rt(sizeDelta=[10, 10])], [
                 obj("Move", [rt(sizeDelta=[10, 10], anchoredPosition=[70, -100])]),
-                obj("Hand", [rt(sizeDelta=HAND_SIZE, **hand), img([1, 1, 1, 1], sprite=HAND)]),
+                obj("Hand", [rt(sizeDelta=GUIDE_HAND_SIZE, **hand), img([1, 1, 1, 1], sprite=HAND)]),
             ]),
         ], active=False),
         obj("Method2", [rt(**FULL)], [
-            obj("Hand2", [rt(sizeDelta=HAND_SIZE, pivot=HAND_TIP), img([1, 1, 1, 1], sprite=HAND)]),
+            obj("Hand2", [rt(sizeDelta=GUIDE_HAND_SIZE, pivot=GUIDE_HAND_TIP), img([1, 1, 1, 1], sprite=HAND)]),
         ], active=False),
         obj("Method3", [rt(sizeDelta=[10, 10])], [
             obj("Move3", [rt(sizeDelta=[10, 10], anchoredPosition=[0, 150])]),

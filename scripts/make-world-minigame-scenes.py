@@ -68,14 +68,15 @@ def caption_canvas(children):
         "children": list(children)}
 
 
-def hint_text(name, key, size, y):
+def hint_text(name, key, size, y, box=None, color=(0.3, 0.26, 0.36, 1)):
     # A line of a scene's caption canvas saying what to do (the language key
-    # `key`), `y` from the middle.
+    # `key`), `y` from the middle, in a box 1000 wide unless given.
     return {"name": name, "layer": 5, "components": [
         {"class": "RectTransform", "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
-                                              "sizeDelta": [1000, size + 30], "anchoredPosition": [0, y]}},
+                                              "sizeDelta": list(box or [1000, size + 30]),
+                                              "anchoredPosition": [0, y]}},
         {"class": "Text", "fields": {"text": english(key), "fontSize": size, "alignment": "MiddleCenter",
-                                     "color": [0.3, 0.26, 0.36, 1], "raycastTarget": False}},
+                                     "color": list(color), "raycastTarget": False}},
         translated(key)]}
 
 
@@ -260,13 +261,7 @@ def love_ball():
                                              "alignment": "MiddleCenter", "color": [1, 1, 1, 1],
                                              "raycastTarget": False}}]}]},
             # What to do, above the balls.
-            {"name": "Hint", "layer": 5, "components": [
-                {"class": "RectTransform", "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
-                                                      "sizeDelta": [980, 80], "anchoredPosition": [0, 710]}},
-                {"class": "Text", "fields": {"text": english("SmallGame_LoveBall_Cue"), "fontSize": 46,
-                                             "alignment": "MiddleCenter", "color": [0.3, 0.2, 0.35, 1],
-                                             "raycastTarget": False}},
-                translated("SmallGame_LoveBall_Cue")]}]}
+            hint_text("Hint", "SmallGame_LoveBall_Cue", 46, 710, box=[980, 80], color=[0.3, 0.2, 0.35, 1])]}
     # The hand draws the first stroke, a V under the balls, leaving a faint
     # trail of it, until the first press. Its picture is 0.7 units wide, the
     # fingertip (the object's origin) (-0.14, 0.356) from the picture's centre.
@@ -501,25 +496,14 @@ def fly_cutters():
             # The knives still to throw, on a badge of their own beside the
             # waiting knives, clear of the ball and every knife in it.
             rect("CountBadge", [260, 210], [-340, -260], [image([0.12, 0.13, 0.19, 0.9], disc)], [
-                {"name": "Caption", "layer": 5, "components": [
-                    {"class": "RectTransform", "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
-                                                          "sizeDelta": [240, 50], "anchoredPosition": [0, 50]}},
-                    {"class": "Text", "fields": {"text": english("SmallGame_FlyCutters_KnivesLeft"), "fontSize": 30,
-                                                 "alignment": "MiddleCenter", "color": [0.8, 0.82, 0.9, 1],
-                                                 "raycastTarget": False}},
-                    translated("SmallGame_FlyCutters_KnivesLeft")]}]),
+                hint_text("Caption", "SmallGame_FlyCutters_KnivesLeft", 30, 50, box=[240, 50],
+                          color=[0.8, 0.82, 0.9, 1])]),
             {"name": "Count", "layer": 5, "components": [
                 {"class": "RectTransform", "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
                                                       "sizeDelta": [240, 110], "anchoredPosition": [-340, -285]}},
                 {"class": "Text", "fields": {"text": "", "fontSize": 84, "alignment": "MiddleCenter",
                                              "color": [1, 1, 1, 1], "raycastTarget": False}}]},
-            {"name": "Cue", "layer": 5, "components": [
-                {"class": "RectTransform", "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
-                                                      "sizeDelta": [800, 80], "anchoredPosition": [0, -700]}},
-                {"class": "Text", "fields": {"text": english("SmallGame_FlyCutters_Cue"), "fontSize": 44,
-                                             "alignment": "MiddleCenter", "color": [0.8, 0.82, 0.9, 1],
-                                             "raycastTarget": False}},
-                translated("SmallGame_FlyCutters_Cue")]},
+            hint_text("Cue", "SmallGame_FlyCutters_Cue", 44, -700, box=[800, 80], color=[0.8, 0.82, 0.9, 1]),
             full("Cutters")]}
     save("Scenes/FlyCutters.json", [root])
 

@@ -109,7 +109,6 @@ public:
     bool HasFx() const { return m_Fx; }
     // Hidden under a block at rest on its cell (checked each frame), so not
     // drawn; shown again at once when that block leaves (`Uncover`).
-    bool IsCovered() const { return m_Covered; }
     void Uncover();
     // The ground of a board cell, or null.
     static WoodenBlockGround* OfCell(Engine::Transform* cell);

@@ -90,8 +90,10 @@ Engine::Rect OpaqueScreenRect(const Engine::Image* image) {
 
 // ---- WoodCardCover ----
 
-void WoodCardCover::Update(const Engine::Image* card) {
-    const Engine::Rect covered = OpaqueScreenRect(card);
+void WoodCardCover::Update(const Engine::Transform* panel, const char* path) {
+    if (panel != nullptr && !m_Card)
+        if (const Engine::Transform* t = panel->Find(path)) m_Card = t->sceneObject()->GetComponent<Engine::Image>();
+    const Engine::Rect covered = OpaqueScreenRect(panel != nullptr ? m_Card.Get() : nullptr);
     Engine::Camera* camera = Engine::Camera::main();
     if (covered.width <= 0 || covered.height <= 0 || !camera) return Clear();
     if (m_Camera && m_Camera.Get() != camera) Clear();
@@ -105,8 +107,7 @@ void WoodCardCover::Clear() {
 }
 
 void LosePanel::LateUpdate() {
-    Engine::Transform* box = m_IsOpen ? transform()->Find("Box") : nullptr;
-    m_Cover.Update(box ? box->sceneObject()->GetComponent<Engine::Image>() : nullptr);
+    m_Cover.Update(m_IsOpen ? transform() : nullptr, "Box");
 }
 
 void LosePanel::OnDisable() { m_Cover.Clear(); }

@@ -24,12 +24,14 @@ namespace Corbell::Game {
 // wholly under it (`Camera::coveredRect`), as nothing of them shows.
 class WoodCardCover {
 public:
-    // Each frame, after the tweens: the card, or null while none is up.
-    void Update(const Engine::Image* card);
+    // Each frame, after the tweens: the card (the image at `path` under
+    // `panel`, found once), or no panel while none is up.
+    void Update(const Engine::Transform* panel, const char* path);
     void Clear();
 
 private:
     Engine::Handle<Engine::Camera> m_Camera;
+    Engine::Handle<Engine::Image> m_Card;
 };
 
 // Opens with the animation of its own element (named "LosePanel").

@@ -392,8 +392,7 @@ void PopStorePanel::OnClickClearPayBtn() { Pay(m_clearPrice, PopType::Clearer); 
 void PopStorePanel::OnClickCloseBtn() { CloseSelfPanel(); }
 
 void PopStorePanel::LateUpdate() {
-    Engine::Transform* card = transform()->Find("Card");
-    m_Cover.Update(card ? card->sceneObject()->GetComponent<Engine::Image>() : nullptr);
+    m_Cover.Update(transform(), "Card");
 }
 
 void PopStorePanel::OnDisable() { m_Cover.Clear(); }

@@ -79,6 +79,7 @@ void WoodRenderTarget::Awake() {
     }
     m_Texture = std::make_shared<Engine::RenderTexture>(width, height, 16);
     camera->targetTexture(m_Texture);
+    m_Camera = camera;
 }
 
 bool WoodRenderTarget::DescribeView(const Engine::Camera& camera, std::vector<std::uint64_t>& out) {
@@ -122,23 +123,22 @@ bool WoodRenderTarget::DescribeView(const Engine::Camera& camera, std::vector<st
 }
 
 void WoodRenderTarget::LateUpdate() {
-    Engine::Camera* camera = sceneObject()->GetComponent<Engine::Camera>();
+    Engine::Camera* camera = m_Camera.Get();
     if (!camera || !m_Texture || camera->targetTexture() != m_Texture) return;
     const int count = m_Texture->renderCount();
     if (camera->enabled() && count == m_SeenRenderCount) {
         // Nothing showed the texture last frame: it stays free to draw the
         // next time it is shown, and nothing is described meanwhile.
-        m_HasDrawn = false;
+        m_Drawn.clear();
         return;
     }
     if (count != m_SeenRenderCount) {
         m_SeenRenderCount = count;
         m_Drawn.swap(m_Pending);
-        m_HasDrawn = !m_Drawn.empty();
     }
     const bool described = DescribeView(*camera, m_Pending);
     if (!described) m_Pending.clear();
-    camera->enabled(!described || !m_HasDrawn || m_Pending != m_Drawn);
+    camera->enabled(!described || m_Drawn.empty() || m_Pending != m_Drawn);
 }
 
 } // namespace Corbell::Game

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Handle.h"
 #include "platform/engine/serialize/Fields.h"
 
 namespace Engine {
@@ -45,10 +46,10 @@ protected:
     void LateUpdate() override;
 
 private:
+    Engine::Handle<Engine::Camera> m_Camera; // the one given the texture
     std::shared_ptr<Engine::RenderTexture> m_Texture;
     std::vector<std::uint64_t> m_Pending; // the view as of the frame the camera may draw
-    std::vector<std::uint64_t> m_Drawn;   // the view its texture holds
-    bool m_HasDrawn = false;
+    std::vector<std::uint64_t> m_Drawn;   // the view its texture holds (empty: none told)
     int m_SeenRenderCount = 0;
 };
 

@@ -335,7 +335,7 @@ void PrefsStore::Write(std::string_view key, const Value& value) {
     if (m_Db == nullptr) {
         return; // memory only: logged when the open failed
     }
-    if (m_BatchDepth > 0) EnsureTransaction();
+    EnsureTransaction();
     sqlite3_stmt* stmt = m_UpsertStmt;
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
@@ -396,7 +396,7 @@ void PrefsStore::DeleteKey(std::string_view key) {
     if (m_Db == nullptr) {
         return;
     }
-    if (m_BatchDepth > 0) EnsureTransaction();
+    EnsureTransaction();
     sqlite3_reset(m_DeleteStmt);
     sqlite3_bind_text(m_DeleteStmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     const int rc = sqlite3_step(m_DeleteStmt);
@@ -413,7 +413,7 @@ void PrefsStore::DeleteAll() {
     if (m_Db == nullptr) {
         return;
     }
-    if (m_BatchDepth > 0) EnsureTransaction();
+    EnsureTransaction();
     std::string error;
     if (!Exec("DELETE FROM prefs;", error)) {
         LogError("Prefs failed to delete all keys: " + error);
@@ -456,6 +456,7 @@ bool PrefsStore::EndBatch() {
 }
 
 bool PrefsStore::EnsureTransaction() {
+    if (m_BatchDepth == 0) return false;
     if (m_InTransaction) return true;
     if (m_TransactionTried || m_Db == nullptr) return false;
     m_TransactionTried = true;

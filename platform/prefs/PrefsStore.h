@@ -105,8 +105,9 @@ private:
     void CloseDatabase();
     void SetAside(const std::string& path);
     void Write(std::string_view key, const Value& value);
-    // Inside a batch: its transaction, begun at its first write (false when
-    // it could not be begun; the write is then its own transaction).
+    // Inside a batch: its transaction, begun at its first write (false
+    // outside a batch, or when it could not be begun; the write is then its
+    // own transaction).
     bool EnsureTransaction();
     // Commits the batch's transaction when one is open (true when none is).
     bool CommitTransaction();

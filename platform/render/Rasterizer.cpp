@@ -322,6 +322,7 @@ struct SpanLook {
     std::uint32_t k[4] = {256, 256, 256, 256}; // the tint, premultiplied, in 256ths
     bool white = true;
     bool mixes = false;
+    bool sixteenBits = true;    // the mix's factors fit signed 16 bits (the vector paths)
     std::uint32_t f[3][3] = {}; // the colour mix in 256ths
     SpanLook(const FixedTint& tint, const FixedMix* mix) {
         const std::uint32_t t[4] = {tint.r, tint.g, tint.b, tint.a};
@@ -330,16 +331,11 @@ struct SpanLook {
         if (mix) {
             mixes = true;
             for (int i = 0; i < 3; ++i)
-                for (int j = 0; j < 3; ++j)
+                for (int j = 0; j < 3; ++j) {
                     f[i][j] = static_cast<std::uint32_t>(std::min<std::uint64_t>((mix->f[i][j] + 128u) >> 8, 1u << 20));
+                    if (f[i][j] > 32767u) sixteenBits = false;
+                }
         }
-    }
-    // Whether the mix's factors fit signed 16 bits (the vector paths).
-    bool FitsSixteenBits() const {
-        for (const auto& row : f)
-            for (std::uint32_t x : row)
-                if (x > 32767u) return false;
-        return true;
     }
     // The mix on a premultiplied colour (r, g, b, a in 0..255).
     void Mix(std::uint32_t c[4]) const {
@@ -645,6 +641,13 @@ struct SpanLookAvx2 {
 // the alpha itself: x 255 / 255 keeps it).
 CORBELL_AVX2 inline __m256i Premultiply(__m256i c, __m256i times) { return Div255x16(_mm256_mullo_epi16(c, times)); }
 
+// Four whole texels (sixteen bytes) widened to 16-bit channels and
+// premultiplied.
+CORBELL_AVX2 inline __m256i PremultipliedTexels(__m128i four) {
+    const __m256i c = _mm256_cvtepu8_epi16(four);
+    return Premultiply(c, _mm256_or_si256(AlphaLanes(c), _mm256_set1_epi64x(0x00FF000000000000LL)));
+}
+
 // Four pixels of the bilinear span, in two registers: each holds the bottom
 // and top texel pairs of two pixels (one in the low 128 bits, the other in
 // the high). Channels are put side by side with their right-hand
@@ -753,9 +756,7 @@ CORBELL_AVX2 void TextureGroupsAvx2(std::uint8_t* px, int groups, const TextureS
             if (!haveSolid || p != solidTexel) {
                 haveSolid = true;
                 solidTexel = p;
-                const __m256i c = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(texel));
-                solidSample = vlook.Apply(
-                    Premultiply(c, _mm256_or_si256(AlphaLanes(c), _mm256_set1_epi64x(0x00FF000000000000LL))));
+                solidSample = vlook.Apply(PremultipliedTexels(_mm256_castsi256_si128(texel)));
             }
             _mm_storeu_si128(reinterpret_cast<__m128i*>(px), vlook.Over(solidSample, dst));
             continue;
@@ -831,11 +832,7 @@ CORBELL_AVX2 void TexelRowAvx2(std::uint8_t* px, int count, const Color32* texel
             _mm_storeu_si128(reinterpret_cast<__m128i*>(px), p);
             continue;
         }
-        const __m256i c = _mm256_cvtepu8_epi16(p);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(px),
-                         vlook.Over(vlook.Apply(Premultiply(
-                                        c, _mm256_or_si256(AlphaLanes(c), _mm256_set1_epi64x(0x00FF000000000000LL)))),
-                                    dst));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(px), vlook.Over(vlook.Apply(PremultipliedTexels(p)), dst));
     }
     for (; i < count; ++i, px += 4, ++texel) {
         std::uint32_t one;
@@ -855,7 +852,7 @@ void TexelRun(std::uint8_t* px, int count, const TextureSampler::Texels& t, std:
     int ix = static_cast<int>(u >> 32);
     const int step = static_cast<int>(du >> 32);
 #if defined(CORBELL_AVX2_SPANS)
-    if (path == SpanPath::Avx2 && step == 1 && ix >= 0 && ix + count <= t.width && look.FitsSixteenBits()) {
+    if (path == SpanPath::Avx2 && step == 1 && ix >= 0 && ix + count <= t.width && look.sixteenBits) {
         TexelRowAvx2(px, count, row + ix, look, tint, mix);
         return;
     }
@@ -874,20 +871,19 @@ void TexelRun(std::uint8_t* px, int count, const TextureSampler::Texels& t, std:
 // coordinates step in fixed point (32 fraction bits) from (fx, fy) by
 // (dfx, dfy) a pixel.
 void TextureSpan(std::uint8_t* px, int count, const TextureSampler::Texels& t, double fx, double fy, double dfx,
-                 double dfy, const SpanLook& look, const FixedTint& tint, const FixedMix* mix) {
+                 double dfy, const SpanLook& look, const FixedTint& tint, const FixedMix* mix, SpanPath path) {
     constexpr double kScale = 4294967296.0;
     // Half a weight step, so the weights round as SampleFixed's do.
     constexpr std::int64_t kHalfWeight = std::int64_t{1} << 23;
     const std::int64_t u = std::llround(fx * kScale) + kHalfWeight, v = std::llround(fy * kScale) + kHalfWeight;
     const std::int64_t du = std::llround(dfx * kScale), dv = std::llround(dfy * kScale);
     constexpr std::int64_t kFraction = (std::int64_t{1} << 32) - 1;
-    const SpanPath path = Rasterizer::spanPath();
     const bool weightless = ((u >> 24) & 255) == 0 && ((v >> 24) & 255) == 0;
     if (weightless && dv == 0 && (du & kFraction) == 0 && std::abs(du >> 32) <= static_cast<std::int64_t>(t.width)) {
         TexelRun(px, count, t, u, v, du, look, tint, mix, path);
         return;
     }
-    if (path != SpanPath::Portable && look.FitsSixteenBits()) {
+    if (path != SpanPath::Portable && look.sixteenBits) {
 #if defined(CORBELL_AVX2_SPANS)
         if (path == SpanPath::Avx2) {
             TextureSpanAvx2(px, count, t, u, v, du, dv, look, tint, mix);
@@ -1062,7 +1058,8 @@ std::size_t Rasterizer::FillTriangle(const RasterVertex& v0, const RasterVertex&
     const double dfy = (p0->v * dl0 + p1->v * dl1 + p2->v * dl2) * texels.height;
     const Edge* edges[3] = {&e0, &e1, &e2};
     const bool opaqueFlat = flat && flatKeep == 0;
-    const FlatBlend flatRow{{flatSrc[0], flatSrc[1], flatSrc[2]}, flatKeep, flatColor, spanPath()};
+    const SpanPath path = spanPath();
+    const FlatBlend flatRow{{flatSrc[0], flatSrc[1], flatSrc[2]}, flatKeep, flatColor, path};
     for (int y = box.y0; y < box.y1; ++y) {
         double cy = y + 0.5;
         // The row's span from the edges (widened by a pixel each side), then
@@ -1111,7 +1108,7 @@ std::size_t Rasterizer::FillTriangle(const RasterVertex& v0, const RasterVertex&
                 std::min<double>(v0, v1) >= -1.0 && std::max<double>(v0, v1) <= 2.0) {
                 TextureSpan(px, count, texels, static_cast<double>(u0) * texels.width - 0.5,
                             static_cast<double>(v0) * texels.height - 0.5, dfx, dfy, *spanLook, tint,
-                            mix ? &*mix : nullptr);
+                            mix ? &*mix : nullptr, path);
                 drawn += static_cast<std::size_t>(count);
                 continue;
             }

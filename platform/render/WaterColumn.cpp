@@ -55,12 +55,6 @@ const Color* WaterColumnBand(const WaterColumnLook& look, Vector3 world, float s
     return nullptr;
 }
 
-Color ShadeWaterColumn(const WaterColumnLook& look, Color texel, Vector3 world, float spriteHeight) {
-    if (texel.a <= 0) return {0, 0, 0, 0};
-    const Color* band = WaterColumnBand(look, world, spriteHeight);
-    return band ? ShadeWaterColumn(texel, *band) : Color{0, 0, 0, 0};
-}
-
 Color ShadeWaterColumn(Color texel, const Color& k) {
     if (texel.a <= 0) return {0, 0, 0, 0};
     return {texel.r * k.r * k.a, texel.g * k.g * k.a, texel.b * k.b * k.a, texel.a * k.a};

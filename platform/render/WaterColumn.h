@@ -38,12 +38,10 @@ struct WaterColumnLook {
 // The program's inputs read from a material.
 WaterColumnLook ReadWaterColumn(const Material& material);
 
-// The colour at a point of the sprite: `texel` (premultiplied) tinted by the
-// band there, or clear. // `world`: the point in the world; `spriteHeight`: the sprite's upright
-// height in world units.
-Color ShadeWaterColumn(const WaterColumnLook& look, Color texel, Vector3 world, float spriteHeight);
-// The same in two steps, so that a point above the water needs no texel:
-// the colour of the band at a point (null for none), then a texel in it.
+// The colour at a point of the sprite in two steps, so that a point above
+// the water needs no texel: the colour of the band at a point (null for
+// none; `world`: the point in the world, `spriteHeight`: the sprite's upright
+// height in world units), then `texel` (premultiplied) tinted by it, or clear.
 const Color* WaterColumnBand(const WaterColumnLook& look, Vector3 world, float spriteHeight);
 Color ShadeWaterColumn(Color texel, const Color& band);
 

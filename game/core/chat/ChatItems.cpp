@@ -1,7 +1,6 @@
 #include "game/core/chat/ChatItems.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "framework/foundation/core/EventSystem.h"
@@ -82,10 +81,6 @@ void ChatItemBase::UpdateHeadIcon(std::shared_ptr<Engine::Texture> tex) {
 
 // ---- AnswerItem ----
 
-float BalancedLineWidth(std::string_view text, float fontSize, float width, bool richText) {
-    return Engine::Text::BalancedWidth(text, fontSize, width, richText);
-}
-
 void AnswerItem::DeclareFields(Engine::FieldList<AnswerItem>& f) {
     f.Add("m_Text", &AnswerItem::m_Text)
         .Add("m_Btn", &AnswerItem::m_Btn)
@@ -104,7 +99,7 @@ void AnswerItem::Init(std::shared_ptr<const TDLevels> levelData) {
             const float room = stretch > 0 && parent != nullptr ? parent->rect().width * stretch : rect->rect().width;
             if (room > 0)
                 rect->SetSizeWithCurrentAnchors(Engine::RectAxis::Horizontal,
-                                                BalancedLineWidth(text->text(), static_cast<float>(text->fontSize()),
+                                                Engine::Text::BalancedWidth(text->text(), static_cast<float>(text->fontSize()),
                                                                   room, text->supportRichText()));
         }
     }

@@ -11,7 +11,6 @@
 
 #include <array>
 #include <memory>
-#include <string_view>
 #include <string>
 #include <vector>
 
@@ -64,11 +63,6 @@ private:
     float m_TextParentWidthOffset = 50;
     float m_TextParentHeightOffset = 100;
 };
-
-// The narrowest width up to `width` at which `text` still wraps into as few
-// lines as at `width`: the lines come out of even length, with no word left
-// alone on the last one. `width` itself when the text fits on one line.
-float BalancedLineWidth(std::string_view text, float fontSize, float width, bool richText);
 
 class AnswerItem : public Engine::Component {
 public:

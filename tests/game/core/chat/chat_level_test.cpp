@@ -200,7 +200,7 @@ TEST(BalancedLineWidthTest, WrappedTextsGetEvenLines) {
     for (const Case& c : cases) {
         const auto full = Engine::Text::LayoutLines(c.text, 38, c.width, false);
         ASSERT_GT(full.size(), 1u) << c.text;
-        const float narrow = BalancedLineWidth(c.text, 38, c.width, false);
+        const float narrow = Engine::Text::BalancedWidth(c.text, 38, c.width, false);
         EXPECT_LE(narrow, c.width);
         const auto lines = Engine::Text::LayoutLines(c.text, 38, narrow, false);
         EXPECT_EQ(lines.size(), full.size()) << c.text;
@@ -213,7 +213,7 @@ TEST(BalancedLineWidthTest, WrappedTextsGetEvenLines) {
         EXPECT_GE(shortest * 3, longest * 2) << c.text << " | " << lines.back();
     }
     // A text that fits keeps the whole width.
-    EXPECT_FLOAT_EQ(BalancedLineWidth("Did you check your coat pocket?", 38, 960, false), 960);
+    EXPECT_FLOAT_EQ(Engine::Text::BalancedWidth("Did you check your coat pocket?", 38, 960, false), 960);
 }
 
 TEST_F(ChatLevelTest, AWrappingAnswerButtonShowsBalancedLines) {
