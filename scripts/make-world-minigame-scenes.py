@@ -323,9 +323,9 @@ def wipe(n, manager, wiper, smudges, count, one_stroke, size, frame, screen, hin
     frame_picture, fw, fh, fpx, fpy = frame
     screen_picture, spx, spy = screen
     # What shows when the wipe is done: the shine of a clean picture.
-    sparkles = [flat("Sparkle%d" % i, "none", [1, 1, 1, 1], x, 0, z, k, k, 6,
+    sparkles = [flat("Sparkle%d" % i, "none", [1, 1, 1, 1], x, 0, z, s, s, 6,
                      children=[picture_in_box("wipe_sparkle", 160 * k, 160 * k, 6)])
-                for i, (x, z, k) in enumerate([(-w * 0.22, h * 0.25, 1.6), (w * 0.25, -h * 0.05, 1.2),
+                for i, (x, z, s) in enumerate([(-w * 0.22, h * 0.25, 1.6), (w * 0.25, -h * 0.05, 1.2),
                                                (-w * 0.12, -h * 0.3, 0.9)])]
     # The hand shows the first strokes, from the cloth over the dirt; the
     # first press sends it away. Its fingertip is (-0.22, 0.56) from the

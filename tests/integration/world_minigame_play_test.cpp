@@ -571,6 +571,40 @@ TEST_F(WorldMiniGameTest, PictureOfWipeThePhone) { ExpectWipePictureMidStroke("W
 
 TEST_F(WorldMiniGameTest, PictureOfThePhoto) { ExpectWipePictureMidStroke("Photo", "photo"); }
 
+// The sparkles of a clean picture are boxes of three sizes; each picture
+// fills its box, so they show at those three sizes.
+void ExpectEachSparkleFillsItsBox() {
+    int seen = 0;
+    for (Engine::SpriteRenderer* r : Engine::Object::FindAll<Engine::SpriteRenderer>()) {
+        const Engine::Transform* look = r->sceneObject()->transform();
+        const Engine::Transform* box = look->parent();
+        if (box == nullptr || box->sceneObject()->name().rfind("Sparkle", 0) != 0 || r->sprite() == nullptr) continue;
+        SCOPED_TRACE(box->sceneObject()->name());
+        EXPECT_NEAR(r->sprite()->size().x * look->localScale().x, 1.0f, 0.01f);
+        EXPECT_NEAR(r->sprite()->size().y * look->localScale().y, 1.0f, 0.01f);
+        ++seen;
+    }
+    EXPECT_EQ(seen, 3);
+}
+
+TEST_F(WorldMiniGameTest, EachSparkleOfTheCleanPhotoFillsItsBox) {
+    ASSERT_NE(Open("Photo"), nullptr);
+    InputScript::PathWorld({Smudge(0), Smudge(1), Smudge(2), Smudge(3), Smudge(4)}, 12);
+    Play();
+    ASSERT_TRUE(Engine::Object::FindFirst<PPhoto>()->m_IsFinished);
+    ExpectEachSparkleFillsItsBox();
+}
+
+TEST_F(WorldMiniGameTest, EachSparkleOfTheCleanPhoneFillsItsBox) {
+    ASSERT_NE(Open("WipePhone"), nullptr);
+    InputScript::PathWorld({Smudge(0), Smudge(1), Smudge(2)}, 15);
+    Play();
+    InputScript::DragWorld(Smudge(2), Smudge(3), 15);
+    Play();
+    ASSERT_TRUE(Engine::Object::FindFirst<WipePhone>()->m_IsFinished);
+    ExpectEachSparkleFillsItsBox();
+}
+
 // ---- photo charging ----
 
 // The plug and the phone where the game placed them (world points: a path
