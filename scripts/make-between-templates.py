@@ -18,7 +18,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from sample_png import write_png  # noqa: E402
 from shape_art import Painter  # noqa: E402
-from ui_templates import image, obj, rect, ref, save, text  # noqa: E402
+from ui_templates import ROUND, image, obj, rect, ref, save, text  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 PANELS = os.path.join(ROOT, "Resources", "UI", "Panels")
@@ -231,9 +231,7 @@ def win_sparkles(size=512):
     return p
 
 
-# The rounded shape of buttons and cards (drawn by make-chat-templates.py),
-# stretched between its corners; the head of a card is rounded at the top.
-ROUND = ART + "/rounded"
+# The head of a card is rounded at the top, as the card's corners (ROUND).
 ROUND_TOP = ART + "/rounded_top"
 DISC = ART + "/level_disc"
 LOCKED_ART = ART + "/level_disc_locked"
@@ -363,7 +361,7 @@ def faild_panel():
              {"class": "ButtonSoundCompo", "fields": {}}, children=[
                  label("Text", "Skip level", 52, WHITE, box=[400, 140], pos=[-60, 0]),
                  node("Free", rect(size=[150, 76], pos=[200, 0]),
-                      {"class": "Image", "fields": {"color": WHITE, "sprite": ART + "/rounded", "type": "Sliced",
+                      {"class": "Image", "fields": {"color": WHITE, "sprite": ROUND, "type": "Sliced",
                                                     "raycastTarget": False}}, children=[
                      label("Text", "Free", 36, DARK, stretch=True)], active=False),
                  node("Video", rect(size=[96, 72], pos=[200, 0]), image(WHITE, ART + "/video_icon", raycast=False),

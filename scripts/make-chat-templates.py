@@ -8,13 +8,10 @@ import os
 
 from shape_art import GUIDE_HAND_SIZE, GUIDE_HAND_TIP
 from smooth_canvas import Canvas
-from ui_templates import FULL, img, obj, ref, rt, save, text
+from ui_templates import FULL, img, obj, ref, rounded, rt, save, text
 
-# The rounded shape of the bubbles and answers: drawn white at the size of
-# its corners on a 1080 x 1920 screen and stretched between them (sliced);
-# each use tints it.
+# The radius of the shared rounded shape (ui_templates.ROUND), drawn here.
 ART = "UI/Panels/GamePanels/Art"
-ROUND = ART + "/rounded"
 ROUND_RADIUS = 36
 
 
@@ -45,10 +42,6 @@ def write_tails():
         shape = Canvas(s, s)
         shape.polygon(points, (255, 255, 255))
         shape.save(os.path.join("Resources", ART, "bubble_tail_%s.png" % side))
-
-
-def rounded(color, raycast=False):
-    return img(color, raycast, sprite=ROUND, type="Sliced")
 
 
 TOP = dict(anchorMin=[0, 1], anchorMax=[0, 1], pivot=[0, 1])

@@ -4,7 +4,7 @@ shapes only). Run from the repository root; the files are committed, so run
 it again only after changing the layout here."""
 
 from game_words import words
-from ui_templates import FULL, img, obj, ref, rt, save, text
+from ui_templates import FULL, img, obj, ref, rounded, rt, save, text
 
 MID = dict(anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5])
 UNDER_TOP = dict(anchorMin=[0.5, 1], anchorMax=[0.5, 1])
@@ -30,10 +30,10 @@ def panel():
         # The bar takes the taps on it, so a game under it never sees them.
         obj("Top", [rt(sizeDelta=[0, 200], **top), img([0.16, 0.2, 0.32, 1], True)], [
             obj("Title", [rt(sizeDelta=[600, 140], anchoredPosition=[0, 20], **MID), text("", 52)]),
-            obj("Again", [rt(sizeDelta=[200, 100], anchoredPosition=[-420, 0], **MID), img([0.95, 0.6, 0.2, 1], True),
+            obj("Again", [rt(sizeDelta=[200, 100], anchoredPosition=[-420, 0], **MID), rounded([0.95, 0.6, 0.2, 1], True),
                           {"class": "Button", "fields": {"targetGraphic": ref(n + "/Top/Again", "Image")}}],
                 [obj("Text", [rt(**FULL), *words("SmallGame_Again", 38)])]),
-            obj("Jump", [rt(sizeDelta=[200, 100], anchoredPosition=[420, 0], **MID), img([0.3, 0.7, 0.35, 1], True),
+            obj("Jump", [rt(sizeDelta=[200, 100], anchoredPosition=[420, 0], **MID), rounded([0.3, 0.7, 0.35, 1], True),
                          {"class": "Button", "fields": {"targetGraphic": ref(n + "/Top/Jump", "Image")}}],
                 # A skip costs a video: its mark beside the word (room for "Passer").
                 [obj("Text", [rt(sizeDelta=[124, 100], anchoredPosition=[-36, 0], **MID), *words("SmallGame_Skip", 38)]),

@@ -14,7 +14,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ui_templates import FULL, img, obj, ref, rt, save, text  # noqa: E402
+from ui_templates import FULL, img, obj, ref, rounded, rt, save, text  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 FOLDER = os.path.join(ROOT, "Resources", "UI", "Panels", "Wood")
@@ -32,7 +32,7 @@ WHITE = (1, 1, 1, 1)
 
 def button(path, name, caption, size, pos, color, font=48):
     me = path + "/" + name
-    return obj(name, [rt(sizeDelta=size, anchoredPosition=pos), img(color, True),
+    return obj(name, [rt(sizeDelta=size, anchoredPosition=pos), rounded(color, True),
                       {"class": "Button", "fields": {"targetGraphic": ref(me, "Image")}},
                       {"class": "ButtonSoundCompo", "fields": {}}],
                [obj("Text", [rt(**FULL), text(caption, font)])])

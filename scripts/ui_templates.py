@@ -27,6 +27,16 @@ def img(color, raycast=False, **kw):
     return {"class": "Image", "fields": f}
 
 
+# The rounded shape of buttons, bubbles and cards (drawn white by
+# make-chat-templates.py at the size of its corners on a 1080 x 1920 screen):
+# stretched between its corners (sliced), each use tints it.
+ROUND = "UI/Panels/GamePanels/Art/rounded"
+
+
+def rounded(color, raycast=False):
+    return img(color, raycast, sprite=ROUND, type="Sliced")
+
+
 def text(t, size, color=(1, 1, 1, 1), align="MiddleCenter", **kw):
     f = {"text": t, "fontSize": size, "alignment": align, "color": list(color), "raycastTarget": False}
     f.update(kw)

@@ -38,6 +38,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "tests/game/core/game_test_support.h"
+#include "tests/integration/screen_checks.h"
 
 namespace Corbell::Game {
 namespace {
@@ -298,18 +299,7 @@ const std::pair<UIID, const char*> kDialogs[] = {
     {UIID::SettingPanel, "settings"},           {UIID::LogoutConfirmPanel, "logout"}, {UIID::ReviewPanel, "rating"},
     {UIID::CheatPlayVideoPanel, "video-offer"}, {UIID::FaildPanel, "failed"},         {UIID::SuccessPanel, "success"}};
 
-// The shown buttons under `t` that are drawn as a bare box: a visible image
-// without a picture (the rounded shape or a drawn one).
-std::vector<std::string> BareButtons(Engine::Transform* t) {
-    std::vector<std::string> out;
-    if (t == nullptr) return out;
-    for (Engine::Button* b : t->sceneObject()->GetComponentsInChildren<Engine::Button>()) {
-        const auto* image = b->sceneObject()->GetComponent<Engine::Image>();
-        if (image != nullptr && image->color().a > 0 && image->sprite() == nullptr)
-            out.push_back(b->sceneObject()->name());
-    }
-    return out;
-}
+using testing::BareButtons;
 
 TEST_F(ChatRoadPictures, EveryButtonOnTheRoadIsDrawnNotABareBox) {
     ASSERT_NO_FATAL_FAILURE(StartAtLevelFourPastTheGuides());

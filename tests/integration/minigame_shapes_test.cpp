@@ -17,20 +17,21 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
 #include "tests/integration/minigame_fixture.h"
+#include "tests/integration/screen_checks.h"
 
-    namespace Corbell::Game {
-    namespace {
+namespace Corbell::Game {
+namespace {
 
-    using testing::MiniGamePlayTest;
+using testing::MiniGamePlayTest;
 
-    constexpr std::array<const char*, 17> kGames = {
-        "AppOrder",   "ClacPrice",    "Classification", "CloseClock",      "CuttingSushi", "DeleteMessage",
-        "FlyCutters", "GuessAppName", "LinkLine",       "LoveBall",        "Photo",        "PhotoCharging",
-        "PullThePin", "SortingBall",  "UnlockGestures", "WaterSortPuzzle", "WipePhone"};
+constexpr std::array<const char*, 17> kGames = {
+    "AppOrder",   "ClacPrice",    "Classification", "CloseClock",      "CuttingSushi", "DeleteMessage",
+    "FlyCutters", "GuessAppName", "LinkLine",       "LoveBall",        "Photo",        "PhotoCharging",
+    "PullThePin", "SortingBall",  "UnlockGestures", "WaterSortPuzzle", "WipePhone"};
 
-    struct Shape {
-        const char* game;
-        int width, height;
+struct Shape {
+    const char* game;
+    int width, height;
     };
     // Games whose layout still runs under the header or the banner's place on the
     // shapes named; each comes off this list when its layout fits.
@@ -60,14 +61,7 @@
     }
 
     // The screen-space rect (pixels, y up) of a rect transform, through its canvas's camera.
-    Engine::Rect OnScreen(const Engine::RectTransform* rt) {
-        const Engine::Canvas* canvas = rt->sceneObject()->GetComponentInParent<Engine::Canvas>();
-        const Engine::Camera* cam = canvas ? canvas->rootCanvas()->worldCamera() : nullptr;
-        const auto corners = rt->GetWorldCorners();
-        const Engine::Vector2 a = Engine::RectTransformUtility::WorldToScreenPoint(cam, corners[0]);
-        const Engine::Vector2 b = Engine::RectTransformUtility::WorldToScreenPoint(cam, corners[2]);
-        return Engine::Rect(std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
-    }
+    Engine::Rect OnScreen(const Engine::RectTransform* rt) { return testing::ScreenRect(rt); }
 
     std::string PathOf(const Engine::SceneObject* go) {
         std::string path = go->name();
