@@ -19,19 +19,19 @@
 #include "tests/integration/minigame_fixture.h"
 #include "tests/integration/screen_checks.h"
 
-namespace Corbell::Game {
-namespace {
+    namespace Corbell::Game {
+    namespace {
 
-using testing::MiniGamePlayTest;
+    using testing::MiniGamePlayTest;
 
-constexpr std::array<const char*, 17> kGames = {
-    "AppOrder",   "ClacPrice",    "Classification", "CloseClock",      "CuttingSushi", "DeleteMessage",
-    "FlyCutters", "GuessAppName", "LinkLine",       "LoveBall",        "Photo",        "PhotoCharging",
-    "PullThePin", "SortingBall",  "UnlockGestures", "WaterSortPuzzle", "WipePhone"};
+    constexpr std::array<const char*, 17> kGames = {
+        "AppOrder",   "ClacPrice",    "Classification", "CloseClock",      "CuttingSushi", "DeleteMessage",
+        "FlyCutters", "GuessAppName", "LinkLine",       "LoveBall",        "Photo",        "PhotoCharging",
+        "PullThePin", "SortingBall",  "UnlockGestures", "WaterSortPuzzle", "WipePhone"};
 
-struct Shape {
-    const char* game;
-    int width, height;
+    struct Shape {
+        const char* game;
+        int width, height;
     };
     // Games whose layout still runs under the header or the banner's place on the
     // shapes named; each comes off this list when its layout fits.
