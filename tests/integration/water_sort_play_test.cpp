@@ -1,6 +1,7 @@
 // Water sort played through the mini-game panel by scripted taps on the
 // simulated clock: four pours to a win, a refused pour then again, and the
 // picture of the bottles.
+#include <algorithm>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,9 @@
 #include "platform/graphics/SpriteRenderer.h"
 #include "platform/input/InputScript.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Screen.h"
 #include "tests/integration/golden_picture.h"
 #include "tests/integration/one_minigame_fixture.h"
 
@@ -114,6 +118,57 @@ TEST_F(WaterSortPlayTest, ARefusedPourShakesTheTargetAndAgainGivesFreshBottles) 
     PressAgain();
     ASSERT_TRUE(scope.RunUntil([&] { return Mgr() != nullptr && Mgr()->m_WaterBottles.size() == 4 && Bottle(0)->CurrentCount == 4 && Bottle(2)->CurrentCount == 0; }));
     EXPECT_EQ(log.Count("all bottles sorted"), 0);
+}
+
+// Screen rows (pixels from the foot) a rect transform covers, through its canvas's camera.
+std::pair<float, float> RowsOf(const Engine::RectTransform* rt) {
+    const Engine::Canvas* canvas = rt->sceneObject()->GetComponentInParent<Engine::Canvas>();
+    const Engine::Camera* cam = canvas ? canvas->rootCanvas()->worldCamera() : nullptr;
+    const auto corners = rt->GetWorldCorners();
+    const float a = Engine::RectTransformUtility::WorldToScreenPoint(cam, corners[0]).y;
+    const float b = Engine::RectTransformUtility::WorldToScreenPoint(cam, corners[2]).y;
+    return {std::min(a, b), std::max(a, b)};
+}
+
+// On a short wide screen the bottles (one lifted), the shelf and the cue
+// over them lie between the header and the banner's place, and a tap on a
+// bottle still finds it: the world's camera draws the picture the scene's
+// canvas shows, so this looks through both.
+TEST_F(WaterSortPlayTest, OnAShortWideScreenTheBottlesAndTheCueLieBetweenTheHeaderAndTheBanner) {
+    Engine::Screen::SetResolution(768, 1024);
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    Tap(0);
+    scope.engine().AdvanceSeconds(0.3);
+    ASSERT_EQ(Mgr()->m_CurrentClickBottle.Get(), Bottle(0)) << "the tap missed the bottle";
+    const Engine::SceneObject* top = Engine::SceneObject::Find("SmallGamePanel(Clone)/Top");
+    ASSERT_NE(top, nullptr);
+    const float headerBottom = RowsOf(top->GetComponent<Engine::RectTransform>()).first;
+    const float bannerTop = 768.0f * 50.0f / 320.0f;
+    int measured = 0;
+    for (Engine::SpriteRenderer* r : Engine::Object::FindAll<Engine::SpriteRenderer>()) {
+        const auto& sprite = r->sprite();
+        if (!r->isActiveAndEnabled() || !sprite || r->color().a < 0.05f) continue;
+        const Engine::Rect rect = sprite->rect();
+        const float w = rect.width / sprite->pixelsPerUnit(), h = rect.height / sprite->pixelsPerUnit();
+        const Engine::Matrix4 m = r->transform()->localToWorldMatrix();
+        for (const float fx : {0.0f, 1.0f})
+            for (const float fy : {0.0f, 1.0f}) {
+                const Engine::Vector3 corner = m.MultiplyPoint3x4(
+                    {(fx - sprite->pivot().x) * w, (fy - sprite->pivot().y) * h, 0});
+                const float y = Mgr()->m_MainCam->WorldToScreenPoint(corner).y;
+                EXPECT_LE(y, headerBottom + 1) << r->sceneObject()->name();
+                EXPECT_GE(y, bannerTop - 1) << r->sceneObject()->name();
+            }
+        ++measured;
+    }
+    EXPECT_GE(measured, 10); // four glasses, their water, the shelf, the hand
+    const Engine::SceneObject* hint = Engine::SceneObject::Find("WaterSortPuzzle/Board/Hint");
+    ASSERT_NE(hint, nullptr);
+    const auto [low, high] = RowsOf(hint->GetComponent<Engine::RectTransform>());
+    EXPECT_LE(high, headerBottom + 1);
+    EXPECT_GE(low, bannerTop - 1);
+    testing::SaveGamePicture("water_sort_768x1024");
 }
 
 TEST_F(WaterSortPlayTest, PictureShowsFourBottlesWithTheirBands) {

@@ -361,7 +361,7 @@ TEST_F(WorldMiniGameTest, LoveBallSpeaksTheLanguageOfTheRun) {
     ASSERT_EQ(Ostrel::I18Mgr::S().langugePrefix(), "fr");
     EXPECT_EQ(Panel()->titleText()->text(), "Réunis-les !");
     EXPECT_EQ(Panel()->againBtn()->sceneObject()->GetComponentInChildren<Engine::Text>()->text(), "Rejouer");
-    auto* hint = Engine::Object::FindFirst<LoveBallMgr>()->transform()->Find("Caption/Hint");
+    auto* hint = Engine::Object::FindFirst<LoveBallMgr>()->transform()->Find("Caption/Board/Hint");
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(hint->sceneObject()->GetComponent<Engine::Text>()->text(), "Trace un trait pour réunir les boules");
     testing::SaveGamePicture("love_ball_fr");
@@ -880,7 +880,7 @@ TEST_F(WorldMiniGameTest, TheKnivesLeftCountIsClearOfTheBallsKnives) {
     const Engine::Vector2 half = count->sizeDelta() * 0.5f;
     const Engine::Vector2 gap = count->anchoredPosition() - game->m_Ball->anchoredPosition();
     EXPECT_GT(gap.magnitude(), reach + half.magnitude()) << "the count is within a knife's reach of the ball";
-    EXPECT_EQ(Engine::SceneObject::Find("FlyCutters/CountBadge/Caption")->GetComponent<Engine::Text>()->text(),
+    EXPECT_EQ(Engine::SceneObject::Find("FlyCutters/Play/CountBadge/Caption")->GetComponent<Engine::Text>()->text(),
               "Knives left");
 }
 
@@ -983,6 +983,7 @@ struct WinScript {
     const char* file;
     const char* scene;
     uint32_t seed = 0; // the script's --seed, where the game draws its layout
+    int width = 1080, height = 1920; // the screen (world points and any tap on the game follow its shape)
 };
 
 class WorldWinScriptTest : public WorldMiniGameTest, public ::testing::WithParamInterface<WinScript> {};
@@ -994,7 +995,7 @@ TEST_P(WorldWinScriptTest, WinsWithEveryStepFound) {
     std::stringstream script;
     script << in.rdbuf();
     ASSERT_FALSE(script.str().empty()) << GetParam().file;
-    Engine::Screen::SetResolution(1080, 1920);
+    Engine::Screen::SetResolution(GetParam().width, GetParam().height);
     if (GetParam().seed != 0) Engine::EngineRandom::Seed(GetParam().seed);
     OpenGame(GetParam().scene, std::string("SmallGame_") + GetParam().scene);
     ASSERT_TRUE(InputScript::Parse(script.str()));
@@ -1009,8 +1010,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WinScript{"link-line-win.txt", "LinkLine"}, WinScript{"pull-the-pin-win.txt", "PullThePin"},
                       WinScript{"wipe-phone-win.txt", "WipePhone"}, WinScript{"photo-win.txt", "Photo"},
                       WinScript{"photo-charging-win.txt", "PhotoCharging"}, WinScript{"love-ball-win.txt", "LoveBall"},
-                      WinScript{"sushi-win.txt", "CuttingSushi"}, WinScript{"fly-cutters-win.txt", "FlyCutters", 7}),
-    [](const auto& info) { return std::string(info.param.scene); });
+                      WinScript{"sushi-win.txt", "CuttingSushi"}, WinScript{"fly-cutters-win.txt", "FlyCutters", 7},
+                      // a short wide screen, where the world and the board shrink to fit
+                      WinScript{"link-line-win.txt", "LinkLine", 0, 768, 1024},
+                      WinScript{"pull-the-pin-win.txt", "PullThePin", 0, 768, 1024},
+                      WinScript{"love-ball-win.txt", "LoveBall", 0, 768, 1024},
+                      WinScript{"fly-cutters-win.txt", "FlyCutters", 7, 768, 1024}),
+    [](const auto& info) {
+        std::string name = info.param.scene;
+        if (info.param.width != 1080) name += "_" + std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+        return name;
+    });
 
 } // namespace
 } // namespace Corbell::Game

@@ -1,0 +1,102 @@
+#include "game/core/widgets/WorldInView.h"
+
+#include <algorithm>
+
+#include "platform/engine/ClassRegistry.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/ui/Camera.h"
+#include "platform/ui/RectTransform.h"
+
+namespace Corbell::Game {
+
+// ---- KeepWorldInView ---------------------------------------------------------------------
+
+void KeepWorldInView::DeclareFields(Engine::FieldList<KeepWorldInView>& f) {
+    f.Add("m_Top", &KeepWorldInView::m_Top)
+        .Add("m_Bottom", &KeepWorldInView::m_Bottom)
+        .Add("m_ReferenceWidth", &KeepWorldInView::m_ReferenceWidth)
+        .Add("m_Low", &KeepWorldInView::m_Low)
+        .Add("m_High", &KeepWorldInView::m_High);
+}
+
+void KeepWorldInView::Remember() {
+    if (m_Remembered) return;
+    const Engine::Camera* camera = GetComponent<Engine::Camera>();
+    if (camera == nullptr) return;
+    m_Remembered = true;
+    m_DesignSize = camera->orthographicSize();
+    m_DesignY = transform()->position().y;
+}
+
+float KeepWorldInView::designSize() {
+    Remember();
+    return m_DesignSize;
+}
+
+float KeepWorldInView::designY() {
+    Remember();
+    return m_DesignY;
+}
+
+void KeepWorldInView::Fit() {
+    Engine::Camera* camera = GetComponent<Engine::Camera>();
+    if (camera == nullptr || !camera->orthographic()) return;
+    Remember();
+    const float width = static_cast<float>(camera->pixelWidth());
+    const float height = static_cast<float>(camera->pixelHeight());
+    const float rows = m_High - m_Low;
+    if (width <= 0 || height <= 0 || rows <= 0 || m_DesignSize <= 0 || m_ReferenceWidth <= 0) return;
+    const float top = m_Top * width / m_ReferenceWidth;
+    const float bottom = m_Bottom * width / m_ReferenceWidth;
+    const float room = std::max(height - top - bottom, 1.0f);
+    // Half the view's height: the scene's, unless the rows need more.
+    float size = m_DesignSize;
+    if (rows * height / (2 * size) > room) size = rows * height / (2 * room);
+    // The camera heights that show the top row under the header and the
+    // bottom row over the banner's place.
+    const float perPixel = 2 * size / height;
+    const float lowest = m_High - size + top * perPixel;
+    const float highest = m_Low + size - bottom * perPixel;
+    const float y = lowest <= highest ? std::clamp(m_DesignY, lowest, highest) : (lowest + highest) / 2;
+    if (camera->orthographicSize() != size) camera->orthographicSize(size);
+    const Engine::Vector3 at = transform()->position();
+    if (at.y != y) transform()->position(Engine::Vector3(at.x, y, at.z));
+}
+
+// ---- StayOverWorld -----------------------------------------------------------------------
+
+void StayOverWorld::DeclareFields(Engine::FieldList<StayOverWorld>& f) {
+    f.Add("m_View", &StayOverWorld::m_View).Add("m_ReferenceHeight", &StayOverWorld::m_ReferenceHeight);
+}
+
+void StayOverWorld::Follow() {
+    KeepWorldInView* view = m_View.Get();
+    Engine::RectTransform* own = Engine::RectTransform::Of(this);
+    Engine::RectTransform* parent = own ? own->parentRect() : nullptr;
+    if (view == nullptr || parent == nullptr) return;
+    if (!m_Remembered) {
+        m_Remembered = true;
+        m_DesignPlace = own->anchoredPosition();
+    }
+    view->Fit();
+    const Engine::Camera* camera = view->GetComponent<Engine::Camera>();
+    const float designSize = view->designSize();
+    if (camera == nullptr || designSize <= 0 || camera->orthographicSize() <= 0 || m_ReferenceHeight <= 0) return;
+    // Canvas units a world unit on the reference screen and now.
+    const float designUnit = m_ReferenceHeight / (2 * designSize);
+    const float unit = parent->rect().height / (2 * camera->orthographicSize());
+    const float scale = unit / designUnit;
+    const float rise = (view->designY() - view->transform()->position().y) * unit;
+    const Engine::Vector2 place(m_DesignPlace.x * scale, m_DesignPlace.y * scale + rise);
+    const Engine::Vector3 now = transform()->localScale();
+    if (now.x != scale || now.y != scale) transform()->localScale(Engine::Vector3(scale, scale, now.z));
+    if (own->anchoredPosition().x != place.x || own->anchoredPosition().y != place.y) own->anchoredPosition(place);
+}
+
+} // namespace Corbell::Game
+
+ENGINE_REGISTER_COMPONENT(Corbell::Game::KeepWorldInView)
+ENGINE_REGISTER_FIELDS(Corbell::Game::KeepWorldInView)
+ENGINE_REGISTER_COMPONENT(Corbell::Game::StayOverWorld)
+ENGINE_REGISTER_FIELDS(Corbell::Game::StayOverWorld)

@@ -1,0 +1,76 @@
+// Keeping a scene's world in view between a header and a banner's place on a
+// screen of any shape:
+//
+//   KeepWorldInView  on an orthographic camera: the world's rows from `m_Low`
+//                    to `m_High` (world y) stay clear of `m_Top` at the
+//                    screen's top and `m_Bottom` at its foot (both in units
+//                    of a screen `m_ReferenceWidth` wide, as the header and
+//                    the banner are sized by the width). Where the rows fit
+//                    at the camera's own size and place, it keeps them; where
+//                    they fit at its size only, the camera slides the least
+//                    that brings them in; where they do not fit, its size
+//                    grows until they fill the room, centred in it.
+//   StayOverWorld    on a rect of a canvas over that world (anchors and pivot
+//                    at its parent's centre, the parent as tall as the
+//                    screen): it stays over the world place it was drawn
+//                    over on the reference screen (a canvas `m_ReferenceHeight`
+//                    tall), scaled with the world as the camera moves and
+//                    grows, so lines saying what to do keep their place by the
+//                    things they speak of.
+//
+// Both settle when they wake and again each frame before drawing; taps go
+// through the same camera, so they follow.
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Handle.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/serialize/Fields.h"
+
+namespace Corbell::Game {
+
+class KeepWorldInView : public Engine::Component {
+public:
+    static void DeclareFields(Engine::FieldList<KeepWorldInView>& f);
+    // Sizes and places the camera for its screen now.
+    void Fit();
+    // The camera's size and height as the scene has them, before any fit.
+    float designSize();
+    float designY();
+
+    float m_Top = 0;    // kept clear at the screen's top
+    float m_Bottom = 0; // and at its foot
+    float m_ReferenceWidth = 1080;
+    float m_Low = 0; // the world's rows to keep in view
+    float m_High = 0;
+
+protected:
+    void Awake() override { Fit(); }
+    void LateUpdate() override { Fit(); }
+
+private:
+    void Remember();
+    bool m_Remembered = false;
+    float m_DesignSize = 0;
+    float m_DesignY = 0;
+};
+
+class StayOverWorld : public Engine::Component {
+public:
+    static void DeclareFields(Engine::FieldList<StayOverWorld>& f);
+    // Scales and places the rect over its world place now.
+    void Follow();
+
+    Engine::Handle<KeepWorldInView> m_View;
+    float m_ReferenceHeight = 1920;
+
+protected:
+    void Awake() override { Follow(); }
+    void LateUpdate() override { Follow(); }
+
+private:
+    bool m_Remembered = false;
+    Engine::Vector2 m_DesignPlace;
+};
+
+} // namespace Corbell::Game

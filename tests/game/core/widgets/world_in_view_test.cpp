@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include "game/core/widgets/WorldInView.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/ui/Camera.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Screen.h"
+#include "tests/game/core/game_test_support.h"
+
+namespace Corbell::Game {
+namespace {
+
+using testing::GameStartScope;
+
+constexpr float kTop = 210, kBottom = 180; // of a screen 1080 wide
+
+// An orthographic camera of half-height `size` at the origin keeping the
+// rows from `low` to `high` in view.
+KeepWorldInView* MakeView(float size, float low, float high) {
+    auto* camera = Engine::SceneObject::Create("Camera")->AddComponent<Engine::Camera>();
+    camera->orthographic(true);
+    camera->orthographicSize(size);
+    camera->transform()->position({0, 0, -10});
+    auto* view = camera->sceneObject()->AddComponent<KeepWorldInView>();
+    view->m_Top = kTop;
+    view->m_Bottom = kBottom;
+    view->m_Low = low;
+    view->m_High = high;
+    return view;
+}
+
+TEST(KeepWorldInView, KeepsTheCameraWhereTheRowsFitElseSlidesItElseGrowsIt) {
+    enum class Expect { Kept, Slid, Grown };
+    struct Case {
+        const char* what;
+        int width, height;
+        float size, low, high;
+        Expect expect;
+    };
+    const Case cases[] = {
+        {"a phone: in view already", 540, 960, 9.6f, -4.3f, 6.9f, Expect::Kept},
+        {"the reference screen", 1080, 1920, 3.0f, -2.32f, 2.3f, Expect::Kept},
+        {"a taller phone", 540, 1260, 3.0f, -2.32f, 2.3f, Expect::Kept},
+        {"short and wide, room for the rows lower down", 768, 1024, 9.6f, -4.3f, 6.9f, Expect::Slid},
+        {"short and wide, no room for the rows", 768, 1024, 3.0f, -2.32f, 2.3f, Expect::Grown},
+        {"the same shape larger", 960, 1280, 3.0f, -2.32f, 2.3f, Expect::Grown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameStartScope scope;
+        Engine::Screen::SetResolution(c.width, c.height);
+        KeepWorldInView* view = MakeView(c.size, c.low, c.high);
+        scope.RunFrames(1);
+        const auto* camera = view->GetComponent<Engine::Camera>();
+        const float y = camera->transform()->position().y;
+        const float px = static_cast<float>(c.width) / 1080.0f;
+        // Screen rows (pixels from the foot) of the band's top and foot.
+        const float high = camera->WorldToScreenPoint({0, c.high, 0}).y;
+        const float low = camera->WorldToScreenPoint({0, c.low, 0}).y;
+        const float headerBottom = static_cast<float>(c.height) - kTop * px;
+        const float bannerTop = kBottom * px;
+        EXPECT_LE(high, headerBottom + 0.01f);
+        EXPECT_GE(low, bannerTop - 0.01f);
+        switch (c.expect) {
+        case Expect::Kept:
+            EXPECT_EQ(camera->orthographicSize(), c.size);
+            EXPECT_EQ(y, 0.0f);
+            break;
+        case Expect::Slid: // the least: the top row right under the header
+            EXPECT_EQ(camera->orthographicSize(), c.size);
+            EXPECT_GT(y, 0.0f);
+            EXPECT_NEAR(high, headerBottom, 0.01f);
+            break;
+        case Expect::Grown: // the rows fill the room
+            EXPECT_GT(camera->orthographicSize(), c.size);
+            EXPECT_NEAR(high, headerBottom, 0.01f);
+            EXPECT_NEAR(low, bannerTop, 0.01f);
+            break;
+        }
+        EXPECT_EQ(camera->transform()->position().x, 0.0f);
+        EXPECT_EQ(camera->transform()->position().z, -10.0f);
+    }
+}
+
+// A board over the world on a canvas as wide as the reference (1080 units)
+// and as tall as the screen: where the camera keeps its view the board keeps
+// its place; elsewhere it moves and scales with the world under it.
+TEST(StayOverWorld, StaysOverTheWorldPlaceItCoversOnTheReferenceScreen) {
+    struct Case {
+        int width, height;
+        float size, low, high;
+    };
+    const Case cases[] = {
+        {540, 960, 9.6f, -4.3f, 6.9f},   // kept: no change
+        {768, 1024, 9.6f, -4.3f, 6.9f},  // slid
+        {768, 1024, 3.0f, -2.32f, 2.3f}, // grown
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height << ", half-height " << c.size);
+        GameStartScope scope;
+        Engine::Screen::SetResolution(c.width, c.height);
+        const float unitsPerPixel = 1080.0f / static_cast<float>(c.width);
+        Engine::RectTransform* canvas = Engine::RectTransform::Create("Canvas");
+        canvas->sizeDelta({1080, static_cast<float>(c.height) * unitsPerPixel});
+        Engine::RectTransform* board = Engine::RectTransform::Create("Board", canvas);
+        board->sizeDelta({1080, 1920});
+        board->anchoredPosition({120, -630});
+        auto* follow = board->sceneObject()->AddComponent<StayOverWorld>();
+        KeepWorldInView* view = MakeView(c.size, c.low, c.high);
+        follow->m_View = Engine::Handle<KeepWorldInView>(view);
+        scope.RunFrames(1);
+        // The world point under the board's middle on the reference screen
+        // (1920 canvas units to the camera's 2 x size).
+        const float designUnit = 1920.0f / (2 * c.size);
+        const Engine::Vector3 under(120 / designUnit, -630 / designUnit, 0);
+        const auto* camera = view->GetComponent<Engine::Camera>();
+        const Engine::Vector3 onScreen = camera->WorldToScreenPoint(under);
+        EXPECT_NEAR(board->anchoredPosition().x, (onScreen.x - static_cast<float>(c.width) / 2) * unitsPerPixel, 0.01f);
+        EXPECT_NEAR(board->anchoredPosition().y, (onScreen.y - static_cast<float>(c.height) / 2) * unitsPerPixel,
+                    0.01f);
+        // A world unit on the board now is as long as on the screen.
+        const float unitNow = static_cast<float>(c.height) * unitsPerPixel / (2 * camera->orthographicSize());
+        EXPECT_NEAR(board->transform()->localScale().x, unitNow / designUnit, 1e-5f);
+        EXPECT_NEAR(board->transform()->localScale().y, unitNow / designUnit, 1e-5f);
+        if (c.width == 540) {
+            EXPECT_EQ(board->anchoredPosition().y, -630.0f);
+            EXPECT_EQ(board->transform()->localScale().x, 1.0f);
+        }
+    }
+}
+
+} // namespace
+} // namespace Corbell::Game
