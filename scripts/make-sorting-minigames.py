@@ -133,9 +133,16 @@ def water_sort():
     world_root = world("WaterSortWorld", (0, 0), [], variants + [shelf, path, hand])
     camera = {"name": "WaterCamera", "layer": WORLD, "transform": {"position": [0, 0, -10]}, "components": [
         {"class": "Camera", "fields": {"orthographic": True, "orthographicSize": 9.6, "depth": -5, "clearFlags": 2,
-                                       "backgroundColor": [0.95, 0.93, 0.88, 1], "cullingMask": 1 << WORLD}}]}
+                                       "backgroundColor": [0.95, 0.93, 0.88, 1], "cullingMask": 1 << WORLD}},
+        # In view between the header and the banner's place (210 and 180 of a
+        # screen 1080 wide): the shelf (from -2.86), a lifted bottle and the
+        # cue (up to 5.65).
+        {"class": "KeepWorldInView", "fields": {"m_Top": 210, "m_Bottom": 180, "m_Low": -2.9, "m_High": 5.7}}]}
     hint = obj("Hint", [rt(sizeDelta=[1000, 90], anchoredPosition=[0, 520], **MID),
                         *words("SmallGame_WaterSortPuzzle_Cue", 50, (0.3, 0.28, 0.36, 1))])
+    # The cue stays over the bottles as the camera keeps them in view.
+    board = obj("Board", [rt(sizeDelta=[1080, 1920], **MID),
+                          {"class": "StayOverWorld", "fields": {"m_View": ref("WaterCamera", "KeepWorldInView")}}], [hint])
     canvas = obj(n, [rt(**FULL), {"class": "Canvas", "fields": {"sortingOrder": -10}},
                      {"class": "CanvasScaler", "fields": {"uiScaleMode": "ScaleWithScreenSize",
                                                           "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0}},
@@ -143,7 +150,7 @@ def water_sort():
                      {"class": "WaterBottleSceneMgr", "fields": {
                          "goList": [ref("WaterSortWorld/Variant0"), ref("WaterSortWorld/Variant1")],
                          "Canvas": ref(n, "RectTransform")}}],
-                 [obj("View", [rt(**FULL), {"class": "RawImage", "fields": {"raycastTarget": False}}]), hint])
+                 [obj("View", [rt(**FULL), {"class": "RawImage", "fields": {"raycastTarget": False}}]), board])
     with open("Scenes/%s.json" % n, "w") as f:
         json.dump({"version": 1, "objects": [canvas, camera, world_root]}, f, indent=2)
         f.write("\n")

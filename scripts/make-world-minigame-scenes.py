@@ -80,6 +80,29 @@ def hint_text(name, key, size, y, box=None, color=(0.3, 0.26, 0.36, 1)):
         translated(key)]}
 
 
+# Kept clear at the screen's top (the header) and at its foot (the banner's
+# place), in units of a screen 1080 wide, with a little room to spare.
+HEADER_ROOM, BANNER_ROOM = 210, 180
+
+
+def kept_in_view(camera, low, high):
+    # The camera keeps the world's rows from low to high (world y) between
+    # the header and the banner's place on a screen of any shape.
+    camera["components"].append({"class": "KeepWorldInView", "fields": {
+        "m_Top": HEADER_ROOM, "m_Bottom": BANNER_ROOM, "m_Low": low, "m_High": high}})
+    return camera
+
+
+def over_world(view, children):
+    # A board of caption lines staying over the world they speak of, as the
+    # camera at `view` keeps that world in view.
+    return {"name": "Board", "layer": 5, "components": [
+        {"class": "RectTransform", "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
+                                              "sizeDelta": [1080, 1920], "anchoredPosition": [0, 0]}},
+        {"class": "StayOverWorld", "fields": {"m_View": ref(view, "KeepWorldInView")}}],
+        "children": list(children)}
+
+
 # ---- link lines ----
 
 def link_line():
@@ -124,11 +147,12 @@ def link_line():
                                                          "isNextWithDone": True, "m_HandMoveSpeed": 0.02}}],
                pos=start + (-1,), scale=(0.5, 0.5, 1))
     path = obj("HandPath", children=[obj("From", pos=start + (-1,)), obj("To", pos=end + (-1,))])
-    caption = caption_canvas([hint_text("Hint", "SmallGame_LinkLine_Cue", 46, 650)])
+    caption = caption_canvas([over_world(n + "/Camera", [hint_text("Hint", "SmallGame_LinkLine_Cue", 46, 650)])])
+    # In view: the boxes' frames (from -4.25 to 5.25) and the cue's box (up to 6.88).
+    camera = kept_in_view(camera2d([0.86, 0.9, 0.95, 1]), -4.3, 6.9)
     root = obj(n, [{"class": "LinkLine_SceneMgr", "fields": {"goList": [ref(n + "/Left")]}},
                    {"class": "LinkLine_Manager", "fields": {"LeftContent": ref(n + "/Left", "Transform")}}],
-               [camera2d([0.86, 0.9, 0.95, 1]), obj("Left", children=left), obj("Right", children=right), path, hand,
-                caption])
+               [camera, obj("Left", children=left), obj("Right", children=right), path, hand, caption])
     save("Scenes/LinkLine.json", [root])
 
 
@@ -188,12 +212,13 @@ def pull_the_pin():
         obj("CupBlast", [element(look="picture", sprite=PICTURES + "blast", sortingOrder=5)], scale=(1.1, 0.7, 1),
             active=False),
     ], active=False)
-    # A glass tube holding the heaps: two walls and the glass between them.
+    # A glass tube holding the heaps: two walls and the glass between them,
+    # from -0.3 to 2.3, its top clear of the header.
     glass = [0.75, 0.85, 0.95, 1]
     shaft = obj("Shaft", children=[
-        obj("Back", [element(look="square", color=[0.8, 0.9, 1, 0.45], sortingOrder=-1)], pos=(0, 1.05, 0),
-            scale=(0.68, 2.7, 1)),
-        block("Left", -0.4, 1.05, 0.12, 2.7, glass), block("Right", 0.4, 1.05, 0.12, 2.7, glass)])
+        obj("Back", [element(look="square", color=[0.8, 0.9, 1, 0.45], sortingOrder=-1)], pos=(0, 1.0, 0),
+            scale=(0.68, 2.6, 1)),
+        block("Left", -0.4, 1.0, 0.12, 2.6, glass), block("Right", 0.4, 1.0, 0.12, 2.6, glass)])
     cup = obj("PullThePin_Bottle", [element(shape2D="box", isTrigger=True, boxSize=[1.5, 1.1]),
                                      {"class": "PullThePin_Bottle", "fields": {"m_ExplodeFX": ref(n + "/Templates/CupBlast")}}],
               [obj("Back", [element(look="square", color=[0.8, 0.9, 1, 0.45], sortingOrder=-1)], pos=(0, 0.05, 0),
@@ -210,11 +235,13 @@ def pull_the_pin():
                     scale=(0.45 / 2.2, 0.45 / 2.2, 1))], pos=(knob[0] + 0.09, knob[1] - 0.23, -1))
     hand_path = obj("HandPath", children=[obj("From", pos=(knob[0] + 0.3, knob[1] - 0.5, -1)),
                                           obj("To", pos=(knob[0] + 0.09, knob[1] - 0.23, -1))])
-    caption = caption_canvas([hint_text("Hint", "SmallGame_PullThePin_Cue", 50, -630),
-                              hint_text("Rule", "SmallGame_PullThePin_Lost", 40, -705)])
+    caption = caption_canvas([over_world(n + "/Camera", [hint_text("Hint", "SmallGame_PullThePin_Cue", 50, -630),
+                                                          hint_text("Rule", "SmallGame_PullThePin_Lost", 40, -705)])])
+    # In view: the tube (up to 2.3) and the lines under the cup (down to
+    # -2.31, 320 canvas units a world unit).
+    camera = kept_in_view(camera2d([0.93, 0.9, 0.84, 1], size=3.0), -2.32, 2.3)
     root = obj(n, [{"class": "PullThePin_SceneMgr", "fields": {"goList": [ref(n + "/Variant0"), ref(n + "/Variant1")]}}],
-               [camera2d([0.93, 0.9, 0.84, 1], size=3.0), templates, shaft, cup, variant(0, False), variant(1, True),
-                hand_path, hand, caption])
+               [camera, templates, shaft, cup, variant(0, False), variant(1, True), hand_path, hand, caption])
     save("Scenes/PullThePin.json", [root])
 
 
@@ -248,12 +275,12 @@ def love_ball():
         {"class": "Canvas", "fields": {"sortingOrder": 5}},
         {"class": "CanvasScaler", "fields": {"uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1080, 1920],
                                              "matchWidthOrHeight": 0}}],
-        "children": [{"name": "Failure", "layer": 5, "components": [
+        "children": [over_world(n + "/Camera", [{"name": "Failure", "layer": 5, "components": [
             {"class": "RectTransform", "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
                                                   "sizeDelta": [800, 200], "anchoredPosition": [0, 300]}},
             {"class": "CanvasGroup", "fields": {}},
             {"class": "Image", "fields": {"color": [0.9, 0.25, 0.3, 0.9], "raycastTarget": False}},
-            {"class": "LoveBall_FailurText", "fields": {"group": ref(n + "/Caption/Failure", "CanvasGroup")}}],
+            {"class": "LoveBall_FailurText", "fields": {"group": ref(n + "/Caption/Board/Failure", "CanvasGroup")}}],
             "children": [{"name": "Text", "layer": 5, "components": [
                 {"class": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
                                                       "anchoredPosition": [0, 0]}},
@@ -261,7 +288,7 @@ def love_ball():
                                              "alignment": "MiddleCenter", "color": [1, 1, 1, 1],
                                              "raycastTarget": False}}]}]},
             # What to do, above the balls.
-            hint_text("Hint", "SmallGame_LoveBall_Cue", 46, 710, box=[980, 80], color=[0.3, 0.2, 0.35, 1])]}
+            hint_text("Hint", "SmallGame_LoveBall_Cue", 46, 710, box=[980, 80], color=[0.3, 0.2, 0.35, 1])])]}
     # The hand draws the first stroke, a V under the balls, leaving a faint
     # trail of it, until the first press. Its picture is 0.7 units wide, the
     # fingertip (the object's origin) (-0.14, 0.356) from the picture's centre.
@@ -272,8 +299,11 @@ def love_ball():
                [obj("Look", [element(look="picture", sprite=PICTURES + "hand_point", sortingOrder=8)],
                     pos=(0.14, -0.356, 0), scale=(0.7 / 2.2, 0.7 / 2.2, 1))], pos=stroke[0] + (-1,))
     hand_path = obj("HandPath", children=[obj("P%d" % i, pos=p + (-1,)) for i, p in enumerate(stroke)])
+    # In view: the walls (from -3) and the cue (its text up to 3.9, 192
+    # canvas units a world unit).
+    camera = kept_in_view(camera2d([0.98, 0.92, 0.9, 1], size=5.0), -3.0, 3.9)
     root = obj(n, [{"class": "LoveBallMgr", "fields": {"goList": [ref(n + "/Walls")], "LineCreator": ref(n + "/LineCreator")}}],
-               [camera2d([0.98, 0.92, 0.9, 1], size=5.0), templates, walls, balls, maker, hand_path, hand, caption])
+               [camera, templates, walls, balls, maker, hand_path, hand, caption])
     save("Scenes/LoveBall.json", [root])
 
 
@@ -470,24 +500,18 @@ def fly_cutters():
 
     cutter = rect("Cutter", [40, 40], [0, 0], [
         element(shape2D="box", isTrigger=True, boxSize=[30, 200], offset=[0, -260]),
-        {"class": "Cutter", "fields": {"m_Needle_1": ref(n + "/Templates/Cutter/Needle1"),
-                                       "m_Needle_2": ref(n + "/Templates/Cutter/Needle2")}}],
+        {"class": "Cutter", "fields": {"m_Needle_1": ref(n + "/Play/Templates/Cutter/Needle1"),
+                                       "m_Needle_2": ref(n + "/Play/Templates/Cutter/Needle2")}}],
         [knife("Needle1", [0.85, 0.87, 0.9, 1], [0.75, 0.3, 0.2, 1]),
          knife("Needle2", [0.6, 0.62, 0.66, 1], [0.35, 0.25, 0.2, 1], active=False)], active=False)
-    root = {"name": n, "layer": 5, "components": [
-        {"class": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
-                                              "anchoredPosition": [0, 0]}},
-        {"class": "Canvas", "fields": {"sortingOrder": -10}},
-        {"class": "CanvasScaler", "fields": {"uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1080, 1920],
-                                             "matchWidthOrHeight": 0}},
-        {"class": "FlyCuttersMgr", "fields": {
-            "goList": [ref(n + "/Board")], "Canvas": ref(n, "RectTransform"),
-            "flyCutterNum": 5, "obstaclesNum": 3, "angularSpeed": 9,
-            "m_CutterPrefab": ref(n + "/Templates/Cutter"), "m_CutterContent": ref(n + "/Cutters", "RectTransform"),
-            "m_Ball": ref(n + "/Ball", "RectTransform"), "m_BallText": ref(n + "/Count", "Text"),
-            "BallWinFx": ref(n + "/WinFx")}}],
-        "children": [
-            full("Board", [image([0.2, 0.22, 0.3, 1])]),
+    p = n + "/Play"
+    # The ball, its knives, the count and the cue on a board of a fixed
+    # design size: from the cue's foot at -740 to a stuck knife's far end
+    # at +713, kept between the header and the banner's place (as much room
+    # at the top as at the foot, so the board's middle is the screen's): on
+    # a short wide screen it shrinks to fit, on a tall one it keeps its size.
+    play = rect("Play", [1080, 1480], [0, 0], [{"class": "FitInParent", "fields": {
+        "m_Top": HEADER_ROOM, "m_Bottom": HEADER_ROOM}}], [
             rect("Templates", [0, 0], [0, 0], children=[cutter], active=False),
             rect("WinFx", [560, 560], [0, 350], [image([1, 0.85, 0.3, 0.8], disc)], active=False),
             rect("Ball", [320, 320], [0, 350], children=[
@@ -504,7 +528,20 @@ def fly_cutters():
                 {"class": "Text", "fields": {"text": "", "fontSize": 84, "alignment": "MiddleCenter",
                                              "color": [1, 1, 1, 1], "raycastTarget": False}}]},
             hint_text("Cue", "SmallGame_FlyCutters_Cue", 44, -700, box=[800, 80], color=[0.8, 0.82, 0.9, 1]),
-            full("Cutters")]}
+            full("Cutters")])
+    root = {"name": n, "layer": 5, "components": [
+        {"class": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
+                                              "anchoredPosition": [0, 0]}},
+        {"class": "Canvas", "fields": {"sortingOrder": -10}},
+        {"class": "CanvasScaler", "fields": {"uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1080, 1920],
+                                             "matchWidthOrHeight": 0}},
+        {"class": "FlyCuttersMgr", "fields": {
+            "goList": [ref(n + "/Board")], "Canvas": ref(n, "RectTransform"),
+            "flyCutterNum": 5, "obstaclesNum": 3, "angularSpeed": 9,
+            "m_CutterPrefab": ref(p + "/Templates/Cutter"), "m_CutterContent": ref(p + "/Cutters", "RectTransform"),
+            "m_Ball": ref(p + "/Ball", "RectTransform"), "m_BallText": ref(p + "/Count", "Text"),
+            "BallWinFx": ref(p + "/WinFx")}}],
+        "children": [full("Board", [image([0.2, 0.22, 0.3, 1])]), play]}
     save("Scenes/FlyCutters.json", [root])
 
 

@@ -154,8 +154,8 @@ TEST_F(WaterSortPlayTest, OnAShortWideScreenTheBottlesAndTheCueLieBetweenTheHead
         const Engine::Matrix4 m = r->transform()->localToWorldMatrix();
         for (const float fx : {0.0f, 1.0f})
             for (const float fy : {0.0f, 1.0f}) {
-                const Engine::Vector3 corner = m.MultiplyPoint3x4(
-                    {(fx - sprite->pivot().x) * w, (fy - sprite->pivot().y) * h, 0});
+                const Engine::Vector3 corner =
+                    m.MultiplyPoint3x4({(fx - sprite->pivot().x) * w, (fy - sprite->pivot().y) * h, 0});
                 const float y = Mgr()->m_MainCam->WorldToScreenPoint(corner).y;
                 EXPECT_LE(y, headerBottom + 1) << r->sceneObject()->name();
                 EXPECT_GE(y, bannerTop - 1) << r->sceneObject()->name();

@@ -1018,7 +1018,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WinScript{"fly-cutters-win.txt", "FlyCutters", 7, 768, 1024}),
     [](const auto& info) {
         std::string name = info.param.scene;
-        if (info.param.width != 1080) name += "_" + std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+        if (info.param.width != 1080)
+            name += "_" + std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
         return name;
     });
 
