@@ -117,6 +117,7 @@ inline bool Reached(benchmark::State& state, const GameRun& run, const std::func
 // Each of the state's iterations is one `frame`, timed alone (manual time).
 struct FrameTimes {
     double meanMs = 0, worstMs = 0;
+    long worstAt = 0; // the worst frame's index among the timed ones, from 0
     bool empty = true;
 };
 template <typename Frame>
@@ -130,7 +131,10 @@ FrameTimes TimeEachFrame(benchmark::State& state, Frame frame) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         sum += seconds * 1000.0;
-        t.worstMs = std::max(t.worstMs, seconds * 1000.0);
+        if (seconds * 1000.0 > t.worstMs) {
+            t.worstMs = seconds * 1000.0;
+            t.worstAt = count;
+        }
         ++count;
     }
     if (count == 0) return t;

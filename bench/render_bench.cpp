@@ -5,7 +5,8 @@
 // reached without drawing, then a few frames are drawn untimed (the font
 // cache fills) and the timed frames are drawn one by one: mean, worst, and
 // the goal (8 ms at the window size, 16 ms at the phone's; the worst frame
-// within twice the mean). The frame is timed on the calling thread only.
+// within twice the mean), and which timed frame was the worst. The frame is
+// timed on the calling thread only.
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -60,6 +61,7 @@ void TimeDrawnFrames(benchmark::State& state, const Size& size, const std::funct
     if (t.empty) return;
     state.counters["mean_ms"] = t.meanMs;
     state.counters["worst_ms"] = t.worstMs;
+    state.counters["worst_frame"] = static_cast<double>(t.worstAt); // from 0: where to look in a profile
     state.counters["goal_ms"] = size.goalMs;
 }
 

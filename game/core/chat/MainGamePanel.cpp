@@ -266,6 +266,10 @@ void MainGamePanel::ReadDataAndInit() {
     m_AIHeadIcon = ChatMgr::S().LoadTextureByName(rows.front()->icon());
     m_UserHeadIcon = ChatMgr::S().LoadTextureByName(playerIcon);
     m_LevelList = std::move(rows);
+    // The level's pictures are read and decoded while the level opens, not
+    // in the frame their bubble arrives (the chat manager keeps them).
+    for (const LevelRow& row : m_LevelList)
+        if (!row->picturename().empty()) ChatMgr::S().LoadTextureByName(row->picturename());
 }
 
 void MainGamePanel::DataAnalySis_LevelStart(int level) {

@@ -19,6 +19,7 @@
 #include "game/core/tables/TDLevelsTable.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneFileKinds.h"
+#include "platform/assets/Texture.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
@@ -132,6 +133,30 @@ TEST_F(ChatLevelTest, TheLosingAnswerEndsInTheFailedPanelAndClosingDuringTheWait
     Ostrel::UIMgr::S()->ClosePanel(panel);
     scope.engine().AdvanceSeconds(4);
     EXPECT_EQ(GameDataMgr::S().GetPlayerInfoData()->GetLevel(), 2); // nothing of the end happened
+}
+
+// The level's pictures are read while it opens: the frame a picture bubble
+// arrives loads no file and shows the picture already held.
+TEST_F(ChatLevelTest, ALevelsPicturesAreLoadedWhenItOpensNotWhenTheirBubbleArrives) {
+    TDLevelsTable::ParseText(std::string(kLevels) + "40\t4\thead_player\t\tFixture four\t\t\t\n" +
+                             "41\t4\thead_mia\tMia\t\tLook at this\t\t42\n" + "42\t4\t\t\t\tShow me\t\t43\n" +
+                             "43\t4\t\t\t\tHere\tpic_beach\t1\n");
+    Engine::Resources& res = Engine::Resources::Default();
+    ASSERT_FALSE(res.IsLoaded("Texture/pic_beach"));
+    MainGamePanel* panel = Open(4);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(res.IsLoaded("Texture/pic_beach"));
+
+    Tap(panel, 0);
+    scope.engine().AdvanceSeconds(0.8); // the player's bubble and the typing line are in
+    const std::size_t loaded = res.loadedCount();
+    scope.engine().AdvanceSeconds(0.4); // the reply and its picture arrive
+    ASSERT_EQ(Children(panel->chatItemParent()).back(), "Bubble_3:ai");
+    EXPECT_EQ(res.loadedCount(), loaded);
+    Engine::Transform* bubbles = panel->chatItemParent()->transform();
+    auto* picture = bubbles->GetChild(bubbles->childCount() - 1)->sceneObject()->GetComponent<ChatItemBase>();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->chatImg()->texture(), res.Load<Engine::Texture2D>("Texture/pic_beach")); // the one held
 }
 
 TEST_F(ChatLevelTest, BrokenJumpsAreLoggedAndTheChatKeepsItsButtons) {
