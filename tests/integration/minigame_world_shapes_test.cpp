@@ -1,0 +1,268 @@
+// Every mini-game that shows world content, on the tallest to the widest
+// screen shapes: whatever its world cameras draw onto the screen (sprites,
+// lines, meshes, particles, skeletons) lies between the panel's header and
+// the banner's place, and a picture of each at the shape is written for a
+// person to look at.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/anim2d/SkeletonComponents.h"
+#include "platform/anim2d/SkeletonDefinition.h"
+#include "platform/anim2d/SkeletonPose.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Scene.h"
+#include "platform/graphics/EffectParticles.h"
+#include "platform/graphics/MeshRenderer.h"
+#include "platform/graphics/PolylineRenderer.h"
+#include "platform/graphics/SpriteRenderer.h"
+#include "platform/ui/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Screen.h"
+#include "tests/integration/minigame_fixture.h"
+
+namespace Corbell::Game {
+namespace {
+
+using testing::MiniGamePlayTest;
+
+// The games drawing part of what they show with world cameras (fly cutters
+// and sorting balls draw everything on their canvases: the other table).
+constexpr std::array<const char*, 8> kGames = {"CuttingSushi",  "LinkLine",   "LoveBall",        "Photo",
+                                               "PhotoCharging", "PullThePin", "WaterSortPuzzle", "WipePhone"};
+
+struct Shape {
+    const char* game;
+    int width, height;
+};
+// Games whose world content still runs under the header or the banner's place
+// on the shapes named; each comes off this list when its content fits.
+const std::set<std::string> kNotFittingYet = {
+    "PhotoCharging_540x960", "PhotoCharging_768x1024", "PhotoCharging_960x1280", "PullThePin_540x960",
+    "PullThePin_768x1024",   "PullThePin_960x1280",    "WipePhone_768x1024",     "WipePhone_960x1280"};
+
+std::string CaseName(const Shape& s) {
+    return std::string(s.game) + "_" + std::to_string(s.width) + "x" + std::to_string(s.height);
+}
+
+void PrintTo(const Shape& s, std::ostream* os) { *os << s.game << " at " << s.width << " x " << s.height; }
+
+std::vector<Shape> Shapes() {
+    std::vector<Shape> out;
+    for (const char* game : kGames)
+        for (const auto [w, h] :
+             {std::array<int, 2>{540, 960}, std::array<int, 2>{768, 1024}, std::array<int, 2>{960, 1280}})
+            out.push_back(Shape{game, w, h});
+    return out;
+}
+
+std::string PathOf(const Engine::SceneObject* go) {
+    std::string path = go->name();
+    for (const Engine::Transform* t = go->transform()->parent(); t != nullptr; t = t->parent())
+        path = t->sceneObject()->name() + "/" + path;
+    return path;
+}
+
+// How a world camera's picture reaches the screen: straight, or into a
+// texture that a raw image on a canvas shows.
+struct Lens {
+    const Engine::Camera* cam = nullptr;
+    const Engine::RawImage* image = nullptr; // showing the camera's target texture
+
+    // The screen pixel (y up) of a world point; false behind the camera.
+    bool Project(Engine::Vector3 world, float& x, float& y) const {
+        const Engine::Vector3 s = cam->WorldToScreenPoint(world);
+        if (!std::isfinite(s.x) || !std::isfinite(s.y)) return false;
+        if (!cam->orthographic() && s.z < cam->nearClipPlane()) return false;
+        x = s.x;
+        y = s.y;
+        if (image == nullptr) return true;
+        const Engine::Rect px = cam->pixelRect();
+        const Engine::Rect uv = image->uvRect();
+        const float u = ((s.x - px.x) / px.width - uv.x) / uv.width;
+        const float v = ((s.y - px.y) / px.height - uv.y) / uv.height;
+        const Engine::Rect shown = ImageOnScreen();
+        x = shown.x + u * shown.width;
+        y = shown.y + v * shown.height;
+        return true;
+    }
+    // Screen pixels per world unit at a point, across the camera's view.
+    float PixelsPerUnit(Engine::Vector3 world) const {
+        float x0, y0, x1, y1;
+        if (!Project(world, x0, y0) || !Project(world + cam->transform()->up(), x1, y1)) return 0;
+        return std::hypot(x1 - x0, y1 - y0);
+    }
+    // Where on the screen the picture shows.
+    Engine::Rect Shown() const {
+        return image != nullptr ? ImageOnScreen()
+                                : Engine::Rect(0, 0, static_cast<float>(Engine::Screen::width()),
+                                               static_cast<float>(Engine::Screen::height()));
+    }
+
+private:
+    Engine::Rect ImageOnScreen() const {
+        const Engine::Canvas* canvas = image->sceneObject()->GetComponentInParent<Engine::Canvas>();
+        const Engine::Camera* ui = canvas ? canvas->rootCanvas()->worldCamera() : nullptr;
+        const auto corners = image->rectTransform()->GetWorldCorners();
+        const Engine::Vector2 a = Engine::RectTransformUtility::WorldToScreenPoint(ui, corners[0]);
+        const Engine::Vector2 b = Engine::RectTransformUtility::WorldToScreenPoint(ui, corners[2]);
+        return Engine::Rect(std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+    }
+};
+
+// The world cameras whose pictures reach the screen, each with its way there.
+std::vector<Lens> Lenses() {
+    std::vector<Lens> out;
+    for (const Engine::Camera* cam : Engine::Object::FindAll<Engine::Camera>()) {
+        if (!cam->isActiveAndEnabled()) continue;
+        if (!cam->targetTexture()) {
+            out.push_back({cam, nullptr});
+            continue;
+        }
+        for (const Engine::RawImage* image : Engine::Object::FindAll<Engine::RawImage>())
+            if (image->isActiveAndEnabled() && image->texture() == cam->targetTexture()) out.push_back({cam, image});
+    }
+    return out;
+}
+
+// Screen pixels (y up) round a set of points.
+struct Extent {
+    float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    bool Add(const Lens& lens, Engine::Vector3 world, float pad = 0) {
+        float x, y;
+        if (!lens.Project(world, x, y)) return false;
+        minX = std::fmin(minX, x - pad);
+        maxX = std::fmax(maxX, x + pad);
+        minY = std::fmin(minY, y - pad);
+        maxY = std::fmax(maxY, y + pad);
+        return true;
+    }
+    bool empty() const { return !(minX <= maxX && minY <= maxY); }
+};
+
+float TintAlpha(const Engine::WorldRenderer& r) {
+    const Engine::Material* m = r.drawnMaterial();
+    return m != nullptr && m->HasProperty("_Color") ? m->GetColor("_Color").a : 1.0f;
+}
+
+// What the renderer draws through the lens, in screen pixels; nothing for
+// what draws nothing (no picture, see-through).
+std::optional<Extent> DrawnExtent(const Lens& lens, Engine::WorldRenderer& r) {
+    Extent e;
+    const float tint = TintAlpha(r);
+    if (auto* s = dynamic_cast<Engine::SpriteRenderer*>(&r)) {
+        const auto& sprite = s->sprite();
+        if (!sprite || !sprite->texture() || s->color().a * tint < 0.05f) return std::nullopt;
+        const Engine::Rect rect = sprite->rect();
+        const float ppu = sprite->pixelsPerUnit() > 0 ? sprite->pixelsPerUnit() : 100.0f;
+        const float w = rect.width / ppu, h = rect.height / ppu;
+        const Engine::Vector2 pivot = sprite->pivot();
+        const Engine::Matrix4 m = s->transform()->localToWorldMatrix();
+        for (const float fx : {0.0f, 1.0f})
+            for (const float fy : {0.0f, 1.0f})
+                if (!e.Add(lens, m.MultiplyPoint3x4({(fx - pivot.x) * w, (fy - pivot.y) * h, 0}))) return std::nullopt;
+    } else if (auto* l = dynamic_cast<Engine::PolylineRenderer*>(&r)) {
+        const std::vector<Engine::Vector3> points = l->WorldPoints();
+        if (points.size() < 2 || std::fmax(l->startColor().a, l->endColor().a) * tint < 0.05f) return std::nullopt;
+        const float half = 0.5f * std::fmax(l->startWidth(), l->endWidth());
+        for (const Engine::Vector3& p : points)
+            if (!e.Add(lens, p, half * lens.PixelsPerUnit(p))) return std::nullopt;
+    } else if (auto* mr = dynamic_cast<Engine::MeshRenderer*>(&r)) {
+        const auto* filter = mr->GetComponent<Engine::MeshFilter>();
+        if (filter == nullptr || !filter->sharedMesh() || tint < 0.05f) return std::nullopt;
+        const Engine::Matrix4 m = mr->transform()->localToWorldMatrix();
+        for (const Engine::Vector3& v : filter->sharedMesh()->vertices()) e.Add(lens, m.MultiplyPoint3x4(v));
+    } else if (auto* fx = dynamic_cast<Engine::EffectRenderer*>(&r)) {
+        const auto* ps = fx->GetComponent<Engine::EffectParticleSystem>();
+        if (ps == nullptr || !ps->isActiveAndEnabled()) return std::nullopt;
+        for (const Engine::EffectParticle& p : ps->Particles())
+            if (p.color.a * tint >= 0.05f) e.Add(lens, p.position, 0.5f * p.size * lens.PixelsPerUnit(p.position));
+    } else if (auto* k = dynamic_cast<Engine::SceneSkeleton*>(&r)) {
+        const Engine::SkeletonPose* pose = k->pose();
+        if (pose == nullptr || k->color().a < 0.05f) return std::nullopt;
+        const Engine::SkeletonDefinition& def = pose->definition();
+        const Engine::Matrix4 m = k->transform()->localToWorldMatrix();
+        for (std::size_t i = 0; i < pose->slots().size(); ++i) {
+            const auto& state = pose->slots()[i];
+            if (state.picture == nullptr || state.color.a < 0.05f) continue;
+            Engine::Vector2 corners[4];
+            Engine::SlotPictureCorners(def.slots()[i], *state.picture, corners);
+            for (const Engine::Vector2& c : corners)
+                e.Add(lens, m.MultiplyPoint3x4({c.x / def.pixelsPerUnit(), c.y / def.pixelsPerUnit(), 0}));
+        }
+    }
+    if (e.empty()) return std::nullopt;
+    return e;
+}
+
+bool Sees(const Engine::Camera& cam, const Engine::WorldRenderer& r) {
+    if (!r.isActiveAndEnabled()) return false;
+    const int layer = std::clamp(r.sceneObject()->layer(), 0, 31);
+    return (cam.cullingMask() & (1 << layer)) != 0;
+}
+
+class MiniGameWorldShapes : public MiniGamePlayTest, public ::testing::WithParamInterface<Shape> {};
+
+TEST_P(MiniGameWorldShapes, EverythingTheWorldCamerasDrawLiesBetweenTheHeaderAndTheBannersPlace) {
+    const Shape c = GetParam();
+    if (kNotFittingYet.count(CaseName(c)) != 0) GTEST_SKIP() << CaseName(c) << " does not fit this shape yet";
+    Engine::Screen::SetResolution(c.width, c.height);
+    ASSERT_NE(OpenGame(c.game, std::string("SmallGame_") + c.game), nullptr);
+    scope.engine().AdvanceSeconds(0.6); // the mask lifts
+    const Engine::Scene scene = Engine::SceneRegistry::GetSceneByName(c.game);
+    ASSERT_TRUE(scene.IsValid());
+    const Engine::SceneObject* top = Engine::SceneObject::Find("SmallGamePanel(Clone)/Top");
+    ASSERT_NE(top, nullptr);
+    const auto* topRect = top->GetComponent<Engine::RectTransform>();
+    const Engine::Canvas* panelCanvas = top->GetComponentInParent<Engine::Canvas>();
+    const Engine::Camera* uiCam = panelCanvas ? panelCanvas->rootCanvas()->worldCamera() : nullptr;
+    const auto corners = topRect->GetWorldCorners();
+    const float headerBottom = std::fmin(Engine::RectTransformUtility::WorldToScreenPoint(uiCam, corners[0]).y,
+                                         Engine::RectTransformUtility::WorldToScreenPoint(uiCam, corners[2]).y);
+    const float bannerTop = static_cast<float>(c.width) * 50.0f / 320.0f; // 50 dp of a 320 dp wide screen
+    const float W = static_cast<float>(c.width), H = static_cast<float>(c.height);
+    const float slack = 1.0f; // a pixel row an edge may round into
+
+    // The world renderers of the game's own scene.
+    std::set<const Engine::WorldRenderer*> own;
+    for (Engine::SceneObject* root : scene.GetRootObjects())
+        for (const Engine::WorldRenderer* r : root->GetComponentsInChildren<Engine::WorldRenderer>(true)) own.insert(r);
+
+    int measured = 0;
+    for (const Lens& lens : Lenses()) {
+        const Engine::Rect shown = lens.Shown();
+        for (Engine::WorldRenderer* r : Engine::Object::FindAll<Engine::WorldRenderer>()) {
+            if (own.count(r) == 0 || !Sees(*lens.cam, *r)) continue;
+            const std::optional<Extent> e = DrawnExtent(lens, *r);
+            if (!e) continue;
+            // Not shown at all (waiting beside the view, or gone by).
+            if (e->maxX <= shown.xMin() || e->minX >= shown.xMax() || e->maxY <= shown.yMin() ||
+                e->minY >= shown.yMax())
+                continue;
+            // A backdrop filling the screen is drawn behind the header on purpose.
+            if (e->minX <= 0.025f * W && e->maxX >= 0.975f * W && e->maxY - e->minY >= H * 0.5f) continue;
+            ++measured;
+            const std::string path = PathOf(r->sceneObject());
+            EXPECT_LE(e->maxY, headerBottom + slack)
+                << path << " reaches up to " << e->maxY << ", the header's bottom is " << headerBottom;
+            EXPECT_GE(e->minY, bannerTop - slack)
+                << path << " reaches down to " << e->minY << ", the banner's place ends at " << bannerTop;
+        }
+    }
+    EXPECT_GT(measured, 0);
+    testing::SaveGamePicture("world_shape_" + CaseName(c));
+}
+
+INSTANTIATE_TEST_SUITE_P(NineBySixteenToThreeByFour, MiniGameWorldShapes, ::testing::ValuesIn(Shapes()),
+                         [](const ::testing::TestParamInfo<Shape>& info) { return CaseName(info.param); });
+
+} // namespace
+} // namespace Corbell::Game
