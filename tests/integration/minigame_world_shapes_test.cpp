@@ -28,48 +28,22 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
 #include "tests/integration/minigame_fixture.h"
+#include "tests/integration/minigame_shape_cases.h"
+#include "tests/integration/screen_checks.h"
 
 namespace Corbell::Game {
 namespace {
-
-using testing::MiniGamePlayTest;
 
 // The games drawing part of what they show with world cameras (fly cutters
 // and sorting balls draw everything on their canvases: the other table).
 constexpr std::array<const char*, 8> kGames = {"CuttingSushi",  "LinkLine",   "LoveBall",        "Photo",
                                                "PhotoCharging", "PullThePin", "WaterSortPuzzle", "WipePhone"};
 
-struct Shape {
-    const char* game;
-    int width, height;
-};
-// Games whose world content still runs under the header or the banner's place
-// on the shapes named; each comes off this list when its content fits.
+// The cases whose world content is not yet all in the room between the
+// header and the banner's place; a case leaves the list once it is.
 const std::set<std::string> kNotFittingYet = {
     "PhotoCharging_540x960", "PhotoCharging_768x1024", "PhotoCharging_960x1280", "PullThePin_540x960",
     "PullThePin_768x1024",   "PullThePin_960x1280",    "WipePhone_768x1024",     "WipePhone_960x1280"};
-
-std::string CaseName(const Shape& s) {
-    return std::string(s.game) + "_" + std::to_string(s.width) + "x" + std::to_string(s.height);
-}
-
-void PrintTo(const Shape& s, std::ostream* os) { *os << s.game << " at " << s.width << " x " << s.height; }
-
-std::vector<Shape> Shapes() {
-    std::vector<Shape> out;
-    for (const char* game : kGames)
-        for (const auto [w, h] :
-             {std::array<int, 2>{540, 960}, std::array<int, 2>{768, 1024}, std::array<int, 2>{960, 1280}})
-            out.push_back(Shape{game, w, h});
-    return out;
-}
-
-std::string PathOf(const Engine::SceneObject* go) {
-    std::string path = go->name();
-    for (const Engine::Transform* t = go->transform()->parent(); t != nullptr; t = t->parent())
-        path = t->sceneObject()->name() + "/" + path;
-    return path;
-}
 
 // How a world camera's picture reaches the screen: straight, or into a
 // texture that a raw image on a canvas shows.
@@ -108,14 +82,7 @@ struct Lens {
     }
 
 private:
-    Engine::Rect ImageOnScreen() const {
-        const Engine::Canvas* canvas = image->sceneObject()->GetComponentInParent<Engine::Canvas>();
-        const Engine::Camera* ui = canvas ? canvas->rootCanvas()->worldCamera() : nullptr;
-        const auto corners = image->rectTransform()->GetWorldCorners();
-        const Engine::Vector2 a = Engine::RectTransformUtility::WorldToScreenPoint(ui, corners[0]);
-        const Engine::Vector2 b = Engine::RectTransformUtility::WorldToScreenPoint(ui, corners[2]);
-        return Engine::Rect(std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
-    }
+    Engine::Rect ImageOnScreen() const { return testing::ScreenRect(image->rectTransform()); }
 };
 
 // The world cameras whose pictures reach the screen, each with its way there.
@@ -209,25 +176,14 @@ bool Sees(const Engine::Camera& cam, const Engine::WorldRenderer& r) {
     return (cam.cullingMask() & (1 << layer)) != 0;
 }
 
-class MiniGameWorldShapes : public MiniGamePlayTest, public ::testing::WithParamInterface<Shape> {};
+using MiniGameWorldShapes = testing::MiniGameShapeTest;
 
 TEST_P(MiniGameWorldShapes, EverythingTheWorldCamerasDrawLiesBetweenTheHeaderAndTheBannersPlace) {
-    const Shape c = GetParam();
-    if (kNotFittingYet.count(CaseName(c)) != 0) GTEST_SKIP() << CaseName(c) << " does not fit this shape yet";
-    Engine::Screen::SetResolution(c.width, c.height);
-    ASSERT_NE(OpenGame(c.game, std::string("SmallGame_") + c.game), nullptr);
-    scope.engine().AdvanceSeconds(0.6); // the mask lifts
-    const Engine::Scene scene = Engine::SceneRegistry::GetSceneByName(c.game);
+    const testing::Shape c = GetParam();
+    if (kNotFittingYet.count(testing::CaseName(c)) != 0)
+        GTEST_SKIP() << testing::CaseName(c) << " does not fit this shape yet";
+    const Engine::Scene scene = OpenAtShape(c);
     ASSERT_TRUE(scene.IsValid());
-    const Engine::SceneObject* top = Engine::SceneObject::Find("SmallGamePanel(Clone)/Top");
-    ASSERT_NE(top, nullptr);
-    const auto* topRect = top->GetComponent<Engine::RectTransform>();
-    const Engine::Canvas* panelCanvas = top->GetComponentInParent<Engine::Canvas>();
-    const Engine::Camera* uiCam = panelCanvas ? panelCanvas->rootCanvas()->worldCamera() : nullptr;
-    const auto corners = topRect->GetWorldCorners();
-    const float headerBottom = std::fmin(Engine::RectTransformUtility::WorldToScreenPoint(uiCam, corners[0]).y,
-                                         Engine::RectTransformUtility::WorldToScreenPoint(uiCam, corners[2]).y);
-    const float bannerTop = static_cast<float>(c.width) * 50.0f / 320.0f; // 50 dp of a 320 dp wide screen
     const float W = static_cast<float>(c.width), H = static_cast<float>(c.height);
     const float slack = 1.0f; // a pixel row an edge may round into
 
@@ -250,7 +206,7 @@ TEST_P(MiniGameWorldShapes, EverythingTheWorldCamerasDrawLiesBetweenTheHeaderAnd
             // A backdrop filling the screen is drawn behind the header on purpose.
             if (e->minX <= 0.025f * W && e->maxX >= 0.975f * W && e->maxY - e->minY >= H * 0.5f) continue;
             ++measured;
-            const std::string path = PathOf(r->sceneObject());
+            const std::string path = testing::PathOf(r->sceneObject());
             EXPECT_LE(e->maxY, headerBottom + slack)
                 << path << " reaches up to " << e->maxY << ", the header's bottom is " << headerBottom;
             EXPECT_GE(e->minY, bannerTop - slack)
@@ -258,11 +214,13 @@ TEST_P(MiniGameWorldShapes, EverythingTheWorldCamerasDrawLiesBetweenTheHeaderAnd
         }
     }
     EXPECT_GT(measured, 0);
-    testing::SaveGamePicture("world_shape_" + CaseName(c));
+    testing::SaveGamePicture("world_shape_" + testing::CaseName(c));
 }
 
-INSTANTIATE_TEST_SUITE_P(NineBySixteenToThreeByFour, MiniGameWorldShapes, ::testing::ValuesIn(Shapes()),
-                         [](const ::testing::TestParamInfo<Shape>& info) { return CaseName(info.param); });
+INSTANTIATE_TEST_SUITE_P(NineBySixteenToThreeByFour, MiniGameWorldShapes, ::testing::ValuesIn(testing::Shapes(kGames)),
+                         [](const ::testing::TestParamInfo<testing::Shape>& info) {
+                             return testing::CaseName(info.param);
+                         });
 
 } // namespace
 } // namespace Corbell::Game
