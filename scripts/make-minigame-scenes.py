@@ -4,7 +4,7 @@ shapes only). Run from the repository root; the files are committed, so run
 it again only after changing the layout here."""
 
 from game_words import words
-from ui_templates import FULL, img, obj, ref, rounded, rt, save, text
+from ui_templates import FULL, img, kept_board, obj, ref, rounded, rt, save, text
 
 MID = dict(anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5])
 UNDER_TOP = dict(anchorMin=[0.5, 1], anchorMax=[0.5, 1])
@@ -174,32 +174,35 @@ def app_order():
                                                     img(slot, True)], icon), "Grid"))
         return out
 
-    board = obj("Variant0", [rt(**FULL), img([0.82, 0.86, 0.96, 1])], [
-        obj("TopShelf", [rt(sizeDelta=[980, 320], anchoredPosition=[0, 250], **MID), img([0.3, 0.36, 0.55, 1])]),
-        obj("BottomShelf", [rt(sizeDelta=[980, 320], anchoredPosition=[0, -450], **MID), img([0.45, 0.5, 0.66, 1])]),
-    ] + slots("Top", 250, True) + slots("Bottom", -450, False))
-    mgr = {"class": "AppCorrectOrderManager", "fields": {
-        "goList": [ref(p)],
-        "Canvas": ref(n, "RectTransform"),
-        "TopGrid": [ref("%s/Top%d" % (p, i), "RectTransform") for i in range(3)],
-        "BottomGrid": [ref("%s/Bottom%d" % (p, i), "RectTransform") for i in range(3)],
-        "imgList": [ref("%s/Top%d/%s" % (p, i, icons[i]), "Image") for i in range(3)],
-        "m_CountDownText": ref(n + "/CountDown", "Text"),
-        "m_CountDownTime": 3,
-        "m_MaskImg": ref(n + "/Mask"),
-        "m_DragCue": ref(n + "/DragCue")}}
-    # While it counts down, the cue says what to remember; then what to do.
     ink = (0.2, 0.22, 0.35, 1)
+    # While it counts down, the cue says what to remember; then what to do.
     count = obj("CountDown", [rt(sizeDelta=[300, 200], anchoredPosition=[0, 540], **MID),
                               text("3", 150, (0.9, 0.35, 0.2, 1))],
                 [obj("Cue", [rt(sizeDelta=[900, 90], anchoredPosition=[0, 150], **MID),
                              *words("SmallGame_AppOrder_Remember", 60, ink)])])
     drag_cue = obj("DragCue", [rt(sizeDelta=[960, 160], anchoredPosition=[0, 600], **MID),
                                *words("SmallGame_AppOrder_DragBack", 56, ink)], active=False)
+    backdrop = obj("Backdrop", [rt(**FULL), img([0.82, 0.86, 0.96, 1])])
+    # The cue, the count and both shelves on one board (from the cue's top to
+    # the lower shelf's foot), kept between the header and the banner's place.
+    board = kept_board("Variant0", 740, -620, [
+        obj("TopShelf", [rt(sizeDelta=[980, 320], anchoredPosition=[0, 250], **MID), img([0.3, 0.36, 0.55, 1])]),
+        obj("BottomShelf", [rt(sizeDelta=[980, 320], anchoredPosition=[0, -450], **MID), img([0.45, 0.5, 0.66, 1])]),
+    ] + slots("Top", 250, True) + slots("Bottom", -450, False) + [count, drag_cue])
+    mgr = {"class": "AppCorrectOrderManager", "fields": {
+        "goList": [ref(p)],
+        "Canvas": ref(n, "RectTransform"),
+        "TopGrid": [ref("%s/Top%d" % (p, i), "RectTransform") for i in range(3)],
+        "BottomGrid": [ref("%s/Bottom%d" % (p, i), "RectTransform") for i in range(3)],
+        "imgList": [ref("%s/Top%d/%s" % (p, i, icons[i]), "Image") for i in range(3)],
+        "m_CountDownText": ref(p + "/CountDown", "Text"),
+        "m_CountDownTime": 3,
+        "m_MaskImg": ref(n + "/Mask"),
+        "m_DragCue": ref(p + "/DragCue")}}
     mask = obj("Mask", [rt(**FULL), img([0, 0, 0, 0.01], True)])
     # Icons are lifted into this while dragged, above every slot.
     lifted = obj("SmallGameCanvas", [rt(**FULL)])
-    save("Scenes/AppOrder.json", scene_canvas(n, mgr, [board, count, drag_cue, mask, lifted]))
+    save("Scenes/AppOrder.json", scene_canvas(n, mgr, [backdrop, board, mask, lifted]))
 
 
 if __name__ == "__main__":

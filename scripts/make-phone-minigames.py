@@ -9,7 +9,7 @@ import json
 from sample_png import write_png
 from shape_art import Painter
 from game_words import words
-from ui_templates import FULL, img, obj, ref, rt, text
+from ui_templates import FULL, img, kept_board, obj, ref, rt, text
 
 MID = dict(anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5])
 LINE = 8  # the "Line" render layer
@@ -52,7 +52,11 @@ def unlock():
                              {"class": "CanvasGroup"},
                              {"class": "Button", "fields": {"targetGraphic": ref(p + "/FailureTip", "Image")}}],
               [obj("Text", [rt(**FULL), *words("SmallGame_UnlockGestures_TapAgain", 44)])], active=False)
-    phone = obj("Phone", [rt(**FULL), img([0.1, 0.12, 0.2, 1])], dots + [
+    # The dots, the cues, the count and the tip on one board (from the
+    # count's top to the tip's foot), kept between the header and the
+    # banner's place.
+    backdrop = obj("Backdrop", [rt(**FULL), img([0.1, 0.12, 0.2, 1])])
+    phone = kept_board("Phone", 750, -760, dots + [
         obj("Watch", [rt(sizeDelta=[800, 100], anchoredPosition=[0, 480], **MID), *words("SmallGame_UnlockGestures_Watch", 52)]),
         # After the preview: the cue, and a hand that traces the first segment.
         obj("DrawCue", [rt(sizeDelta=[800, 100], anchoredPosition=[0, 480], **MID),
@@ -73,7 +77,7 @@ def unlock():
     camera = {"name": "LineCamera", "tag": "MainCamera", "layer": LINE, "transform": {"position": [0, 0, -10]},
               "components": [{"class": "Camera", "fields": {"orthographic": True, "orthographicSize": 9.6, "depth": 20,
                                                             "clearFlags": 3, "cullingMask": 1 << LINE}}]}
-    save_scene(n, [scene_canvas(n, [mgr], [phone]), lines, camera])
+    save_scene(n, [scene_canvas(n, [mgr], [backdrop, phone]), lines, camera])
 
 
 def app_icons():
@@ -139,7 +143,10 @@ def guess_app():
         return obj(name, [rt(sizeDelta=[760, 150], anchoredPosition=[0, y], **MID), img([1, 1, 1, 1], True),
                           {"class": "Button", "fields": {"targetGraphic": ref(p + "/" + name, "Image")}}],
                    [obj("Text", [rt(**FULL), text("", 56, (0.16, 0.18, 0.26, 1))])])
-    board = obj("Board", [rt(**FULL), img([0.86, 0.89, 0.96, 1])], [
+    # The question, the icon and both answers on one board, kept between the
+    # header and the banner's place.
+    backdrop = obj("Backdrop", [rt(**FULL), img([0.86, 0.89, 0.96, 1])])
+    board = kept_board("Board", 620, -540, [
         obj("Question", [rt(sizeDelta=[900, 100], anchoredPosition=[0, 560], **MID),
                          *words("SmallGame_GuessAppName_Cue", 60, (0.2, 0.22, 0.3, 1))]),
         obj("Icon", [rt(sizeDelta=[400, 400], anchoredPosition=[0, 200], **MID), img([1, 1, 1, 1])]),
@@ -154,7 +161,7 @@ def guess_app():
         "passImag": ref(p + "/Pass", "Image"),
         "DeterminedAppName": [{"sceneAppIndex": 0, "DeterminedAppName": [0, 1, 2]},
                               {"sceneAppIndex": 1, "DeterminedAppName": [1, 2, 3]}]}}
-    save_scene(n, [scene_canvas(n, [mgr], [board])])
+    save_scene(n, [scene_canvas(n, [mgr], [backdrop, board])])
 
 
 def message_row_pictures():
@@ -238,14 +245,17 @@ def delete_message():
     tip = obj("FailureTip", [rt(sizeDelta=[760, 200], anchoredPosition=[0, 0], **MID), img([0.85, 0.25, 0.3, 1], True),
                              {"class": "Button", "fields": {"targetGraphic": ref(p + "/FailureTip", "Image")}}],
               [obj("Text", [rt(**FULL), text("Wrong colour!", 60)])], active=False)
-    chat = obj("Chat", [rt(**FULL), img([0.86, 0.88, 0.93, 1])],
-               [hint, lst, obj("Templates", [rt(**FULL)], [row], active=False), tip])
+    # The cue and the list on one board, kept between the header and the
+    # banner's place; its foot leaves room for the last row, which the list
+    # shows cut at its foot until it is scrolled up.
+    backdrop = obj("Backdrop", [rt(**FULL), img([0.86, 0.88, 0.93, 1])])
+    chat = kept_board("Chat", 730, -760, [hint, lst, obj("Templates", [rt(**FULL)], [row], active=False), tip])
     mgr = {"class": "DeleteMessageMgr", "fields": {
         "goList": [ref(p)], "Canvas": ref(n, "RectTransform"),
         "messageItemTemplate": ref(row_path), "messgeItemParent": ref(p + "/List/Viewport/Content", "RectTransform"),
         "m_Content": ref(p + "/List/Viewport/Content", "RectTransform"),
         "ContentScrollRect": ref(p + "/List", "ScrollRect"), "failureTipsBtn": ref(p + "/FailureTip", "Button")}}
-    save_scene(n, [scene_canvas(n, [mgr], [chat])])
+    save_scene(n, [scene_canvas(n, [mgr], [backdrop, chat])])
 
 
 def classification():
@@ -280,14 +290,17 @@ def classification():
                                                {"class": "DragAPPIcon"}]))
         kinds.append(obj("Kind%d" % j, [rt(**FULL)], members))
         icons += [ref(kp + "/Kind%d[%d]" % (j, m), "DragAPPIcon") for m in range(4)]
-    board = obj("Board", [rt(**FULL), img([0.93, 0.94, 0.97, 1])],
-                backs + groups + [obj("Icons", [rt(**FULL)], kinds),
-                                  obj("Hint", [rt(sizeDelta=[900, 100], anchoredPosition=[0, 680], **MID),
-                                               *words("SmallGame_Classification_Cue", 54, (0.2, 0.22, 0.3, 1))])])
+    # The rows and the cue on one board, kept between the header and the
+    # banner's place.
+    backdrop = obj("Backdrop", [rt(**FULL), img([0.93, 0.94, 0.97, 1])])
+    board = kept_board("Board", 740, -620,
+                       backs + groups + [obj("Icons", [rt(**FULL)], kinds),
+                                         obj("Hint", [rt(sizeDelta=[900, 100], anchoredPosition=[0, 680], **MID),
+                                                      *words("SmallGame_Classification_Cue", 54, (0.2, 0.22, 0.3, 1))])])
     mgr = {"class": "ClassificationManager", "fields": {
         "goList": [ref(p)], "Canvas": ref(root, "RectTransform"), "groupManager": mgr_groups,
         "appIconList": icons, "iconGroups": [ref(p + "/Icons/Kind%d" % j, "Transform") for j in range(3)]}}
-    save_scene(n, [scene_canvas(root, [mgr], [board])])
+    save_scene(n, [scene_canvas(root, [mgr], [backdrop, board])])
 
 
 if __name__ == "__main__":

@@ -83,3 +83,21 @@ def save(path, root, ensure_ascii=True):
     with open(path, "w", encoding="utf-8") as f:
         json.dump({"version": 1, "objects": [root]}, f, indent=2, ensure_ascii=ensure_ascii)
         f.write("\n")
+
+
+def kept_board(name, top, bottom, children, active=True):
+    # A board of the canvas's width from `bottom` to `top` (design units from
+    # the centre of a 1080 x 1920 canvas; its centred children's places are
+    # given from there too, its stretched ones fill it) that stays where it is
+    # laid out on a tall screen and shrinks to fit between the panel's header
+    # and the banner's place on a short wide one (KeepInRoom).
+    assert (top + bottom) % 2 == 0, "the board's centre is a whole unit"
+    at = (top + bottom) // 2
+    for child in children:
+        for comp in child["components"]:
+            if comp["class"] == "RectTransform" and comp["fields"].get("anchorMin") == [0.5, 0.5]:
+                x, y = comp["fields"]["anchoredPosition"]
+                comp["fields"]["anchoredPosition"] = [x, y - at]
+    return obj(name, [rt(sizeDelta=[1080, top - bottom], anchoredPosition=[0, at],
+                         anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5]),
+                      {"class": "KeepInRoom", "fields": {"m_Top": 210, "m_Bottom": 180}}], children, active)

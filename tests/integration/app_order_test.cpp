@@ -96,7 +96,7 @@ TEST_F(AppOrderTest, TheCountDownShowsTwoOneZeroThenTheIconsFlyIntoShuffledSlots
     };
     double now = 0;
     // While it counts, the cue says what to remember; the cue of what to do waits for the flight.
-    Engine::SceneObject* remember = Engine::SceneObject::Find("AppOrder/CountDown/Cue");
+    Engine::SceneObject* remember = Engine::SceneObject::Find("AppOrder/Variant0/CountDown/Cue");
     ASSERT_NE(remember, nullptr);
     for (const Moment& m : {Moment{0.95, "3", true}, Moment{1.05, "2", true}, Moment{2.05, "1", true},
                             Moment{2.95, "1", true}, Moment{3.05, "0", false}}) {
@@ -237,6 +237,38 @@ TEST_F(AppOrderTest, TheOrderIsCheckedAtEachDropAndTheLastRightDropWins) {
     ASSERT_NE(play, device.events().end());
     EXPECT_NEAR(play->clip->length(), 1.2f, 0.01f);
     EXPECT_FALSE(play->loop);
+}
+
+// On a short wide screen the board is shrunk to fit between the header and
+// the banner's place: an icon keeps the board's size while it is lifted and
+// dropped, and the drops find their slots to the win.
+TEST_F(AppOrderTest, OnAShortWideScreenTheIconsAreDraggedIntoPlaceToTheWin) {
+    Engine::Screen::SetResolution(768, 1024);
+    Engine::EngineRandom::Seed(9);
+    AppCorrectOrderManager* mgr = OpenAndWaitForIcons();
+    ASSERT_NE(mgr, nullptr);
+    const float board = Engine::SceneObject::Find("AppOrder/Variant0")->transform()->localScale().x;
+    EXPECT_LT(board, 0.9f);
+    EXPECT_GT(board, 0.7f);
+    DragIcon("app_mail", "Top0");
+    // Held over the gap between the rows: lifted out of its slot at the size it was.
+    const Engine::Vector2 from = PointOf(SlotOf("app_camera")), gap = PointOf("between");
+    Engine::InputScript::PointerDown(from);
+    for (int i = 1; i <= 4; ++i) Engine::InputScript::PointerMove(from + (gap - from) * (i / 4.0f));
+    scope.RunFrames(Engine::InputScript::pendingFrames() + 1);
+    EXPECT_EQ(Icon("app_camera")->transform()->parent()->sceneObject()->name(), "SmallGameCanvas");
+    EXPECT_NEAR(Icon("app_camera")->transform()->lossyScale().x, Icon("app_mail")->transform()->lossyScale().x, 1e-4f);
+    testing::SaveGamePicture("app_order_768x1024_drag");
+    Engine::InputScript::PointerUp(PointOf("Top1"));
+    scope.RunFrames(Engine::InputScript::pendingFrames() + 1);
+    EXPECT_EQ(SlotOf("app_camera"), "Top1");
+    EXPECT_TRUE(Centred("app_camera"));
+    EXPECT_NEAR(Icon("app_camera")->transform()->lossyScale().x, Icon("app_mail")->transform()->lossyScale().x, 1e-4f);
+    EXPECT_FALSE(mgr->IsSuccess());
+    DragIcon("app_music", "Top2");
+    scope.RunFrames(3);
+    EXPECT_EQ(SmallGameMgrBase::S(), nullptr);
+    EXPECT_EQ(log.Count("SmallGamePanel: AppOrder won, the success panel opens"), 1);
 }
 
 TEST_F(AppOrderTest, TheMatchTable) {

@@ -34,11 +34,9 @@
     // Games whose layout still runs under the header or the banner's place on the
     // shapes named; each comes off this list when its layout fits.
     const std::set<std::string> kNotFittingYet = {
-        "AppOrder_768x1024",       "AppOrder_960x1280",       "Classification_768x1024", "Classification_960x1280",
-        "CuttingSushi_768x1024",   "CuttingSushi_960x1280",   "DeleteMessage_768x1024",  "DeleteMessage_960x1280",
-        "GuessAppName_768x1024",   "GuessAppName_960x1280",
+        "CuttingSushi_768x1024",   "CuttingSushi_960x1280",
         "Photo_768x1024",          "Photo_960x1280",          "PhotoCharging_768x1024",  "PhotoCharging_960x1280",
-        "UnlockGestures_768x1024", "UnlockGestures_960x1280", "WipePhone_540x960",       "WipePhone_768x1024",
+        "WipePhone_540x960",       "WipePhone_768x1024",
         "WipePhone_960x1280"};
 
     using MiniGameShapes = testing::MiniGameShapeTest;

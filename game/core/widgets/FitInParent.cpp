@@ -26,9 +26,11 @@ void FitInParent::Fit() {
     const float scale = std::min({m_MaxScale, room.width / size.width, height / size.height});
     const Engine::Vector3 now = transform()->localScale();
     if (now.x != scale || now.y != scale) transform()->localScale(Engine::Vector3(scale, scale, now.z));
-    const Engine::Vector2 place(own->anchoredPosition().x, (m_Bottom - m_Top) / 2);
+    const Engine::Vector2 place(own->anchoredPosition().x, CentreY(room.height, size.height * scale));
     if (own->anchoredPosition().y != place.y) own->anchoredPosition(place);
 }
+
+float FitInParent::CentreY(float /*roomHeight*/, float /*height*/) const { return (m_Bottom - m_Top) / 2; }
 
 } // namespace Corbell::Game
 

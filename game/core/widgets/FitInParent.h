@@ -24,6 +24,9 @@ public:
 protected:
     void Awake() override { Fit(); }
     void LateUpdate() override { Fit(); }
+    // The anchored height of the rect's centre in a parent `roomHeight` tall,
+    // once it is `height` tall: centred between the margins.
+    virtual float CentreY(float roomHeight, float height) const;
 };
 
 } // namespace Corbell::Game
