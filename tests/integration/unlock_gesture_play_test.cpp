@@ -10,9 +10,11 @@
 #include "platform/engine/Object.h"
 #include "platform/sdk/Device.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Text.h"
 #include "tests/integration/golden_picture.h"
 #include "tests/integration/one_minigame_fixture.h"
+#include "tests/integration/screen_checks.h"
 
 namespace Corbell::Game {
 namespace {
@@ -165,6 +167,41 @@ TEST_F(UnlockGesturePlayTest, TappingTheFailureTipStartsTheGameOver) {
     EXPECT_FALSE(Panel()->noteObj()->activeOwn()); // the tip said why: no second note
     EXPECT_FALSE(Ctrl()->isStartGame());
     EXPECT_EQ(Ctrl()->m_CountDownText->text(), "2");
+}
+
+// On a short wide screen the dots, the cue and the tip are shrunk to fit
+// between the header and the banner's place: a wrong stroke's tip shows in
+// that room, and the pattern drawn over the dots where they are drawn wins.
+TEST_F(UnlockGesturePlayTest, OnAShortWideScreenTheTipShowsAndThePatternDrawnOverTheDotsWins) {
+    Engine::Screen::SetResolution(768, 1024);
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    scope.engine().AdvanceSeconds(3.1);
+    UnlockGestureController* c = Ctrl();
+    ASSERT_TRUE(c->isStartGame());
+    EXPECT_LT(Engine::SceneObject::Find("UnlockGestures/Phone")->transform()->localScale().x, 0.9f);
+    const float headerBottom =
+        testing::ScreenRect(
+            Engine::SceneObject::Find("SmallGamePanel(Clone)/Top")->GetComponent<Engine::RectTransform>())
+            .y;
+    const float bannerTop = 768 * 50.0f / 320.0f;
+    auto inRoom = [&](Engine::SceneObject* go) {
+        const Engine::Rect r = testing::ScreenRect(go->GetComponent<Engine::RectTransform>());
+        return r.y >= bannerTop && r.y + r.height <= headerBottom;
+    };
+    EXPECT_TRUE(inRoom(c->m_DrawCue.Get()));
+    Stroke({0, 1}); // wrong at 1
+    ASSERT_TRUE(Tip()->activeOwn());
+    EXPECT_TRUE(inRoom(Tip()));
+    testing::SaveGamePicture("unlock_gesture_768x1024_tip");
+    scope.engine().AdvanceSeconds(3.2); // the tip and its count-down are over
+    ASSERT_FALSE(Tip()->activeOwn());
+    Stroke({0, 3, 6, 7}, false);
+    EXPECT_EQ(Connected(), "0367");
+    testing::SaveGamePicture("unlock_gesture_768x1024_stroke");
+    Engine::InputScript::PointerMove(Dot(8));
+    Play();
+    EXPECT_TRUE(WonAndClosed("UnlockGestures"));
 }
 
 TEST_F(UnlockGesturePlayTest, Picture) {
