@@ -14,6 +14,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Transform.h"
 #include "platform/sdk/Device.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Text.h"
 #include "tests/integration/golden_picture.h"
 #include "tests/integration/one_minigame_fixture.h"
@@ -102,6 +103,23 @@ TEST_F(DeleteMessagePlayTest, TheAskedRowsSwipedAwayWin) {
     scope.engine().AdvanceSeconds(0.5);
     EXPECT_EQ(log.Count("all asked rows deleted"), 1);
     testing::SaveGamePicture("delete_message_end");
+    EXPECT_TRUE(WonAndClosed("DeleteMessage"));
+}
+
+// On a short wide screen the list is shrunk to fit between the header and the
+// banner's place: the swipes still find the asked rows, one by one to the win.
+TEST_F(DeleteMessagePlayTest, OnAShortWideScreenTheAskedRowsSwipedAwayWin) {
+    Engine::Screen::SetResolution(768, 1024);
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_LT(Mgr()->m_Content->transform()->lossyScale().x, Mgr()->Canvas->transform()->lossyScale().x * 0.9f);
+    int swipes = 0;
+    for (MessageItem* item = FirstOf(true); item != nullptr && swipes < 4; item = FirstOf(true), ++swipes) {
+        Swipe(item);
+        if (Mgr() != nullptr && Mgr()->m_CurrentCollectCount == 2)
+            testing::SaveGamePicture("delete_message_768x1024_mid");
+    }
+    EXPECT_EQ(log.Count("all asked rows deleted"), 1);
     EXPECT_TRUE(WonAndClosed("DeleteMessage"));
 }
 
