@@ -1,6 +1,7 @@
 #include "game/core/widgets/WorldInView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/SceneObject.h"
@@ -17,17 +18,36 @@ void KeepWorldInView::DeclareFields(Engine::FieldList<KeepWorldInView>& f) {
         .Add("m_Bottom", &KeepWorldInView::m_Bottom)
         .Add("m_ReferenceWidth", &KeepWorldInView::m_ReferenceWidth)
         .Add("m_Low", &KeepWorldInView::m_Low)
-        .Add("m_High", &KeepWorldInView::m_High);
+        .Add("m_High", &KeepWorldInView::m_High)
+        .Add("m_Distance", &KeepWorldInView::m_Distance);
 }
+
+namespace {
+// A perspective camera's half-height seen one unit ahead.
+float HalfHeightPerUnit(const Engine::Camera& camera) {
+    return std::tan(camera.fieldOfView() * 0.5f * Engine::MathF::Deg2Rad);
+}
+} // namespace
 
 void KeepWorldInView::Remember() {
     if (m_Remembered) return;
     const Engine::Camera* camera = GetComponent<Engine::Camera>();
     if (camera == nullptr) return;
     m_Remembered = true;
-    m_DesignSize = camera->orthographicSize();
-    m_DesignY = transform()->position().y;
+    m_DesignSize = camera->orthographic() ? camera->orthographicSize() : m_Distance * HalfHeightPerUnit(*camera);
+    m_DesignY = centre();
+    m_DesignDepth = Engine::Vector3::Dot(transform()->position(), transform()->forward());
 }
+
+float KeepWorldInView::size() const {
+    const Engine::Camera* camera = GetComponent<Engine::Camera>();
+    if (camera == nullptr) return 0;
+    if (camera->orthographic()) return camera->orthographicSize();
+    const float back = m_DesignDepth - Engine::Vector3::Dot(transform()->position(), transform()->forward());
+    return (m_Distance + back) * HalfHeightPerUnit(*camera);
+}
+
+float KeepWorldInView::centre() const { return Engine::Vector3::Dot(transform()->position(), transform()->up()); }
 
 float KeepWorldInView::designSize() {
     Remember();
@@ -41,7 +61,7 @@ float KeepWorldInView::designY() {
 
 void KeepWorldInView::Fit() {
     Engine::Camera* camera = GetComponent<Engine::Camera>();
-    if (camera == nullptr || !camera->orthographic()) return;
+    if (camera == nullptr) return;
     Remember();
     const float width = static_cast<float>(camera->pixelWidth());
     const float height = static_cast<float>(camera->pixelHeight());
@@ -59,9 +79,17 @@ void KeepWorldInView::Fit() {
     const float lowest = m_High - size + top * perPixel;
     const float highest = m_Low + size - bottom * perPixel;
     const float y = lowest <= highest ? std::clamp(m_DesignY, lowest, highest) : (lowest + highest) / 2;
-    if (camera->orthographicSize() != size) camera->orthographicSize(size);
+    // Slid along its up; a perspective camera grown moves back along its view.
     const Engine::Vector3 at = transform()->position();
-    if (at.y != y) transform()->position(Engine::Vector3(at.x, y, at.z));
+    const Engine::Vector3 up = transform()->up(), forward = transform()->forward();
+    Engine::Vector3 to = at + up * (y - Engine::Vector3::Dot(at, up));
+    if (camera->orthographic()) {
+        if (camera->orthographicSize() != size) camera->orthographicSize(size);
+    } else {
+        const float back = size == m_DesignSize ? 0 : size / HalfHeightPerUnit(*camera) - m_Distance;
+        to = to + forward * (m_DesignDepth - back - Engine::Vector3::Dot(at, forward));
+    }
+    if (to != at) transform()->position(to);
 }
 
 // ---- StayOverWorld -----------------------------------------------------------------------
@@ -82,12 +110,13 @@ void StayOverWorld::Follow() {
     view->Fit();
     const Engine::Camera* camera = view->GetComponent<Engine::Camera>();
     const float designSize = view->designSize();
-    if (camera == nullptr || designSize <= 0 || camera->orthographicSize() <= 0 || m_ReferenceHeight <= 0) return;
+    const float size = view->size();
+    if (camera == nullptr || designSize <= 0 || size <= 0 || m_ReferenceHeight <= 0) return;
     // Canvas units a world unit on the reference screen and now.
     const float designUnit = m_ReferenceHeight / (2 * designSize);
-    const float unit = parent->rect().height / (2 * camera->orthographicSize());
+    const float unit = parent->rect().height / (2 * size);
     const float scale = unit / designUnit;
-    const float rise = (view->designY() - view->transform()->position().y) * unit;
+    const float rise = (view->designY() - view->centre()) * unit;
     const Engine::Vector2 place(m_DesignPlace.x * scale, m_DesignPlace.y * scale + rise);
     const Engine::Vector3 now = transform()->localScale();
     if (now.x != scale || now.y != scale) transform()->localScale(Engine::Vector3(scale, scale, now.z));

@@ -1,15 +1,21 @@
 // Keeping a scene's world in view between a header and a banner's place on a
 // screen of any shape:
 //
-//   KeepWorldInView  on an orthographic camera: the world's rows from `m_Low`
-//                    to `m_High` (world y) stay clear of `m_Top` at the
+//   KeepWorldInView  on a camera: the world's rows from `m_Low` to `m_High`
+//                    (along the camera's up: world y for an upright camera,
+//                    world z for one looking straight down) stay clear of
+//                    `m_Top` at the
 //                    screen's top and `m_Bottom` at its foot (both in units
 //                    of a screen `m_ReferenceWidth` wide, as the header and
 //                    the banner are sized by the width). Where the rows fit
 //                    at the camera's own size and place, it keeps them; where
 //                    they fit at its size only, the camera slides the least
 //                    that brings them in; where they do not fit, its size
-//                    grows until they fill the room, centred in it.
+//                    grows until they fill the room, centred in it. The size
+//                    is the view's half-height: an orthographic camera's own,
+//                    or, for a perspective one, the half-height it sees at
+//                    `m_Distance` ahead (where the rows lie); such a camera
+//                    grows by moving back along its view.
 //   StayOverWorld    on a rect of a canvas over that world (anchors and pivot
 //                    at its parent's centre, the parent as tall as the
 //                    screen): it stays over the world place it was drawn
@@ -34,15 +40,20 @@ public:
     static void DeclareFields(Engine::FieldList<KeepWorldInView>& f);
     // Sizes and places the camera for its screen now.
     void Fit();
-    // The camera's size and height as the scene has them, before any fit.
+    // The camera's size and height (along its up) as the scene has them,
+    // before any fit.
     float designSize();
     float designY();
+    // Its size and height now.
+    float size() const;
+    float centre() const;
 
     float m_Top = 0;    // kept clear at the screen's top
     float m_Bottom = 0; // and at its foot
     float m_ReferenceWidth = 1080;
     float m_Low = 0; // the world's rows to keep in view
     float m_High = 0;
+    float m_Distance = 10; // a perspective camera's, from it to the rows
 
 protected:
     void Awake() override { Fit(); }
@@ -53,6 +64,7 @@ private:
     bool m_Remembered = false;
     float m_DesignSize = 0;
     float m_DesignY = 0;
+    float m_DesignDepth = 0; // along its view
 };
 
 class StayOverWorld : public Engine::Component {

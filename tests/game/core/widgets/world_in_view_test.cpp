@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "game/core/widgets/WorldInView.h"
@@ -80,6 +82,70 @@ TEST(KeepWorldInView, KeepsTheCameraWhereTheRowsFitElseSlidesItElseGrowsIt) {
         }
         EXPECT_EQ(camera->transform()->position().x, 0.0f);
         EXPECT_EQ(camera->transform()->position().z, -10.0f);
+    }
+}
+
+// A perspective camera looking straight down at the floor (screen up is
+// world +z) keeps the floor's rows in view the same way: kept where they fit,
+// slid along the floor, else moved up until they fill the room.
+TEST(KeepWorldInView, APerspectiveCameraLookingDownSlidesAndRisesToKeepTheFloorsRows) {
+    enum class Expect { Kept, Slid, Grown };
+    struct Case {
+        int width, height;
+        float low, high;
+        Expect expect;
+    };
+    const Case cases[] = {
+        {540, 960, -4.5f, 4.5f, Expect::Kept},
+        {768, 1024, -2.0f, 5.0f, Expect::Slid},
+        {768, 1024, -5.0f, 5.5f, Expect::Grown},
+        {960, 1280, -5.0f, 5.5f, Expect::Grown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height << ", rows " << c.low << " to " << c.high);
+        GameStartScope scope;
+        Engine::Screen::SetResolution(c.width, c.height);
+        // Made inactive, so that the view wakes with its fields set.
+        Engine::SceneObject* go = Engine::SceneObject::Create("Camera");
+        go->SetActive(false);
+        auto* camera = go->AddComponent<Engine::Camera>();
+        camera->fieldOfView(60);
+        camera->transform()->position({0, 11, 0});
+        camera->transform()->rotation(Engine::Quaternion::Euler(90, 0, 0));
+        auto* view = camera->sceneObject()->AddComponent<KeepWorldInView>();
+        view->m_Top = kTop;
+        view->m_Bottom = kBottom;
+        view->m_Low = c.low;
+        view->m_High = c.high;
+        view->m_Distance = 11;
+        go->SetActive(true);
+        scope.RunFrames(1);
+        const Engine::Vector3 at = camera->transform()->position();
+        const float px = static_cast<float>(c.width) / 1080.0f;
+        const float high = camera->WorldToScreenPoint({0, 0, c.high}).y;
+        const float low = camera->WorldToScreenPoint({0, 0, c.low}).y;
+        const float headerBottom = static_cast<float>(c.height) - kTop * px;
+        const float bannerTop = kBottom * px;
+        EXPECT_LE(high, headerBottom + 0.05f);
+        EXPECT_GE(low, bannerTop - 0.05f);
+        EXPECT_NEAR(at.x, 0.0f, 1e-5f);
+        switch (c.expect) {
+        case Expect::Kept:
+            EXPECT_EQ(at.y, 11.0f);
+            EXPECT_EQ(at.z, 0.0f);
+            break;
+        case Expect::Slid:
+            EXPECT_NEAR(at.y, 11.0f, 1e-4f);
+            EXPECT_GT(at.z, 0.0f);
+            EXPECT_NEAR(high, headerBottom, 0.05f);
+            break;
+        case Expect::Grown:
+            EXPECT_GT(at.y, 11.0f);
+            EXPECT_NEAR(high, headerBottom, 0.05f);
+            EXPECT_NEAR(low, bannerTop, 0.05f);
+            break;
+        }
+        EXPECT_NEAR(view->size(), (at.y) * std::tan(30.0f * Engine::MathF::Deg2Rad), 1e-4f);
     }
 }
 
