@@ -93,6 +93,14 @@ def kept_in_view(camera, low, high):
     return camera
 
 
+def floor_kept_in_view(camera, low, high, distance, bottom=BANNER_ROOM):
+    # A perspective camera keeps the rows from low to high (along its up, at
+    # `distance` ahead of it) between the header and the banner's place.
+    kept_in_view(camera, low, high)
+    camera["components"][-1]["fields"].update({"m_Distance": distance, "m_Bottom": bottom})
+    return camera
+
+
 def over_world(view, children):
     # A board of caption lines staying over the world they speak of, as the
     # camera at `view` keeps that world in view.
@@ -389,11 +397,17 @@ def wipe(n, manager, wiper, smudges, count, one_stroke, size, frame, screen, hin
              children=[flat("Look", "none", [1, 1, 1, 1], 0, 0, 0, 1.3, 1.3, 7,
                             children=[picture_in_box("wipe_cloth", 140 * k, 140 * k, 7)])]),
          obj("HandPath", children=points), hand])
-    # The cue under the frame (the camera shows some 151 pixels a unit).
-    caption = caption_canvas([hint_text("Hint", hint, 46, -(fh / 2 * 151 + 60))])
-    caption["children"][0]["components"][1]["fields"]["color"] = [1, 1, 1, 1]
-    root = obj(n, [{"class": manager, "fields": {"goList": [ref(p)]}}],
-               [camera_down([0.32, 0.3, 0.36, 1], height=11.0), templates, wipe_obj, caption])
+    # The cue under the frame (the camera shows some 151 pixels a unit), in a
+    # box just tall enough for its line, over the world as the camera keeps
+    # the frame and the cue between the header and the banner's place.
+    cue_box = 46 + 20
+    cue = hint_text("Hint", hint, 46, -(fh / 2 * 151 + 60), box=[1000, cue_box])
+    cue["components"][1]["fields"]["color"] = [1, 1, 1, 1]
+    caption = caption_canvas([over_world(n + "/Camera", [cue])])
+    below = (60 + cue_box / 2) / 151.0
+    camera = floor_kept_in_view(camera_down([0.32, 0.3, 0.36, 1], height=11.0), -(fh / 2 + below), fh / 2, 11.0,
+                                bottom=170)
+    root = obj(n, [{"class": manager, "fields": {"goList": [ref(p)]}}], [camera, templates, wipe_obj, caption])
     save("Scenes/%s.json" % n, [root])
 
 
@@ -426,6 +440,11 @@ def photo_charging():
     hand = ui("Hand", [110, 140], [-380, -330], [1, 1, 1, 1])
     hand["components"][1]["fields"]["sprite"] = PICTURES + "hand_point"
     hand["components"][0]["fields"]["pivot"] = [0.3, 0.9]
+    # The marks the plug and the phone are placed under, the cue and the hand
+    # stay over the world as the camera keeps the table in view.
+    marks = over_world(w + "/Camera", [
+        ui("StartMark", [60, 60], [-380, -200], [1, 1, 1, 0]), ui("EndMark", [60, 60], [380, 300], [1, 1, 1, 0]),
+        hint_text("Hint", "SmallGame_PhotoCharging_Cue", 46, -560), hand])
     canvas = {"name": n, "layer": 5, "components": [
         {"class": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
                                               "anchoredPosition": [0, 0]}},
@@ -435,18 +454,22 @@ def photo_charging():
         {"class": "PhotoCharging", "fields": {
             "goList": [ref(w + "/Variant0"), ref(w + "/Variant1")], "Canvas": ref(n, "RectTransform"),
             "lineWidth": 0.22, "lineColor": [0.22, 0.23, 0.28, 1],
-            "StartImg": ref(n + "/StartMark", "RectTransform"), "EndImg": ref(n + "/EndMark", "RectTransform"),
+            "StartImg": ref(n + "/Board/StartMark", "RectTransform"),
+            "EndImg": ref(n + "/Board/EndMark", "RectTransform"),
             "startGo": ref(w + "/Start", "Transform"), "endGo": ref(w + "/End", "Transform"),
-            "lineParent": ref(w + "/Lines", "Transform"), "m_HandMoveSkelton": ref(n + "/Hand")}}],
-        "children": [ui("StartMark", [60, 60], [-380, -200], [1, 1, 1, 0]), ui("EndMark", [60, 60], [380, 300], [1, 1, 1, 0]),
-                     hint_text("Hint", "SmallGame_PhotoCharging_Cue", 46, -560), hand]}
+            "lineParent": ref(w + "/Lines", "Transform"), "m_HandMoveSkelton": ref(n + "/Board/Hand")}}],
+        "children": [marks]}
+    # The table, between the header and the banner's place on a phone; the
+    # camera keeps it there on other shapes (its top 10.6 below the camera).
+    table_low, table_high = -4.7, 4.6
     world = obj(w, children=[
-        camera_down([0.25, 0.3, 0.38, 1]),
-        flat("Board", "square", [0.93, 0.9, 0.84, 1], 0, -0.6, 0, 6.2, 11, 0, collider3D="box"),
+        floor_kept_in_view(camera_down([0.25, 0.3, 0.38, 1]), table_low, table_high, 10.6),
+        flat("Board", "square", [0.93, 0.9, 0.84, 1], 0, -0.6, (table_low + table_high) / 2, 6.2,
+             table_high - table_low, 0, collider3D="box"),
         # A sticker on the table, below the title bar.
         obj("Variant0", children=[flat("Sticker", "picture", [1, 1, 1, 1], -2.2, -0.55, 3.9, 0.9 / 1.6, 0.9 / 1.6, 1,
                                        sprite=PICTURES + "charge_sticker")]),
-        obj("Variant1", children=[flat("Sticker", "picture", [0.6, 1, 0.7, 1], 2.2, -0.55, -4.4, 0.9 / 1.6,
+        obj("Variant1", children=[flat("Sticker", "picture", [0.6, 1, 0.7, 1], 2.2, -0.55, -4.1, 0.9 / 1.6,
                                        0.9 / 1.6, 1, sprite=PICTURES + "charge_sticker")], active=False),
         # A book in the way of the cable, the charger and the phone to charge:
         # each picture fills its object's box, drawn at least as fine as the
@@ -638,11 +661,15 @@ def cutting_sushi():
     board_mesh("Resources/Meshes/MiniGame/sushi_board.mesh.json")
     board = obj("Board", [element(look="mesh", mesh="Meshes/MiniGame/sushi_board")], pos=(13, -0.3, 0),
                 scale=(44, 0.6, 3.2))
-    caption = caption_canvas([hint_text("Hint", "SmallGame_CuttingSushi_Cue", 46, -560)])
-    camera = obj("CameraRig", children=[obj("Camera", [{"class": "Camera", "fields": {
+    caption = caption_canvas([over_world(n + "/CameraRig/Camera",
+                                         [hint_text("Hint", "SmallGame_CuttingSushi_Cue", 46, -560)])])
+    # The camera keeps the knife's top and the cue under the board between the
+    # header and the banner's place: rows along its up, 14.5 ahead where the
+    # rolls lie.
+    lens = obj("Camera", [{"class": "Camera", "fields": {
         "fieldOfView": 60, "depth": -1, "clearFlags": 2, "backgroundColor": [0.93, 0.86, 0.74, 1],
-        "nearClipPlane": 0.3, "farClipPlane": 100}}], pos=(0, 4.5, -14), rot=(12, 0, 0), tag="MainCamera")],
-        pos=(-2, 0, 0))
+        "nearClipPlane": 0.3, "farClipPlane": 100}}], pos=(0, 4.5, -14), rot=(12, 0, 0), tag="MainCamera")
+    camera = obj("CameraRig", children=[floor_kept_in_view(lens, -3.8, 5.3, 14.5)], pos=(-2, 0, 0))
     root = obj(n, [{"class": "CuttingSushiManager", "fields": {
         "goList": [ref(n + "/Variant0"), ref(n + "/Variant1"), ref(n + "/Variant2")], "moveSpeed": 3,
         "camera": ref(n + "/CameraRig", "Transform"), "knife": ref(n + "/Knife", "Transform"), "maxX": 30}}],

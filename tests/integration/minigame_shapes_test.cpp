@@ -33,11 +33,7 @@
     using testing::Shape;
     // Games whose layout still runs under the header or the banner's place on the
     // shapes named; each comes off this list when its layout fits.
-    const std::set<std::string> kNotFittingYet = {
-        "CuttingSushi_768x1024",   "CuttingSushi_960x1280",
-        "Photo_768x1024",          "Photo_960x1280",          "PhotoCharging_768x1024",  "PhotoCharging_960x1280",
-        "WipePhone_540x960",       "WipePhone_768x1024",
-        "WipePhone_960x1280"};
+    const std::set<std::string> kNotFittingYet = {};
 
     using MiniGameShapes = testing::MiniGameShapeTest;
 

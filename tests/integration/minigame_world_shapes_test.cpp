@@ -41,8 +41,7 @@ constexpr std::array<const char*, 8> kGames = {"CuttingSushi",  "LinkLine",   "L
 
 // The cases whose world content is not yet all in the room between the
 // header and the banner's place; a case leaves the list once it is.
-const std::set<std::string> kNotFittingYet = {"PhotoCharging_540x960", "PhotoCharging_768x1024",
-                                              "PhotoCharging_960x1280", "WipePhone_768x1024", "WipePhone_960x1280"};
+const std::set<std::string> kNotFittingYet = {};
 
 // How a world camera's picture reaches the screen: straight, or into a
 // texture that a raw image on a canvas shows.

@@ -1015,7 +1015,13 @@ INSTANTIATE_TEST_SUITE_P(
                       WinScript{"link-line-win.txt", "LinkLine", 0, 768, 1024},
                       WinScript{"pull-the-pin-win.txt", "PullThePin", 0, 768, 1024},
                       WinScript{"love-ball-win.txt", "LoveBall", 0, 768, 1024},
-                      WinScript{"fly-cutters-win.txt", "FlyCutters", 7, 768, 1024}),
+                      WinScript{"fly-cutters-win.txt", "FlyCutters", 7, 768, 1024},
+                      // where the camera rises or the cue moves over the world
+                      WinScript{"wipe-phone-win.txt", "WipePhone", 0, 768, 1024},
+                      WinScript{"photo-win.txt", "Photo", 0, 768, 1024},
+                      WinScript{"photo-charging-win.txt", "PhotoCharging", 0, 768, 1024},
+                      WinScript{"photo-charging-win.txt", "PhotoCharging", 0, 960, 1280},
+                      WinScript{"sushi-win.txt", "CuttingSushi", 0, 768, 1024}),
     [](const auto& info) {
         std::string name = info.param.scene;
         if (info.param.width != 1080)
