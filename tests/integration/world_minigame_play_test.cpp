@@ -199,6 +199,12 @@ TEST_F(WorldMiniGameTest, PictureOfLinkLines) {
 constexpr const char* kUpperPin = "PullThePin/Variant0/UpperPin/Slide";
 constexpr const char* kLowerPin = "PullThePin/Variant0/LowerPin/Slide";
 
+// What the pin game's cue line says.
+std::string PinCue() {
+    const Engine::SceneObject* hint = Engine::SceneObject::Find("PullThePin/Caption/Hint");
+    return hint != nullptr ? hint->GetComponent<Engine::Text>()->text() : "(no cue line)";
+}
+
 TEST_F(WorldMiniGameTest, PullThePinIsWonUpperPinFirstAndLostLowerPinFirst) {
     ASSERT_NE(Open("PullThePin"), nullptr);
     PullThePin_Mgr& m = PullThePin_Mgr::S();
@@ -207,6 +213,7 @@ TEST_F(WorldMiniGameTest, PullThePinIsWonUpperPinFirstAndLostLowerPinFirst) {
     auto* hand = Engine::Object::FindFirst<HandMove>();
     ASSERT_NE(hand, nullptr);
     EXPECT_TRUE(hand->IsRunning()); // on the upper pin's knob
+    EXPECT_EQ(PinCue(), "Tap a pin to pull it out");
     testing::SaveGamePicture("pull_the_pin_start");
     // The lower pin first: a grey ball reaches the cup, the panel restarts
     // the scene, whose cup zeroes the counters.
@@ -257,6 +264,8 @@ TEST_F(WorldMiniGameTest, TheBombVariantIsLostByDroppingTheBombAndWonAroundIt) {
     PullThePin_Bottle* firstCup = Engine::Object::FindFirst<PullThePin_Bottle>();
     PullThePin_Mgr& m = PullThePin_Mgr::S();
     EXPECT_EQ(m.ballNumMax, 16);
+    // Before any pin is pulled, the cue line warns of the bomb.
+    EXPECT_EQ(PinCue(), "Keep the bomb off the balls");
     testing::SaveGamePicture("pull_the_pin_bomb_start"); // a bomb with a burning fuse on its own pin
     // The bomb's pin first: it drops on the coloured balls, is lit once and
     // blasts them 1 s later.
@@ -281,6 +290,7 @@ TEST_F(WorldMiniGameTest, TheBombVariantIsLostByDroppingTheBombAndWonAroundIt) {
     held = Engine::Handle<PullThePin_Boom>(Engine::Object::FindFirst<PullThePin_Boom>());
     ASSERT_TRUE(held);
     scope.engine().AdvanceSeconds(0.6);
+    EXPECT_EQ(PinCue(), "Keep the bomb off the balls"); // the fresh attempt warns again
     InputScript::TapWorld("PullThePin/Variant1/UpperPin/Slide");
     Play();
     scope.engine().AdvanceSeconds(2.5);

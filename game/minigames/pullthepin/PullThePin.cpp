@@ -4,6 +4,7 @@
 
 #include "framework/foundation/core/EventSystem.h"
 #include "framework/foundation/core/Log.h"
+#include "framework/tables/AutoTranslation.h"
 #include "game/core/base/EventID.h"
 #include "game/minigames/SmallGameWords.h"
 #include "game/minigames/worldkit/WorldInput.h"
@@ -66,6 +67,10 @@ void PullThePin_Mgr::Lose(std::string why) {
 void PullThePin_SceneMgr::Start() {
     if (Engine::Object::FindFirst<PullThePin_Bottle>() == nullptr)
         Ostrel::Log::e("PullThePin: the scene has no cup (PullThePin_Bottle); it cannot be won");
+    if (GetComponentsInChildren<PullThePin_Boom>().empty()) return;
+    if (Engine::Transform* hint = transform()->Find("Caption/Hint"))
+        if (auto* words = hint->sceneObject()->GetComponent<Ostrel::AutoTranslation>())
+            words->SetKey(std::string(PullThePin_Mgr::kBombCueKey));
 }
 
 // ---- ball ----

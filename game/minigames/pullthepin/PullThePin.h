@@ -41,6 +41,8 @@ public:
     // The language keys of why an attempt was lost, besides a grey ball in the cup.
     static constexpr std::string_view kRanOutKey = "SmallGame_PullThePin_RanOut";
     static constexpr std::string_view kBlastedKey = "SmallGame_PullThePin_Blasted";
+    // The cue line of a layout with a bomb: the bomb lights when it touches a ball.
+    static constexpr std::string_view kBombCueKey = "SmallGame_PullThePin_BombCue";
 
     int ballNumMax = 0;
     int ballInBottle = 0;
@@ -63,7 +65,8 @@ public:
     static void DeclareFields(Engine::FieldList<PullThePin_SceneMgr>& f) { f.template Inherit<SmallGameMgrBase>(); }
 
 protected:
-    // A scene without its cup cannot be won: said once.
+    // A scene without its cup cannot be won: said once. A layout with a bomb
+    // says to keep it off the balls on its cue line ("Caption/Hint").
     void Start() override;
 };
 
