@@ -14,6 +14,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from game_words import words  # noqa: E402
 from ui_templates import FULL, img, obj, ref, rounded, rt, save, text  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
@@ -51,24 +52,46 @@ def root(name, fields, box, anim):
     return obj(name, comps, [obj("Dim", [rt(**FULL), img([0, 0, 0, 0.6], True)]), box])
 
 
+# The lose panel's row of the pieces that did not fit: up to three, each a
+# 5 x 5 grid of cells the panel turns on by the piece's shape (and centres).
+LOSE_PIECES = 3
+PIECE_CELL = 34
+
+
+def piece_cells(name):
+    cells = [obj("Cell_%d_%d" % (i, j), [rt(sizeDelta=[PIECE_CELL - 2, PIECE_CELL - 2],
+                                            anchoredPosition=[(i - 2) * PIECE_CELL, (j - 2) * PIECE_CELL]),
+                                         img([1, 1, 1, 1], sprite=TEX + "block")], active=False)
+             for j in range(5) for i in range(5)]
+    # Placed along the row by the panel, under the caption.
+    return obj(name, [rt(sizeDelta=[5 * PIECE_CELL, 5 * PIECE_CELL], anchoredPosition=[0, -25])],
+               [obj("Cells", [rt()], cells)])
+
+
 def lose_panel():
     n = "LosePanel"
     box = n + "/Box"
     fields = {"m_ChangePuzzleButton": ref(box + "/LoseContinue", "Button"),
               "m_QuitButton": ref(box + "/LoseGiveUp", "Button"),
               "m_RawImg": ref(box + "/Frame/Board", "RawImage")}
-    # Tall enough to hide the rescue pieces waiting in front of the homes.
+    # Tall enough to hide the rescue pieces waiting in front of the homes,
+    # and the pieces that did not fit, waiting there too.
     card = obj("Box", [rt(sizeDelta=[920, 1500]), img(CREAM)], [
         obj("Header", [rt(sizeDelta=[920, 170], anchoredPosition=[0, 665]), img(WOOD)], [
             obj("Text", [rt(**FULL), text("No room left!", 66)])]),
-        label("Hint", "None of your pieces fits the board.", [860, 70], [0, 520], 38),
+        label("Hint", "None of your pieces fits the board.", [860, 70], [0, 545], 38),
         # The board as the render camera sees it.
-        obj("Frame", [rt(sizeDelta=[700, 700], anchoredPosition=[0, 130]), img(WOOD)], [
-            obj("Board", [rt(sizeDelta=[660, 660]),
+        obj("Frame", [rt(sizeDelta=[600, 600], anchoredPosition=[0, 200]), img(WOOD)], [
+            obj("Board", [rt(sizeDelta=[564, 564]),
                           {"class": "RawImage", "fields": {"color": [1, 1, 1, 1], "raycastTarget": False}}])]),
-        label("Offer", "Watch a video for three single blocks", [860, 60], [0, -300], 36),
-        button(box, "LoseContinue", "Continue", [620, 140], [0, -430], GREEN, 54),
-        button(box, "LoseGiveUp", "Give up", [620, 120], [0, -600], GREY, 46),
+        # Under the board, the pieces that would not go in.
+        obj("Pieces", [rt(sizeDelta=[860, 220], anchoredPosition=[0, -220]), img([0.93, 0.86, 0.74, 1])], [
+            obj("Caption", [rt(sizeDelta=[860, 50], anchoredPosition=[0, 80]),
+                            *words("Wood_Lose_Pieces", 34, DARK)]),
+            *[piece_cells("Piece%d" % k) for k in range(LOSE_PIECES)]]),
+        label("Offer", "Watch a video for three single blocks", [860, 60], [0, -375], 36),
+        button(box, "LoseContinue", "Continue", [620, 130], [0, -490], GREEN, 54),
+        button(box, "LoseGiveUp", "Give up", [620, 110], [0, -640], GREY, 46),
     ])
     return root(n, fields, card, anim=True)
 

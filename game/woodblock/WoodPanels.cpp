@@ -56,6 +56,44 @@ void LosePanel::OnPanelOpen(const Ostrel::Args& args) {
     if (Engine::Button* b = m_QuitButton.Get()) b->onClick().AddListener(this, &LosePanel::OnClickQuit);
     if (Engine::RawImage* img = m_RawImg.Get())
         if (auto* cams = Engine::Object::FindFirst<RenderCamMgr>()) img->texture(cams->GetTexture());
+    if (WoodenblockMatrixCtrl* ctrl = WoodenblockMatrixCtrl::S()) ShowPieces(ctrl->CurrentPieces());
+}
+
+void LosePanel::ShowPieces(const std::vector<WoodenBlockPuzzle*>& pieces) {
+    Engine::Transform* row = transform()->Find("Box/Pieces");
+    if (row == nullptr) return;
+    const int shown = std::min(static_cast<int>(pieces.size()), kShownPieces);
+    row->sceneObject()->SetActive(shown > 0);
+    for (int k = 0; k < kShownPieces; ++k) {
+        Engine::Transform* slot = row->Find("Piece" + std::to_string(k));
+        if (slot == nullptr) continue;
+        slot->sceneObject()->SetActive(k < shown);
+        if (k >= shown) continue;
+        // Side by side along the row, each shape centred in its slot.
+        auto* at = slot->sceneObject()->GetComponent<Engine::RectTransform>();
+        at->anchoredPosition(Engine::Vector2((static_cast<float>(k) - static_cast<float>(shown - 1) / 2) * kPieceGap,
+                                             at->anchoredPosition().y));
+        auto cellAt = [slot](int i, int j) -> Engine::RectTransform* {
+            Engine::Transform* t = slot->Find("Cells/Cell_" + std::to_string(i) + "_" + std::to_string(j));
+            return t != nullptr ? t->sceneObject()->GetComponent<Engine::RectTransform>() : nullptr;
+        };
+        const WoodenBlockPuzzleData& shape = pieces[k]->WoodenBlockPuzzleDataRef();
+        int left = WoodenBlockPuzzleData::kSize, right = -1, bottom = WoodenBlockPuzzleData::kSize, top = -1;
+        for (int i = 0; i < WoodenBlockPuzzleData::kSize; ++i)
+            for (int j = 0; j < WoodenBlockPuzzleData::kSize; ++j) {
+                if (Engine::RectTransform* cell = cellAt(i, j)) cell->sceneObject()->SetActive(shape.At(i, j));
+                if (!shape.At(i, j)) continue;
+                left = std::min(left, i), right = std::max(right, i);
+                bottom = std::min(bottom, j), top = std::max(top, j);
+            }
+        // The middle of the filled cells' box goes to the slot's middle.
+        Engine::Transform* cells = slot->Find("Cells");
+        const Engine::RectTransform* low = right >= 0 ? cellAt(left, bottom) : nullptr;
+        const Engine::RectTransform* high = right >= 0 ? cellAt(right, top) : nullptr;
+        if (cells != nullptr && low != nullptr && high != nullptr)
+            cells->sceneObject()->GetComponent<Engine::RectTransform>()->anchoredPosition(
+                (low->anchoredPosition() + high->anchoredPosition()) * -0.5f);
+    }
 }
 
 void LosePanel::OnClose() {

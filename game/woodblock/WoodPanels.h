@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "framework/ui/AbstractAnimPanel.h"
 #include "framework/ui/AbstractPanel.h"
@@ -18,6 +19,8 @@ class Text;
 } // namespace Engine
 
 namespace Corbell::Game {
+
+class WoodenBlockPuzzle;
 
 // A panel's opaque card over the board: while it is fully shown (a plain
 // image, not faded, not turned), the board's camera leaves out the sprites
@@ -63,6 +66,11 @@ protected:
     void OnDisable() override;
 
 private:
+    // The row under the board ("Box/Pieces"): the waiting pieces, none of
+    // which fits, drawn by their shapes (three at most); hidden without any.
+    void ShowPieces(const std::vector<WoodenBlockPuzzle*>& pieces);
+    static constexpr int kShownPieces = 3;
+    static constexpr float kPieceGap = 270; // canvas units between the pieces' centres
     void Close();
     bool m_IsOpen = false;
     WoodCardCover m_Cover;

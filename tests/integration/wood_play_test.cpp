@@ -38,6 +38,7 @@
 #include "tests/game/core/game_test_support.h"
 #include "tests/game/woodblock/wood_test_support.h"
 #include "tests/integration/golden_picture.h"
+#include "tests/integration/screen_checks.h"
 #include "tests/integration/wood_fixture_record.h"
 
 namespace Corbell::Game {
@@ -265,6 +266,27 @@ TEST_F(WoodFromTheMapTest, TheWoodButtonLeadsToALossGivenUpAndANewGameThroughThe
     Engine::Camera* board = Engine::Camera::main();
     ASSERT_NE(board, nullptr);
     ExpectTheCardCoversTheBoard(*board, 0.6);
+
+    // Its buttons are drawn rounded; the pieces that did not fit are drawn by
+    // their shapes in the card's row under the board, and in the world they
+    // wait under the card, not beside the score.
+    EXPECT_EQ(testing::BareButtons(lose->transform()), std::vector<std::string>{});
+    const std::vector<WoodenBlockPuzzle*> dead = WoodenblockMatrixCtrl::S()->CurrentPieces();
+    ASSERT_EQ(dead.size(), 2u);
+    const Engine::Rect card = board->coveredRect();
+    for (std::size_t k = 0; k < 3; ++k) {
+        Engine::Transform* slot = lose->transform()->Find("Box/Pieces/Piece" + std::to_string(k));
+        ASSERT_NE(slot, nullptr);
+        ASSERT_EQ(slot->sceneObject()->activeInTree(), k < dead.size()) << k;
+        if (k >= dead.size()) continue;
+        EXPECT_EQ(static_cast<int>(slot->sceneObject()->GetComponentsInChildren<Engine::Image>().size()),
+                  dead[k]->WoodenBlockPuzzleDataRef().FilledCount());
+        for (WoodenBlockBase* block : dead[k]->WoodenBlockBases()) {
+            const Engine::Vector3 at = board->WorldToScreenPoint(block->transform()->position());
+            EXPECT_TRUE(card.Contains(Engine::Vector2(at.x, at.y)))
+                << "piece " << k << " shows at " << at.x << ", " << at.y;
+        }
+    }
 
     // Given up by its button: the rows fly, then the end panel.
     ASSERT_TRUE(scope.RunUntil([] { return Open(UIID::GameEndPanel) != nullptr; })) << Lines(log);
