@@ -201,8 +201,10 @@ constexpr const char* kLowerPin = "PullThePin/Variant0/LowerPin/Slide";
 
 // What the pin game's cue line says.
 std::string PinCue() {
-    const Engine::SceneObject* hint = Engine::SceneObject::Find("PullThePin/Caption/Hint");
-    return hint != nullptr ? hint->GetComponent<Engine::Text>()->text() : "(no cue line)";
+    if (const auto* game = Engine::Object::FindFirst<PullThePin_SceneMgr>())
+        for (const Engine::Text* t : game->GetComponentsInChildren<Engine::Text>())
+            if (t->sceneObject()->name() == "Hint") return t->text();
+    return "(no cue line)";
 }
 
 TEST_F(WorldMiniGameTest, PullThePinIsWonUpperPinFirstAndLostLowerPinFirst) {

@@ -68,9 +68,8 @@ void PullThePin_SceneMgr::Start() {
     if (Engine::Object::FindFirst<PullThePin_Bottle>() == nullptr)
         Ostrel::Log::e("PullThePin: the scene has no cup (PullThePin_Bottle); it cannot be won");
     if (GetComponentsInChildren<PullThePin_Boom>().empty()) return;
-    if (Engine::Transform* hint = transform()->Find("Caption/Hint"))
-        if (auto* words = hint->sceneObject()->GetComponent<Ostrel::AutoTranslation>())
-            words->SetKey(std::string(PullThePin_Mgr::kBombCueKey));
+    for (Ostrel::AutoTranslation* words : GetComponentsInChildren<Ostrel::AutoTranslation>())
+        if (words->sKey() == PullThePin_Mgr::kCueKey) words->SetKey(std::string(PullThePin_Mgr::kBombCueKey));
 }
 
 // ---- ball ----

@@ -41,7 +41,9 @@ public:
     // The language keys of why an attempt was lost, besides a grey ball in the cup.
     static constexpr std::string_view kRanOutKey = "SmallGame_PullThePin_RanOut";
     static constexpr std::string_view kBlastedKey = "SmallGame_PullThePin_Blasted";
-    // The cue line of a layout with a bomb: the bomb lights when it touches a ball.
+    // The cue line, and its words in a layout with a bomb (the bomb lights
+    // when it touches a ball).
+    static constexpr std::string_view kCueKey = "SmallGame_PullThePin_Cue";
     static constexpr std::string_view kBombCueKey = "SmallGame_PullThePin_BombCue";
 
     int ballNumMax = 0;
@@ -66,7 +68,7 @@ public:
 
 protected:
     // A scene without its cup cannot be won: said once. A layout with a bomb
-    // says to keep it off the balls on its cue line ("Caption/Hint").
+    // says to keep it off the balls on its cue line (the one showing kCueKey).
     void Start() override;
 };
 
