@@ -7,6 +7,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "framework/foundation/data/SafeFile.h"
 #include "game/core/data/GameDataMgr.h"
 #include "platform/engine/testing/EngineTestScope.h"
 #include "tests/integration/wood_fixture_record.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
             saved = GameDataMgr::S().Save();
         }
         GameDataMgr::S().Forget();
+        Ostrel::SafeFile::Flush(); // the save is written in the background
         if (saved) {
             fs::create_directories(out, ec);
             if (!ec)

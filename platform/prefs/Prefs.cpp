@@ -83,6 +83,13 @@ void Prefs::DeleteKey(std::string_view key) { Store().DeleteKey(key); }
 void Prefs::DeleteAll() { Store().DeleteAll(); }
 void Prefs::Save() { Store().Save(); }
 
+bool Prefs::Flush() {
+    if (t_BatchStore != nullptr) return t_BatchStore->Flush();
+    Facade& f = Instance();
+    std::lock_guard lock(f.mutex);
+    return !f.store.IsOpen() || f.store.Flush();
+}
+
 Prefs::Batch::Batch() : m_Store(&Store()), m_Outer(t_BatchStore) {
     m_Store->BeginBatch();
     t_BatchStore = m_Store;

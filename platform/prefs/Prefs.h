@@ -38,7 +38,12 @@ public:
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
+    // Asks for the background sync now; returns at once (see PrefsStore::Save).
     static void Save();
+    // Every committed write on storage before it returns (the application
+    // calls it when it goes to the background and at exit). Does nothing
+    // when no store is open.
+    static bool Flush();
 
     // The store behind the facade, opened when needed (inside a batch, the
     // store the batch began on).

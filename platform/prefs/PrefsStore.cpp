@@ -1,14 +1,18 @@
 #include "platform/prefs/PrefsStore.h"
 
-#include "platform/engine/LogSink.h"
-
-#include <sqlite3.h>
-
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <system_error>
+#include <thread>
+
+#include <sqlite3.h>
+
+#include "platform/engine/LogSink.h"
 
 namespace Engine {
 namespace {
@@ -25,7 +29,148 @@ bool IsCorruption(int code) {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
+// Syncs the write-ahead log that the connection db has open (its own file
+// handle on the shared log file, so this never touches another
+// connection's state); true when the log is on storage.
+bool SyncLog(sqlite3* db, std::string& error) {
+    sqlite3_file* log = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || log == nullptr ||
+        log->pMethods == nullptr) {
+        error = "the log is not open";
+        return false;
+    }
+    const int rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
+    if (rc != SQLITE_OK) {
+        error = std::string("sync: ") + sqlite3_errstr(rc);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
+
+// The thread that makes commits durable: after a commit it waits
+// kSyncDelayMs for the rest of a burst, then syncs the log once for all of
+// them, through a connection of its own (so it never waits for the writers'
+// lock, nor a writer for it). It also folds a long log back into the
+// database file. Syncs that fail are logged and tried again a second later.
+class PrefsStore::BackgroundSync {
+public:
+    explicit BackgroundSync(std::string path) : m_Path(std::move(path)), m_Thread([this] { Run(); }) {}
+    ~BackgroundSync() {
+        {
+            std::lock_guard lock(m_Mutex);
+            m_Stop = true;
+        }
+        m_Wake.notify_all();
+        m_Thread.join();
+    }
+    BackgroundSync(const BackgroundSync&) = delete;
+    BackgroundSync& operator=(const BackgroundSync&) = delete;
+
+    void Committed() {
+        {
+            std::lock_guard lock(m_Mutex);
+            ++m_Committed;
+        }
+        m_Wake.notify_all();
+    }
+    void Hurry() {
+        {
+            std::lock_guard lock(m_Mutex);
+            if (m_Committed == m_Synced) return; // nothing waits
+            m_Hurry = true;
+        }
+        m_Wake.notify_all();
+    }
+    std::uint64_t Commits() const {
+        std::lock_guard lock(m_Mutex);
+        return m_Committed;
+    }
+    // A sync made on another thread covered the commits up to `through`.
+    void Covered(std::uint64_t through) {
+        {
+            std::lock_guard lock(m_Mutex);
+            m_Synced = std::max(m_Synced, through);
+        }
+        m_Done.notify_all();
+    }
+    void WaitSynced() {
+        std::unique_lock lock(m_Mutex);
+        const std::uint64_t target = m_Committed;
+        const std::uint64_t failures = m_Failures;
+        m_Done.wait(lock, [&] { return m_Synced >= target || m_Stop || m_Failures != failures; });
+    }
+
+private:
+    void Run() {
+        sqlite3* db = nullptr;
+        std::unique_lock lock(m_Mutex);
+        while (true) {
+            m_Wake.wait(lock, [&] { return m_Stop || m_Committed > m_Synced; });
+            if (m_Stop) break;
+            m_Wake.wait_for(lock, std::chrono::milliseconds(kSyncDelayMs), [&] { return m_Stop || m_Hurry; });
+            if (m_Stop) break;
+            m_Hurry = false;
+            const std::uint64_t target = m_Committed;
+            lock.unlock();
+            std::string error;
+            const bool ok = SyncOnce(db, error);
+            lock.lock();
+            if (ok) {
+                m_Synced = std::max(m_Synced, target);
+                m_Failing = false;
+            } else {
+                if (!m_Failing) LogError("Prefs could not sync its log, trying again (" + error + "): " + m_Path);
+                m_Failing = true;
+                ++m_Failures;
+            }
+            m_Done.notify_all();
+            if (!ok) m_Wake.wait_for(lock, std::chrono::seconds(1), [&] { return m_Stop; });
+        }
+        lock.unlock();
+        if (db != nullptr) sqlite3_close_v2(db);
+    }
+
+    bool SyncOnce(sqlite3*& db, std::string& error) {
+        if (db == nullptr) {
+            const int rc = sqlite3_open_v2(m_Path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+            // A read opens the connection's handle on the log.
+            if (rc != SQLITE_OK || sqlite3_exec(db, "PRAGMA schema_version;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+                error = std::string("open: ") + (db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+                sqlite3_close_v2(db);
+                db = nullptr;
+                return false;
+            }
+        }
+        if (!SyncLog(db, error)) return false;
+        sqlite3_file* log = nullptr;
+        sqlite3_int64 size = 0;
+        if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) == SQLITE_OK && log != nullptr &&
+            log->pMethods != nullptr && log->pMethods->xFileSize(log, &size) == SQLITE_OK &&
+            size > kCheckpointLogBytes) {
+            const int rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            if (rc != SQLITE_OK)
+                LogSink::Write(LogKind::Warning,
+                               std::string("Prefs could not fold its log back: ") + sqlite3_errstr(rc));
+        }
+        return true;
+    }
+
+    const std::string m_Path;
+    mutable std::mutex m_Mutex;
+    std::condition_variable m_Wake; // to the thread: a commit, a hurry, the stop
+    std::condition_variable m_Done; // from the thread: a sync ended
+    std::uint64_t m_Committed = 0;
+    std::uint64_t m_Synced = 0;
+    std::uint64_t m_Failures = 0;
+    bool m_Failing = false;
+    bool m_Hurry = false;
+    bool m_Stop = false;
+    std::thread m_Thread; // last: starts once the fields above are made
+};
+
+PrefsStore::PrefsStore() = default;
 
 PrefsStore::~PrefsStore() {
     Close();
@@ -102,14 +247,17 @@ bool PrefsStore::OpenDatabase(const std::string& path, std::string& error, bool&
     }
     sqlite3_db_config(m_Db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
-    // Durability: write-ahead log with synchronous=FULL. Each write is its own
-    // transaction, and in this mode its commit syncs the log to storage before
-    // the call returns, so a committed value survives not only the process
-    // being killed (NORMAL would already give that) but also a power cut or an
-    // OS crash right after it. Preference writes are few and small, so one
-    // sync per write costs little; the log also lets a reader in another
+    // Durability: write-ahead log with synchronous=NORMAL. Each write is its
+    // own transaction; its commit is in the log (in the system's file cache)
+    // when the call returns, which a killed process cannot undo, but the log
+    // is not synced on the writer's thread: the background sync does that
+    // soon after, and Flush at once. A power cut before the sync loses the
+    // latest writes, never the file's soundness. The database folds its log
+    // back only on the background thread or in Flush (no automatic
+    // checkpoint on a writer's commit). The log also lets a reader in another
     // process never block a writer.
-    if (!Exec("PRAGMA journal_mode=WAL;", error) || !Exec("PRAGMA synchronous=FULL;", error) ||
+    if (!Exec("PRAGMA journal_mode=WAL;", error) || !Exec("PRAGMA synchronous=NORMAL;", error) ||
+        !Exec("PRAGMA wal_autocheckpoint=0;", error) ||
         !Exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value);", error)) {
         corrupt = IsCorruption(sqlite3_extended_errcode(m_Db));
         return false;
@@ -181,6 +329,7 @@ bool PrefsStore::LoadAll(std::string& error, bool& corrupt) {
 }
 
 void PrefsStore::CloseDatabase() {
+    m_Sync.reset(); // its connection closes first, so ours is the last
     if (m_UpsertStmt != nullptr) {
         sqlite3_finalize(m_UpsertStmt);
         m_UpsertStmt = nullptr;
@@ -225,6 +374,7 @@ void PrefsStore::SetAside(const std::string& path) {
 bool PrefsStore::Open(const std::string& path) {
     std::lock_guard lock(m_Mutex);
     CommitTransaction();
+    Flush();
     CloseDatabase();
     ClearCache();
     {
@@ -242,6 +392,7 @@ bool PrefsStore::Open(const std::string& path) {
     std::string error;
     bool corrupt = false;
     if (OpenDatabase(path, error, corrupt)) {
+        m_Sync = std::make_unique<BackgroundSync>(path);
         return true;
     }
     CloseDatabase();
@@ -251,6 +402,7 @@ bool PrefsStore::Open(const std::string& path) {
         SetAside(path);
         std::string retryError;
         if (OpenDatabase(path, retryError, corrupt)) {
+            m_Sync = std::make_unique<BackgroundSync>(path);
             return true;
         }
         error = retryError;
@@ -264,6 +416,7 @@ bool PrefsStore::Open(const std::string& path) {
 void PrefsStore::Close() {
     std::lock_guard lock(m_Mutex);
     CommitTransaction();
+    Flush();
     CloseDatabase();
     std::unique_lock cache(m_CacheMutex);
     m_Cache.clear();
@@ -335,7 +488,7 @@ void PrefsStore::Write(std::string_view key, const Value& value) {
     if (m_Db == nullptr) {
         return; // memory only: logged when the open failed
     }
-    EnsureTransaction();
+    const bool inBatch = EnsureTransaction();
     sqlite3_stmt* stmt = m_UpsertStmt;
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
@@ -358,6 +511,8 @@ void PrefsStore::Write(std::string_view key, const Value& value) {
     if (rc != SQLITE_DONE) {
         LogError("Prefs failed to write key " + std::string(key) + ": " + sqlite3_errmsg(m_Db));
         NoteFailedStatement();
+    } else if (!inBatch) {
+        NoteCommit();
     }
 }
 
@@ -396,7 +551,7 @@ void PrefsStore::DeleteKey(std::string_view key) {
     if (m_Db == nullptr) {
         return;
     }
-    EnsureTransaction();
+    const bool inBatch = EnsureTransaction();
     sqlite3_reset(m_DeleteStmt);
     sqlite3_bind_text(m_DeleteStmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     const int rc = sqlite3_step(m_DeleteStmt);
@@ -404,6 +559,8 @@ void PrefsStore::DeleteKey(std::string_view key) {
     if (rc != SQLITE_DONE) {
         LogError("Prefs failed to delete key " + std::string(key) + ": " + sqlite3_errmsg(m_Db));
         NoteFailedStatement();
+    } else if (!inBatch) {
+        NoteCommit();
     }
 }
 
@@ -413,23 +570,58 @@ void PrefsStore::DeleteAll() {
     if (m_Db == nullptr) {
         return;
     }
-    EnsureTransaction();
+    const bool inBatch = EnsureTransaction();
     std::string error;
     if (!Exec("DELETE FROM prefs;", error)) {
         LogError("Prefs failed to delete all keys: " + error);
         NoteFailedStatement();
+    } else if (!inBatch) {
+        NoteCommit();
     }
 }
 
 void PrefsStore::Save() {
     std::lock_guard lock(m_Mutex);
-    if (m_Db == nullptr || m_BatchDepth > 0) {
-        return; // a checkpoint cannot fold in what the batch has not committed
-    }
+    if (m_Sync) m_Sync->Hurry();
+}
+
+bool PrefsStore::Flush() {
+    std::lock_guard lock(m_Mutex);
+    if (m_Db == nullptr || !m_Sync) return true; // memory only: nothing to sync
+    const std::uint64_t through = m_Sync->Commits();
+    if (through == 0) return true; // nothing written through this store since it opened
     std::string error;
-    if (!Exec("PRAGMA wal_checkpoint(PASSIVE);", error)) {
-        LogError("Prefs failed to save: " + error);
+    if (!SyncLog(m_Db, error)) {
+        LogError("Prefs failed to flush (" + error + "): " + m_Path);
+        return false;
     }
+    m_Sync->Covered(through);
+    // Fold the log back to keep it short; a batch's open transaction has
+    // nothing to give the database file yet.
+    if (m_BatchDepth == 0 && !Exec("PRAGMA wal_checkpoint(PASSIVE);", error)) {
+        LogSink::Write(LogKind::Warning, "Prefs could not fold its log back: " + error);
+    }
+    return true;
+}
+
+void PrefsStore::WaitForBackgroundSync() {
+    BackgroundSync* sync = nullptr;
+    {
+        std::lock_guard lock(m_Mutex);
+        sync = m_Sync.get();
+    }
+    // Not under the writers' lock: the sync never needs it. The store is not
+    // closed meanwhile by a caller that waits.
+    if (sync != nullptr) sync->WaitSynced();
+}
+
+std::uint64_t PrefsStore::Commits() const {
+    std::lock_guard lock(m_Mutex);
+    return m_Sync ? m_Sync->Commits() : 0;
+}
+
+void PrefsStore::NoteCommit() {
+    if (m_Sync) m_Sync->Committed();
 }
 
 std::size_t PrefsStore::Count() const {
@@ -475,7 +667,10 @@ bool PrefsStore::CommitTransaction() {
     if (!m_InTransaction) return true;
     m_InTransaction = false;
     std::string error;
-    if (Exec("COMMIT;", error)) return true;
+    if (Exec("COMMIT;", error)) {
+        NoteCommit();
+        return true;
+    }
     LogError("Prefs failed to commit a batch, none of its writes is stored: " + error);
     std::string ignored;
     if (sqlite3_get_autocommit(m_Db) == 0) Exec("ROLLBACK;", ignored);

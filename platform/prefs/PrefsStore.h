@@ -5,24 +5,32 @@
 // returns, so a process killed at any moment keeps every write that had
 // returned. Reads are served from an in-memory copy loaded at open.
 //
+// Durability: a commit writes the write-ahead log but does not wait for
+// storage. A background thread syncs the log soon after each burst of
+// commits (within about kSyncDelayMs), so a write survives a power cut or an
+// OS crash once that sync has run, and always once Flush has returned. The
+// application flushes when it goes to the background and at exit. A power
+// cut never damages the file: at worst the latest unsynced writes are gone.
+//
 // A batch (Batch, or BeginBatch ... EndBatch) gathers the writes one thread
-// makes in a row into one transaction, committed with one sync when the
-// batch ends: a process killed before that keeps none of them, one killed
-// after keeps them all. Use it where a frame writes several keys at once.
+// makes in a row into one transaction, committed when the batch ends: a
+// process killed before that keeps none of them, one killed after keeps them
+// all. Use it where a frame writes several keys at once.
 //
 // Types: a key holds one value of one type; the last Set decides it. A getter
 // of another type than the stored one answers its default (a key set with
 // SetInt reads as the default through GetString and GetFloat), the same as a
 // missing key. HasKey is true whatever the type.
 //
-// Thread-safe. Writers are serialised on one lock, held while the write
-// reaches storage (and for the whole of a batch, so another thread's write
-// waits for the batch's commit and is still durable when it returns);
-// readers only take the cache's shared lock, so a read never waits for a
-// write to be synced.
+// Thread-safe. Writers are serialised on one lock, held while the write is
+// committed (and for the whole of a batch, so another thread's write waits
+// for the batch's commit and is committed when it returns); readers only
+// take the cache's shared lock, so a read never waits for a write. The
+// background sync never takes the writers' lock.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <shared_mutex>
 #include <string>
@@ -37,7 +45,14 @@ namespace Engine {
 
 class PrefsStore {
 public:
-    PrefsStore() = default;
+    // How long the background sync waits after a commit for more commits to
+    // join it before syncing the log.
+    static constexpr int kSyncDelayMs = 200;
+    // A log grown past this is folded back into the database file by the
+    // background thread (the database never does it on a writer's thread).
+    static constexpr std::int64_t kCheckpointLogBytes = 4 << 20;
+
+    PrefsStore();
     ~PrefsStore();
     PrefsStore(const PrefsStore&) = delete;
     PrefsStore& operator=(const PrefsStore&) = delete;
@@ -67,10 +82,21 @@ public:
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
-    // Every write is already durable; Save folds the write-ahead log back into
-    // the database file (a checkpoint), which keeps the log short.
+    // Asks the background sync to run now rather than after its delay;
+    // returns at once (every write is already committed).
     void Save();
+    // Makes every committed write durable on storage before it returns: syncs
+    // the log and folds it back into the database file (a checkpoint), on the
+    // calling thread. Inside a batch it waits for nothing the batch holds: it
+    // flushes what was committed before. False when the sync failed (logged).
+    bool Flush();
+    // Waits until the background sync has covered every commit made before
+    // the call (for tests and diagnostics; the application uses Flush).
+    void WaitForBackgroundSync();
 
+    // Commits made since Open (single writes and batches; for tests and
+    // diagnostics).
+    std::uint64_t Commits() const;
     // Number of keys held (for tests and diagnostics).
     std::size_t Count() const;
 
@@ -115,6 +141,10 @@ private:
     void NoteFailedStatement();
     void ClearCache();
     bool Exec(const char* sql, std::string& error);
+    // After a statement or a batch committed: counts it, wakes the sync.
+    void NoteCommit();
+
+    class BackgroundSync;
 
     struct StringHash {
         using is_transparent = void;
@@ -134,6 +164,7 @@ private:
     bool m_BatchLost = false;        // the batch's transaction was rolled back
     sqlite3_stmt* m_UpsertStmt = nullptr;
     sqlite3_stmt* m_DeleteStmt = nullptr;
+    std::unique_ptr<BackgroundSync> m_Sync; // while a database is open
     using Cache = std::unordered_map<std::string, Value, StringHash, std::equal_to<>>;
     Cache m_Cache;
 };

@@ -1,12 +1,18 @@
 #include "platform/sdk/SdkRecord.h"
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <set>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/engine/Application.h"
 #include "platform/engine/FrameLoop.h"
@@ -19,11 +25,25 @@ namespace Engine {
 
 namespace {
 
+// A record file kept open for appending, and what it was when opened.
+struct OpenFile {
+    int fd = -1;
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::uintmax_t size = 0;
+};
+
 struct RecordState {
     std::mutex mutex;
     std::int64_t seq = 0;
     std::map<std::string, std::deque<SdkEntry>, std::less<>> memory;
     std::set<std::string, std::less<>> failedFiles;
+    std::map<std::string, OpenFile, std::less<>> open; // by full path
+
+    void CloseAll() {
+        for (auto& [path, file] : open) ::close(file.fd);
+        open.clear();
+    }
 };
 
 // The frame and real time of the current frame, taken on the main thread at
@@ -48,37 +68,74 @@ RecordState& State() {
     s_Frame.store(0, std::memory_order_relaxed);
     s_Time.store(0, std::memory_order_relaxed);
     s.failedFiles.clear();
+    s.CloseAll(); // the next run may use another folder
 });
 
 std::filesystem::path Folder() { return std::filesystem::path(Application::persistentDataPath()) / "sdk"; }
 
-// Appends `line` to the file, moving a full file aside first. Called under the lock.
-bool AppendLine(const std::filesystem::path& file, std::string_view stem, const std::string& line, std::string& why) {
+// The open file for path: the one kept open while it is still the file at
+// that path (not moved or deleted since), else opened anew.
+OpenFile* OpenFor(RecordState& s, const std::filesystem::path& file, std::string& why) {
+    const std::string key = file.string();
+    struct stat now {};
+    const bool there = ::stat(key.c_str(), &now) == 0;
+    auto it = s.open.find(key);
+    if (it != s.open.end()) {
+        if (there && now.st_dev == it->second.device && now.st_ino == it->second.inode) return &it->second;
+        ::close(it->second.fd);
+        s.open.erase(it);
+    }
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     if (ec) {
         why = ec.message();
-        return false;
+        return nullptr;
     }
-    auto size = std::filesystem::file_size(file, ec);
-    if (!ec && size + line.size() + 1 > SdkRecord::kRotateBytes) {
+    OpenFile opened;
+    opened.fd = ::open(key.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    struct stat info {};
+    if (opened.fd < 0 || ::fstat(opened.fd, &info) != 0) {
+        why = std::string("cannot open for appending: ") + std::strerror(errno);
+        if (opened.fd >= 0) ::close(opened.fd);
+        return nullptr;
+    }
+    opened.device = info.st_dev;
+    opened.inode = info.st_ino;
+    opened.size = static_cast<std::uintmax_t>(info.st_size);
+    return &s.open.emplace(key, opened).first->second;
+}
+
+// Appends `line` to the file, moving a full file aside first. Each line goes
+// to the system at once (nothing waits in a buffer of ours), so a killed
+// process loses none. Called under the lock.
+bool AppendLine(RecordState& s, const std::filesystem::path& file, std::string_view stem, const std::string& line,
+                std::string& why) {
+    OpenFile* out = OpenFor(s, file, why);
+    if (out == nullptr) return false;
+    if (out->size + line.size() + 1 > SdkRecord::kRotateBytes) {
+        std::error_code ec;
         std::filesystem::path old = file.parent_path() / (std::string(stem) + ".1.jsonl");
         std::filesystem::rename(file, old, ec);
         if (ec) {
             why = "cannot move the full file aside: " + ec.message();
             return false;
         }
+        out = OpenFor(s, file, why);
+        if (out == nullptr) return false;
     }
-    std::ofstream out(file, std::ios::app | std::ios::binary);
-    if (!out) {
-        why = "cannot open for appending";
-        return false;
-    }
-    out << line << '\n';
-    out.flush();
-    if (!out) {
-        why = "write failed";
-        return false;
+    std::string bytes = line + '\n';
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(out->fd, data, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            why = std::string("write failed: ") + std::strerror(errno);
+            return false;
+        }
+        data += n;
+        left -= static_cast<std::size_t>(n);
+        out->size += static_cast<std::uintmax_t>(n);
     }
     return true;
 }
@@ -140,7 +197,7 @@ void SdkRecord::Write(std::string_view file, std::string_view service, std::stri
     std::string line = e.ToLine();
     std::string why;
     std::filesystem::path path = Folder() / (std::string(file) + ".jsonl");
-    if (!AppendLine(path, file, line, why)) {
+    if (!AppendLine(s, path, file, line, why)) {
         if (s.failedFiles.insert(std::string(file)).second) {
             LogSink::Error("SdkRecord: cannot write " + path.string() + ": " + why);
         }

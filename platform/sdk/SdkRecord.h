@@ -4,7 +4,10 @@
 //                      {{"description", "hotLa"}});
 //
 // Each call appends one JSON object per line to
-// "<persistent folder>/sdk/<file>.jsonl":
+// "<persistent folder>/sdk/<file>.jsonl", kept open between calls (reopened
+// when the file was moved or deleted meanwhile, closed at a world reset).
+// Each line is handed to the system before the call returns, so a killed
+// process loses none; nothing is synced to storage:
 //
 //     {"seq":12,"frame":340,"time":5.667,"service":"appsflyer","call":"sendEvent",
 //      "name":"af_app_opened","args":{"description":"hotLa"}}

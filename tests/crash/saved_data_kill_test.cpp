@@ -110,7 +110,7 @@ std::string PrefsValueOf(int g) { return "value-" + std::to_string(g * 7); }
         ++prefsGen;
         store.SetString("key_" + std::to_string(prefsGen), PrefsValueOf(prefsGen));
         store.SetInt("generation", prefsGen);
-        if (prefsGen % 64 == 0) store.Save(); // a checkpoint now and then, so a kill may land in one
+        if (prefsGen % 64 == 0) store.Flush(); // a checkpoint now and then, so a kill may land in one
         const Report p{2, prefsGen};
         if (write(reportFd, &p, sizeof p) != static_cast<ssize_t>(sizeof p)) _exit(4);
     }

@@ -20,7 +20,9 @@
 //   pause: OnApplicationPauseChange, then OnAfterApplicationPauseChange, each with {pauseStatus};
 //   focus: OnApplicationFocusChange, then OnAfterApplicationFocusChange, each with {focusStatus}.
 // The second event of a pair goes out only after every listener of the
-// first has returned. Each frame it calls `onApplicationUpdate` when that
+// first has returned. After the quit event, and after the pause events when
+// the application goes to the background, what was saved is flushed to
+// storage (SafeFile::Flush, Engine::Prefs::Flush) before the notice returns. Each frame it calls `onApplicationUpdate` when that
 // holds a target (unguarded).
 #pragma once
 

@@ -21,8 +21,11 @@
 // it. OnDataLoadFinish() then runs; when it throws, the data starts again
 // from empty (the loaded file is set aside as well).
 //
-// Save() writes through SafeFile: the old file stays whole until the new
-// one is in place, and a failed write keeps the data dirty for the next try.
+// Save() writes through SafeFile in the background (the waits for storage
+// off the main thread; see SafeFile::WriteAtomicInBackground): the old file
+// stays whole until the new one is in place, a kill after Save returned
+// keeps the new one, and a failed write keeps the data dirty for the next
+// try (a failure on the background thread too: the next Save writes again).
 //
 // Auto-save (EnableAutoSave): saves when the application pauses
 // (EngineEventID::OnAfterApplicationPauseChange with true), at quit
@@ -89,6 +92,9 @@ public:
         const std::string& path = dataFilePath();
         std::unique_ptr<T> loaded;
         bool unreadable = false;
+        SafeFile::RecoverPending(path, [](std::string_view text) {
+            return text.empty() || SerializeHelper::FromFileText<T>(text, ENCRY, true) != nullptr;
+        });
         std::error_code ec;
         if (std::filesystem::exists(path, ec)) {
             std::optional<std::string> text = SerializeHelper::ReadFileText(path);
@@ -118,12 +124,13 @@ public:
         }
     }
 
-    // Writes when data is loaded and dirty, or when forced. True when the
-    // file was written; a failed write keeps the data dirty.
+    // Writes when data is loaded and dirty (or its last background write
+    // failed), or when forced. True when the new file is pending or written;
+    // a failed write keeps the data dirty.
     static bool Save(bool force) {
         if (!m_Data) return false;
-        if (!force && !m_Data->GetIsDataDirty()) return false;
         const std::string& path = dataFilePath();
+        if (!force && !m_Data->GetIsDataDirty() && !SafeFile::BackgroundWriteFailed(path)) return false;
         if (m_SetAsidePending) {
             std::error_code ec;
             if (std::filesystem::exists(path, ec) && !SafeFile::SetAside(path)) {
@@ -134,7 +141,7 @@ public:
         }
         std::error_code folderEc; // the folder may have been removed since it was made
         std::filesystem::create_directories(persistentDataPath4Recorder(), folderEc);
-        if (!SerializeHelper::SerializeJson(path, m_Data.get(), ENCRY)) {
+        if (!SerializeHelper::SerializeJson(path, m_Data.get(), ENCRY, SafeFile::Mode::InBackground)) {
             Log::e("Data save failed, kept for the next save:{0}", path);
             return false;
         }

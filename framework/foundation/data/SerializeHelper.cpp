@@ -26,7 +26,7 @@ std::string SerializeHelper::FileTextToJson(std::string_view text, bool encry) {
     return EncryptUtil::UnAesStr(text, DataCipherSetting::keyText(), DataCipherSetting::ivText());
 }
 
-bool SerializeHelper::WriteJsonText(const std::string& path, std::string_view json, bool encry) {
+bool SerializeHelper::WriteJsonText(const std::string& path, std::string_view json, bool encry, SafeFile::Mode mode) {
     std::string text;
     try {
         text = JsonToFileText(json, encry);
@@ -35,7 +35,7 @@ bool SerializeHelper::WriteJsonText(const std::string& path, std::string_view js
         return false;
     }
     std::string error;
-    if (!SafeFile::WriteAtomic(path, text, &error)) {
+    if (!SafeFile::WriteAtomic(path, text, mode, &error)) {
         Log::e("SerializeJson Failed:{0}", error);
         return false;
     }
@@ -43,6 +43,7 @@ bool SerializeHelper::WriteJsonText(const std::string& path, std::string_view js
 }
 
 std::optional<std::string> SerializeHelper::ReadFileText(const std::string& path) {
+    SafeFile::WaitFor(path);
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return std::nullopt;
     std::uintmax_t size = fs::file_size(path, ec);

@@ -19,7 +19,9 @@
 // and the document's root element is named after the class.
 //
 // Every write goes through SafeFile::WriteAtomic: a failed write leaves the
-// old file as it was and answers false (logged). Readers never throw: bad
+// old file as it was and answers false (logged). SerializeJson with
+// SafeFile::Mode::InBackground leaves the syncs to SafeFile's background
+// thread (a save during play); reading a file waits for its pending replace. Readers never throw: bad
 // content is logged ("DeserializeJson Failed!", ...) and gives null.
 #pragma once
 
@@ -37,6 +39,7 @@
 
 #include "framework/foundation/core/ClassName.h"
 #include "framework/foundation/core/Log.h"
+#include "framework/foundation/data/SafeFile.h"
 #include "platform/serial/Nrbf.h"
 
 namespace Ostrel {
@@ -52,7 +55,8 @@ public:
     // ---- JSON --------------------------------------------------------------------------
 
     template <typename T>
-    static bool SerializeJson(const std::string& path, const T* obj, bool encry) {
+    static bool SerializeJson(const std::string& path, const T* obj, bool encry,
+                              SafeFile::Mode mode = SafeFile::Mode::Now) {
         if (path.empty()) {
             Log::w("SerializeJson Without Valid Path.");
             return false;
@@ -69,7 +73,7 @@ public:
             Log::e(ex);
             return false;
         }
-        return WriteJsonText(path, json, encry);
+        return WriteJsonText(path, json, encry, mode);
     }
 
     template <typename T>
@@ -209,7 +213,7 @@ public:
     static std::optional<std::string> ReadStream(std::istream& stream);
 
 private:
-    static bool WriteJsonText(const std::string& path, std::string_view json, bool encry);
+    static bool WriteJsonText(const std::string& path, std::string_view json, bool encry, SafeFile::Mode mode);
     static std::optional<std::string> ReadRelativeText(const std::string& relativePath);
     static bool WriteXmlDocument(const std::string& path, const pugi::xml_document& doc);
     static bool LoadXmlDocument(const std::string& path, pugi::xml_document& doc);

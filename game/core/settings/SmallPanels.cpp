@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "framework/foundation/data/SafeFile.h"
 #include "framework/ui/UIMgr.h"
 #include "game/core/base/DeveloperKeys.h"
 #include "game/core/base/UIID.h"
@@ -59,8 +60,7 @@ void LogOutConfirmPanel::OnConfirmBtnClick() {
     GameDataMgr::S().StopSavingForRun();
     Engine::Prefs::DeleteAll();
     const std::string& path = GameDataHandler::s_path();
-    std::error_code error;
-    if (!path.empty() && std::filesystem::exists(path, error)) std::filesystem::remove(path, error);
+    if (!path.empty()) Ostrel::SafeFile::Remove(path); // with a save still pending
     Engine::Prefs::SetInt(kLogOutKey, 1);
     Engine::Prefs::Save();
     Engine::Application::Quit();

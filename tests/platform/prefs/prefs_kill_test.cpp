@@ -31,7 +31,7 @@ namespace {
         store.SetInt(prefix + "key_" + std::to_string(i), i);
         store.SetString("last", std::to_string(i));
         if (i % 50 == 49) {
-            store.Save();
+            store.Flush();
         }
         if (write(reportFd, &i, sizeof i) != static_cast<ssize_t>(sizeof i)) {
             _exit(3);

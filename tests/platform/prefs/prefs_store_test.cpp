@@ -1,28 +1,27 @@
-#include "platform/engine/Application.h"
-#include "platform/prefs/Prefs.h"
-#include "platform/prefs/PrefsStore.h"
-
-#include "platform/engine/LogSink.h"
-
-#include "tests/platform/prefs/sync_counting_vfs.h"
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <iterator>
+#include <limits>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cmath>
-#include <chrono>
-#include <cstdlib>
-#include <future>
-#include <limits>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <mutex>
-#include <string>
-#include <thread>
-#include <vector>
+#include "platform/engine/Application.h"
+#include "platform/engine/LogSink.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/prefs/PrefsStore.h"
+#include "tests/platform/prefs/sync_counting_vfs.h"
 
 namespace fs = std::filesystem;
 using Engine::PrefsStore;
@@ -359,15 +358,20 @@ TEST_F(PrefsStoreTest, ABatchIsStoredWholeOrNotAtAll) {
     EXPECT_TRUE(Errors().empty());
 }
 
-TEST_F(PrefsStoreTest, ABatchSyncsOnceWhereSingleWritesSyncEach) {
+TEST_F(PrefsStoreTest, ABatchCommitsOnceAndNoWriteSyncsOnTheWritersThread) {
     Engine::testing::SyncCountingVfs syncs;
     PrefsStore store;
     ASSERT_TRUE(store.Open(m_Path));
-    std::size_t before = syncs.syncs();
+    // The first write to a new log syncs the log's header: not measured.
+    store.SetInt("first", 0);
+    store.WaitForBackgroundSync();
+    const std::size_t mine = syncs.syncsOnThisThread();
+    const std::size_t before = syncs.syncs();
+    std::uint64_t commits = store.Commits();
     for (int i = 0; i < 10; ++i) store.SetInt("single" + std::to_string(i), i);
-    EXPECT_GE(syncs.syncs() - before, 10u);
+    EXPECT_EQ(store.Commits() - commits, 10u);
 
-    before = syncs.syncs();
+    commits = store.Commits();
     {
         PrefsStore::Batch batch(store);
         for (int i = 0; i < 20; ++i) {
@@ -379,17 +383,50 @@ TEST_F(PrefsStoreTest, ABatchSyncsOnceWhereSingleWritesSyncEach) {
         PrefsStore::Batch inner(store); // nested: the outer one commits
         store.SetString("inner", "x");
     }
-    EXPECT_EQ(syncs.syncs() - before, 1u);
-
-    before = syncs.syncs();
+    EXPECT_EQ(store.Commits() - commits, 1u);
+    commits = store.Commits();
     { PrefsStore::Batch empty(store); }
-    EXPECT_EQ(syncs.syncs() - before, 0u);
+    EXPECT_EQ(store.Commits() - commits, 0u);
+    EXPECT_EQ(syncs.syncsOnThisThread() - mine, 0u) << "a write waited for storage";
+
+    // The background sync covers the burst, with fewer syncs than commits.
+    store.WaitForBackgroundSync();
+    EXPECT_GE(syncs.syncs() - before, 1u);
+    EXPECT_LT(syncs.syncs() - before, 11u);
+    EXPECT_EQ(syncs.syncsOnThisThread() - mine, 0u);
 
     store.Close();
     ASSERT_TRUE(store.Open(m_Path));
     EXPECT_EQ(store.GetInt("mark19", -1), 19);
     EXPECT_EQ(store.GetString("inner"), "x");
-    EXPECT_EQ(store.Count(), 31u);
+    EXPECT_EQ(store.Count(), 32u);
+}
+
+TEST_F(PrefsStoreTest, FlushSyncsTheLogOnTheCallingThread) {
+    Engine::testing::SyncCountingVfs syncs;
+    PrefsStore store;
+    ASSERT_TRUE(store.Open(m_Path));
+    store.SetInt("first", 0);
+    store.WaitForBackgroundSync();
+    struct Case {
+        const char* name;
+        bool inBatch;
+    };
+    for (const Case c : {Case{"after single writes", false}, Case{"inside a batch", true}}) {
+        SCOPED_TRACE(c.name);
+        store.SetInt("a", 1);
+        store.SetString("b", "two");
+        std::optional<PrefsStore::Batch> batch;
+        if (c.inBatch) {
+            batch.emplace(store);
+            store.SetInt("c", 3); // not committed yet: nothing of it to flush
+        }
+        const std::size_t mine = syncs.syncsOnThisThread();
+        EXPECT_TRUE(store.Flush());
+        EXPECT_GE(syncs.syncsOnThisThread() - mine, 1u);
+        batch.reset();
+    }
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(PrefsStoreTest, AnotherThreadsWriteDuringABatchIsDurableWhenItReturns) {
@@ -439,7 +476,8 @@ TEST_F(PrefsStoreTest, TheFacadesBatchCoversItsWritesAndLetsOtherThreadsIn) {
     ASSERT_TRUE(Engine::Prefs::Open(m_Path));
     // The first write to a new log also syncs the log's header: not measured.
     Engine::Prefs::SetInt("first", 0);
-    const std::size_t before = syncs.syncs();
+    const std::uint64_t before = Engine::Prefs::Store().Commits();
+    const std::size_t mine = syncs.syncsOnThisThread();
     int seen = -1;
     {
         Engine::Prefs::Batch batch;
@@ -452,8 +490,12 @@ TEST_F(PrefsStoreTest, TheFacadesBatchCoversItsWritesAndLetsOtherThreadsIn) {
         // Another thread's facade calls find the store (reads at once).
         std::thread([&] { seen = Engine::Prefs::GetInt("a", -1); }).join();
     }
-    EXPECT_EQ(syncs.syncs() - before, 1u);
+    EXPECT_EQ(Engine::Prefs::Store().Commits() - before, 1u);
+    EXPECT_EQ(syncs.syncsOnThisThread() - mine, 0u);
     EXPECT_EQ(seen, 1);
+    // At pause and exit the application flushes: the sync is its own.
+    EXPECT_TRUE(Engine::Prefs::Flush());
+    EXPECT_GE(syncs.syncsOnThisThread() - mine, 1u);
     Engine::Prefs::Close();
     PrefsStore direct;
     ASSERT_TRUE(direct.Open(m_Path));

@@ -1,7 +1,8 @@
 // Counts the syncs SQLite asks of storage (each one an fsync or fdatasync on
 // this system): a file layer over the default one, made the default for the
 // life of a SyncCountingVfs, so that every database opened meanwhile goes
-// through it. A test reads syncs() around the work it measures.
+// through it. A test reads syncs() (every thread) or syncsOnThisThread()
+// around the work it measures.
 #pragma once
 
 #include <atomic>
@@ -15,16 +16,17 @@ class SyncCountingVfs {
 public:
     SyncCountingVfs() {
         Real() = sqlite3_vfs_find(nullptr);
-        m_Vfs = *Real();
-        m_Vfs.szOsFile = static_cast<int>(sizeof(File)) + Real()->szOsFile;
-        m_Vfs.zName = "sync-counting";
-        m_Vfs.pNext = nullptr;
-        m_Vfs.xOpen = &Open;
+        sqlite3_vfs& layer = Layer();
+        layer = *Real();
+        layer.szOsFile = static_cast<int>(sizeof(File)) + Real()->szOsFile;
+        layer.zName = "sync-counting";
+        layer.pNext = nullptr;
+        layer.xOpen = &Open;
         Count().store(0);
-        sqlite3_vfs_register(&m_Vfs, 1);
+        sqlite3_vfs_register(&layer, 1);
     }
     ~SyncCountingVfs() {
-        sqlite3_vfs_unregister(&m_Vfs);
+        sqlite3_vfs_unregister(&Layer());
         sqlite3_vfs_register(Real(), 1);
     }
     SyncCountingVfs(const SyncCountingVfs&) = delete;
@@ -32,6 +34,8 @@ public:
 
     // Syncs asked for since the layer was made.
     static std::size_t syncs() { return Count().load(); }
+    // Syncs the calling thread asked for (in the life of any layer).
+    static std::size_t syncsOnThisThread() { return ThreadCount(); }
 
 private:
     // Our header, then the real file's own state.
@@ -48,6 +52,10 @@ private:
         static std::atomic<std::size_t> count{0};
         return count;
     }
+    static std::size_t& ThreadCount() {
+        thread_local std::size_t count = 0;
+        return count;
+    }
     static sqlite3_file* R(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
 
     static int Close(sqlite3_file* f) { return R(f)->pMethods->xClose(R(f)); }
@@ -58,6 +66,7 @@ private:
     static int Truncate(sqlite3_file* f, sqlite3_int64 size) { return R(f)->pMethods->xTruncate(R(f), size); }
     static int Sync(sqlite3_file* f, int flags) {
         Count().fetch_add(1);
+        ++ThreadCount();
         return R(f)->pMethods->xSync(R(f), flags);
     }
     static int FileSize(sqlite3_file* f, sqlite3_int64* size) { return R(f)->pMethods->xFileSize(R(f), size); }
@@ -108,7 +117,12 @@ private:
         return rc;
     }
 
-    sqlite3_vfs m_Vfs{};
+    // Static, so a connection opened through the layer (a store still open,
+    // its background sync) keeps working after the layer is gone.
+    static sqlite3_vfs& Layer() {
+        static sqlite3_vfs layer{};
+        return layer;
+    }
 };
 
 } // namespace Engine::testing

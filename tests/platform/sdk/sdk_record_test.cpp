@@ -1,14 +1,15 @@
-#include "platform/sdk/SdkRecord.h"
-
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "framework/foundation/log_capture.h"
 #include "platform/engine/testing/EngineTestScope.h"
+#include "platform/sdk/SdkRecord.h"
 
 namespace {
 
@@ -69,6 +70,47 @@ TEST(SdkRecord, AFullFileMovesAsideAndANewOneBegins) {
     EXPECT_EQ(current[0].name, "after");
     auto old = std::filesystem::path(engine.persistentFolder()) / "sdk" / "rot.1.jsonl";
     EXPECT_EQ(std::filesystem::file_size(old), SdkRecord::kRotateBytes);
+}
+
+// How many of this process's open files are the file at path.
+int OpenHandlesOf(const std::string& path) {
+    int n = 0;
+    std::error_code ec;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+        std::error_code linkEc;
+        if (std::filesystem::read_symlink(fd.path(), linkEc) == std::filesystem::path(path)) ++n;
+    }
+    return n;
+}
+
+TEST(SdkRecord, TheFileStaysOpenAKilledWriterKeepsEveryLineAndADeletedFileStartsAgain) {
+    Engine::EngineTestScope engine;
+    const std::string path = SdkRecord::FilePath("kept");
+    SdkRecord::Write("kept", "svc", "call", "one");
+    EXPECT_EQ(OpenHandlesOf(path), 1);
+    SdkRecord::Write("kept", "svc", "call", "two");
+    EXPECT_EQ(OpenHandlesOf(path), 1); // the same one
+
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        SdkRecord::Write("kept", "svc", "call", "three");
+        SdkRecord::Write("kept", "svc", "call", "four");
+        _exit(0); // no close: as a kill leaves it
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    std::vector<std::string> names;
+    for (const SdkEntry& e : SdkRecord::ReadFile(path)) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"one", "two", "three", "four"}));
+
+    std::filesystem::remove(path);
+    SdkRecord::Write("kept", "svc", "call", "five");
+    names.clear();
+    for (const SdkEntry& e : SdkRecord::ReadFile(path)) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"five"}));
+    EXPECT_EQ(OpenHandlesOf(path), 1);
 }
 
 TEST(SdkRecord, WritersOnSeveralThreadsGetDistinctSequenceNumbers) {

@@ -1,18 +1,23 @@
-#include "framework/foundation/app/ApplicationMgr.h"
-
-#include <gtest/gtest.h>
-
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "framework/foundation/app/AppLoader.h"
+#include "framework/foundation/app/ApplicationMgr.h"
 #include "framework/foundation/core/EngineEventID.h"
 #include "framework/foundation/core/EventSystem.h"
 #include "framework/foundation/core/Log.h"
+#include "framework/foundation/data/SafeFile.h"
 #include "framework/foundation/log_capture.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/testing/EngineTestScope.h"
+#include "platform/prefs/Prefs.h"
+#include "tests/platform/prefs/sync_counting_vfs.h"
 
 namespace {
 
@@ -151,6 +156,53 @@ TEST_F(ApplicationMgrTest, QuitSetsTheFlagBeforeAnyListenerSoNoSingletonIsMadeTh
     EXPECT_EQ(made, nullptr);
     EXPECT_EQ(calls, (std::vector<std::string>{"1000007:-/0"}));
     EXPECT_EQ(TestAppMgr::S()->sceneObject()->name(), "ApplicationMgr"); // the live one is still there
+}
+
+TEST_F(ApplicationMgrTest, GoingToTheBackgroundAndQuittingPutWhatWasSavedOnStorage) {
+    Engine::testing::SyncCountingVfs syncs;
+    Engine::Prefs::Close(); // opened again through the counting layer
+    ASSERT_NE(TestAppMgr::S(), nullptr);
+    const std::string record = engine.persistentFolder() + "/record";
+    const auto readRecord = [&] {
+        std::ifstream in(record, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    Engine::Prefs::SetInt("first", 1); // the new log's header: not measured
+
+    // Each case saves during a frame, then the notice comes at the next one.
+    struct Case {
+        const char* name;
+        void (*notice)();
+        bool flushes;
+    };
+    const Case cases[] = {
+        {"back from the background", [] { Engine::Application::NotifyPause(false); }, false},
+        {"to the background", [] { Engine::Application::NotifyPause(true); }, true},
+        {"quit", [] { Engine::Application::NotifyQuit(); }, true},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = "round " + std::to_string(++round);
+        engine.RunFrames(1);
+        Engine::Prefs::SetString("saved", text);
+        ASSERT_TRUE(Ostrel::SafeFile::WriteAtomicInBackground(
+            record, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())));
+        const std::size_t mine = syncs.syncsOnThisThread();
+        EXPECT_EQ(syncs.syncsOnThisThread() - mine, 0u);
+        engine.RunFrames(1);
+        c.notice();
+        if (c.flushes) {
+            EXPECT_GE(syncs.syncsOnThisThread() - mine, 1u) << "the preference log was not synced";
+            EXPECT_EQ(readRecord(), text);
+            EXPECT_FALSE(std::filesystem::exists(record + std::string(Ostrel::SafeFile::kPendingSuffix)));
+        } else {
+            EXPECT_EQ(syncs.syncsOnThisThread() - mine, 0u);
+        }
+        Ostrel::SafeFile::Flush();
+        Engine::Prefs::Store().WaitForBackgroundSync();
+    }
+    Engine::Prefs::Close();
 }
 
 TEST_F(ApplicationMgrTest, UpdateCallbackRunsEachFrameWhenSet) {

@@ -1,5 +1,3 @@
-#include "framework/foundation/data/DataClassHandler.h"
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -7,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/foundation/data/DataClassHandler.h"
 #include "framework/foundation/data/DataRefreshTimeRecorder.h"
 #include "framework/foundation/data/ItemPair.h"
+#include "framework/foundation/data/SafeFile.h"
 #include "platform/engine/testing/EngineTestScope.h"
 #include "tests/framework/foundation/log_capture.h"
 
@@ -85,7 +85,14 @@ namespace {
 using SaveTest::PlayerSave;
 using Handler = DataClassHandler<PlayerSave>;
 
+// What storage holds once the saves handed to the background are done.
+bool OnDisk(const std::string& path) {
+    Ostrel::SafeFile::Flush();
+    return fs::exists(path);
+}
+
 std::string ReadAll(const std::string& path) {
+    Ostrel::SafeFile::Flush();
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -154,13 +161,13 @@ TEST_F(DataClassTest, SavedEncipheredAndReloadedAfterARestart) {
     // Clean data is written only when forced.
     fs::remove(FilePathOf());
     EXPECT_FALSE(Handler::Save(false));
-    EXPECT_FALSE(fs::exists(FilePathOf()));
+    EXPECT_FALSE(OnDisk(FilePathOf()));
     again.items.AddItemCount(7, -1); // a change deep in the tree marks the file
     EXPECT_TRUE(Handler::Save(false));
     EXPECT_EQ(Restart().items.GetItemCount(7), 2);
     fs::remove_all(m_Engine.persistentFolder() + "/cache"); // even the folder is gone
     EXPECT_TRUE(Handler::Save(true));
-    EXPECT_TRUE(fs::exists(FilePathOf()));
+    EXPECT_TRUE(OnDisk(FilePathOf()));
 }
 
 TEST_F(DataClassTest, AutoSavesOnPauseQuitAndEvery180SecondsOfRealTime) {
@@ -279,7 +286,7 @@ TEST_F(DataClassTest, WhiteSpaceAroundTheEncipheredTextKeepsThePlayersData) {
         Handler::Load();
         EXPECT_EQ(Handler::data()->coins, 7);
         EXPECT_EQ(log.Count("Data file unreadable"), 0);
-        EXPECT_FALSE(fs::exists(FilePathOf() + ".corrupt-1"));
+        EXPECT_FALSE(OnDisk(FilePathOf() + ".corrupt-1"));
     }
 }
 
@@ -289,7 +296,7 @@ TEST_F(DataClassTest, AnEmptyFileCountsAsNoDataAndIsOverwritten) {
     Handler::Load();
     EXPECT_EQ(log.lines().size(), 0u);
     EXPECT_TRUE(Handler::Save(false));
-    EXPECT_FALSE(fs::exists(FilePathOf() + ".corrupt-1"));
+    EXPECT_FALSE(OnDisk(FilePathOf() + ".corrupt-1"));
     EXPECT_EQ(SavedJson(), R"({"coins":100,"items":{"a":[]}})");
 }
 
@@ -306,7 +313,7 @@ TEST_F(DataClassTest, ALoadFinishThatThrowsStartsFromEmptyDataOnce) {
     EXPECT_EQ(Handler::data()->coins, 100);
     EXPECT_EQ(log.Count("bad saved data"), 1);
     // What was saved is kept aside.
-    EXPECT_TRUE(fs::exists(FilePathOf() + ".corrupt-1"));
+    EXPECT_TRUE(OnDisk(FilePathOf() + ".corrupt-1"));
 }
 
 TEST_F(DataClassTest, FileNamesComeFromTheClassNameAndTheKey) {
@@ -338,7 +345,7 @@ TEST_F(DataClassTest, FileNamesComeFromTheClassNameAndTheKey) {
     // Without a recorder the data is never dirty, so only a forced save writes.
     Other::Load();
     EXPECT_FALSE(Other::Save(false));
-    EXPECT_FALSE(fs::exists(Other::dataFilePath()));
+    EXPECT_FALSE(OnDisk(Other::dataFilePath()));
     EXPECT_TRUE(Other::Save(true));
     EXPECT_EQ(ReadAll(Other::dataFilePath()), R"({"value":0})");
     Other::ENCRY = true;

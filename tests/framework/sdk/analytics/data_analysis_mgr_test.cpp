@@ -352,7 +352,7 @@ TEST_F(AnalyticsTest, StartCountersReportRunsAndDays) {
     EXPECT_TRUE(Lines("Login_Count_InDay5").empty());
 }
 
-TEST_F(AnalyticsTest, TheStartEventsStoreTheirMarksWithOneSyncBeforeAnyGoesOut) {
+TEST_F(AnalyticsTest, TheStartEventsStoreTheirMarksInOneCommitBeforeAnyGoesOut) {
     // Install day 45: every start counter and once-only mark is written.
     const std::vector<std::string> marks = {"Retain", "RetainDailyRetain_30", "Login_Count_InDay5_sent",
                                             "Login_Count_OutDay7", "Log__Daily_Times5", "Login_Daily_Times10"};
@@ -368,13 +368,14 @@ TEST_F(AnalyticsTest, TheStartEventsStoreTheirMarksWithOneSyncBeforeAnyGoesOut) 
     ASSERT_TRUE(AdapterJournal().empty());
 
     // What storage holds as each event reaches the adapter.
-    std::vector<std::size_t> syncsAtEvent;
+    std::vector<std::uint64_t> commitsAtEvent;
     std::vector<std::string> storedAtFirstEvent;
     const std::string path = Prefs::Path();
-    const std::size_t before = syncs.syncs();
+    const std::uint64_t before = Prefs::Store().Commits();
+    const std::size_t mine = syncs.syncsOnThisThread();
     Behaviours()["a"].onCall = [&](const std::string&) {
-        syncsAtEvent.push_back(syncs.syncs() - before);
-        if (syncsAtEvent.size() > 1) return;
+        commitsAtEvent.push_back(Prefs::Store().Commits() - before);
+        if (commitsAtEvent.size() > 1) return;
         Engine::PrefsStore look; // another connection: only what is committed
         ASSERT_TRUE(look.Open(path));
         for (const std::string& mark : marks)
@@ -385,10 +386,11 @@ TEST_F(AnalyticsTest, TheStartEventsStoreTheirMarksWithOneSyncBeforeAnyGoesOut) 
     EXPECT_EQ(AdapterJournal(), (Lines_t{"a:CustomEvent:AppStart:coldLa", "a:CustomEvent:Retain:45",
                                          "a:CustomEvent:RetainDaily:Retain_30_30", "a:CustomEvent:Login_Count_InDay5:0",
                                          "a:CustomEvent:Login_Count_OutDay7"}));
-    ASSERT_FALSE(syncsAtEvent.empty());
-    EXPECT_LE(syncsAtEvent.front(), 1u);
-    EXPECT_EQ(syncsAtEvent.front(), syncsAtEvent.back()); // nothing synced while they went out
+    ASSERT_FALSE(commitsAtEvent.empty());
+    EXPECT_EQ(commitsAtEvent.front(), 1u);
+    EXPECT_EQ(commitsAtEvent.front(), commitsAtEvent.back()); // nothing written while they went out
     EXPECT_EQ(storedAtFirstEvent, marks);
+    EXPECT_EQ(syncs.syncsOnThisThread() - mine, 0u) << "the frame waited for storage";
 
     // The marks hold in the next run of the same day, the file opened anew.
     Prefs::Close();
@@ -399,7 +401,7 @@ TEST_F(AnalyticsTest, TheStartEventsStoreTheirMarksWithOneSyncBeforeAnyGoesOut) 
     EXPECT_EQ(AdapterJournal(), (Lines_t{"a:CustomEvent:AppStart:coldLa"}));
 }
 
-TEST_F(AnalyticsTest, TheMinuteTickStoresItsCountsWithOneSync) {
+TEST_F(AnalyticsTest, TheMinuteTickStoresItsCountsInOneCommitWithoutASyncOnItsFrame) {
     UseSettings({"Test.RecA"});
     StartHub();
     Engine::testing::SyncCountingVfs syncs;
@@ -409,13 +411,15 @@ TEST_F(AnalyticsTest, TheMinuteTickStoresItsCountsWithOneSync) {
     Prefs::SetInt("Login_Daily_Times", 12);
     Prefs::SetInt("Login_Daily_Times10", -5);
     AdapterJournal().clear();
-    std::vector<std::size_t> syncsAtEvent;
-    const std::size_t before = syncs.syncs();
-    Behaviours()["a"].onCall = [&](const std::string&) { syncsAtEvent.push_back(syncs.syncs() - before); };
+    std::vector<std::uint64_t> commitsAtEvent;
+    const std::uint64_t before = Prefs::Store().Commits();
+    const std::size_t mine = syncs.syncsOnThisThread();
+    Behaviours()["a"].onCall = [&](const std::string&) { commitsAtEvent.push_back(Prefs::Store().Commits() - before); };
     engine.AdvanceSeconds(DataAnalysisMgr::kOnlineTick);
     Behaviours()["a"].onCall = nullptr;
-    EXPECT_EQ(syncs.syncs() - before, 1u);
-    EXPECT_EQ(syncsAtEvent, (std::vector<std::size_t>{1u})); // the report went out after the commit
+    EXPECT_EQ(Prefs::Store().Commits() - before, 1u);
+    EXPECT_EQ(syncs.syncsOnThisThread() - mine, 0u) << "the tick waited for storage";
+    EXPECT_EQ(commitsAtEvent, (std::vector<std::uint64_t>{1u})); // the report went out after the commit
     EXPECT_EQ(Lines("Login_Daily_Times10"), (Lines_t{"a:CustomEvent:Login_Daily_Times10:0"}));
     EXPECT_EQ(Prefs::GetInt("Login_Daily_Times"), 1);
     EXPECT_EQ(Prefs::GetInt("Login_Daily_Times10"), 0);

@@ -7,6 +7,7 @@
 
 #include "framework/foundation/core/EngineEventID.h"
 #include "framework/foundation/core/EventSystem.h"
+#include "framework/foundation/data/SafeFile.h"
 #include "framework/foundation/data/SerializeHelper.h"
 #include "framework/foundation/runtime/Timer.h"
 #include "game/core/data/GameDataMgr.h"
@@ -201,6 +202,7 @@ TEST_F(GameDataMgrTest, TheRunningTickerSavesOneSecondAfterItStarts) {
     TimeUpdateMgr::S().Start();
     EXPECT_FALSE(std::filesystem::exists(path()));
     scope.engine().AdvanceSeconds(1.1);
+    Ostrel::SafeFile::Flush();
     EXPECT_TRUE(std::filesystem::exists(path()));
     EXPECT_FALSE(dirty());
 }

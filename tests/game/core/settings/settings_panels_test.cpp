@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/foundation/data/SafeFile.h"
 #include "framework/resources/AudioMgr.h"
 #include "framework/services/social/SocialMgr.h"
 #include "framework/ui/UIDefine.h"
-#include "game/core/startup/GameMgr.h"
 #include "game/core/data/GameData.h"
 #include "game/core/data/GameDataMgr.h"
 #include "game/core/settings/OfferPanels.h"
@@ -17,6 +17,7 @@
 #include "game/core/settings/RatingPanels.h"
 #include "game/core/settings/SettingPanel.h"
 #include "game/core/settings/SmallPanels.h"
+#include "game/core/startup/GameMgr.h"
 #include "platform/engine/Application.h"
 #include "platform/net/NetInfo.h"
 #include "platform/prefs/Prefs.h"
@@ -186,18 +187,25 @@ TEST_F(SettingsPanelsTest, LogOutLeavesOnlyItsKeyAndNoFileEvenAfterTheQuitSave) 
     Engine::Prefs::SetInt("HasRate", 1);
     ASSERT_TRUE(GameDataMgr::S().Save());
     const std::string path = GameDataHandler::s_path();
+    Ostrel::SafeFile::Flush();
     ASSERT_TRUE(std::filesystem::exists(path));
+    // A save still on its way to storage when the player logs out.
+    GameDataMgr::S().GetPlayerInfoData()->AddTipCount(1);
+    ASSERT_TRUE(GameDataMgr::S().Save());
     auto* panel = Open<LogOutConfirmPanel>(UIID::LogoutConfirmPanel);
     ASSERT_NE(panel, nullptr);
     Tap(panel->confirmBtn());
     EXPECT_TRUE(Engine::Application::quitRequested());
+    Ostrel::SafeFile::Flush();
     EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(std::filesystem::exists(path + std::string(Ostrel::SafeFile::kPendingSuffix)));
     EXPECT_FALSE(Engine::Prefs::HasKey("HasRate"));
     EXPECT_EQ(Engine::Prefs::GetInt(LogOutConfirmPanel::kLogOutKey, 0), 1);
     // The saves of the rest of the run write nothing.
     Engine::Application::NotifyFocus(false);
     Engine::Application::NotifyQuit();
     EXPECT_FALSE(GameDataMgr::S().Save());
+    Ostrel::SafeFile::Flush();
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
