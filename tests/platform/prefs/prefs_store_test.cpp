@@ -59,6 +59,13 @@ protected:
         std::error_code ec;
         fs::remove_all(m_Dir, ec);
     }
+    // Opens the store and makes its first write, which syncs the new log's
+    // header: not what a test of later writes measures.
+    void OpenPastTheFirstWrite(PrefsStore& store) {
+        ASSERT_TRUE(store.Open(m_Path));
+        store.SetInt("first", 0);
+        store.WaitForBackgroundSync();
+    }
     std::vector<std::string> Errors() {
         std::lock_guard lock(m_LogMutex);
         return m_Errors;
@@ -361,10 +368,7 @@ TEST_F(PrefsStoreTest, ABatchIsStoredWholeOrNotAtAll) {
 TEST_F(PrefsStoreTest, ABatchCommitsOnceAndNoWriteSyncsOnTheWritersThread) {
     Engine::testing::SyncCountingVfs syncs;
     PrefsStore store;
-    ASSERT_TRUE(store.Open(m_Path));
-    // The first write to a new log syncs the log's header: not measured.
-    store.SetInt("first", 0);
-    store.WaitForBackgroundSync();
+    ASSERT_NO_FATAL_FAILURE(OpenPastTheFirstWrite(store));
     const std::size_t mine = syncs.syncsOnThisThread();
     const std::size_t before = syncs.syncs();
     std::uint64_t commits = store.Commits();
@@ -405,9 +409,7 @@ TEST_F(PrefsStoreTest, ABatchCommitsOnceAndNoWriteSyncsOnTheWritersThread) {
 TEST_F(PrefsStoreTest, FlushSyncsTheLogOnTheCallingThread) {
     Engine::testing::SyncCountingVfs syncs;
     PrefsStore store;
-    ASSERT_TRUE(store.Open(m_Path));
-    store.SetInt("first", 0);
-    store.WaitForBackgroundSync();
+    ASSERT_NO_FATAL_FAILURE(OpenPastTheFirstWrite(store));
     struct Case {
         const char* name;
         bool inBatch;
