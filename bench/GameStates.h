@@ -58,8 +58,16 @@ private:
     std::string m_Path;
 };
 
+// Called after each frame the states' reaching steps when set: render_bench
+// draws the frames of a screen a player watches before its timed frames.
+inline std::function<void()>& AfterEachStep() {
+    static std::function<void()> after;
+    return after;
+}
+
 inline void StepFrame() {
     Engine::FrameLoop::Step();
+    if (const std::function<void()>& after = AfterEachStep()) after();
     std::this_thread::yield(); // the table worker finishes its loads between frames
 }
 

@@ -43,15 +43,23 @@ struct Size {
 constexpr Size kWindow{518, 922, 8.0};
 constexpr Size kPhone{1080, 1920, 16.0};
 
+// `drawnWhile`, when set, has the frames of reaching the state drawn while
+// it holds, as a player watches them (the chat level from its opening).
 void TimeDrawnFrames(benchmark::State& state, const Size& size, const std::function<bool()>& reach,
-                     const std::filesystem::path& dataFrom = {}) {
+                     const std::filesystem::path& dataFrom, const std::function<bool()>& drawnWhile) {
     Engine::Screen::SetResolution(size.width, size.height);
     Engine::EngineRandom::Seed(kSeed);
     Ostrel::RandomHelper::seed(static_cast<int32_t>(kSeed));
     bench::GameRun run(dataFrom);
-    if (!bench::Reached(state, run, reach)) return;
     Engine::SoftwareRenderer renderer;
     Engine::Surface frame(size.width, size.height);
+    if (drawnWhile)
+        bench::AfterEachStep() = [&] {
+            if (drawnWhile()) renderer.RenderFrame(frame);
+        };
+    const bool reached = bench::Reached(state, run, reach);
+    bench::AfterEachStep() = nullptr;
+    if (!reached) return;
     auto drawnFrame = [&] {
         Engine::FrameLoop::Step();
         renderer.RenderFrame(frame);
@@ -79,13 +87,15 @@ const char* const kMiniGames[] = {"AppOrder",        "ClacPrice",     "Classific
                                   "Photo",           "PhotoCharging", "PullThePin",     "SortingBall", "UnlockGestures",
                                   "WaterSortPuzzle", "WipePhone"};
 
-void Register(const std::string& screen, std::function<bool()> reach, const std::filesystem::path& dataFrom = {}) {
+void Register(const std::string& screen, std::function<bool()> reach, const std::filesystem::path& dataFrom = {},
+              std::function<bool()> drawnWhile = {}) {
     for (const Size* size : {&kWindow, &kPhone}) {
         const std::string name =
             "BM_Render_" + screen + "/" + std::to_string(size->width) + "x" + std::to_string(size->height);
-        benchmark::RegisterBenchmark(
-            name.c_str(),
-            [size, reach, dataFrom](benchmark::State& state) { TimeDrawnFrames(state, *size, reach, dataFrom); })
+        benchmark::RegisterBenchmark(name.c_str(),
+                                     [size, reach, dataFrom, drawnWhile](benchmark::State& state) {
+                                         TimeDrawnFrames(state, *size, reach, dataFrom, drawnWhile);
+                                     })
             ->Iterations(TimedFrames())
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
@@ -96,7 +106,7 @@ void Register(const std::string& screen, std::function<bool()> reach, const std:
 
 int main(int argc, char** argv) {
     Register("StartupRoad", bench::ReachStartupRoad);
-    Register("ChatLevel", bench::ReachChatLevel);
+    Register("ChatLevel", bench::ReachChatLevel, {}, bench::ChatPanelOpen);
     Register("WoodTutorial", [] { return bench::ReachWood(); });
     Register(
         "WoodFreePlay", [] { return bench::ReachWood(); }, WoodFixture());
