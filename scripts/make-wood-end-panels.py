@@ -31,6 +31,13 @@ ORANGE = [0.96, 0.6, 0.22, 1]
 WHITE = (1, 1, 1, 1)
 
 
+def fit(top=200, bottom=200):
+    # The card shrinks to the room between the margins (the banner's place at
+    # the foot) on a short wide screen, and stays at its size on a phone,
+    # centred in that room.
+    return {"class": "FitInParent", "fields": {"m_Top": top, "m_Bottom": bottom}}
+
+
 def button(path, name, caption, size, pos, color, font=48):
     me = path + "/" + name
     return obj(name, [rt(sizeDelta=size, anchoredPosition=pos), rounded(color, True),
@@ -76,7 +83,7 @@ def lose_panel():
               "m_RawImg": ref(box + "/Frame/Board", "RawImage")}
     # Tall enough to hide the rescue pieces waiting in front of the homes,
     # and the pieces that did not fit, waiting there too.
-    card = obj("Box", [rt(sizeDelta=[920, 1500]), img(CREAM)], [
+    card = obj("Box", [rt(sizeDelta=[920, 1500]), img(CREAM), fit()], [
         obj("Header", [rt(sizeDelta=[920, 170], anchoredPosition=[0, 665]), img(WOOD)], [
             obj("Text", [rt(**FULL), text("No room left!", 66)])]),
         label("Hint", "None of your pieces fits the board.", [860, 70], [0, 545], 38),
@@ -124,7 +131,8 @@ def game_end_panel():
     score = lambda name, caption, y, font: obj(name, [rt(sizeDelta=[860, 190], anchoredPosition=[0, y])], [
         label("Caption", caption, [860, 50], [0, 65], 38),
         label("Value", "0", [860, font * 1.3], [0, -30], font)])
-    card = obj("Box", [rt(sizeDelta=[920, 1240], anchoredPosition=[0, 40]), img(CREAM)], [
+    # 40 above the middle on a phone, as the room's middle.
+    card = obj("Box", [rt(sizeDelta=[920, 1240], anchoredPosition=[0, 40]), img(CREAM), fit(160, 240)], [
         obj("Header", [rt(sizeDelta=[920, 170], anchoredPosition=[0, 535]), img(WOOD)], [
             obj("Text", [rt(**FULL), text("Game over", 66)])]),
         score("Score", "Score", 330, 96),

@@ -3,6 +3,7 @@
 // pieces that fit nowhere, the loss, giving up, the end and a new game;
 // then the same from the level map's wood button, played through the lose
 // and end panels by scripted taps, with their pictures.
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -317,6 +318,54 @@ TEST_F(WoodFromTheMapTest, TheWoodButtonLeadsToALossGivenUpAndANewGameThroughThe
     EXPECT_EQ(log.Count("InputScript:"), 0) << "every scripted tap found its object";
     EXPECT_EQ(log.OfType(Engine::LogKind::Exception), std::vector<std::string>{});
 }
+
+// The lose panel on a tall phone and a short wide tablet: its card lies on
+// the screen above the banner's place, its row of the pieces that did not fit
+// inside it, and those pieces wait in the world under the card.
+class LosePanelShapes : public WoodFromTheMapTest, public ::testing::WithParamInterface<std::array<int, 2>> {};
+
+TEST_P(LosePanelShapes, TheCardAndItsRowOfPiecesFitTheScreen) {
+    const auto [width, height] = GetParam();
+    Engine::Screen::SetResolution(width, height);
+    ASSERT_NO_FATAL_FAILURE(OpenTheMap(3, true));
+    ASSERT_TRUE(Engine::InputScript::Parse(Script("wood-map-lose-give-up.txt")));
+    ASSERT_TRUE(scope.RunUntil([] { return Open(UIID::LosePanel) != nullptr; })) << Lines(log);
+    scope.engine().AdvanceSeconds(0.4);
+    Ostrel::AbstractPanel* lose = Open(UIID::LosePanel);
+    const float banner = static_cast<float>(width) * 50.0f / 320.0f;
+    auto cardOf = [&](Ostrel::AbstractPanel* panel, const char* name) {
+        const Engine::Rect card =
+            testing::ScreenRect(panel->transform()->Find("Box")->sceneObject()->GetComponent<Engine::RectTransform>());
+        EXPECT_GE(card.y, banner - 0.5f) << name << "'s card reaches into the banner's place";
+        EXPECT_LE(card.y + card.height, static_cast<float>(height) + 0.5f) << name;
+        EXPECT_GE(card.x, -0.5f) << name;
+        EXPECT_LE(card.x + card.width, static_cast<float>(width) + 0.5f) << name;
+        return card;
+    };
+    const Engine::Rect card = cardOf(lose, "the lose panel");
+    const Engine::Rect row = testing::ScreenRect(
+        lose->transform()->Find("Box/Pieces")->sceneObject()->GetComponent<Engine::RectTransform>());
+    EXPECT_TRUE(card.Contains(row.min()) && card.Contains(row.max() - Engine::Vector2(1, 1)));
+    Engine::Camera* board = Engine::Camera::main();
+    ASSERT_NE(board, nullptr);
+    for (WoodenBlockPuzzle* piece : WoodenblockMatrixCtrl::S()->CurrentPieces())
+        for (WoodenBlockBase* block : piece->WoodenBlockBases()) {
+            const Engine::Vector3 at = board->WorldToScreenPoint(block->transform()->position());
+            EXPECT_TRUE(card.Contains(Engine::Vector2(at.x, at.y))) << "a piece shows at " << at.x << ", " << at.y;
+        }
+    testing::SaveGamePicture("wood_lose_panel_" + std::to_string(width) + "x" + std::to_string(height));
+    // Given up: the end panel's card fits as well.
+    ASSERT_TRUE(scope.RunUntil([] { return Open(UIID::GameEndPanel) != nullptr; })) << Lines(log);
+    scope.engine().AdvanceSeconds(0.4);
+    cardOf(Open(UIID::GameEndPanel), "the end panel");
+    testing::SaveGamePicture("wood_end_panel_" + std::to_string(width) + "x" + std::to_string(height));
+}
+
+INSTANTIATE_TEST_SUITE_P(TallAndShortWide, LosePanelShapes,
+                         ::testing::Values(std::array<int, 2>{1080, 2520}, std::array<int, 2>{768, 1024}),
+                         [](const ::testing::TestParamInfo<std::array<int, 2>>& info) {
+                             return std::to_string(info.param[0]) + "x" + std::to_string(info.param[1]);
+                         });
 
 // The store between turns: in the pause before the lose panel it stays shut,
 // and the lose panel comes once with its three rescue pieces.
