@@ -19,10 +19,22 @@ void Drag::Start() {
     if (Engine::RectTransform* self = m_SelfRT.Get()) originPos = self->anchoredPosition3D();
 }
 
-std::optional<Engine::Vector2> Drag::CanvasPoint(const Engine::PointerEventData& e) {
+std::optional<Engine::Vector2> Drag::PointInParentOf(const Engine::RectTransform& rect, Engine::Vector2 screen,
+                                                     const Engine::Camera* camera) {
+    const Engine::Transform* parent = rect.transform()->parent();
+    const auto* space = parent != nullptr ? parent->sceneObject()->GetComponent<Engine::RectTransform>() : nullptr;
+    Engine::Vector2 local{0, 0};
+    if (space == nullptr ||
+        !Engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(space, screen, camera, local))
+        return std::nullopt;
+    return local;
+}
+
+std::optional<Engine::Vector2> Drag::PointerPoint(Engine::Vector2 screen) const {
     const SmallGameMgrBase* mgr = SmallGameMgrBase::S();
-    if (mgr == nullptr) return std::nullopt;
-    return mgr->GetUIPos(e.position.x, e.position.y);
+    const Engine::RectTransform* self = m_SelfRT.Get();
+    if (mgr == nullptr || self == nullptr) return std::nullopt;
+    return PointInParentOf(*self, screen, mgr->CanvasCamera.Get());
 }
 
 Engine::SceneObject* Drag::DropSlotUnder(const Engine::PointerEventData& e) {
@@ -38,14 +50,16 @@ void Drag::SendMoved() { Ostrel::EventSystem::S().Send(EventID::OnMoveItemSucces
 
 void Drag::OnBeginDrag(Engine::PointerEventData& e) {
     CatchPointerHits(false);
+    // Taken where the press went down: the pointer has already moved past the
+    // drag threshold, and the icon should stay where the finger took it.
     Engine::RectTransform* self = m_SelfRT.Get();
-    const auto p = CanvasPoint(e);
+    const auto p = PointerPoint(e.pressPosition);
     if (self != nullptr && p) offset = *p - self->anchoredPosition();
 }
 
 void Drag::OnDrag(Engine::PointerEventData& e) {
     Engine::RectTransform* self = m_SelfRT.Get();
-    const auto p = CanvasPoint(e);
+    const auto p = PointerPoint(e.position);
     if (self != nullptr && p) self->anchoredPosition(*p - offset);
 }
 

@@ -9,9 +9,11 @@
 //               slot it left. Either way it ends centred in its slot.
 //
 // Every successful drop sends OnMoveItemSuccess (no arguments). Pointer
-// positions become canvas positions through the loaded mini-game's manager
-// (SmallGameMgrBase::S()->GetUIPos); with no mini-game loaded a drag leaves
-// the icon where it is. The icon's image stops catching pointer hits while
+// positions become points in the icon's parent (the units of its anchored
+// position) through the loaded mini-game's canvas camera, so the icon keeps
+// the offset it had from the pointer where the press went down, on every
+// screen and however far the pointer went before the drag began; with no
+// mini-game loaded a drag leaves the icon where it is. The icon's image stops catching pointer hits while
 // it is dragged, so the slot under the pointer is what the drop finds.
 // Main thread only.
 #pragma once
@@ -23,6 +25,7 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/serialize/Fields.h"
+#include "platform/ui/Camera.h"
 #include "platform/ui/EventData.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -46,6 +49,11 @@ public:
 
     // The drop slot under the pointer of `e` (tagged kDropTag), or null.
     static Engine::SceneObject* DropSlotUnder(const Engine::PointerEventData& e);
+    // The screen point `screen` in the local units of `rect`'s parent (those
+    // of `rect`'s anchored position), seen through `camera`; none when `rect`
+    // has no parent rectangle or the point misses its plane.
+    static std::optional<Engine::Vector2> PointInParentOf(const Engine::RectTransform& rect, Engine::Vector2 screen,
+                                                          const Engine::Camera* camera);
 
     Engine::Vector2 offset;
     Engine::Vector3 originPos;
@@ -54,8 +62,9 @@ public:
 
 protected:
     void Start() override;
-    // The pointer of `e` in canvas coordinates; none without a mini-game manager.
-    static std::optional<Engine::Vector2> CanvasPoint(const Engine::PointerEventData& e);
+    // `screen` in the units of this icon's anchored position; none without a
+    // mini-game manager.
+    std::optional<Engine::Vector2> PointerPoint(Engine::Vector2 screen) const;
     void CatchPointerHits(bool on);
     static void SendMoved();
 };

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -65,6 +66,22 @@ protected:
         for (int i = 1; i <= 4; ++i) Engine::InputScript::PointerMove(gap + (end - gap) * (i / 4.0f));
         Engine::InputScript::PointerUp(end);
         scope.RunFrames(Engine::InputScript::pendingFrames() + 1);
+    }
+    // A plain dragged square "Loose" beside the slots, in the board's own
+    // space, at (0, -100); started.
+    Engine::SceneObject* AddLooseSquare() {
+        Engine::SceneObject* go =
+            Engine::SceneObject::Create("Loose", Engine::SceneObject::Find("AppOrder/Variant0")->transform());
+        go->layer(5); // the UI layer, as the scene's objects
+        auto* rect = go->AddComponent<Engine::RectTransform>();
+        rect->anchorMin({0.5f, 0.5f});
+        rect->anchorMax({0.5f, 0.5f});
+        rect->sizeDelta({120, 120});
+        rect->anchoredPosition({0, -100});
+        go->AddComponent<Engine::Image>()->raycastTarget(true);
+        go->AddComponent<Drag>();
+        scope.RunFrames(1);
+        return go;
     }
     static bool Centred(const std::string& icon) {
         const Engine::Vector3 p = Icon(icon)->transform()->localPosition();
@@ -174,18 +191,8 @@ TEST_F(AppOrderTest, DropsOnEmptyOccupiedAndPlainPlacesAndOnTheSlotItCameFrom) {
 TEST_F(AppOrderTest, APlainDragTakesTheSlotsPlaceOrGoesBackWhereItStarted) {
     Engine::EngineRandom::Seed(4);
     ASSERT_NE(OpenAndWaitForIcons(), nullptr);
-    // A plain dragged square beside the slots, in the board's own space.
-    Engine::SceneObject* go =
-        Engine::SceneObject::Create("Loose", Engine::SceneObject::Find("AppOrder/Variant0")->transform());
-    go->layer(5); // the UI layer, as the scene's objects
-    auto* rect = go->AddComponent<Engine::RectTransform>();
-    rect->anchorMin({0.5f, 0.5f});
-    rect->anchorMax({0.5f, 0.5f});
-    rect->sizeDelta({120, 120});
-    rect->anchoredPosition({0, -100});
-    go->AddComponent<Engine::Image>()->raycastTarget(true);
-    go->AddComponent<Drag>();
-    scope.RunFrames(1);
+    Engine::SceneObject* go = AddLooseSquare();
+    auto* rect = go->GetComponent<Engine::RectTransform>();
     int moves = 0;
     Ostrel::EventSystem::S().Register(EventID::OnMoveItemSuccess,
                                       Ostrel::OnEvent([&](int, const Ostrel::Args&) { ++moves; }));
@@ -206,6 +213,59 @@ TEST_F(AppOrderTest, APlainDragTakesTheSlotsPlaceOrGoesBackWhereItStarted) {
     EXPECT_EQ(moves, 1);
     EXPECT_TRUE(go->GetComponent<Engine::Image>()->raycastTarget());
 }
+
+// A dragged icon keeps the offset from the pointer it had where the press
+// went down, from the first move (already past the drag threshold) to the
+// drop: a lifted app icon and a plain dragged square, on a tall and on a
+// short wide screen.
+class AppOrderDragTest : public AppOrderTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    static Engine::Vector2 ScreenOf(const Engine::SceneObject* go) {
+        const Engine::Vector3 w = SmallGameMgrBase::S()->CanvasCamera->WorldToScreenPoint(go->transform()->position());
+        return {w.x, w.y};
+    }
+    // Presses `icon` a little off its centre and drags it to `to`, checking
+    // where it is at every move.
+    void ExpectItKeepsItsOffset(const Engine::SceneObject* icon, Engine::Vector2 to) {
+        const Engine::Vector2 down = ScreenOf(icon) + Engine::Vector2{12, -8};
+        const Engine::Vector2 offset = ScreenOf(icon) - down;
+        Engine::InputScript::PointerDown(down);
+        scope.RunFrames(Engine::InputScript::pendingFrames());
+        for (int i = 1; i <= 5; ++i) {
+            const Engine::Vector2 at = down + (to - down) * (i / 5.0f);
+            Engine::InputScript::PointerMove(at);
+            scope.RunFrames(Engine::InputScript::pendingFrames());
+            const Engine::Vector2 now = ScreenOf(icon) - at;
+            EXPECT_NEAR(now.x, offset.x, 0.5f) << "move " << i;
+            EXPECT_NEAR(now.y, offset.y, 0.5f) << "move " << i;
+        }
+        Engine::InputScript::PointerUp(to);
+        scope.RunFrames(Engine::InputScript::pendingFrames() + 1);
+    }
+};
+
+TEST_P(AppOrderDragTest, TheIconStaysAtTheSameOffsetFromThePointer) {
+    Engine::Screen::SetResolution(GetParam().first, GetParam().second);
+    Engine::EngineRandom::Seed(4);
+    ASSERT_NE(OpenAndWaitForIcons(), nullptr);
+    {
+        SCOPED_TRACE("app icon");
+        ExpectItKeepsItsOffset(Icon("app_camera"), PointOf("Top0"));
+        EXPECT_EQ(SlotOf("app_camera"), "Top0");
+    }
+    // A plain dragged square on the board (shrunk on a short wide screen).
+    Engine::SceneObject* go = AddLooseSquare();
+    {
+        SCOPED_TRACE("plain square");
+        ExpectItKeepsItsOffset(go, PointOf("between") + Engine::Vector2{150, 60});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, AppOrderDragTest,
+                         ::testing::Values(std::pair{540, 960}, std::pair{1080, 1920}, std::pair{768, 1024}),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 TEST_F(AppOrderTest, TheOrderIsCheckedAtEachDropAndTheLastRightDropWins) {
     Engine::EngineRandom::Seed(9);

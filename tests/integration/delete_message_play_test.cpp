@@ -47,6 +47,23 @@ protected:
             if (item->m_Data.Equal(Mgr()->m_CurrentNeedDeleteData) == asked) return item;
         return nullptr;
     }
+    // The screen point `units` to the left of `screen` in the units of the
+    // row's anchored position (its card's parent's).
+    static Engine::Vector2 LeftOf(const MessageItem* item, Engine::Vector2 screen, float units) {
+        const Engine::Camera* cam = Mgr()->CanvasCamera.Get();
+        const Engine::Transform* space = item->m_Content->transform()->parent();
+        const float depth = cam->WorldToScreenPoint(space->position()).z;
+        const Engine::Vector3 w = cam->ScreenToWorldPoint({screen.x, screen.y, depth});
+        Engine::Vector3 local = space->InverseTransformPoint(w);
+        local.x -= units;
+        const Engine::Vector3 s = cam->WorldToScreenPoint(space->TransformPoint(local));
+        return {s.x, s.y};
+    }
+    static Engine::Vector2 BubblePoint(const MessageItem* item) {
+        const Engine::Vector3 w = Mgr()->CanvasCamera->WorldToScreenPoint(
+            item->m_Content->sceneObject()->transform()->Find("Bubble")->position());
+        return {w.x, w.y};
+    }
     // A swipe 300 pixels to the left across the row's bubble.
     void Swipe(MessageItem* item, double wait = 0.6) {
         const Engine::SceneObject* bubble = item->m_Content->sceneObject()->transform()->Find("Bubble")->sceneObject();
@@ -180,22 +197,23 @@ TEST_F(DeleteMessagePlayTest, HowADragIsRead) {
     MessageItem* item = Items().front();
     struct Case {
         Engine::Vector2 first;  // the movement of the drag's first event
-        float left;             // then this far left of where it began
+        float left;             // then this far left of where it went down, in the row's units
         bool deleted;
         MessageItem::Direction direction;
     } cases[] = {
         {{-5, 5}, 300, false, MessageItem::Direction::Vertical}, // equal movement scrolls
         {{-6, 5}, 99, false, MessageItem::Direction::Horizontal},
         {{6, 5}, -50, false, MessageItem::Direction::Horizontal}, // to the right: nothing
-        {{-6, 5}, 100, true, MessageItem::Direction::Horizontal},
+        // Just past the distance: a screen point carries float rounding.
+        {{-6, 5}, 100.01f, true, MessageItem::Direction::Horizontal},
     };
     for (const Case& c : cases) {
         Engine::PointerEventData e;
-        e.position = {500, 900};
+        e.position = e.pressPosition = {300, 500};
         e.delta = c.first;
         item->OnBeginDrag(e);
         EXPECT_EQ(item->m_BeginDragDirection, c.direction);
-        e.position = {500 - c.left, 900};
+        e.position = LeftOf(item, e.pressPosition, c.left);
         item->OnDrag(e);
         EXPECT_EQ(item->m_IsDeleting, c.deleted) << c.left;
         if (!c.deleted) {
@@ -204,6 +222,57 @@ TEST_F(DeleteMessagePlayTest, HowADragIsRead) {
         }
     }
 }
+
+// A swipe measured in the row's own units moves the card by just that much,
+// under the finger from where it went down, and deletes at the same distance,
+// whatever the screen.
+struct SwipeCase {
+    int width, height;
+    float units; // how far left, in the row's units
+    bool deleted;
+};
+
+class DeleteMessageSwipeTest : public DeleteMessagePlayTest, public ::testing::WithParamInterface<SwipeCase> {};
+
+TEST_P(DeleteMessageSwipeTest, TheCardStaysUnderTheFingerAndDeletesAtTheSameDistance) {
+    const SwipeCase& c = GetParam();
+    Engine::Screen::SetResolution(c.width, c.height);
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    MessageItem* item = Items().front();
+    const Engine::Vector2 down = BubblePoint(item), end = LeftOf(item, down, c.units);
+    Engine::InputScript::PointerDown(down);
+    // The first move is past the drag threshold on every screen here.
+    for (const float part : {0.5f, 0.75f, 1.0f}) {
+        const Engine::Vector2 at = LeftOf(item, down, c.units * part);
+        Engine::InputScript::PointerMove(at);
+        Play();
+        if (item->m_IsDeleting) break;
+        // The bubble moved on screen as far as the finger did.
+        EXPECT_NEAR(BubblePoint(item).x - down.x, at.x - down.x, 0.5f) << part;
+        EXPECT_NEAR(item->m_Content->anchoredPosition().x, -c.units * part, 0.05f) << part;
+    }
+    EXPECT_EQ(item->m_IsDeleting, c.deleted);
+    Engine::InputScript::PointerUp(end);
+    Play();
+    if (!c.deleted) {
+        EXPECT_EQ(item->m_Content->anchoredPosition(), Engine::Vector2(0, 0));
+    } else {
+        scope.engine().AdvanceSeconds(0.6);
+        EXPECT_EQ(Mgr()->m_CurrentCollectCount, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, DeleteMessageSwipeTest,
+                         ::testing::Values(SwipeCase{540, 960, 60, false}, SwipeCase{540, 960, 99, false},
+                                           SwipeCase{540, 960, 101, true}, SwipeCase{1080, 1920, 60, false},
+                                           SwipeCase{1080, 1920, 99, false}, SwipeCase{1080, 1920, 101, true},
+                                           SwipeCase{768, 1024, 60, false}, SwipeCase{768, 1024, 99, false},
+                                           SwipeCase{768, 1024, 101, true}),
+                         [](const ::testing::TestParamInfo<SwipeCase>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + "_" +
+                                    std::to_string(static_cast<int>(info.param.units));
+                         });
 
 TEST_F(DeleteMessagePlayTest, TooFewColoursBecomeTwoAndUnnamedColoursLeaveTheNameOut) {
     Open();

@@ -9,6 +9,7 @@
 #include "framework/tables/TDLanguageTable.h"
 #include "game/core/base/EventID.h"
 #include "game/core/chat/ChatMgr.h"
+#include "game/minigames/Drag.h"
 #include "game/minigames/SmallGameWords.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/Object.h"
@@ -90,8 +91,19 @@ void MessageItem::OnBeginDrag(Engine::PointerEventData& e) {
         return;
     }
     if (m_IsDeleting) return;
-    m_BeginClickPos = e.position;
-    if (Engine::RectTransform* c = m_Content.Get()) m_ContentOriginPos = c->anchoredPosition();
+    // From where the finger went down (the drag only begins past its
+    // threshold), so the row stays under the finger.
+    Engine::RectTransform* c = m_Content.Get();
+    if (c == nullptr) return;
+    m_BeginClickPos = PointerPoint(e.pressPosition).value_or(m_BeginClickPos);
+    m_ContentOriginPos = c->anchoredPosition();
+}
+
+std::optional<Engine::Vector2> MessageItem::PointerPoint(Engine::Vector2 screen) const {
+    const Engine::RectTransform* c = m_Content.Get();
+    const DeleteMessageMgr* mgr = m_DeleteMessageMgr.Get();
+    if (c == nullptr || mgr == nullptr) return std::nullopt;
+    return Drag::PointInParentOf(*c, screen, mgr->CanvasCamera.Get());
 }
 
 void MessageItem::OnDrag(Engine::PointerEventData& e) {
@@ -102,8 +114,9 @@ void MessageItem::OnDrag(Engine::PointerEventData& e) {
         return;
     }
     Engine::RectTransform* c = m_Content.Get();
-    if (c == nullptr || e.position.x > m_BeginClickPos.x) return;
-    const float slide = std::min(m_MaxOffset, m_BeginClickPos.x - e.position.x);
+    const std::optional<Engine::Vector2> at = PointerPoint(e.position);
+    if (c == nullptr || !at || at->x > m_BeginClickPos.x) return;
+    const float slide = std::min(m_MaxOffset, m_BeginClickPos.x - at->x);
     c->anchoredPosition({m_ContentOriginPos.x - slide, m_ContentOriginPos.y});
     if (slide < m_MaxOffset) return;
     m_IsDeleting = true;

@@ -1,6 +1,7 @@
 // Delete messages (scene "DeleteMessage"): a scrolling list of coloured chat
 // rows; the title asks for one colour. Swiping a row left by m_MaxOffset
-// deletes it; deleting all rows of the asked colour wins; a row of another
+// (in the units of the row's anchored position, whatever the screen: the row
+// follows the finger from where it went down) deletes it; deleting all rows of the asked colour wins; a row of another
 // colour shows the failure notice, vibrates, and 1 s later restarts the game
 // through the panel (once, however many wrong rows go in that second).
 // A vertical drag scrolls the list.
@@ -9,6 +10,7 @@
 // "{0}" of "DeletePanel_Delete" with the colour's name and nothing else.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,11 @@ public:
     MessageItemData m_Data;
     Engine::Handle<DeleteMessageMgr> m_DeleteMessageMgr;
     Direction m_BeginDragDirection = Direction::Horizontal;
+
+private:
+    // `screen` in the units of m_Content's anchored position, through the
+    // game's canvas camera; none without the content or the manager.
+    std::optional<Engine::Vector2> PointerPoint(Engine::Vector2 screen) const;
 };
 
 class DeleteMessageMgr : public SmallGameMgrBase {
