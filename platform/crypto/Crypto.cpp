@@ -198,6 +198,12 @@ std::optional<Bytes> Aes128CbcEncrypt(ByteView key, ByteView iv, ByteView plain)
     return AesCbc(true, key, iv, plain);
 }
 
+void WarmUpCipher() {
+    const std::array<std::uint8_t, kAesBlockSize> block{};
+    const ByteView bytes{std::span<const std::uint8_t>(block)};
+    if (const auto sealed = AesCbc(true, bytes, bytes, bytes)) AesCbc(false, bytes, bytes, *sealed);
+}
+
 std::optional<Bytes> Aes128CbcDecrypt(ByteView key, ByteView iv, ByteView cipher) {
     if (cipher.size() == 0 || cipher.size() % kAesBlockSize != 0) {
         return std::nullopt;

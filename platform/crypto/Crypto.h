@@ -71,6 +71,10 @@ std::optional<Bytes> Aes128CbcEncrypt(ByteView key, ByteView iv, ByteView plain)
 // not a whole number of blocks, or the padding is wrong (a wrong key gives a
 // wrong padding nearly always).
 std::optional<Bytes> Aes128CbcDecrypt(ByteView key, ByteView iv, ByteView cipher);
+// Runs the cipher once on a throwaway block. The first use of the cipher in a
+// process sets up the library's tables (about a thousand times a later use);
+// a program calls this while it starts so that no frame of play pays for it.
+void WarmUpCipher();
 
 // ---- Keys written as text ---------------------------------------------------------
 // The 16 key bytes made from a key text: the Base64 text of its UTF-8 bytes,

@@ -4,6 +4,7 @@
 #include "framework/foundation/core/EventSystem.h"
 #include "framework/foundation/core/Log.h"
 #include "game/core/base/EventID.h"
+#include "platform/crypto/Crypto.h"
 #include "platform/engine/World.h"
 
 namespace Corbell::Game {
@@ -17,6 +18,9 @@ void GameDataMgr::Init() {
         Ostrel::Log::w("GameDataMgr has been initialised before");
         return;
     }
+    // A new player has no record to read, so the first save would be the
+    // cipher's first use and pay its set-up in a frame of play.
+    Engine::Crypto::WarmUpCipher();
     m_GameDataHandler = std::make_unique<GameDataHandler>();
     auto& events = Ostrel::EventSystem::S();
     events.Register(EventID::OnAddCoinNum, Ostrel::OnEvent(this, &GameDataMgr::OnAddCoinNum));
