@@ -10,6 +10,7 @@
 #include "framework/foundation/runtime/ThreadMgr.h"
 #include "framework/sdk/ads/AdAnalytics.h"
 #include "framework/sdk/ads/AdRemoteValues.h"
+#include "framework/sdk/analytics/DataAnalysisMgr.h"
 #include "framework/sdk/core/SDKAdapter.h"
 #include "framework/sdk/core/SDKConfig.h"
 #include "framework/sdk/core/SDKEventID.h"
@@ -135,6 +136,16 @@ void AdsMgr::InitAdapterData() {
 }
 
 void AdsMgr::InitAdInterfaceMap() {
+    // Every interface stores its once-a-day mark as it starts: all of them
+    // in one preference write, their events sent after it.
+    if (auto* hub = DataAnalysisMgr::S()) {
+        hub->WithMarksInOneWrite([this] { MakeAdInterfaces(); });
+    } else {
+        MakeAdInterfaces();
+    }
+}
+
+void AdsMgr::MakeAdInterfaces() {
     m_AdInterfaceMap = std::make_unique<InsertionOrderedMap<std::unique_ptr<AdInterface>>>();
     m_AdHandlerMap = std::make_unique<InsertionOrderedMap<std::shared_ptr<AdHandler>>>();
     m_AdHandlerIDMap = std::make_unique<InsertionOrderedMap<std::shared_ptr<AdHandler>>>();

@@ -98,6 +98,7 @@ public:
     void InitRemoteConfig();
     void InitAdapterData();
     void InitAdInterfaceMap();
+    void MakeAdInterfaces(); // the interfaces of the ad table
     void InitAdPlacementMap();
     // The handler of a row, or null (empty unit id, eCPM below -99999, a
     // key seen before, no adapter for the platform, a kind without handler).

@@ -172,6 +172,10 @@ public:
     // Key behaviours 1 to 11 except 3 (taken by the back end): "w_key_behavior<n>".
     void CustomEvent_KeyBehavior(int keyIndex, const AnalyticsValue& label);
 
+    // Runs `work` with the marks it writes in one preference batch, then
+    // sends the events it made (a frame that makes many once-only events).
+    void WithMarksInOneWrite(const std::function<void()>& work);
+
     // ---- inspection (tests, debug panels)
     const std::vector<std::unique_ptr<IDataAnalysisAdapter>>& adapters() const { return m_Adapters; }
     std::size_t heldCallCount() const { return m_Held.size(); }
@@ -204,9 +208,6 @@ private:
     bool HoldWhole(const A&... args);
     template <auto Method, class... A>
     bool Defer(const A&... args);
-    // Runs `work` with the marks it writes in one preference batch, then
-    // sends the events it made.
-    void WithMarksInOneWrite(const std::function<void()>& work);
     void Hold(std::function<void()> work);
     void SendHeld();
 

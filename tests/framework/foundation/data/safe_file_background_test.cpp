@@ -91,6 +91,11 @@ TEST_F(SafeFileBackground, TheSavingThreadNeverSyncsAndTheNewestWriteWins) {
 }
 
 TEST_F(SafeFileBackground, AProcessKilledRightAfterASaveReturnedKeepsIt) {
+#ifdef __SANITIZE_THREAD__
+    // The child starts the background thread after the fork of a process
+    // with threads, which ThreadSanitizer does not follow.
+    GTEST_SKIP() << "not under ThreadSanitizer";
+#endif
     const std::string path = PathOf("record");
     ASSERT_TRUE(SafeFile::WriteAtomic(path, std::string_view("old")));
     const pid_t pid = fork();

@@ -1,6 +1,6 @@
 #include "ads_fixture.h"
-
 #include "platform/prefs/Prefs.h"
+#include "platform/prefs/PrefsStore.h"
 
 namespace Ostrel::adtest {
 namespace {
@@ -40,6 +40,27 @@ TEST_F(LoggerTest, InterfacesMarkTheirStartAndBannersSendNothing) {
     off.LogIPUInit();
     off.LogIPU(TDAdConfigTable::GetData("int_a").get());
     EXPECT_TRUE(analytics.Lines().empty());
+}
+
+TEST_F(LoggerTest, TheStartMarksOfAllInterfacesAreStoredInOneWriteBeforeTheirEventsGoOut) {
+    analytics.Start();
+    const std::string path = Engine::Prefs::Path();
+    std::vector<std::uint64_t> commitsAtEvent;
+    std::vector<std::string> storedAtFirstEvent;
+    analytics.adapter()->onCustomEvent = [&](const AnalyticsCall& call) {
+        if (call.eventID.rfind("IPU_", 0) != 0) return;
+        commitsAtEvent.push_back(Engine::Prefs::Store().Commits());
+        if (commitsAtEvent.size() > 1) return;
+        Engine::PrefsStore look; // another connection: only what is committed
+        ASSERT_TRUE(look.Open(path));
+        for (const char* mark : {"IPU_RewardVideoINIT", "IPU_InterstitialINIT", "IPU_MixViewINIT"})
+            if (look.HasKey(mark)) storedAtFirstEvent.push_back(mark);
+    };
+    StartAds();
+    analytics.adapter()->onCustomEvent = nullptr;
+    ASSERT_EQ(commitsAtEvent.size(), 3u);
+    EXPECT_EQ(commitsAtEvent.front(), commitsAtEvent.back()); // nothing written between them
+    EXPECT_EQ(storedAtFirstEvent.size(), 3u);
 }
 
 TEST_F(LoggerTest, ImpressionsCountPerInterfaceAndEveryTenthIsReported) {

@@ -4,14 +4,15 @@
 // and a fresh facade over fixture tables.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "framework/foundation/runtime/ThreadMgr.h"
 #include "framework/foundation/runtime/Timer.h"
@@ -29,9 +30,9 @@
 #include "framework/tables/TDAdPlacementTable.h"
 #include "framework/tables/TDAdSceneConfigTable.h"
 #include "framework/tables/TDRemoteConfigTable.h"
+#include "framework/tables/table_test_support.h"
 #include "platform/engine/LogSink.h"
 #include "platform/engine/testing/EngineTestScope.h"
-#include "framework/tables/table_test_support.h"
 
 namespace Ostrel::adtest {
 
@@ -159,7 +160,10 @@ public:
     std::string Platform() const override { return "adtest"; }
     void CustomEvent(const std::string& id, const AnalyticsValue& label) override {
         m_Calls->push_back({"CustomEvent", id, AnalyticsText(label), 0.0f, {}});
+        if (onCustomEvent) onCustomEvent(m_Calls->back());
     }
+    // Called as each custom event arrives (a test looks at storage then).
+    std::function<void(const AnalyticsCall&)> onCustomEvent;
     void CustomValueEvent(const std::string& id, float value, const std::string& label, EventDic*) override {
         m_Calls->push_back({"CustomValueEvent", id, label, value, {}});
     }
@@ -185,8 +189,12 @@ public:
         if (SDKConfig* config = SDKConfig::S()) config->dataAnalysisConfig.isEnable = false;
         DataAnalysisMgr* hub = DataAnalysisMgr::S();
         hub->InitSupplement();
-        hub->AddAdapter(std::make_unique<RecordingAnalytics>(&m_Calls), "adtest");
+        auto adapter = std::make_unique<RecordingAnalytics>(&m_Calls);
+        m_Adapter = adapter.get();
+        hub->AddAdapter(std::move(adapter), "adtest");
     }
+    // The recording adapter (after Start).
+    RecordingAnalytics* adapter() const { return m_Adapter; }
     ~AnalyticsCapture() { SDKConfig::SetInstance(nullptr); }
     // "form:event:label" of every call, in order.
     std::vector<std::string> Lines() const {
@@ -218,6 +226,7 @@ public:
 
 private:
     std::vector<AnalyticsCall> m_Calls;
+    RecordingAnalytics* m_Adapter = nullptr;
 };
 
 // ---- tables ------------------------------------------------------------------------------------
