@@ -352,7 +352,7 @@ TEST_P(BetweenLevelsShapes, TheMapAndTheDialogsFitTheScreen) {
     Engine::Screen::SetResolution(width, height);
     ASSERT_NO_FATAL_FAILURE(StartAtLevelFourPastTheGuides());
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    const float banner = static_cast<float>(width) * 50.0f / 320.0f;
+    const float banner = testing::BannerTop(width);
     auto onScreen = [&](const std::string& what, const std::array<float, 4>& b) {
         EXPECT_GE(b[0], -0.5f) << what;
         EXPECT_LE(b[2], static_cast<float>(width) + 0.5f) << what;

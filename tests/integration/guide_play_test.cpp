@@ -24,6 +24,7 @@
 #include "platform/ui/RectTransform.h"
 #include "tests/game/core/game_test_support.h"
 #include "tests/integration/golden_picture.h"
+#include "tests/integration/screen_checks.h"
 
 namespace Corbell::Game {
 namespace {
@@ -202,7 +203,7 @@ TEST_F(GuidePlayTest, AFreshPlayerIsShownTheFirstAnswerThenTheMapsContinueButton
     ASSERT_NE(canvas, nullptr);
     const float handFoot =
         Engine::RectTransformUtility::WorldToScreenPoint(canvas->rootCanvas()->worldCamera(), handBox[0]).y;
-    EXPECT_GT(handFoot, 540.0f * 50.0f / 320.0f);
+    EXPECT_GT(handFoot, testing::BannerTop(540));
     testing::ExpectGamePicture("guide_map_continue");
 
     Play("tap MapContinue\n");

@@ -34,6 +34,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Text.h"
 #include "tests/integration/minigame_fixture.h"
+#include "tests/integration/screen_checks.h"
 
 namespace Corbell::Game {
 namespace {
@@ -272,7 +273,7 @@ TEST_P(PriceKeypadShapes, TheKeypadLiesBetweenTheHeaderAndTheBannersPlace) {
     ASSERT_NE(OpenGame("ClacPrice", "SmallGame_ClacPrice"), nullptr);
     scope.engine().AdvanceSeconds(0.6);
     const float unit = static_cast<float>(c.width) / 1080.0f; // screen pixels a canvas unit
-    const float bannerTop = static_cast<float>(c.width) * 50.0f / 320.0f;
+    const float bannerTop = testing::BannerTop(c.width);
     const auto header = span("SmallGamePanel(Clone)/Top");
     EXPECT_NEAR(header[1], static_cast<float>(c.height), 1.0f);
     EXPECT_NEAR(header[1] - header[0], 200.0f * unit, 1.0f);
@@ -319,7 +320,7 @@ TEST_P(PanelLabelShapes, TheTipsAndTheLossNoteLieBetweenTheHeaderAndTheBannersPl
     tips->sceneObject()->SetActive(true); // hidden while played: shown here to measure
     scope.engine().AdvanceSeconds(0.5); // the note has popped in to its full size
     const float unit = static_cast<float>(width) / 1080.0f;
-    const float bannerTop = static_cast<float>(width) * 50.0f / 320.0f;
+    const float bannerTop = testing::BannerTop(width);
     const auto header = span("SmallGamePanel(Clone)/Top");
     EXPECT_NEAR(header[1], static_cast<float>(height), 1.0f);
     for (const char* part : {"SmallGamePanel(Clone)/Tips", "SmallGamePanel(Clone)/Note", "CloseClock/Remain"}) {

@@ -1,11 +1,13 @@
-// Every mini-game that shows world content, on the tallest to the widest
-// screen shapes: whatever its world cameras draw onto the screen (sprites,
-// lines, meshes, particles, skeletons) lies between the panel's header and
-// the banner's place, and a picture of each at the shape is written for a
-// person to look at.
+// Every mini-game that shows world content, on a tall phone and on the
+// widest screen shapes: whatever its world cameras draw onto the screen
+// (sprites, lines, meshes, particles, skeletons) lies between the panel's
+// header and the banner's place (a world may run past the screen's sides:
+// the sushi rolls come in from beside the view), and a picture of each at
+// the shape is written for a person to look at.
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <set>
 #include <string>
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/core/widgets/WorldInView.h"
 #include "platform/anim2d/SkeletonComponents.h"
 #include "platform/anim2d/SkeletonDefinition.h"
 #include "platform/anim2d/SkeletonPose.h"
@@ -38,10 +41,6 @@ namespace {
 // and sorting balls draw everything on their canvases: the other table).
 constexpr std::array<const char*, 8> kGames = {"CuttingSushi",  "LinkLine",   "LoveBall",        "Photo",
                                                "PhotoCharging", "PullThePin", "WaterSortPuzzle", "WipePhone"};
-
-// The cases whose world content is not yet all in the room between the
-// header and the banner's place; a case leaves the list once it is.
-const std::set<std::string> kNotFittingYet = {};
 
 // How a world camera's picture reaches the screen: straight, or into a
 // texture that a raw image on a canvas shows.
@@ -178,12 +177,8 @@ using MiniGameWorldShapes = testing::MiniGameShapeTest;
 
 TEST_P(MiniGameWorldShapes, EverythingTheWorldCamerasDrawLiesBetweenTheHeaderAndTheBannersPlace) {
     const testing::Shape c = GetParam();
-    if (kNotFittingYet.count(testing::CaseName(c)) != 0)
-        GTEST_SKIP() << testing::CaseName(c) << " does not fit this shape yet";
     const Engine::Scene scene = OpenAtShape(c);
     ASSERT_TRUE(scene.IsValid());
-    const float W = static_cast<float>(c.width), H = static_cast<float>(c.height);
-    const float slack = 1.0f; // a pixel row an edge may round into
 
     // The world renderers of the game's own scene.
     std::set<const Engine::WorldRenderer*> own;
@@ -201,21 +196,59 @@ TEST_P(MiniGameWorldShapes, EverythingTheWorldCamerasDrawLiesBetweenTheHeaderAnd
             if (e->maxX <= shown.xMin() || e->minX >= shown.xMax() || e->maxY <= shown.yMin() ||
                 e->minY >= shown.yMax())
                 continue;
-            // A backdrop filling the screen is drawn behind the header on purpose.
-            if (e->minX <= 0.025f * W && e->maxX >= 0.975f * W && e->maxY - e->minY >= H * 0.5f) continue;
+            if (IsBackdrop(c, e->minX, e->maxX, e->maxY - e->minY)) continue;
             ++measured;
-            const std::string path = testing::PathOf(r->sceneObject());
-            EXPECT_LE(e->maxY, headerBottom + slack)
-                << path << " reaches up to " << e->maxY << ", the header's bottom is " << headerBottom;
-            EXPECT_GE(e->minY, bannerTop - slack)
-                << path << " reaches down to " << e->minY << ", the banner's place ends at " << bannerTop;
+            ExpectBetweenHeaderAndBanner(testing::PathOf(r->sceneObject()), e->minY, e->maxY);
         }
     }
-    EXPECT_GT(measured, 0);
-    testing::SaveGamePicture("world_shape_" + testing::CaseName(c));
+    ExpectMeasuredAndSavePicture(c, measured, "world_shape_");
 }
 
-INSTANTIATE_TEST_SUITE_P(NineBySixteenToThreeByFour, MiniGameWorldShapes, ::testing::ValuesIn(testing::Shapes(kGames)),
+// Once the game has settled, a frame writes no new place, size or scale to
+// its world cameras or to the canvas rects over their worlds: bit for bit
+// what they had in their parents (a rewrite would redraw the canvas every
+// frame; the sushi's camera rig pans on its own).
+TEST_P(MiniGameWorldShapes, ASettledFrameRewritesNeitherTheCamerasNorTheRectsOverTheirWorlds) {
+    const testing::Shape c = GetParam();
+    const Engine::Scene scene = OpenAtShape(c);
+    ASSERT_TRUE(scene.IsValid());
+    struct Held {
+        std::string path;
+        Engine::Transform* t;
+        Engine::RectTransform* rect; // null for a camera
+        Engine::Vector3 position, scale;
+        Engine::Vector2 place;
+        float size;
+    };
+    auto take = [](Held& h) {
+        h.position = h.t->localPosition();
+        h.scale = h.t->localScale();
+        h.place = h.rect != nullptr ? h.rect->anchoredPosition() : Engine::Vector2();
+        const auto* cam = h.t->sceneObject()->GetComponent<Engine::Camera>();
+        h.size = cam != nullptr ? cam->orthographicSize() : 0;
+    };
+    std::vector<Held> held;
+    for (Engine::SceneObject* root : scene.GetRootObjects()) {
+        for (KeepWorldInView* v : root->GetComponentsInChildren<KeepWorldInView>())
+            held.push_back({testing::PathOf(v->sceneObject()), v->transform(), nullptr, {}, {}, {}, 0});
+        for (StayOverWorld* f : root->GetComponentsInChildren<StayOverWorld>())
+            held.push_back(
+                {testing::PathOf(f->sceneObject()), f->transform(), Engine::RectTransform::Of(f), {}, {}, {}, 0});
+    }
+    ASSERT_FALSE(held.empty());
+    for (Held& h : held) take(h);
+    scope.RunFrames(2);
+    for (const Held& before : held) {
+        Held now = before;
+        take(now);
+        EXPECT_EQ(std::memcmp(&before.position, &now.position, sizeof now.position), 0) << before.path << " moved";
+        EXPECT_EQ(std::memcmp(&before.scale, &now.scale, sizeof now.scale), 0) << before.path << " rescaled";
+        EXPECT_EQ(std::memcmp(&before.place, &now.place, sizeof now.place), 0) << before.path << " replaced";
+        EXPECT_EQ(std::memcmp(&before.size, &now.size, sizeof now.size), 0) << before.path << " resized";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TallPhoneToThreeByFour, MiniGameWorldShapes, ::testing::ValuesIn(testing::Shapes(kGames)),
                          [](const ::testing::TestParamInfo<testing::Shape>& info) {
                              return testing::CaseName(info.param);
                          });

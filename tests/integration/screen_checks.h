@@ -1,4 +1,5 @@
-// What the picture tests measure on screen: where a rect lies in pixels, and
+// What the picture tests measure on screen: where a rect lies in pixels,
+// where the mini-game panel's header ends and the banner's place begins, and
 // which buttons are drawn as a bare box instead of a shape (the rounded one
 // or a picture of their own).
 #pragma once
@@ -25,6 +26,17 @@ inline Engine::Rect ScreenRect(const Engine::RectTransform* rt) {
     const Engine::Vector2 a = Engine::RectTransformUtility::WorldToScreenPoint(cam, corners[0]);
     const Engine::Vector2 b = Engine::RectTransformUtility::WorldToScreenPoint(cam, corners[2]);
     return Engine::Rect(std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+}
+
+// The top of the banner's place (pixels from the screen's foot): 50 dp of a
+// 320 dp wide screen.
+inline float BannerTop(int screenWidth) { return static_cast<float>(screenWidth) * 50.0f / 320.0f; }
+
+// The bottom of the open mini-game panel's header (pixels from the screen's
+// foot); 0 when no panel is open.
+inline float HeaderBottom() {
+    const Engine::SceneObject* top = Engine::SceneObject::Find("SmallGamePanel(Clone)/Top");
+    return top != nullptr ? ScreenRect(top->GetComponent<Engine::RectTransform>()).y : 0.0f;
 }
 
 // The shown buttons under `t` that are drawn as a bare box: a visible image

@@ -180,11 +180,8 @@ TEST_F(UnlockGesturePlayTest, OnAShortWideScreenTheTipShowsAndThePatternDrawnOve
     UnlockGestureController* c = Ctrl();
     ASSERT_TRUE(c->isStartGame());
     EXPECT_LT(Engine::SceneObject::Find("UnlockGestures/Phone")->transform()->localScale().x, 0.9f);
-    const float headerBottom =
-        testing::ScreenRect(
-            Engine::SceneObject::Find("SmallGamePanel(Clone)/Top")->GetComponent<Engine::RectTransform>())
-            .y;
-    const float bannerTop = 768 * 50.0f / 320.0f;
+    const float headerBottom = testing::HeaderBottom();
+    const float bannerTop = testing::BannerTop(768);
     auto inRoom = [&](Engine::SceneObject* go) {
         const Engine::Rect r = testing::ScreenRect(go->GetComponent<Engine::RectTransform>());
         return r.y >= bannerTop && r.y + r.height <= headerBottom;

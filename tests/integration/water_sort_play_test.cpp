@@ -1,7 +1,6 @@
 // Water sort played through the mini-game panel by scripted taps on the
 // simulated clock: four pours to a win, a refused pour then again, and the
 // picture of the bottles.
-#include <algorithm>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -16,6 +15,7 @@
 #include "platform/ui/Screen.h"
 #include "tests/integration/golden_picture.h"
 #include "tests/integration/one_minigame_fixture.h"
+#include "tests/integration/screen_checks.h"
 
 namespace Corbell::Game {
 namespace {
@@ -120,16 +120,6 @@ TEST_F(WaterSortPlayTest, ARefusedPourShakesTheTargetAndAgainGivesFreshBottles) 
     EXPECT_EQ(log.Count("all bottles sorted"), 0);
 }
 
-// Screen rows (pixels from the foot) a rect transform covers, through its canvas's camera.
-std::pair<float, float> RowsOf(const Engine::RectTransform* rt) {
-    const Engine::Canvas* canvas = rt->sceneObject()->GetComponentInParent<Engine::Canvas>();
-    const Engine::Camera* cam = canvas ? canvas->rootCanvas()->worldCamera() : nullptr;
-    const auto corners = rt->GetWorldCorners();
-    const float a = Engine::RectTransformUtility::WorldToScreenPoint(cam, corners[0]).y;
-    const float b = Engine::RectTransformUtility::WorldToScreenPoint(cam, corners[2]).y;
-    return {std::min(a, b), std::max(a, b)};
-}
-
 // On a short wide screen the bottles (one lifted), the shelf and the cue
 // over them lie between the header and the banner's place, and a tap on a
 // bottle still finds it: the world's camera draws the picture the scene's
@@ -141,10 +131,9 @@ TEST_F(WaterSortPlayTest, OnAShortWideScreenTheBottlesAndTheCueLieBetweenTheHead
     Tap(0);
     scope.engine().AdvanceSeconds(0.3);
     ASSERT_EQ(Mgr()->m_CurrentClickBottle.Get(), Bottle(0)) << "the tap missed the bottle";
-    const Engine::SceneObject* top = Engine::SceneObject::Find("SmallGamePanel(Clone)/Top");
-    ASSERT_NE(top, nullptr);
-    const float headerBottom = RowsOf(top->GetComponent<Engine::RectTransform>()).first;
-    const float bannerTop = 768.0f * 50.0f / 320.0f;
+    ASSERT_NE(Engine::SceneObject::Find("SmallGamePanel(Clone)/Top"), nullptr);
+    const float headerBottom = testing::HeaderBottom();
+    const float bannerTop = testing::BannerTop(768);
     int measured = 0;
     for (Engine::SpriteRenderer* r : Engine::Object::FindAll<Engine::SpriteRenderer>()) {
         const auto& sprite = r->sprite();
@@ -165,9 +154,9 @@ TEST_F(WaterSortPlayTest, OnAShortWideScreenTheBottlesAndTheCueLieBetweenTheHead
     EXPECT_GE(measured, 10); // four glasses, their water, the shelf, the hand
     const Engine::SceneObject* hint = Engine::SceneObject::Find("WaterSortPuzzle/Board/Hint");
     ASSERT_NE(hint, nullptr);
-    const auto [low, high] = RowsOf(hint->GetComponent<Engine::RectTransform>());
-    EXPECT_LE(high, headerBottom + 1);
-    EXPECT_GE(low, bannerTop - 1);
+    const Engine::Rect rows = testing::ScreenRect(hint->GetComponent<Engine::RectTransform>());
+    EXPECT_LE(rows.yMax(), headerBottom + 1);
+    EXPECT_GE(rows.yMin(), bannerTop - 1);
     testing::SaveGamePicture("water_sort_768x1024");
 }
 

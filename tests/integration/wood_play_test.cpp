@@ -332,7 +332,7 @@ TEST_P(LosePanelShapes, TheCardAndItsRowOfPiecesFitTheScreen) {
     ASSERT_TRUE(scope.RunUntil([] { return Open(UIID::LosePanel) != nullptr; })) << Lines(log);
     scope.engine().AdvanceSeconds(0.4);
     Ostrel::AbstractPanel* lose = Open(UIID::LosePanel);
-    const float banner = static_cast<float>(width) * 50.0f / 320.0f;
+    const float banner = testing::BannerTop(width);
     auto cardOf = [&](Ostrel::AbstractPanel* panel, const char* name) {
         const Engine::Rect card =
             testing::ScreenRect(panel->transform()->Find("Box")->sceneObject()->GetComponent<Engine::RectTransform>());

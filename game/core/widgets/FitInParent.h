@@ -6,10 +6,19 @@
 // centre; taps and pictures follow the scale.
 #pragma once
 
+#include <algorithm>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/serialize/Fields.h"
 
 namespace Corbell::Game {
+
+// A centre wanted at `want` moved the least that brings it between `lowest`
+// and `highest`; their middle where there is no such place (`lowest` above
+// `highest`: what it centres does not fit the room).
+inline float ClampOrMiddle(float want, float lowest, float highest) {
+    return lowest <= highest ? std::clamp(want, lowest, highest) : (lowest + highest) / 2;
+}
 
 class FitInParent : public Engine::Component {
 public:

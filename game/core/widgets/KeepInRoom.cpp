@@ -1,7 +1,5 @@
 #include "game/core/widgets/KeepInRoom.h"
 
-#include <algorithm>
-
 #include "platform/engine/ClassRegistry.h"
 #include "platform/ui/RectTransform.h"
 
@@ -18,7 +16,7 @@ float KeepInRoom::CentreY(float roomHeight, float height) const {
     // The centre's lowest and highest places that keep the rect in the room.
     const float lowest = -roomHeight / 2 + m_Bottom + height / 2;
     const float highest = roomHeight / 2 - m_Top - height / 2;
-    return lowest <= highest ? std::clamp(m_LaidOutY, lowest, highest) : FitInParent::CentreY(roomHeight, height);
+    return ClampOrMiddle(m_LaidOutY, lowest, highest);
 }
 
 } // namespace Corbell::Game

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/core/widgets/FitInParent.h"
 #include "platform/engine/ClassRegistry.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/RectTransform.h"
@@ -17,6 +19,7 @@ void KeepWorldInView::DeclareFields(Engine::FieldList<KeepWorldInView>& f) {
     f.Add("m_Top", &KeepWorldInView::m_Top)
         .Add("m_Bottom", &KeepWorldInView::m_Bottom)
         .Add("m_ReferenceWidth", &KeepWorldInView::m_ReferenceWidth)
+        .Add("m_ReferenceHeight", &KeepWorldInView::m_ReferenceHeight)
         .Add("m_Low", &KeepWorldInView::m_Low)
         .Add("m_High", &KeepWorldInView::m_High)
         .Add("m_Distance", &KeepWorldInView::m_Distance);
@@ -27,6 +30,13 @@ namespace {
 float HalfHeightPerUnit(const Engine::Camera& camera) {
     return std::tan(camera.fieldOfView() * 0.5f * Engine::MathF::Deg2Rad);
 }
+
+// Changes smaller than these (world or canvas units, scale) are float
+// rounding of a place already set: not written, so nothing is redrawn.
+constexpr float kPlaceEpsilon = 1e-4f;
+constexpr float kScaleEpsilon = 1e-6f;
+
+bool Differs(float a, float b, float epsilon) { return std::fabs(a - b) > epsilon; }
 } // namespace
 
 void KeepWorldInView::Remember() {
@@ -65,31 +75,50 @@ void KeepWorldInView::Fit() {
     Remember();
     const float width = static_cast<float>(camera->pixelWidth());
     const float height = static_cast<float>(camera->pixelHeight());
+    m_FittedFrame = Engine::Time::frameCount();
+    m_FittedWidth = width;
+    m_FittedHeight = height;
     const float rows = m_High - m_Low;
-    if (width <= 0 || height <= 0 || rows <= 0 || m_DesignSize <= 0 || m_ReferenceWidth <= 0) return;
+    if (width <= 0 || height <= 0 || rows <= 0 || m_DesignSize <= 0 || m_ReferenceWidth <= 0 || m_ReferenceHeight <= 0)
+        return;
     const float top = m_Top * width / m_ReferenceWidth;
     const float bottom = m_Bottom * width / m_ReferenceWidth;
     const float room = std::max(height - top - bottom, 1.0f);
-    // Half the view's height: the scene's, unless the rows need more.
+    // Half the view's height: the scene's, unless the rows need more, or the
+    // screen is narrower than the reference (a phone taller than 9:16): then
+    // the view widens to the reference's width, so the world is never drawn
+    // larger than there (it would run off the screen's sides, and the canvas
+    // over it grow past its own size).
     float size = m_DesignSize;
+    const float wide = m_DesignSize * (m_ReferenceWidth * height) / (m_ReferenceHeight * width);
+    if (wide > size) size = wide;
     if (rows * height / (2 * size) > room) size = rows * height / (2 * room);
     // The camera heights that show the top row under the header and the
     // bottom row over the banner's place.
     const float perPixel = 2 * size / height;
     const float lowest = m_High - size + top * perPixel;
     const float highest = m_Low + size - bottom * perPixel;
-    const float y = lowest <= highest ? std::clamp(m_DesignY, lowest, highest) : (lowest + highest) / 2;
+    const float y = ClampOrMiddle(m_DesignY, lowest, highest);
     // Slid along its up; a perspective camera grown moves back along its view.
     const Engine::Vector3 at = transform()->position();
     const Engine::Vector3 up = transform()->up(), forward = transform()->forward();
     Engine::Vector3 to = at + up * (y - Engine::Vector3::Dot(at, up));
     if (camera->orthographic()) {
-        if (camera->orthographicSize() != size) camera->orthographicSize(size);
+        if (Differs(camera->orthographicSize(), size, kScaleEpsilon)) camera->orthographicSize(size);
     } else {
         const float back = size == m_DesignSize ? 0 : size / HalfHeightPerUnit(*camera) - m_Distance;
         to = to + forward * (m_DesignDepth - back - Engine::Vector3::Dot(at, forward));
     }
-    if (to != at) transform()->position(to);
+    if ((to - at).magnitude() > kPlaceEpsilon) transform()->position(to);
+}
+
+void KeepWorldInView::FitThisFrame() {
+    const Engine::Camera* camera = GetComponent<Engine::Camera>();
+    if (camera == nullptr) return;
+    if (m_FittedFrame == Engine::Time::frameCount() && static_cast<float>(camera->pixelWidth()) == m_FittedWidth &&
+        static_cast<float>(camera->pixelHeight()) == m_FittedHeight)
+        return;
+    Fit();
 }
 
 // ---- StayOverWorld -----------------------------------------------------------------------
@@ -107,7 +136,7 @@ void StayOverWorld::Follow() {
         m_Remembered = true;
         m_DesignPlace = own->anchoredPosition();
     }
-    view->Fit();
+    view->FitThisFrame();
     const Engine::Camera* camera = view->GetComponent<Engine::Camera>();
     const float designSize = view->designSize();
     const float size = view->size();
@@ -119,8 +148,10 @@ void StayOverWorld::Follow() {
     const float rise = (view->designY() - view->centre()) * unit;
     const Engine::Vector2 place(m_DesignPlace.x * scale, m_DesignPlace.y * scale + rise);
     const Engine::Vector3 now = transform()->localScale();
-    if (now.x != scale || now.y != scale) transform()->localScale(Engine::Vector3(scale, scale, now.z));
-    if (own->anchoredPosition().x != place.x || own->anchoredPosition().y != place.y) own->anchoredPosition(place);
+    if (Differs(now.x, scale, kScaleEpsilon) || Differs(now.y, scale, kScaleEpsilon))
+        transform()->localScale(Engine::Vector3(scale, scale, now.z));
+    const Engine::Vector2 at = own->anchoredPosition();
+    if (Differs(at.x, place.x, kPlaceEpsilon) || Differs(at.y, place.y, kPlaceEpsilon)) own->anchoredPosition(place);
 }
 
 } // namespace Corbell::Game

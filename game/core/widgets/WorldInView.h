@@ -11,7 +11,11 @@
 //                    at the camera's own size and place, it keeps them; where
 //                    they fit at its size only, the camera slides the least
 //                    that brings them in; where they do not fit, its size
-//                    grows until they fill the room, centred in it. The size
+//                    grows until they fill the room, centred in it. On a
+//                    screen narrower than the reference (`m_ReferenceWidth`
+//                    by `m_ReferenceHeight`: a phone taller than 9:16) the
+//                    view first widens to show the reference's width, so the
+//                    world is never drawn larger than there. The size
 //                    is the view's half-height: an orthographic camera's own,
 //                    or, for a perspective one, the half-height it sees at
 //                    `m_Distance` ahead (where the rows lie); such a camera
@@ -20,13 +24,17 @@
 //                    at its parent's centre, the parent as tall as the
 //                    screen): it stays over the world place it was drawn
 //                    over on the reference screen (a canvas `m_ReferenceHeight`
-//                    tall), scaled with the world as the camera moves and
+//                    tall), moved with the world as the camera moves and
 //                    grows, so lines saying what to do keep their place by the
-//                    things they speak of.
+//                    things they speak of. As the world is never drawn larger
+//                    than on the reference screen, neither is the rect: it
+//                    shrinks with the world, never grows past its own size.
 //
 // Both settle when they wake and again each frame before drawing; taps go
 // through the same camera, so they follow.
 #pragma once
+
+#include <cstdint>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
@@ -40,6 +48,9 @@ public:
     static void DeclareFields(Engine::FieldList<KeepWorldInView>& f);
     // Sizes and places the camera for its screen now.
     void Fit();
+    // The same, unless it was done this frame for the screen's size now (its
+    // own late update and each follower ask for it every frame).
+    void FitThisFrame();
     // The camera's size and height (along its up) as the scene has them,
     // before any fit.
     float designSize();
@@ -51,16 +62,19 @@ public:
     float m_Top = 0;    // kept clear at the screen's top
     float m_Bottom = 0; // and at its foot
     float m_ReferenceWidth = 1080;
+    float m_ReferenceHeight = 1920; // the reference screen's, with its width
     float m_Low = 0; // the world's rows to keep in view
     float m_High = 0;
     float m_Distance = 10; // a perspective camera's, from it to the rows
 
 protected:
     void Awake() override { Fit(); }
-    void LateUpdate() override { Fit(); }
+    void LateUpdate() override { FitThisFrame(); }
 
 private:
     void Remember();
+    int64_t m_FittedFrame = -1; // the frame and screen pixels of the last fit
+    float m_FittedWidth = 0, m_FittedHeight = 0;
     bool m_Remembered = false;
     float m_DesignSize = 0;
     float m_DesignY = 0;

@@ -1,4 +1,6 @@
+#include <array>
 #include <cmath>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -33,7 +35,7 @@ KeepWorldInView* MakeView(float size, float low, float high) {
 }
 
 TEST(KeepWorldInView, KeepsTheCameraWhereTheRowsFitElseSlidesItElseGrowsIt) {
-    enum class Expect { Kept, Slid, Grown };
+    enum class Expect { Kept, Widened, Slid, Grown };
     struct Case {
         const char* what;
         int width, height;
@@ -43,7 +45,8 @@ TEST(KeepWorldInView, KeepsTheCameraWhereTheRowsFitElseSlidesItElseGrowsIt) {
     const Case cases[] = {
         {"a phone: in view already", 540, 960, 9.6f, -4.3f, 6.9f, Expect::Kept},
         {"the reference screen", 1080, 1920, 3.0f, -2.32f, 2.3f, Expect::Kept},
-        {"a taller phone", 540, 1260, 3.0f, -2.32f, 2.3f, Expect::Kept},
+        {"a taller phone", 540, 1260, 3.0f, -2.32f, 2.3f, Expect::Widened},
+        {"a 9:19.5 phone", 540, 1170, 9.6f, -4.3f, 6.9f, Expect::Widened},
         {"short and wide, room for the rows lower down", 768, 1024, 9.6f, -4.3f, 6.9f, Expect::Slid},
         {"short and wide, no room for the rows", 768, 1024, 3.0f, -2.32f, 2.3f, Expect::Grown},
         {"the same shape larger", 960, 1280, 3.0f, -2.32f, 2.3f, Expect::Grown},
@@ -69,6 +72,11 @@ TEST(KeepWorldInView, KeepsTheCameraWhereTheRowsFitElseSlidesItElseGrowsIt) {
             EXPECT_EQ(camera->orthographicSize(), c.size);
             EXPECT_EQ(y, 0.0f);
             break;
+        case Expect::Widened: // as wide a view as on the reference screen, as high
+            EXPECT_NEAR(camera->orthographicSize() * 2 * static_cast<float>(c.width) / static_cast<float>(c.height),
+                        c.size * 2 * 1080.0f / 1920.0f, 1e-5f);
+            EXPECT_EQ(y, 0.0f);
+            break;
         case Expect::Slid: // the least: the top row right under the header
             EXPECT_EQ(camera->orthographicSize(), c.size);
             EXPECT_GT(y, 0.0f);
@@ -89,16 +97,15 @@ TEST(KeepWorldInView, KeepsTheCameraWhereTheRowsFitElseSlidesItElseGrowsIt) {
 // world +z) keeps the floor's rows in view the same way: kept where they fit,
 // slid along the floor, else moved up until they fill the room.
 TEST(KeepWorldInView, APerspectiveCameraLookingDownSlidesAndRisesToKeepTheFloorsRows) {
-    enum class Expect { Kept, Slid, Grown };
+    enum class Expect { Kept, Widened, Slid, Grown };
     struct Case {
         int width, height;
         float low, high;
         Expect expect;
     };
     const Case cases[] = {
-        {540, 960, -4.5f, 4.5f, Expect::Kept},
-        {768, 1024, -2.0f, 5.0f, Expect::Slid},
-        {768, 1024, -5.0f, 5.5f, Expect::Grown},
+        {540, 960, -4.5f, 4.5f, Expect::Kept},   {540, 1170, -4.5f, 4.5f, Expect::Widened},
+        {768, 1024, -2.0f, 5.0f, Expect::Slid},  {768, 1024, -5.0f, 5.5f, Expect::Grown},
         {960, 1280, -5.0f, 5.5f, Expect::Grown},
     };
     for (const Case& c : cases) {
@@ -134,6 +141,12 @@ TEST(KeepWorldInView, APerspectiveCameraLookingDownSlidesAndRisesToKeepTheFloors
             EXPECT_EQ(at.y, 11.0f);
             EXPECT_EQ(at.z, 0.0f);
             break;
+        case Expect::Widened: // back until it sees the reference's width
+            EXPECT_NEAR(view->size(),
+                        11 * std::tan(30.0f * Engine::MathF::Deg2Rad) * (1080.0f * 1170.0f) / (1920.0f * 540.0f),
+                        1e-4f);
+            EXPECT_NEAR(at.z, 0.0f, 1e-5f);
+            break;
         case Expect::Slid:
             EXPECT_NEAR(at.y, 11.0f, 1e-4f);
             EXPECT_GT(at.z, 0.0f);
@@ -161,6 +174,7 @@ TEST(StayOverWorld, StaysOverTheWorldPlaceItCoversOnTheReferenceScreen) {
         {540, 960, 9.6f, -4.3f, 6.9f},   // kept: no change
         {768, 1024, 9.6f, -4.3f, 6.9f},  // slid
         {768, 1024, 3.0f, -2.32f, 2.3f}, // grown
+        {540, 1170, 9.6f, -4.3f, 6.9f},  // a taller phone: widened, so not grown
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height << ", half-height " << c.size);
@@ -189,11 +203,77 @@ TEST(StayOverWorld, StaysOverTheWorldPlaceItCoversOnTheReferenceScreen) {
         const float unitNow = static_cast<float>(c.height) * unitsPerPixel / (2 * camera->orthographicSize());
         EXPECT_NEAR(board->transform()->localScale().x, unitNow / designUnit, 1e-5f);
         EXPECT_NEAR(board->transform()->localScale().y, unitNow / designUnit, 1e-5f);
+        // Never drawn larger than on the reference screen.
+        EXPECT_LE(board->transform()->localScale().x, 1.0f + 1e-6f);
         if (c.width == 540) {
+            EXPECT_NEAR(board->anchoredPosition().y, -630.0f, 1e-3f);
+            EXPECT_NEAR(board->transform()->localScale().x, 1.0f, 1e-6f);
+        }
+        if (c.height == 960) {
             EXPECT_EQ(board->anchoredPosition().y, -630.0f);
             EXPECT_EQ(board->transform()->localScale().x, 1.0f);
         }
     }
+}
+
+// Once settled, a frame with nothing changed writes nothing: a tilted
+// perspective camera (as the sushi's) slid or moved back, and a board over
+// its world, keep bit for bit the place, size and scale they had.
+TEST(StayOverWorld, ATiltedCameraAndItsBoardAreNotRewrittenWhenNothingChanged) {
+    for (const auto [width, height] : {std::array<int, 2>{768, 1024}, std::array<int, 2>{960, 1280},
+                                       std::array<int, 2>{540, 1170}, std::array<int, 2>{540, 960}}) {
+        SCOPED_TRACE(::testing::Message() << width << " x " << height);
+        GameStartScope scope;
+        Engine::Screen::SetResolution(width, height);
+        Engine::SceneObject* go = Engine::SceneObject::Create("Camera");
+        go->SetActive(false);
+        auto* camera = go->AddComponent<Engine::Camera>();
+        camera->fieldOfView(60);
+        camera->transform()->position({-2, 4.5f, -14});
+        camera->transform()->rotation(Engine::Quaternion::Euler(12, 0, 0));
+        auto* view = go->AddComponent<KeepWorldInView>();
+        view->m_Top = kTop;
+        view->m_Bottom = kBottom;
+        view->m_Low = -3.8f;
+        view->m_High = 5.3f;
+        view->m_Distance = 14.5f;
+        Engine::RectTransform* canvas = Engine::RectTransform::Create("Canvas");
+        canvas->sizeDelta({1080, static_cast<float>(height) * 1080.0f / static_cast<float>(width)});
+        Engine::RectTransform* board = Engine::RectTransform::Create("Board", canvas);
+        board->sizeDelta({1080, 1920});
+        board->anchoredPosition({37.3f, -560.7f});
+        auto* follow = board->sceneObject()->AddComponent<StayOverWorld>();
+        follow->m_View = Engine::Handle<KeepWorldInView>(view);
+        go->SetActive(true);
+        scope.RunFrames(2);
+        const Engine::Vector3 at = camera->transform()->position();
+        const Engine::Vector2 place = board->anchoredPosition();
+        const Engine::Vector3 scale = board->transform()->localScale();
+        scope.RunFrames(2);
+        const Engine::Vector3 atNow = camera->transform()->position();
+        const Engine::Vector2 placeNow = board->anchoredPosition();
+        const Engine::Vector3 scaleNow = board->transform()->localScale();
+        EXPECT_EQ(std::memcmp(&at, &atNow, sizeof at), 0) << "the camera was moved";
+        EXPECT_EQ(std::memcmp(&place, &placeNow, sizeof place), 0) << "the board was moved";
+        EXPECT_EQ(std::memcmp(&scale, &scaleNow, sizeof scale), 0) << "the board was scaled";
+    }
+}
+
+// The camera is fitted once a frame however many boards follow it: a move
+// made after this frame's fit stays until the next frame's.
+TEST(KeepWorldInView, IsFittedOnceAFrame) {
+    GameStartScope scope;
+    Engine::Screen::SetResolution(768, 1024);
+    KeepWorldInView* view = MakeView(9.6f, -4.3f, 6.9f);
+    scope.RunFrames(1);
+    Engine::Transform* t = view->transform();
+    const Engine::Vector3 fitted = t->position();
+    ASSERT_GT(fitted.y, 0.0f); // slid
+    t->position({0, 0, -10});
+    view->FitThisFrame();
+    EXPECT_EQ(t->position().y, 0.0f);
+    scope.RunFrames(1);
+    EXPECT_EQ(t->position().y, fitted.y);
 }
 
 } // namespace
