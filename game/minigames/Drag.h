@@ -9,12 +9,13 @@
 //               slot it left. Either way it ends centred in its slot.
 //
 // Every successful drop sends OnMoveItemSuccess (no arguments). Pointer
-// positions become points in the icon's parent (the units of its anchored
-// position) through the loaded mini-game's canvas camera, so the icon keeps
-// the offset it had from the pointer where the press went down, on every
-// screen and however far the pointer went before the drag began; with no
-// mini-game loaded a drag leaves the icon where it is. The icon's image stops catching pointer hits while
-// it is dragged, so the slot under the pointer is what the drop finds.
+// positions become points in the icon's parent (in the units, not from the
+// origin, of its anchored position) through the loaded mini-game's canvas
+// camera, so the icon keeps the offset it had from the pointer where the
+// press went down, on every screen and however far the pointer went before
+// the drag began; with no mini-game loaded a drag leaves the icon where it
+// is. The icon's image stops catching pointer hits while it is dragged, so
+// the slot under the pointer is what the drop finds.
 // Main thread only.
 #pragma once
 
@@ -49,9 +50,10 @@ public:
 
     // The drop slot under the pointer of `e` (tagged kDropTag), or null.
     static Engine::SceneObject* DropSlotUnder(const Engine::PointerEventData& e);
-    // The screen point `screen` in the local units of `rect`'s parent (those
-    // of `rect`'s anchored position), seen through `camera`; none when `rect`
-    // has no parent rectangle or the point misses its plane.
+    // The screen point `screen` as a point of `rect`'s parent, measured from
+    // the parent's pivot in the units (not from the origin) of `rect`'s
+    // anchored position, seen through `camera`; none when `rect` has no
+    // parent rectangle or the point misses its plane.
     static std::optional<Engine::Vector2> PointInParentOf(const Engine::RectTransform& rect, Engine::Vector2 screen,
                                                           const Engine::Camera* camera);
 

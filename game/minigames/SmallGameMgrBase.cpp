@@ -84,15 +84,6 @@ void SmallGameMgrBase::OnDestroy() {
     if (Current().Get() == this) Current() = {};
 }
 
-Engine::Vector2 SmallGameMgrBase::GetUIPos(float x, float y) const {
-    const Engine::RectTransform* canvas = Canvas.Get();
-    const Engine::Camera* camera = CanvasCamera.Get();
-    if (canvas == nullptr || camera == nullptr) return {0, 0};
-    Engine::Vector2 local{0, 0};
-    if (!Engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(canvas, {x, y}, camera, local)) return {0, 0};
-    return local;
-}
-
 } // namespace Corbell::Game
 
 ENGINE_REGISTER_CLASS(Corbell::Game::SmallGameMgrBase, Engine::Component)

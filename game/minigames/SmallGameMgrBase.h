@@ -41,9 +41,6 @@ public:
     int currentShowSceneIndex() const { return m_CurrentShowSceneIndex; }
     // Opens the start gate on its first call; later calls do nothing.
     virtual void OnSmallGameTipsShowFinishedCallBack(int key, const Ostrel::Args& args);
-    // The local point inside Canvas of a screen point; (0, 0) without a
-    // canvas or camera.
-    Engine::Vector2 GetUIPos(float x, float y) const;
 
     std::vector<Engine::Handle<Engine::SceneObject>> goList;
     Engine::Handle<Engine::RectTransform> Canvas;

@@ -1,9 +1,10 @@
 // Delete messages (scene "DeleteMessage"): a scrolling list of coloured chat
 // rows; the title asks for one colour. Swiping a row left by m_MaxOffset
 // (in the units of the row's anchored position, whatever the screen: the row
-// follows the finger from where it went down) deletes it; deleting all rows of the asked colour wins; a row of another
-// colour shows the failure notice, vibrates, and 1 s later restarts the game
-// through the panel (once, however many wrong rows go in that second).
+// follows the finger from where it went down) deletes it; deleting all rows
+// of the asked colour wins; a row of another colour shows the failure
+// notice, vibrates, and 1 s later restarts the game through the panel (once,
+// however many wrong rows go in that second).
 // A vertical drag scrolls the list.
 //
 // Fewer than two colours in play count as two (logged); the title fills
