@@ -216,6 +216,39 @@ TEST(StayOverWorld, StaysOverTheWorldPlaceItCoversOnTheReferenceScreen) {
     }
 }
 
+// A perspective camera tilted down 12 degrees and turned `yaw` (as the
+// sushi's), at `at` under `rig` (or at the root), keeping the rows from -3.8
+// to 5.3 in view, and a board over its world on a canvas 1080 units wide for
+// a screen `width` x `height`.
+struct TiltedScene {
+    Engine::Camera* camera;
+    Engine::RectTransform* board;
+};
+TiltedScene MakeTiltedScene(Engine::Transform* rig, Engine::Vector3 at, float yaw, int width, int height) {
+    Engine::SceneObject* go =
+        rig != nullptr ? Engine::SceneObject::Create("Camera", rig) : Engine::SceneObject::Create("Camera");
+    go->SetActive(false);
+    auto* camera = go->AddComponent<Engine::Camera>();
+    camera->fieldOfView(60);
+    camera->transform()->localPosition(at);
+    camera->transform()->rotation(Engine::Quaternion::Euler(12, yaw, 0));
+    auto* view = go->AddComponent<KeepWorldInView>();
+    view->m_Top = kTop;
+    view->m_Bottom = kBottom;
+    view->m_Low = -3.8f;
+    view->m_High = 5.3f;
+    view->m_Distance = 14.5f;
+    Engine::RectTransform* canvas = Engine::RectTransform::Create("Canvas");
+    canvas->sizeDelta({1080, static_cast<float>(height) * 1080.0f / static_cast<float>(width)});
+    Engine::RectTransform* board = Engine::RectTransform::Create("Board", canvas);
+    board->sizeDelta({1080, 1920});
+    board->anchoredPosition({37.3f, -560.7f});
+    auto* follow = board->sceneObject()->AddComponent<StayOverWorld>();
+    follow->m_View = Engine::Handle<KeepWorldInView>(view);
+    go->SetActive(true);
+    return {camera, board};
+}
+
 // Once settled, a frame with nothing changed writes nothing: a tilted
 // perspective camera (as the sushi's) slid or moved back, and a board over
 // its world, keep bit for bit the place, size and scale they had.
@@ -225,26 +258,7 @@ TEST(StayOverWorld, ATiltedCameraAndItsBoardAreNotRewrittenWhenNothingChanged) {
         SCOPED_TRACE(::testing::Message() << width << " x " << height);
         GameStartScope scope;
         Engine::Screen::SetResolution(width, height);
-        Engine::SceneObject* go = Engine::SceneObject::Create("Camera");
-        go->SetActive(false);
-        auto* camera = go->AddComponent<Engine::Camera>();
-        camera->fieldOfView(60);
-        camera->transform()->position({-2, 4.5f, -14});
-        camera->transform()->rotation(Engine::Quaternion::Euler(12, 0, 0));
-        auto* view = go->AddComponent<KeepWorldInView>();
-        view->m_Top = kTop;
-        view->m_Bottom = kBottom;
-        view->m_Low = -3.8f;
-        view->m_High = 5.3f;
-        view->m_Distance = 14.5f;
-        Engine::RectTransform* canvas = Engine::RectTransform::Create("Canvas");
-        canvas->sizeDelta({1080, static_cast<float>(height) * 1080.0f / static_cast<float>(width)});
-        Engine::RectTransform* board = Engine::RectTransform::Create("Board", canvas);
-        board->sizeDelta({1080, 1920});
-        board->anchoredPosition({37.3f, -560.7f});
-        auto* follow = board->sceneObject()->AddComponent<StayOverWorld>();
-        follow->m_View = Engine::Handle<KeepWorldInView>(view);
-        go->SetActive(true);
+        const auto [camera, board] = MakeTiltedScene(nullptr, {-2, 4.5f, -14}, 0, width, height);
         scope.RunFrames(2);
         const Engine::Vector3 at = camera->transform()->position();
         const Engine::Vector2 place = board->anchoredPosition();
@@ -257,6 +271,27 @@ TEST(StayOverWorld, ATiltedCameraAndItsBoardAreNotRewrittenWhenNothingChanged) {
         EXPECT_EQ(std::memcmp(&place, &placeNow, sizeof place), 0) << "the board was moved";
         EXPECT_EQ(std::memcmp(&scale, &scaleNow, sizeof scale), 0) << "the board was scaled";
     }
+}
+
+// A camera turned a little sideways on a rig that pans: each frame the
+// camera is slid back to its height, which float rounding leaves a hair off;
+// the board over its world is not rewritten for that hair.
+TEST(StayOverWorld, ABoardIsNotRewrittenForTheRoundingOfACameraSlidBackEachFrame) {
+    GameStartScope scope;
+    Engine::Screen::SetResolution(768, 1024);
+    Engine::SceneObject* rig = Engine::SceneObject::Create("Rig");
+    const Engine::RectTransform* board = MakeTiltedScene(rig->transform(), {0, 4.5f, -14}, 7, 768, 1024).board;
+    scope.RunFrames(2);
+    const Engine::Vector2 place = board->anchoredPosition();
+    int rewritten = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        rig->transform()->position(rig->transform()->position() + Engine::Vector3(0.05f, 0, 0));
+        scope.RunFrames(1);
+        const Engine::Vector2 now = board->anchoredPosition();
+        if (std::memcmp(&place, &now, sizeof now) != 0) ++rewritten;
+        EXPECT_NEAR(now.y, place.y, 0.01f);
+    }
+    EXPECT_EQ(rewritten, 0);
 }
 
 // The camera is fitted once a frame however many boards follow it: a move
