@@ -256,8 +256,15 @@ bool PrefsStore::OpenDatabase(const std::string& path, std::string& error, bool&
     // back only on the background thread or in Flush (no automatic
     // checkpoint on a writer's commit). The log also lets a reader in another
     // process never block a writer.
+    // The log file never shrinks by itself: without a size limit, a log once
+    // grown past kCheckpointLogBytes would be folded by every later
+    // background sync, and each fold makes the next commit restart the log
+    // and sync its header on the writer's thread. With the limit, the commit
+    // that restarts the log cuts it back to the fold size, so a fold happens
+    // once per kCheckpointLogBytes of writes.
+    const std::string sizeLimit = "PRAGMA journal_size_limit=" + std::to_string(kCheckpointLogBytes) + ";";
     if (!Exec("PRAGMA journal_mode=WAL;", error) || !Exec("PRAGMA synchronous=NORMAL;", error) ||
-        !Exec("PRAGMA wal_autocheckpoint=0;", error) ||
+        !Exec("PRAGMA wal_autocheckpoint=0;", error) || !Exec(sizeLimit.c_str(), error) ||
         !Exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value);", error)) {
         corrupt = IsCorruption(sqlite3_extended_errcode(m_Db));
         return false;

@@ -50,6 +50,9 @@ public:
     static constexpr int kSyncDelayMs = 200;
     // A log grown past this is folded back into the database file by the
     // background thread (the database never does it on a writer's thread).
+    // It is also the log's size limit: the commit that restarts a folded log
+    // cuts its file back to this size, so the next fold waits for as many
+    // bytes of new writes.
     static constexpr std::int64_t kCheckpointLogBytes = 4 << 20;
 
     PrefsStore();

@@ -92,9 +92,11 @@ public:
         const std::string& path = dataFilePath();
         std::unique_ptr<T> loaded;
         bool unreadable = false;
-        SafeFile::RecoverPending(path, [](std::string_view text) {
-            return text.empty() || SerializeHelper::FromFileText<T>(text, ENCRY, true) != nullptr;
-        });
+        // Only a whole record is put over the file: a save never writes an
+        // empty one, and an empty leftover is what a power cut makes of a
+        // renamed file whose bytes were never synced.
+        SafeFile::RecoverPending(
+            path, [](std::string_view text) { return SerializeHelper::FromFileText<T>(text, ENCRY, true) != nullptr; });
         std::error_code ec;
         if (std::filesystem::exists(path, ec)) {
             std::optional<std::string> text = SerializeHelper::ReadFileText(path);

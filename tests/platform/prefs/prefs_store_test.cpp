@@ -406,6 +406,38 @@ TEST_F(PrefsStoreTest, ABatchCommitsOnceAndNoWriteSyncsOnTheWritersThread) {
     EXPECT_EQ(store.Count(), 32u);
 }
 
+TEST_F(PrefsStoreTest, ALogFoldedBackOnceAddsNoSyncsToLaterWrites) {
+    namespace fs = std::filesystem;
+    Engine::testing::SyncCountingVfs syncs;
+    PrefsStore store;
+    ASSERT_NO_FATAL_FAILURE(OpenPastTheFirstWrite(store));
+    // One commit that grows the log past the fold size: the background sync
+    // after it folds the log back into the database file.
+    {
+        PrefsStore::Batch batch(store);
+        const std::string big(1 << 20, 'x');
+        for (int i = 0; i < 5; ++i) store.SetString("big" + std::to_string(i), big + std::to_string(i));
+    }
+    store.WaitForBackgroundSync();
+    ASSERT_GT(static_cast<std::int64_t>(fs::file_size(m_Path)), PrefsStore::kCheckpointLogBytes) << "not folded";
+    // The first write after the fold restarts the log (and may sync its
+    // header); the bursts after it add nothing on the writer's thread.
+    store.SetInt("restart", 1);
+    store.WaitForBackgroundSync();
+    const std::size_t mine = syncs.syncsOnThisThread();
+    for (int burst = 0; burst < 2; ++burst) {
+        SCOPED_TRACE(burst);
+        for (int i = 0; i < 5; ++i) store.SetInt("burst" + std::to_string(burst) + "_" + std::to_string(i), i);
+        store.WaitForBackgroundSync();
+        EXPECT_EQ(syncs.syncsOnThisThread() - mine, 0u) << "a write after the fold waited for storage";
+    }
+    store.Close();
+    ASSERT_TRUE(store.Open(m_Path));
+    EXPECT_EQ(store.GetString("big4").size(), (1u << 20) + 1);
+    EXPECT_EQ(store.GetInt("burst1_4", -1), 4);
+    EXPECT_TRUE(Errors().empty());
+}
+
 TEST_F(PrefsStoreTest, FlushSyncsTheLogOnTheCallingThread) {
     Engine::testing::SyncCountingVfs syncs;
     PrefsStore store;

@@ -300,6 +300,27 @@ TEST_F(DataClassTest, AnEmptyFileCountsAsNoDataAndIsOverwritten) {
     EXPECT_EQ(SavedJson(), R"({"coins":100,"items":{"a":[]}})");
 }
 
+TEST_F(DataClassTest, AnEmptySaveLeftPendingKeepsTheWholeFileAndIsSetAside) {
+    Handler::Load();
+    Handler::data()->AddCoins(50);
+    ASSERT_TRUE(Handler::Save(false));
+    ASSERT_TRUE(OnDisk(FilePathOf()));
+    Handler::Unload();
+    // What a power cut leaves of a pending file renamed but never synced.
+    for (std::string_view suffix : {SafeFile::kPendingSuffix, SafeFile::kSyncingSuffix}) {
+        SCOPED_TRACE(std::string(suffix));
+        const std::string left = FilePathOf() + std::string(suffix);
+        WriteText(left, "");
+        Ostrel::testing::LogCapture log;
+        EXPECT_EQ(Restart().coins, 150);
+        EXPECT_EQ(log.Count("A save left pending is unreadable"), 1);
+        EXPECT_FALSE(fs::exists(left));
+        Handler::Unload();
+    }
+    EXPECT_TRUE(fs::exists(FilePathOf() + std::string(SafeFile::kPendingSuffix) + ".corrupt-1"));
+    EXPECT_TRUE(fs::exists(FilePathOf() + std::string(SafeFile::kSyncingSuffix) + ".corrupt-1"));
+}
+
 TEST_F(DataClassTest, ALoadFinishThatThrowsStartsFromEmptyDataOnce) {
     Handler::Load();
     Handler::data()->AddCoins(50);
