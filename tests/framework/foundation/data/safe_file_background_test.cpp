@@ -142,6 +142,9 @@ TEST_F(SafeFileBackground, ADataClassSavesWithoutASyncAndStaysDirtyWhenTheBackgr
     score->SetDataDirty();
     ASSERT_TRUE(ScoreHandler::Save(false));
     EXPECT_EQ(SafeFile::SyncsOnThisThread() - mine, 0u);
+    // Until that save has landed its own ".syncing" file may stand where the
+    // blocking folder goes.
+    SafeFile::Flush();
 
     // The background thread cannot take the pending file: a folder stands
     // in the way. The save is reported and counts as not done.
