@@ -243,13 +243,9 @@ std::size_t TextRenderer::Draw(const Text& text, const Projector& p, Rasterizer&
     TextBox box;
     box.rect = RectTransform::Of(text.sceneObject())->rect();
     box.fontSize = static_cast<float>(text.fontSize());
-    box.lineHeight = Text::kLineHeight * box.fontSize * text.lineSpacing();
+    box.lineHeight = text.lineHeight();
     if (box.lineHeight <= 0) return 0;
-    std::vector<std::string> lines = text.Lines();
-    if (text.verticalOverflow() == VerticalWrapMode::Truncate) {
-        auto fit = static_cast<std::size_t>(std::max(0.0f, std::floor((box.rect.height + 1e-3f) / box.lineHeight)));
-        if (lines.size() > fit) lines.resize(fit);
-    }
+    std::vector<std::string> lines = text.ShownLines();
     if (lines.empty()) return 0;
 
     box.pxPerUnitX = p.PixelsPerUnitX();

@@ -14,7 +14,7 @@
 //   3. drawing the line's runs, each its share of the glyph bitmap in its
 //      colour: copied as it is at its own pixel size on whole pixels,
 //      sampled otherwise.
-// Vertical truncation drops the lines that do not fit the rect.
+// Vertical truncation draws the lines that fit the rect (Text::ShownLines).
 #pragma once
 
 #include "platform/render/FontLibrary.h"

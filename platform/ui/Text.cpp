@@ -167,9 +167,19 @@ std::vector<std::string> Text::Lines() const {
     return LayoutLines(m_Text, static_cast<float>(m_FontSize), width, m_RichText);
 }
 
+std::vector<std::string> Text::ShownLines() const {
+    std::vector<std::string> lines = Lines();
+    RectTransform* rt = RectTransform::Of(sceneObject());
+    if (m_VerticalOverflow == VerticalWrapMode::Truncate && rt && lineHeight() > 0) {
+        const float fit = std::max(0.0f, std::floor((rt->rect().height + 1e-3f) / lineHeight()));
+        if (static_cast<float>(lines.size()) > fit) lines.resize(static_cast<std::size_t>(fit));
+    }
+    return lines;
+}
+
 float Text::preferredHeight() const {
     if (m_Text.empty()) return 0;
-    return static_cast<float>(Lines().size()) * kLineHeight * static_cast<float>(m_FontSize) * m_LineSpacing;
+    return static_cast<float>(Lines().size()) * lineHeight();
 }
 
 void Text::OnPopulateMesh(VertexHelper& vh) const {
@@ -181,7 +191,7 @@ void Text::OnPopulateMesh(VertexHelper& vh) const {
     Rect r = rt->rect();
     std::vector<std::string> lines = Lines();
     float fs = static_cast<float>(m_FontSize);
-    float lh = kLineHeight * fs * m_LineSpacing;
+    float lh = lineHeight();
     float total = lh * static_cast<float>(lines.size());
     float fx = AnchorFractionX(m_Alignment), fy = AnchorFractionY(m_Alignment);
     float top = r.yMin() + (r.height - total) * fy + total;

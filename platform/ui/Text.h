@@ -56,8 +56,14 @@ public:
 
     float preferredWidth() const override;
     float preferredHeight() const override;
+    // The height of one line: kLineHeight x fontSize x lineSpacing.
+    float lineHeight() const { return kLineHeight * static_cast<float>(m_FontSize) * m_LineSpacing; }
     // The lines as laid out in the current rect.
     std::vector<std::string> Lines() const;
+    // Those of them that are drawn: all with vertical overflow; when
+    // truncating, as many from the first as whole line heights fit the
+    // rect's height.
+    std::vector<std::string> ShownLines() const;
 
     // The metric on its own.
     static float MeasureWidth(std::string_view text, float fontSize, bool richText = true);

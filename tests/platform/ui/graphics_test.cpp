@@ -56,6 +56,35 @@ TEST_F(GraphicsTest, OverflowTextDoesNotWrapAndLineSpacingScalesHeight) {
     EXPECT_NEAR(t->preferredHeight(), 24, 1e-4);
 }
 
+TEST_F(GraphicsTest, TruncationShowsTheLinesWhoseWholeHeightTheRectHolds) {
+    // "aaaa bbbb cccc" at font size 10 wraps at 40 into three lines 12 tall.
+    struct Case {
+        const char* name;
+        float height;
+        VerticalWrapMode mode;
+        float lineSpacing;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"room for all", 36, VerticalWrapMode::Truncate, 1, {"aaaa", "bbbb", "cccc"}},
+        {"a little short drops the last", 35.9f, VerticalWrapMode::Truncate, 1, {"aaaa", "bbbb"}},
+        {"two whole lines", 24, VerticalWrapMode::Truncate, 1, {"aaaa", "bbbb"}},
+        {"less than one line", 11, VerticalWrapMode::Truncate, 1, {}},
+        {"overflow shows all", 11, VerticalWrapMode::Overflow, 1, {"aaaa", "bbbb", "cccc"}},
+        {"line spacing makes lines taller", 36, VerticalWrapMode::Truncate, 2, {"aaaa"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Text* t = MakeGraphic<Text>(c.name, m_Canvas, {0, 0}, {40, c.height});
+        t->fontSize(10);
+        t->text("aaaa bbbb cccc");
+        t->verticalOverflow(c.mode);
+        t->lineSpacing(c.lineSpacing);
+        EXPECT_EQ(t->Lines().size(), 3u);
+        EXPECT_EQ(t->ShownLines(), c.shown);
+    }
+}
+
 TEST_F(GraphicsTest, FillAmountIsClampedAndCutsTheQuad) {
     Image* img = MakeGraphic("Bar", m_Canvas, {0, 0}, {200, 20});
     for (auto [in, out] : {std::pair{-0.5f, 0.0f}, {1.7f, 1.0f}, {0.25f, 0.25f},
