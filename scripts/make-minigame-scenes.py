@@ -4,7 +4,7 @@ shapes only). Run from the repository root; the files are committed, so run
 it again only after changing the layout here."""
 
 from game_words import words
-from ui_templates import FULL, img, kept_board, obj, ref, rounded, rt, save, text
+from ui_templates import FULL, img, kept_board, lines_tall, obj, ref, rounded, rt, save, text
 
 MID = dict(anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5])
 UNDER_TOP = dict(anchorMin=[0.5, 1], anchorMax=[0.5, 1])
@@ -93,10 +93,11 @@ def close_clock():
         "goList": [ref(n + "/Variant0"), ref(n + "/Variant1")],
         "Canvas": ref(n, "RectTransform"),
         "m_RemainCountText": ref(n + "/Remain/Count", "Text")}}
-    # What the number counts, and the number in a badge.
+    # What the number counts (on two lines where a language needs them), and
+    # the number in a badge.
     remain = obj("Remain", [rt(sizeDelta=[560, 150], anchoredPosition=[0, -360], **UNDER_TOP),
                             img([1, 1, 1, 1], sprite=PICTURES + "badge")], [
-        obj("Caption", [rt(sizeDelta=[360, 80], anchoredPosition=[-80, 0], **MID),
+        obj("Caption", [rt(sizeDelta=[360, lines_tall(52, 2)], anchoredPosition=[-80, 0], **MID),
                         *words("SmallGame_CloseClock_TapsLeft", 52, (0.3, 0.2, 0.15, 1))]),
         obj("Count", [rt(sizeDelta=[140, 120], anchoredPosition=[190, 0], **MID),
                       text("", 90, (0.85, 0.25, 0.15, 1))])])

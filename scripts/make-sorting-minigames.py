@@ -10,7 +10,7 @@ import os
 from game_words import words
 from sample_png import write_png
 from shape_art import Painter, pointing_hand
-from ui_templates import FULL, img, obj, ref, rt, save, text
+from ui_templates import FULL, img, lines_tall, obj, ref, rt, save, text
 
 WORLD = 11  # the render layer the water camera sees
 SPR = "Sprites/WaterSort/"
@@ -138,7 +138,8 @@ def water_sort():
         # screen 1080 wide): the shelf (from -2.86), a lifted bottle and the
         # cue (up to 5.65).
         {"class": "KeepWorldInView", "fields": {"m_Top": 210, "m_Bottom": 180, "m_Low": -2.9, "m_High": 5.7}}]}
-    hint = obj("Hint", [rt(sizeDelta=[1000, 90], anchoredPosition=[0, 520], **MID),
+    # Room for two lines where a language needs them.
+    hint = obj("Hint", [rt(sizeDelta=[1000, lines_tall(50, 2)], anchoredPosition=[0, 520], **MID),
                         *words("SmallGame_WaterSortPuzzle_Cue", 50, (0.3, 0.28, 0.36, 1))])
     # The cue stays over the bottles as the camera keeps them in view.
     board = obj("Board", [rt(sizeDelta=[1080, 1920], **MID),
@@ -223,7 +224,9 @@ def sorting_ball():
                         {"class": "LittleBalls", "fields": {
                             "sprites": ["Sprites/SortingBall/ball_blue", "Sprites/SortingBall/ball_red"]}}])
     board = obj("Variant0", [rt(**FULL), img([0.93, 0.91, 0.97, 1])], [
-        obj("Cue", [rt(sizeDelta=[960, 140], anchoredPosition=[0, 420], **MID),
+        # As wide as the other games' cue lines, so that each of its two
+        # lines stays one line in French too.
+        obj("Cue", [rt(sizeDelta=[1000, 140], anchoredPosition=[0, 420], **MID),
                     *words("SmallGame_SortingBall_Cue", 46, (0.3, 0.26, 0.36, 1))]),
         obj("Content", [rt(sizeDelta=[1000, 500], anchoredPosition=[0, -300], **MID)]),
         obj("Templates", [rt(**FULL)], [tube, ball], active=False)])

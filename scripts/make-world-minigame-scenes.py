@@ -8,6 +8,7 @@ import json
 import os
 
 from game_words import english, translated
+from ui_templates import lines_tall
 
 # Pictures drawn by make-minigame-pictures.py.
 PICTURES = "Texture/MiniGame/"
@@ -543,7 +544,7 @@ def fly_cutters():
             # The knives still to throw, on a badge of their own beside the
             # waiting knives, clear of the ball and every knife in it.
             rect("CountBadge", [260, 210], [-340, -260], [image([0.12, 0.13, 0.19, 0.9], disc)], [
-                hint_text("Caption", "SmallGame_FlyCutters_KnivesLeft", 30, 50, box=[240, 50],
+                hint_text("Caption", "SmallGame_FlyCutters_KnivesLeft", 30, 50, box=[240, lines_tall(30, 2)],
                           color=[0.8, 0.82, 0.9, 1])]),
             {"name": "Count", "layer": 5, "components": [
                 {"class": "RectTransform", "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
@@ -662,7 +663,8 @@ def cutting_sushi():
     board = obj("Board", [element(look="mesh", mesh="Meshes/MiniGame/sushi_board")], pos=(13, -0.3, 0),
                 scale=(44, 0.6, 3.2))
     caption = caption_canvas([over_world(n + "/CameraRig/Camera",
-                                         [hint_text("Hint", "SmallGame_CuttingSushi_Cue", 46, -560)])])
+                                         [hint_text("Hint", "SmallGame_CuttingSushi_Cue", 46, -560,
+                                                    box=[1000, lines_tall(46, 2)])])])
     # The camera keeps the knife's top and the cue under the board between the
     # header and the banner's place: rows along its up, 14.5 ahead where the
     # rolls lie.

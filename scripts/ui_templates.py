@@ -1,6 +1,7 @@
 """Pieces of the UI templates the template scripts write: rects, objects,
 images, texts, references, and the file itself."""
 import json
+import math
 import os
 
 FULL = dict(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0])
@@ -41,6 +42,13 @@ def text(t, size, color=(1, 1, 1, 1), align="MiddleCenter", **kw):
     f = {"text": t, "fontSize": size, "alignment": align, "color": list(color), "raycastTarget": False}
     f.update(kw)
     return {"class": "Text", "fields": f}
+
+
+def lines_tall(size, lines):
+    """The height of a text's rect that shows `lines` lines at font `size`:
+    a line is 1.2 x the font size (platform/ui/Text.h), and a truncating
+    text drops the lines past its rect's height."""
+    return math.ceil(lines * 1.2 * size)
 
 
 def rect(size=None, pos=None, stretch=False, anchor=None):

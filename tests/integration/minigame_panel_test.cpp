@@ -1,13 +1,15 @@
 // The mini-game panel over every mini-game as the shipped levels open it
 // (with its again button): the header's Again and Skip in view and drawn in
 // the rounded shape once the mask lifts, on a short wide screen too; the
-// tips box hidden and carrying the title; and every text of the game's
-// canvases and of the panel in the run's language when it is French.
+// tips box hidden and carrying the title; every text of the game's canvases
+// and of the panel in the run's language when it is French, and showing
+// every line it wraps to, in English and in French.
 #include <array>
 #include <optional>
 #include <regex>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -23,6 +25,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Text.h"
+#include "tests/integration/minigame_shape_cases.h"
 #include "tests/integration/one_minigame_fixture.h"
 #include "tests/integration/screen_checks.h"
 
@@ -37,14 +40,37 @@ constexpr std::array<const char*, 17> kGames = {
     "FlyCutters", "GuessAppName", "LinkLine",       "LoveBall",        "Photo",        "PhotoCharging",
     "PullThePin", "SortingBall",  "UnlockGestures", "WaterSortPuzzle", "WipePhone"};
 
-class PanelOverEveryGame : public testing::OneMiniGameTest, public ::testing::WithParamInterface<const char*> {
+class OpenedGame : public testing::OneMiniGameTest {
 protected:
     void Open(const char* game) {
         ASSERT_NO_FATAL_FAILURE(OpenGame(game, std::string("SmallGame_") + game));
         ASSERT_NE(Panel(), nullptr);
         scope.engine().AdvanceSeconds(0.6); // the mask lifts
     }
+    // The texts a player reads on the panel and the game's canvases: those
+    // with something to say, shown, and not faded out (a caption faded out
+    // until it has something to say is not read).
+    std::vector<const Engine::Text*> ReadTexts(const char* game) {
+        std::vector<Engine::Text*> all = Panel()->GetComponentsInChildren<Engine::Text>();
+        for (Engine::SceneObject* root : Engine::SceneRegistry::GetSceneByName(game).GetRootObjects())
+            for (Engine::Text* t : root->GetComponentsInChildren<Engine::Text>()) all.push_back(t);
+        std::vector<const Engine::Text*> read;
+        for (const Engine::Text* t : all)
+            if (!t->text().empty() && t->isActiveAndEnabled() &&
+                t->color().a * Engine::CanvasGroup::EffectiveAlpha(t->sceneObject()) >= 0.05f)
+                read.push_back(t);
+        return read;
+    }
+    // Opens `game` on a `width` x `height` screen in `language` ("en", "fr").
+    void OpenIn(const char* game, const std::string& language, int width = 540, int height = 960) {
+        Engine::Screen::SetResolution(width, height);
+        Engine::Prefs::SetString(Ostrel::I18Mgr::LAN_KEY, language);
+        ASSERT_NO_FATAL_FAILURE(Open(game));
+        ASSERT_EQ(Ostrel::I18Mgr::S().langugePrefix(), language);
+    }
 };
+
+class PanelOverEveryGame : public OpenedGame, public ::testing::WithParamInterface<const char*> {};
 
 std::string GameName(const ::testing::TestParamInfo<const char*>& info) { return info.param; }
 
@@ -136,33 +162,55 @@ TEST_P(InFrench, EveryTextOfTheGameAndItsPanelIsFrench) {
     const std::vector<std::regex> english = TextsOf("language", &englishTexts);
     const std::vector<std::regex> french = TextsOf("language_fr", &frenchTexts);
     ASSERT_FALSE(english.empty());
-    Engine::Screen::SetResolution(540, 960);
-    Engine::Prefs::SetString(Ostrel::I18Mgr::LAN_KEY, "fr");
-    ASSERT_NO_FATAL_FAILURE(Open(GetParam()));
-    ASSERT_EQ(Ostrel::I18Mgr::S().langugePrefix(), "fr");
+    ASSERT_NO_FATAL_FAILURE(OpenIn(GetParam(), "fr"));
     for (const std::string& line : log.lines()) EXPECT_EQ(line.find(" in TDLanguage"), std::string::npos) << line;
 
-    std::vector<Engine::Text*> texts = Panel()->GetComponentsInChildren<Engine::Text>();
-    for (Engine::SceneObject* root : Engine::SceneRegistry::GetSceneByName(GetParam()).GetRootObjects())
-        for (Engine::Text* t : root->GetComponentsInChildren<Engine::Text>()) texts.push_back(t);
-    int read = 0;
+    const std::vector<const Engine::Text*> texts = ReadTexts(GetParam());
     for (const Engine::Text* t : texts) {
         const std::string& s = t->text();
-        // A caption faded out until it has something to say is not read.
-        if (s.empty() || !t->isActiveAndEnabled() ||
-            t->color().a * Engine::CanvasGroup::EffectiveAlpha(t->sceneObject()) < 0.05f)
-            continue;
-        ++read;
         const std::string where = t->sceneObject()->name() + ": \"" + s + "\"";
         EXPECT_NE(s.rfind("SmallGame_", 0), 0u) << where << " is a key without a text";
         // English that the French table does not also use ("OK", a name).
         EXPECT_FALSE(AnyMatches(english, s) && !AnyMatches(french, s)) << where << " is in English";
     }
-    EXPECT_GT(read, 2); // the title and the panel's two buttons at least
+    EXPECT_GT(texts.size(), 2u); // the title and the panel's two buttons at least
     testing::SaveGamePicture(std::string("french_") + GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryGame, InFrench, ::testing::ValuesIn(kGames), GameName);
+
+// ---- every line of a text shown ----
+
+// Each game on each screen shape, in English and in French.
+class EveryLineShown : public OpenedGame,
+                       public ::testing::WithParamInterface<std::tuple<testing::Shape, std::string>> {};
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) out += (out.empty() ? "\"" : " / \"") + line + "\"";
+    return out.empty() ? "nothing" : out;
+}
+
+TEST_P(EveryLineShown, NoTextOfTheGameOrItsPanelDropsALineItWrapsTo) {
+    const auto& [shape, language] = GetParam();
+    ASSERT_NO_FATAL_FAILURE(OpenIn(shape.game, language, shape.width, shape.height));
+    const std::vector<const Engine::Text*> texts = ReadTexts(shape.game);
+    EXPECT_GT(texts.size(), 2u);
+    for (const Engine::Text* t : texts) {
+        const std::vector<std::string> lines = t->Lines(), shown = t->ShownLines();
+        const Engine::Rect r = Engine::RectTransform::Of(t->sceneObject())->rect();
+        EXPECT_EQ(shown.size(), lines.size())
+            << testing::PathOf(t->sceneObject()) << " wraps at " << r.width << " into " << Joined(lines)
+            << "; its rect, " << r.height << " tall, shows " << Joined(shown);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryGame, EveryLineShown,
+                         ::testing::Combine(::testing::ValuesIn(testing::Shapes(kGames)),
+                                            ::testing::Values(std::string("en"), std::string("fr"))),
+                         [](const ::testing::TestParamInfo<std::tuple<testing::Shape, std::string>>& info) {
+                             return testing::CaseName(std::get<0>(info.param)) + "_" + std::get<1>(info.param);
+                         });
 
 } // namespace
 } // namespace Corbell::Game
