@@ -86,8 +86,14 @@ void Prefs::Save() { Store().Save(); }
 bool Prefs::Flush() {
     if (t_BatchStore != nullptr) return t_BatchStore->Flush();
     Facade& f = Instance();
-    std::lock_guard lock(f.mutex);
-    return !f.store.IsOpen() || f.store.Flush();
+    {
+        std::lock_guard lock(f.mutex);
+        if (!f.store.IsOpen()) return true;
+    }
+    // Not under the facade's lock: another thread's Get or Set must not wait
+    // for storage. The store locks its own flush (a Close meanwhile waits for
+    // it, and a closed store has nothing to flush).
+    return f.store.Flush();
 }
 
 Prefs::Batch::Batch() : m_Store(&Store()), m_Outer(t_BatchStore) {

@@ -160,6 +160,19 @@ public:
         return m_Failed.count(path) != 0;
     }
 
+    // After a synchronous replace of path: a file a failed background
+    // replace left (pending or being synced) is older than it and must not be
+    // put over it by the next load, and no replace of path is owed any more.
+    // A background write made since (queued or being done) is newer: left.
+    void Superseded(const std::string& path) {
+        std::lock_guard lock(m_Mutex);
+        if (m_Queued.count(path) != 0 || m_Busy == path) return;
+        for (std::string_view suffix : {SafeFile::kPendingSuffix, SafeFile::kSyncingSuffix}) {
+            ::unlink((path + std::string(suffix)).c_str());
+        }
+        m_Failed.erase(path);
+    }
+
     void WaitFor(const std::string& path) {
         std::unique_lock lock(m_Mutex);
         m_Done.wait(lock, [&] { return m_Queued.count(path) == 0 && m_Busy != path; });
@@ -233,6 +246,7 @@ bool SafeFile::WriteAtomic(const std::string& path, std::span<const std::uint8_t
         return false;
     }
     SyncFolderOf(path);
+    if (BackgroundWriter* writer = BackgroundWriter::Get(false)) writer->Superseded(path);
     return true;
 }
 

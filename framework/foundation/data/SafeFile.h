@@ -51,7 +51,10 @@ public:
 
     // Replaces (or creates) the file at path with data. The folder must
     // exist. False, with the reason in error, when any step failed; the old
-    // file is then untouched.
+    // file is then untouched. Once done, what a failed background replace of
+    // path left ("<path>.pending", "<path>.syncing") is removed and its
+    // failure forgotten, so no later load puts the older content over this
+    // one (a background write made meanwhile is newer and stays).
     static bool WriteAtomic(const std::string& path, std::span<const std::uint8_t> data, std::string* error = nullptr);
     static bool WriteAtomic(const std::string& path, std::string_view text, std::string* error = nullptr);
     static bool WriteAtomic(const std::string& path, std::string_view text, Mode mode, std::string* error = nullptr);

@@ -372,7 +372,12 @@ TEST_F(PrefsStoreTest, ABatchCommitsOnceAndNoWriteSyncsOnTheWritersThread) {
     const std::size_t mine = syncs.syncsOnThisThread();
     const std::size_t before = syncs.syncs();
     std::uint64_t commits = store.Commits();
-    for (int i = 0; i < 10; ++i) store.SetInt("single" + std::to_string(i), i);
+    // The background sync of the first write is held in its sync while the
+    // rest are made: one more sync covers them all, however slow this thread.
+    syncs.HoldOtherThreads();
+    store.SetInt("single0", 0);
+    syncs.WaitUntilHeld();
+    for (int i = 1; i < 10; ++i) store.SetInt("single" + std::to_string(i), i);
     EXPECT_EQ(store.Commits() - commits, 10u);
 
     commits = store.Commits();
@@ -393,10 +398,11 @@ TEST_F(PrefsStoreTest, ABatchCommitsOnceAndNoWriteSyncsOnTheWritersThread) {
     EXPECT_EQ(store.Commits() - commits, 0u);
     EXPECT_EQ(syncs.syncsOnThisThread() - mine, 0u) << "a write waited for storage";
 
-    // The background sync covers the burst, with fewer syncs than commits.
+    // The background sync covers the burst of 12 commits with two syncs:
+    // the held one, and one for every commit made while it was held.
+    syncs.Release();
     store.WaitForBackgroundSync();
-    EXPECT_GE(syncs.syncs() - before, 1u);
-    EXPECT_LT(syncs.syncs() - before, 11u);
+    EXPECT_EQ(syncs.syncs() - before, 2u);
     EXPECT_EQ(syncs.syncsOnThisThread() - mine, 0u);
 
     store.Close();
@@ -463,7 +469,7 @@ TEST_F(PrefsStoreTest, FlushSyncsTheLogOnTheCallingThread) {
     EXPECT_TRUE(Errors().empty());
 }
 
-TEST_F(PrefsStoreTest, AnotherThreadsWriteDuringABatchIsDurableWhenItReturns) {
+TEST_F(PrefsStoreTest, AnotherThreadsWriteDuringABatchIsCommittedWhenItReturns) {
     PrefsStore store;
     ASSERT_TRUE(store.Open(m_Path));
     std::promise<void> started;
@@ -501,6 +507,28 @@ TEST_F(PrefsStoreTest, CloseCommitsABatchStillOpen) {
     EXPECT_TRUE(store.EndBatch());
     ASSERT_TRUE(store.Open(m_Path));
     EXPECT_EQ(store.GetInt("k"), 4);
+}
+
+TEST_F(PrefsStoreTest, TheFacadesFlushLetsAnotherThreadReadWhileItWaitsForStorage) {
+    Engine::testing::SyncCountingVfs syncs;
+    ASSERT_TRUE(Engine::Prefs::Open(m_Path));
+    Engine::Prefs::SetInt("k", 5);
+    Engine::Prefs::Store().WaitForBackgroundSync(); // nothing left for the background sync
+    // The flush is held in its sync of the log.
+    syncs.HoldOtherThreads();
+    bool flushed = false;
+    std::thread flusher([&] { flushed = Engine::Prefs::Flush(); });
+    syncs.WaitUntilHeld();
+    std::future<int> read = std::async(std::launch::async, [] { return Engine::Prefs::GetInt("k", -1); });
+    // Only a bound for a read that would never come back (the flush it
+    // waits for is held by this thread).
+    const bool answered = read.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    syncs.Release();
+    flusher.join();
+    EXPECT_TRUE(answered) << "a read waited for the flush";
+    EXPECT_EQ(read.get(), 5);
+    EXPECT_TRUE(flushed);
+    Engine::Prefs::Close();
 }
 
 TEST_F(PrefsStoreTest, TheFacadesBatchCoversItsWritesAndLetsOtherThreadsIn) {

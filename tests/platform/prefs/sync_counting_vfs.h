@@ -3,10 +3,17 @@
 // life of a SyncCountingVfs, so that every database opened meanwhile goes
 // through it. A test reads syncs() (every thread) or syncsOnThisThread()
 // around the work it measures.
+//
+// A test can also hold the syncs of every other thread (HoldOtherThreads):
+// each such sync waits, counted already, until Release, so that the test
+// knows where a background sync or a flush on another thread stands.
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
+#include <mutex>
+#include <thread>
 
 #include <sqlite3.h>
 
@@ -26,6 +33,7 @@ public:
         sqlite3_vfs_register(&layer, 1);
     }
     ~SyncCountingVfs() {
+        Release();
         sqlite3_vfs_unregister(&Layer());
         sqlite3_vfs_register(Real(), 1);
     }
@@ -36,6 +44,27 @@ public:
     static std::size_t syncs() { return Count().load(); }
     // Syncs the calling thread asked for (in the life of any layer).
     static std::size_t syncsOnThisThread() { return ThreadCount(); }
+
+    // From now on a sync asked for on another thread than the caller's waits
+    // until Release.
+    static void HoldOtherThreads() {
+        std::lock_guard lock(GateState().mutex);
+        GateState().holder = std::this_thread::get_id();
+        GateState().holding = true;
+    }
+    // Waits until a sync of another thread is held (forever if none comes).
+    static void WaitUntilHeld() {
+        std::unique_lock lock(GateState().mutex);
+        GateState().changed.wait(lock, [] { return GateState().held > 0; });
+    }
+    // Lets the held syncs go on, and those after them.
+    static void Release() {
+        {
+            std::lock_guard lock(GateState().mutex);
+            GateState().holding = false;
+        }
+        GateState().changed.notify_all();
+    }
 
 private:
     // Our header, then the real file's own state.
@@ -52,6 +81,17 @@ private:
         static std::atomic<std::size_t> count{0};
         return count;
     }
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool holding = false;
+        std::thread::id holder;
+        int held = 0; // syncs waiting now
+    };
+    static Gate& GateState() {
+        static Gate gate;
+        return gate;
+    }
     static std::size_t& ThreadCount() {
         thread_local std::size_t count = 0;
         return count;
@@ -67,6 +107,16 @@ private:
     static int Sync(sqlite3_file* f, int flags) {
         Count().fetch_add(1);
         ++ThreadCount();
+        {
+            Gate& gate = GateState();
+            std::unique_lock lock(gate.mutex);
+            if (gate.holding && gate.holder != std::this_thread::get_id()) {
+                ++gate.held;
+                gate.changed.notify_all();
+                gate.changed.wait(lock, [&] { return !gate.holding; });
+                --gate.held;
+            }
+        }
         return R(f)->pMethods->xSync(R(f), flags);
     }
     static int FileSize(sqlite3_file* f, sqlite3_int64* size) { return R(f)->pMethods->xFileSize(R(f), size); }

@@ -185,11 +185,11 @@ TEST_F(ApplicationMgrTest, GoingToTheBackgroundAndQuittingPutWhatWasSavedOnStora
         SCOPED_TRACE(c.name);
         const std::string text = "round " + std::to_string(++round);
         engine.RunFrames(1);
+        const std::size_t mine = syncs.syncsOnThisThread();
         Engine::Prefs::SetString("saved", text);
         ASSERT_TRUE(Ostrel::SafeFile::WriteAtomicInBackground(
             record, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())));
-        const std::size_t mine = syncs.syncsOnThisThread();
-        EXPECT_EQ(syncs.syncsOnThisThread() - mine, 0u);
+        EXPECT_EQ(syncs.syncsOnThisThread() - mine, 0u) << "a save waited for storage";
         engine.RunFrames(1);
         c.notice();
         if (c.flushes) {
@@ -201,6 +201,10 @@ TEST_F(ApplicationMgrTest, GoingToTheBackgroundAndQuittingPutWhatWasSavedOnStora
         }
         Ostrel::SafeFile::Flush();
         Engine::Prefs::Store().WaitForBackgroundSync();
+        // The first commit after a flush restarts the log and syncs its
+        // header on the writer's thread, once (platform/prefs/README.md):
+        // not what the next round measures.
+        if (c.flushes) Engine::Prefs::SetInt("after a flush", round);
     }
     Engine::Prefs::Close();
 }

@@ -18,6 +18,16 @@
 #include "platform/engine/testing/EngineTestScope.h"
 #include "tests/framework/foundation/log_capture.h"
 
+// ThreadSanitizer: GCC says so with __SANITIZE_THREAD__, clang through
+// __has_feature.
+#if defined(__SANITIZE_THREAD__)
+#define CORBELL_UNDER_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define CORBELL_UNDER_TSAN 1
+#endif
+#endif
+
 namespace fs = std::filesystem;
 using Ostrel::SafeFile;
 
@@ -91,7 +101,7 @@ TEST_F(SafeFileBackground, TheSavingThreadNeverSyncsAndTheNewestWriteWins) {
 }
 
 TEST_F(SafeFileBackground, AProcessKilledRightAfterASaveReturnedKeepsIt) {
-#ifdef __SANITIZE_THREAD__
+#ifdef CORBELL_UNDER_TSAN
     // The child starts the background thread after the fork of a process
     // with threads, which ThreadSanitizer does not follow.
     GTEST_SKIP() << "not under ThreadSanitizer";
@@ -130,6 +140,56 @@ TEST_F(SafeFileBackground, ALeftoverThatDoesNotReadIsSetAsideAndTheOldFileKept) 
     EXPECT_FALSE(Leftovers(path));
     EXPECT_EQ(ReadAll(path + std::string(SafeFile::kPendingSuffix) + ".corrupt-1"), "torn");
     EXPECT_GE(m_Log.CountOfType(Engine::LogKind::Error), 1);
+}
+
+TEST_F(SafeFileBackground, ASynchronousReplaceAfterAFailedBackgroundOneIsTheOneThatStays) {
+    const std::string path = PathOf("record");
+    ASSERT_TRUE(SafeFile::WriteAtomic(path, std::string_view("old")));
+    // The background replace takes its file but cannot put it over the
+    // target: a folder with something inside stands at the target's place.
+    fs::remove(path);
+    fs::create_directories(path + "/inside");
+    ASSERT_TRUE(SafeFile::WriteAtomicInBackground(path, Bytes("failed")));
+    SafeFile::Flush();
+    ASSERT_TRUE(SafeFile::BackgroundWriteFailed(path));
+    ASSERT_EQ(ReadAll(path + std::string(SafeFile::kSyncingSuffix)), "failed");
+    fs::remove_all(path);
+
+    ASSERT_TRUE(SafeFile::WriteAtomic(path, std::string_view("newer")));
+    EXPECT_FALSE(SafeFile::BackgroundWriteFailed(path));
+    EXPECT_FALSE(Leftovers(path));
+    // The next load keeps the newer file.
+    SafeFile::RecoverPending(path, [](std::string_view) { return true; });
+    EXPECT_EQ(ReadAll(path), "newer");
+}
+
+TEST_F(SafeFileBackground, ACrashBetweenTheTwoRenamesIsCompletedByTheNextLoad) {
+    const std::string path = PathOf("record");
+    const std::string pending = path + std::string(SafeFile::kPendingSuffix);
+    const std::string syncing = path + std::string(SafeFile::kSyncingSuffix);
+    struct Case {
+        const char* name;
+        bool withPending;
+        const char* expected;
+    };
+    for (const Case c : {Case{"a pending file and an older one being synced", true, "pending"},
+                         Case{"only a file being synced", false, "syncing"}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(SafeFile::WriteAtomic(path, std::string_view("old")));
+        // As a run killed after taking the pending file left it (and, in the
+        // first case, after it saved once more).
+        std::ofstream(syncing, std::ios::binary) << "syncing";
+        if (c.withPending) std::ofstream(pending, std::ios::binary) << "pending";
+        std::vector<std::string> offered;
+        SafeFile::RecoverPending(path, [&](std::string_view text) {
+            offered.emplace_back(text);
+            return true;
+        });
+        EXPECT_EQ(ReadAll(path), c.expected);
+        EXPECT_EQ(offered, std::vector<std::string>{c.expected}) << "only the newest is offered";
+        EXPECT_FALSE(Leftovers(path));
+        EXPECT_FALSE(fs::exists(syncing + ".corrupt-1")) << "an older leftover is dropped, not set aside";
+    }
 }
 
 TEST_F(SafeFileBackground, ADataClassSavesWithoutASyncAndStaysDirtyWhenTheBackgroundWriteFails) {
